@@ -1,0 +1,333 @@
+// Core of the engine layer: math, liveness-checked references, scene objects,
+// components (behaviours), scenes, templates and pictures by resource path.
+//
+// Lifecycle of a component, in the order the engine calls it:
+//   awake()          when its object is made or copied (after a template or scene
+//                    builder has finished wiring fields, so fields are whole);
+//   start()          once, before its first fixedUpdate()/update(); objects made
+//                    during another object's start() are started in the same pass;
+//   fixedUpdate()    every fixed step (0.02 s of scaled time), in creation order;
+//   onTrigger*/onCollisionEnter  after the fixed ticks and the physics step of the
+//                    same fixed step, in the order the contacts were recorded;
+//   update()         every frame;
+//   onDestroy()      at the flush point after destroy() was called.
+// One frame: deliver async results and host reports -> input (buttons fire) ->
+// start pending -> fixed steps (fixed ticks, physics, contacts, flush, start
+// pending) -> update -> tweens and clips advance (completion events) -> flush ->
+// scene load if requested -> draw.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+struct Vec2 {
+    float x = 0, y = 0;
+    Vec2() = default;
+    Vec2(float x_, float y_) : x(x_), y(y_) {}
+    Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+    Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+    Vec2 operator*(float s) const { return {x * s, y * s}; }
+    float length() const { return std::sqrt(x * x + y * y); }
+    bool operator==(const Vec2&) const = default;
+};
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+    Vec3() = default;
+    Vec3(float x_, float y_, float z_ = 0) : x(x_), y(y_), z(z_) {}
+    Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+    Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+    Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    float length() const { return std::sqrt(x * x + y * y + z * z); }
+    Vec2 xy() const { return {x, y}; }
+    bool operator==(const Vec3&) const = default;
+};
+
+struct Color {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    bool operator==(const Color&) const = default;
+};
+
+// ---------------------------------------------------------------------------
+// Liveness. Every scene object and component owns a token; destroy() clears it
+// at once, deletion happens later at the flush point. A Ref reads through the
+// token, so a reference to something removed counts as none and is never
+// dereferenced.
+struct LifeToken {
+    bool alive = true;
+};
+
+class Tracked {
+public:
+    Tracked() : token_(std::make_shared<LifeToken>()) {}
+    Tracked(const Tracked&) = delete;
+    Tracked& operator=(const Tracked&) = delete;
+    virtual ~Tracked() { token_->alive = false; }
+    bool alive() const { return token_->alive; }
+    const std::shared_ptr<LifeToken>& token() const { return token_; }
+
+protected:
+    void markDead() { token_->alive = false; }
+
+private:
+    std::shared_ptr<LifeToken> token_;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) : ptr_(p), tok_(p ? p->token() : nullptr) {}
+    T* get() const { return (tok_ && tok_->alive) ? ptr_ : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    // A removed target equals none and nothing else.
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(const T* p) const { return get() == p; }
+    void reset() { ptr_ = nullptr; tok_.reset(); }
+
+private:
+    T* ptr_ = nullptr;
+    std::shared_ptr<LifeToken> tok_;
+};
+
+// Wraps a member call so it runs only while `self` is alive; safe to hand to
+// hosts, timers and other scenes' code.
+template <class T, class F>
+std::function<void()> guarded(T* self, F fn) {
+    return [ref = Ref<T>(self), fn]() {
+        if (T* p = ref.get()) fn(*p);
+    };
+}
+
+class GameObject;
+class Scene;
+class Collider;
+
+// ---------------------------------------------------------------------------
+// Component: anything attached to a scene object. Behaviours are components that
+// override the hooks; drawing, physics and UI parts are components that don't.
+class Component : public Tracked {
+public:
+    ~Component() override = default;
+    GameObject& gameObject() const { return *owner_; }
+    GameObject* go() const { return owner_; }
+    bool enabled = true;
+    bool started() const { return started_; }
+
+    virtual void awake() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onCollisionEnter(Collider&) {}
+    virtual void onDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* owner_ = nullptr;
+    bool started_ = false;
+    bool awoken_ = false;
+    uint64_t order_ = 0;  // creation order, the order of ticks
+};
+using Behaviour = Component;
+
+// ---------------------------------------------------------------------------
+// Scene object. Local transform is relative to the parent: position (x, y, z),
+// rotation in degrees about the screen axis (counter-clockwise), scale (a
+// negative x mirrors). World z = parent world z + local z (depth is not rotated
+// or scaled). UI objects (under a Canvas) use reference pixels, origin at the
+// canvas centre, +y up; world objects use scene units.
+class GameObject : public Tracked {
+public:
+    std::string name;
+    std::string tag;
+    Vec3 localPosition;
+    float localRotation = 0;  // degrees
+    Vec3 localScale{1, 1, 1};
+    bool keepOnLoad = false;  // survives scene loads (with its subtree)
+
+    Scene& scene() const { return *scene_; }
+
+    bool activeSelf() const { return active_; }
+    void setActive(bool a) { active_ = a; }
+    // Alive, and this object and every ancestor active.
+    bool activeInHierarchy() const;
+
+    GameObject* parent() const { return parent_; }
+    // Children in order. Objects destroyed this frame stay listed (dead) until
+    // the flush; objects made this frame are listed from the flush on.
+    const std::vector<GameObject*>& children() const { return children_; }
+    // Direct child by name (first match, active or not, alive only).
+    GameObject* child(std::string_view name) const;
+    // Path of direct-child names separated by '/', e.g. "get_layer/txt_info".
+    GameObject* find(std::string_view path) const;
+    // Depth-first search of the whole subtree by name (not including self).
+    GameObject* findDeep(std::string_view name) const;
+    // Reparent. keepWorld=false keeps the local transform (so the computed
+    // position becomes the position relative to the new parent).
+    void setParent(GameObject* newParent, bool keepWorld = false);
+
+    // World-space transform.
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    float rotation() const;  // degrees, world
+    Vec3 lossyScale() const;
+    // Map a local point of this object into world space and back.
+    Vec2 localToWorld(Vec2 p) const;
+    Vec2 worldToLocal(Vec2 p) const;
+
+    // Depth-first walk of self then descendants in child order; skips dead
+    // objects, and inactive ones (with their subtree) unless includeInactive.
+    void walk(const std::function<void(GameObject&)>& fn, bool includeInactive = false);
+
+    template <class T, class... A>
+    T* add(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (c->alive())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* getInChildren(bool includeInactive = true) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Remove this object and its subtree at the next flush (refs go none now).
+    void destroy();
+
+private:
+    friend class Scene;
+    void attach(std::unique_ptr<Component> c);
+    Scene* scene_ = nullptr;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool active_ = true;
+    bool pendingInsert_ = false;
+};
+
+template <class T>
+T* GameObject::getInChildren(bool includeInactive) const {
+    if (auto* t = get<T>()) return t;
+    for (GameObject* ch : children_) {
+        if (!ch->alive() || (!includeInactive && !ch->activeSelf())) continue;
+        if (auto* t = ch->getInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+class Physics;
+
+// ---------------------------------------------------------------------------
+// The loaded scene: owns its objects (flat), its roots and its physics world.
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();
+    const std::string& name() const { return name_; }
+
+    // Make an empty object. With a parent it is placed under it (local
+    // transform identity); it joins the parent's child list at the next flush
+    // unless the scene is still being built.
+    GameObject* create(std::string name, GameObject* parent = nullptr);
+    // Copy a registered template. Returns nullptr and logs one line when the
+    // path finds nothing. The copy is named after the path's last segment,
+    // placed under `parent` (or a root) with localPosition = pos and rotation.
+    GameObject* instantiate(std::string_view templatePath, GameObject* parent, Vec3 pos,
+                            float rotationDeg = 0);
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    // First alive object with this name anywhere (hierarchy order).
+    GameObject* findObject(std::string_view name) const;
+    Physics& physics() { return *physics_; }
+
+    // Engine internals, used by the frame loop and tests.
+    void startPending();                        // start() everything not yet started
+    void fixedTick();                           // fixedUpdate() on started, enabled, active
+    void frameTick();                           // update()
+    void flush();                               // insert pending, delete destroyed
+    void forEachComponent(const std::function<void(Component&)>& fn);
+    void beginBuild() { ++building_; }
+    void endBuild();                            // awakes what was queued while building
+    size_t objectCount() const { return objects_.size(); }
+    // Move kept objects into another scene (at a load).
+    void transferKept(Scene& to);
+
+private:
+    friend class GameObject;
+    void registerComponent(Component* c);
+    void queueDestroy(GameObject* o);
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<GameObject*> pendingInsert_;
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<Component*> pendingAwake_;
+    std::vector<Component*> components_;  // creation order (alive ones)
+    std::unique_ptr<Physics> physics_;
+    int building_ = 0;
+    uint64_t nextOrder_ = 1;
+};
+
+// ---------------------------------------------------------------------------
+// Registries filled by the content layer.
+using TemplateBuilder = std::function<void(GameObject& root)>;
+using SceneBuilder = std::function<void(Scene& scene)>;
+
+class Templates {
+public:
+    void add(std::string path, TemplateBuilder b);
+    const TemplateBuilder* find(std::string_view path) const;
+    std::vector<std::string> paths() const;
+
+private:
+    std::unordered_map<std::string, TemplateBuilder> map_;
+};
+
+// Pictures by resource path ("app/btn_on", "item3"): a path maps to a PNG file
+// under the assets pictures folder (registered by scanning it) or to one added
+// by hand.
+class Pictures {
+public:
+    void scan(const std::string& picturesDir);  // every *.png, path = relative name without .png
+    void add(std::string path, std::string file);
+    bool has(std::string_view path) const;
+    // The file of a path; nullptr and one log line when it finds nothing.
+    const std::string* file(std::string_view path) const;
+    std::vector<std::string> paths() const;
+
+private:
+    std::unordered_map<std::string, std::string> map_;
+};
+
+class SceneRegistry {
+public:
+    void add(std::string name, SceneBuilder b);
+    bool has(std::string_view name) const;
+    const SceneBuilder* find(std::string_view name) const;
+
+private:
+    std::unordered_map<std::string, SceneBuilder> map_;
+};
+
+}  // namespace eng

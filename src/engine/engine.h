@@ -1,0 +1,135 @@
+// The engine: owns every service and the loaded scene, runs frames.
+// One Engine exists at a time; eng::E() reaches it (tests make their own).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core.h"
+#include "physics.h"
+#include "systems.h"
+#include "ui.h"
+
+namespace eng {
+
+class Renderer;   // render.h
+class Audio;      // render.h
+class Window;     // render.h
+
+struct EngineOptions {
+    bool headless = true;
+    std::string assetsDir;          // packaged assets folder (tables/, pictures/, sounds/, fonts/)
+    std::string saveDir;            // empty: the user's data folder
+    std::optional<uint64_t> seed;
+    std::optional<Date> date;
+    int width = 540, height = 960;  // screen size in pixels
+    std::string host;               // none | script | desktop; empty: desktop windowed, script headless
+    bool fullscreen = false;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions opts);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+    static Engine& get();
+    static bool exists();
+
+    const EngineOptions& options() const { return opts_; }
+    Scene& scene() { return *scene_; }
+    SceneRegistry& scenes() { return scenes_; }
+    Templates& templates() { return templates_; }
+    Pictures& pictures() { return pictures_; }
+    Rigs& rigs() { return rigs_; }
+    Time& time() { return time_; }
+    Tweens& tweens() { return tweens_; }
+    Prefs& prefs() { return prefs_; }
+    FileReader& files() { return files_; }
+    Host& host() { return *host_; }
+    void setHost(std::unique_ptr<Host> h);
+    Rng& rng() { return rng_; }
+    Audio& audio() { return *audio_; }
+    Renderer* renderer() { return renderer_.get(); }
+    Window* window() { return window_.get(); }
+
+    // Scene flow. loadScene replaces the whole scene at the end of the frame;
+    // loadSceneNow does it at once (start-up and tests).
+    void loadScene(const std::string& name);
+    void loadSceneNow(const std::string& name);
+    bool sceneLoadPending() const { return !pendingScene_.empty(); }
+
+    // Platform odds and ends.
+    Date localDate() const;
+    void setDate(Date d) { dateOverride_ = d; }
+    int screenWidth() const { return screenW_; }
+    int screenHeight() const { return screenH_; }
+    void setScreenSize(int w, int h);
+    void quit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+    std::string assetsUrl() const;  // "file://" + assetsDir + "/"
+
+    // One frame of `realDt` seconds (scaled by the time scale for game time).
+    void frame(double realDt);
+
+    // Input: pointer in screen pixels (window) or canvas coordinates.
+    Vec2 screenToCanvas(Vec2 px) const;
+    Vec2 canvasToScreen(Vec2 c) const;
+    // Press/release at canvas coordinates through the real input path: the
+    // topmost visible button (or blocking image, or host card) gets it.
+    void pointerDown(Vec2 canvas);
+    void pointerMove(Vec2 canvas);
+    void pointerUp(Vec2 canvas);
+    // What a press at this point would hit (nullptr: nothing / play area).
+    Button* buttonAt(Vec2 canvas);
+    // Joystick injection (driver, keys, pad); nullopt releases.
+    void setJoystickOverride(std::optional<Vec2> axis);
+    Joystick* activeJoystick();
+
+    // Canvas rectangle of a UI object (centre and size, reference pixels).
+    bool canvasRect(const GameObject& o, Vec2& centre, Vec2& size) const;
+
+    // State dump for the driver: named sections filled by the game.
+    void addDumpSection(const std::string& key, std::function<nlohmann::json()> fn);
+    nlohmann::json dump();
+
+    // Hooks run every frame before input (game-level helpers such as autoplay).
+    void addFrameHook(std::function<void()> fn) { frameHooks_.push_back(std::move(fn)); }
+
+private:
+    void performLoad(const std::string& name);
+    EngineOptions opts_;
+    std::unique_ptr<Scene> scene_;
+    SceneRegistry scenes_;
+    Templates templates_;
+    Pictures pictures_;
+    Rigs rigs_;
+    Time time_;
+    Tweens tweens_;
+    Prefs prefs_;
+    FileReader files_;
+    std::unique_ptr<Host> host_;
+    Rng rng_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Window> window_;
+    std::string pendingScene_;
+    std::optional<Date> dateOverride_;
+    int screenW_ = 540, screenH_ = 960;
+    bool quit_ = false;
+    Ref<Button> pressed_;
+    bool pointerDragging_ = false;
+    std::optional<Vec2> joyOverride_;
+    std::vector<std::pair<std::string, std::function<nlohmann::json()>>> dumpSections_;
+    std::vector<std::function<void()>> frameHooks_;
+};
+
+inline Engine& E() { return Engine::get(); }
+
+}  // namespace eng

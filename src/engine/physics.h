@@ -1,0 +1,91 @@
+// 2D physics over Box2D 2.4: one world per scene, no gravity. The contact
+// listener only records; contacts reach behaviours after the step, when they
+// may create and remove what they like. Box2D user data holds typed handles
+// (indices into our own table), never a pointer that can dangle.
+#pragma once
+
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core.h"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+
+namespace eng {
+
+enum class BodyKind { Dynamic, Kinematic, Static };
+
+// On an object: its colliders (on it and on descendants without a body of
+// their own) move with it.
+class Body : public Component {
+public:
+    BodyKind kind = BodyKind::Dynamic;
+    float mass = 1;
+    float linearDamping = 0;
+    bool fixedRotation = true;
+    bool bullet = false;  // continuous collision for fast shots
+
+    void addForce(Vec2 f);        // applied for the next physics step only
+    Vec2 velocity() const;
+    void setVelocity(Vec2 v);
+
+    void awake() override;
+    void onDestroy() override;
+
+private:
+    friend class Physics;
+    Vec2 pendingForce_;
+    Vec2 pendingVelocity_;
+    bool hasPendingVelocity_ = false;
+    int id_ = -1;
+};
+
+// A collider; tag = its object's tag. Triggers overlap without pushing.
+class Collider : public Component {
+public:
+    enum class Shape { Circle, Box };
+    Shape shape = Shape::Circle;
+    float radius = 0.5f;     // circle, scene units (scaled by lossy scale |x|)
+    Vec2 size{1, 1};         // box, full width/height
+    Vec2 offset;             // from the object's origin
+    bool isTrigger = true;
+
+    const std::string& tag() const;
+    Body* attachedBody() const;
+
+    void awake() override;
+    void onDestroy() override;
+
+private:
+    friend class Physics;
+    int id_ = -1;
+};
+
+class Physics {
+public:
+    Physics();
+    ~Physics();
+    // One fixed step: push object transforms into bodies, apply pending forces,
+    // step the world, pull body positions back into objects, then dispatch
+    // trigger enter / stay / exit and collision enter to the behaviours of each
+    // collider's object (and of its body's object when that is another one).
+    void step(float dt);
+    size_t bodyCount() const;
+    size_t overlapCount() const;
+    // Registration (called by Body / Collider).
+    void addBody(Body* b);
+    void removeBody(Body* b);
+    void addCollider(Collider* c);
+    void removeCollider(Collider* c);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace eng

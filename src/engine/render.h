@@ -1,0 +1,57 @@
+// Presentation: audio, drawing, the window and its event loop.
+// Headless runs use the null audio and draw only when a shot is asked for,
+// into a software surface.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core.h"
+#include "ui.h"
+
+namespace eng {
+
+class Engine;
+
+class Audio {
+public:
+    virtual ~Audio() = default;
+    virtual void play(AudioSource& s) = 0;
+    virtual void stop(AudioSource& s) = 0;
+    virtual bool isPlaying(const AudioSource& s) const = 0;
+    virtual void setMuted(bool m) = 0;
+    virtual bool hasDevice() const = 0;
+    virtual void update() {}
+    // Every play request, "clip" in order (tests read it).
+    std::vector<std::string> history;
+};
+// device=false: silent, state tracked. device=true: SDL2_mixer, falling back
+// to silent when no device opens (never blocks start-up).
+std::unique_ptr<Audio> makeAudio(bool device, const std::string& soundsDir);
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    // Draw the engine's current scene (world through its camera, then the
+    // canvases, then host cards) at the current screen size.
+    virtual void draw(Engine& e) = 0;
+    // Write the last drawn frame as PNG.
+    virtual bool savePng(const std::string& file) = 0;
+};
+// Software renderer into a surface of the screen size (headless shots).
+std::unique_ptr<Renderer> makeSoftwareRenderer(Engine& e);
+
+class Window {
+public:
+    virtual ~Window() = default;
+    // Run until quit: poll events, frame, draw, present, pace to target fps.
+    virtual int run(Engine& e) = 0;
+};
+// nullptr (with a clear message on stderr) when no display can be opened.
+std::unique_ptr<Window> makeWindow(Engine& e);
+
+// Driver's shot: draw the current frame in software and write a PNG.
+bool writeShot(Engine& e, const std::string& file);
+
+}  // namespace eng
