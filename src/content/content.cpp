@@ -1,0 +1,13 @@
+#include "content/content.h"
+
+namespace content {
+
+void registerAll(eng::Engine& e) {
+    e.pictures().scan(e.options().assetsDir + "/pictures");
+    registerRigs(e);
+    registerTitleScene(e);
+    registerMapScene(e);
+    registerBattleScene(e);
+}
+
+}  // namespace content

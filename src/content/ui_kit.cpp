@@ -1,0 +1,60 @@
+#include "content/ui_kit.h"
+
+namespace ui_kit {
+
+using eng::GameObject;
+
+eng::GameObject* canvas(eng::Scene& s, const std::string& name, int order) {
+    GameObject* c = s.create(name);
+    c->add<eng::Canvas>()->order = order;
+    return c;
+}
+
+GameObject* image(GameObject* parent, const std::string& name, const std::string& picture,
+                  eng::Vec2 pos, eng::Vec2 size, eng::Color color) {
+    GameObject* o = parent->scene().create(name, parent);
+    o->localPosition = {pos.x, pos.y, 0};
+    auto* img = o->add<eng::Image>();
+    img->picture = picture;
+    img->size = size;
+    img->color = color;
+    return o;
+}
+
+GameObject* text(GameObject* parent, const std::string& name, const std::string& str, eng::Vec2 pos,
+                 float fontSize, eng::Vec2 box, eng::Color color, eng::Align align) {
+    GameObject* o = parent->scene().create(name, parent);
+    o->localPosition = {pos.x, pos.y, 0};
+    auto* t = o->add<eng::Text>();
+    t->text = str;
+    t->fontSize = fontSize;
+    t->size = box;
+    t->color = color;
+    t->align = align;
+    return o;
+}
+
+GameObject* button(GameObject* parent, const std::string& name, const std::string& label,
+                   eng::Vec2 pos, eng::Vec2 size, std::function<void()> onClick,
+                   const std::string& picture, float fontSize) {
+    GameObject* o = image(parent, name, picture, pos, size);
+    auto* b = o->add<eng::Button>();
+    b->size = size;
+    b->onClick = std::move(onClick);
+    text(o, "txt", label, {0, 0}, fontSize, {size.x - 24, size.y}, kPaper);
+    return o;
+}
+
+GameObject* panel(GameObject* parent, const std::string& name, eng::Vec2 size, bool dimBack,
+                  const std::string& picture) {
+    GameObject* root = parent->scene().create(name, parent);
+    if (dimBack) {
+        GameObject* back = image(root, "back", "", {0, 0}, {1080 * 3, 1920 * 3}, kDim);
+        back->get<eng::Image>()->blocksInput = true;
+    }
+    GameObject* sheet = image(root, "sheet", picture, {0, 0}, size);
+    sheet->get<eng::Image>()->blocksInput = true;
+    return root;
+}
+
+}  // namespace ui_kit

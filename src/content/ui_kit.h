@@ -1,0 +1,34 @@
+// Small builders for UI pieces shared by every scene: panels, buttons with a
+// label child "txt", texts and images, in reference pixels of the canvas.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/engine.h"
+
+namespace ui_kit {
+
+// Palette of the ink-wash look.
+inline constexpr eng::Color kInk{34, 28, 24, 255};
+inline constexpr eng::Color kPaper{238, 229, 208, 255};
+inline constexpr eng::Color kVermilion{190, 48, 36, 255};
+inline constexpr eng::Color kGold{201, 160, 72, 255};
+inline constexpr eng::Color kDim{0, 0, 0, 140};
+
+eng::GameObject* canvas(eng::Scene& s, const std::string& name, int order = 0);
+eng::GameObject* image(eng::GameObject* parent, const std::string& name, const std::string& picture,
+                       eng::Vec2 pos, eng::Vec2 size, eng::Color color = {});
+eng::GameObject* text(eng::GameObject* parent, const std::string& name, const std::string& str,
+                      eng::Vec2 pos, float fontSize, eng::Vec2 box = {0, 0},
+                      eng::Color color = kInk, eng::Align align = eng::Align::Center);
+// A button object named `name` with an image (picture) and a child text "txt".
+eng::GameObject* button(eng::GameObject* parent, const std::string& name, const std::string& label,
+                        eng::Vec2 pos, eng::Vec2 size, std::function<void()> onClick,
+                        const std::string& picture = "ui/btn_red", float fontSize = 48);
+// A panel: a dimmed full-screen back that blocks input (optional) and a paper
+// sheet of `size` at the centre. Returns the panel root.
+eng::GameObject* panel(eng::GameObject* parent, const std::string& name, eng::Vec2 size,
+                       bool dimBack = true, const std::string& picture = "ui/panel");
+
+}  // namespace ui_kit
