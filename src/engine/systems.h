@@ -95,8 +95,8 @@ struct RigPart {
     std::string name;
     std::string picture;    // resource path of its picture
     std::string parent;     // empty: root of the rig
-    Vec2 pos;               // rest position relative to parent (rig units)
-    Vec2 pivot{0.5f, 0.5f}; // within the picture, 0..1
+    Vec2 pos;               // rest position of the pivot in the parent's frame (rig units, +y up)
+    Vec2 pivot{0.5f, 0.5f}; // within the picture, 0..1 from its bottom-left corner (+y up)
     Vec2 size{1, 1};        // drawn size (rig units)
     float rot = 0;
     int depth = 0;          // higher drawn on top
