@@ -81,6 +81,9 @@ public:
     void removeBody(Body* b);
     void addCollider(Collider* c);
     void removeCollider(Collider* c);
+    // Velocity of a registered body (its pending one before it is).
+    Vec2 bodyVelocity(const Body& b) const;
+    void setBodyVelocity(Body& b, Vec2 v);
 
     struct Impl;
 

@@ -1,0 +1,669 @@
+// Physics over Box2D 2.4. Scene units are Box2D metres, degrees become radians.
+//
+// Bodies and colliders live in tables owned by Physics; Box2D fixtures carry an
+// index into the collider table (plus one, so zero means "not ours"). The
+// contact listener appends begin/end records and nothing else; after the step
+// the records are turned into callbacks, with every party re-checked through
+// its Ref before each call, because callbacks may destroy anything.
+#include "engine/physics.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+
+namespace eng {
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+constexpr float kEps = 1e-5f;
+constexpr float kMinExtent = 1e-3f;  // Box2D dislikes shapes of no size
+
+Vec2 rotate(Vec2 v, float rad) {
+    float c = std::cos(rad), s = std::sin(rad);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+bool near(float a, float b) { return std::fabs(a - b) <= kEps * std::max(1.0f, std::fabs(a)); }
+bool near(Vec2 a, Vec2 b) { return near(a.x, b.x) && near(a.y, b.y); }
+
+b2BodyType toB2(BodyKind k) {
+    switch (k) {
+        case BodyKind::Dynamic: return b2_dynamicBody;
+        case BodyKind::Kinematic: return b2_kinematicBody;
+        case BodyKind::Static: return b2_staticBody;
+    }
+    return b2_staticBody;
+}
+
+uint64_t pairKey(int a, int b) {
+    if (a > b) std::swap(a, b);
+    return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
+}
+int keyFirst(uint64_t k) { return int(uint32_t(k >> 32)); }
+int keySecond(uint64_t k) { return int(uint32_t(k & 0xffffffffu)); }
+
+// Shape of a collider in the frame of the b2Body it hangs on.
+struct Geometry {
+    Collider::Shape shape = Collider::Shape::Circle;
+    Vec2 centre;
+    float radius = 0;
+    Vec2 half;
+    float angle = 0;  // radians, box only
+    bool operator==(const Geometry& o) const {
+        return shape == o.shape && near(centre, o.centre) && near(radius, o.radius) &&
+               near(half, o.half) && near(angle, o.angle);
+    }
+};
+
+}  // namespace
+
+struct Physics::Impl : public b2ContactListener {
+    struct BodyEntry {
+        bool used = false;
+        Body* raw = nullptr;      // identity only; read through `ref`
+        Ref<Body> ref;            // none for a collider's own static body
+        Ref<GameObject> obj;
+        b2Body* b = nullptr;
+        int ownerCollider = -1;   // own static body of this collider
+        Vec2 lastPos;
+        float lastRot = 0;        // degrees, what we last wrote or read
+        bool enabled = true;
+        bool massDirty = true;
+        // What was last pushed into Box2D, to notice field changes.
+        BodyKind kind = BodyKind::Dynamic;
+        float mass = -1, damping = -1;
+        bool fixedRotation = true, bullet = false;
+    };
+    struct ColliderEntry {
+        bool used = false;
+        Collider* raw = nullptr;
+        Ref<Collider> ref;
+        int body = -1;            // index into bodies, -1: not yet attached
+        b2Fixture* fix = nullptr;
+        Geometry geo;
+        bool filterOn = true;
+        bool sensor = true;
+    };
+    struct Record {
+        bool begin;
+        int a, b;
+    };
+
+    b2World world{b2Vec2(0, 0)};
+    std::vector<BodyEntry> bodies;
+    std::vector<ColliderEntry> colliders;
+    std::vector<int> freeBodies, freeColliders;
+    std::vector<Record> records;
+    std::map<uint64_t, uint64_t> overlapSeq;   // pair -> begin sequence
+    std::map<uint64_t, uint64_t> overlapOrder; // begin sequence -> pair
+    uint64_t nextSeq = 1;
+    bool suppress = false;      // removal in progress: contacts vanish silently
+    bool reattachOwn = false;   // a Body appeared: own static bodies may now have one
+
+    Impl() {
+        world.SetContactListener(this);
+        // Objects are moved by hand between steps; a sleeping body would miss
+        // the contacts that follow.
+        world.SetAllowSleeping(false);
+    }
+    ~Impl() override { world.SetContactListener(nullptr); }
+
+    static int handleOf(b2Fixture* f) { return int(f->GetUserData().pointer) - 1; }
+
+    void BeginContact(b2Contact* c) override { recordContact(c, true); }
+    void EndContact(b2Contact* c) override { recordContact(c, false); }
+    void recordContact(b2Contact* c, bool begin) {
+        if (suppress) return;
+        int a = handleOf(c->GetFixtureA()), b = handleOf(c->GetFixtureB());
+        if (a < 0 || b < 0) return;
+        records.push_back({begin, std::min(a, b), std::max(a, b)});
+    }
+
+    int allocBody() {
+        if (!freeBodies.empty()) {
+            int i = freeBodies.back();
+            freeBodies.pop_back();
+            bodies[i] = BodyEntry{};
+            return i;
+        }
+        bodies.emplace_back();
+        return int(bodies.size()) - 1;
+    }
+    int allocCollider() {
+        if (!freeColliders.empty()) {
+            int i = freeColliders.back();
+            freeColliders.pop_back();
+            colliders[i] = ColliderEntry{};
+            return i;
+        }
+        colliders.emplace_back();
+        return int(colliders.size()) - 1;
+    }
+
+    b2Body* makeB2Body(GameObject& o, b2BodyType type) {
+        b2BodyDef def;
+        def.type = type;
+        Vec3 p = o.position();
+        def.position.Set(p.x, p.y);
+        def.angle = o.rotation() * kDegToRad;
+        def.fixedRotation = true;
+        return world.CreateBody(&def);
+    }
+
+    // Drop every overlap and pending record that involves collider h.
+    void forgetCollider(int h) {
+        for (auto it = overlapSeq.begin(); it != overlapSeq.end();) {
+            if (keyFirst(it->first) == h || keySecond(it->first) == h) {
+                overlapOrder.erase(it->second);
+                it = overlapSeq.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        records.erase(std::remove_if(records.begin(), records.end(),
+                                     [h](const Record& r) { return r.a == h || r.b == h; }),
+                      records.end());
+    }
+
+    // Remove the fixture of collider h (and its own static body), silently.
+    void detachCollider(int h) {
+        ColliderEntry& ce = colliders[h];
+        if (ce.fix && ce.body >= 0 && bodies[ce.body].used) {
+            BodyEntry& be = bodies[ce.body];
+            suppress = true;
+            if (be.ownerCollider == h) {
+                world.DestroyBody(be.b);
+                be = BodyEntry{};
+                freeBodies.push_back(ce.body);
+            } else {
+                be.b->DestroyFixture(ce.fix);
+                be.massDirty = true;
+            }
+            suppress = false;
+        }
+        ce.fix = nullptr;
+        ce.body = -1;
+        forgetCollider(h);
+    }
+
+    // The Body on the collider's object or its nearest ancestor with one.
+    static Body* findBody(GameObject* o) {
+        for (; o; o = o->parent())
+            if (o->alive())
+                if (Body* b = o->get<Body>()) return b;
+        return nullptr;
+    }
+
+    // Attach collider h to its body (or a static body of its own).
+    void attach(int h, Collider& c) {
+        GameObject& o = c.gameObject();
+        int bi = -1;
+        if (Body* b = findBody(&o)) {
+            if (b->id_ >= 0 && b->id_ < int(bodies.size()) && bodies[b->id_].used &&
+                bodies[b->id_].raw == b)
+                bi = b->id_;
+        }
+        if (bi < 0) {
+            bi = allocBody();
+            BodyEntry& be = bodies[bi];
+            be.used = true;
+            be.obj = Ref<GameObject>(&o);
+            be.ownerCollider = h;
+            be.b = makeB2Body(o, b2_staticBody);
+            be.kind = BodyKind::Static;
+            be.lastPos = o.position().xy();
+            be.lastRot = o.rotation();
+        }
+        ColliderEntry& ce = colliders[h];
+        ce.body = bi;
+        ce.geo = geometry(c, *bodies[bi].obj.get());
+        ce.sensor = c.isTrigger;
+        b2FixtureDef fd;
+        b2CircleShape circle;
+        b2PolygonShape box;
+        if (ce.geo.shape == Collider::Shape::Circle) {
+            circle.m_p.Set(ce.geo.centre.x, ce.geo.centre.y);
+            circle.m_radius = ce.geo.radius;
+            fd.shape = &circle;
+        } else {
+            box.SetAsBox(ce.geo.half.x, ce.geo.half.y, b2Vec2(ce.geo.centre.x, ce.geo.centre.y),
+                         ce.geo.angle);
+            fd.shape = &box;
+        }
+        fd.isSensor = c.isTrigger;
+        fd.density = 0;  // mass comes from Body::mass
+        fd.friction = 0;
+        fd.userData.pointer = uintptr_t(h + 1);
+        ce.filterOn = true;
+        ce.fix = bodies[bi].b->CreateFixture(&fd);
+        bodies[bi].massDirty = true;
+    }
+
+    static Geometry geometry(const Collider& c, GameObject& bodyObj) {
+        GameObject& o = c.gameObject();
+        Geometry g;
+        g.shape = c.shape;
+        Vec2 bodyPos = bodyObj.position().xy();
+        float bodyRot = bodyObj.rotation() * kDegToRad;
+        Vec2 world = o.localToWorld(c.offset);
+        g.centre = rotate(world - bodyPos, -bodyRot);
+        Vec3 s = o.lossyScale();
+        if (c.shape == Collider::Shape::Circle) {
+            g.radius = std::max(kMinExtent, c.radius * std::fabs(s.x));
+        } else {
+            g.half = {std::max(kMinExtent, 0.5f * c.size.x * std::fabs(s.x)),
+                      std::max(kMinExtent, 0.5f * c.size.y * std::fabs(s.y))};
+            g.angle = o.rotation() * kDegToRad - bodyRot;
+        }
+        return g;
+    }
+
+    // Bring a fixture's shape up to date in place (keeps its contacts).
+    bool reshape(ColliderEntry& ce, const Geometry& g) {
+        if (ce.geo == g) return false;
+        if (g.shape != ce.geo.shape) return true;  // caller recreates
+        b2Shape* s = ce.fix->GetShape();
+        if (g.shape == Collider::Shape::Circle) {
+            auto* cs = static_cast<b2CircleShape*>(s);
+            cs->m_p.Set(g.centre.x, g.centre.y);
+            cs->m_radius = g.radius;
+        } else {
+            static_cast<b2PolygonShape*>(s)->SetAsBox(g.half.x, g.half.y,
+                                                      b2Vec2(g.centre.x, g.centre.y), g.angle);
+        }
+        ce.geo = g;
+        // Refresh the broad-phase boxes from the new shape.
+        b2Body* b = ce.fix->GetBody();
+        b->SetTransform(b->GetPosition(), b->GetAngle());
+        return false;
+    }
+
+    void applyMass(BodyEntry& be, const Body& body) {
+        if (be.b->GetType() != b2_dynamicBody) return;
+        b2MassData md;
+        md.mass = std::max(body.mass, 1e-4f);
+        md.center.SetZero();
+        // A rough disc of radius 0.5 when rotation is simulated; ignored otherwise.
+        md.I = body.fixedRotation ? 0.0f : md.mass * 0.125f;
+        be.b->SetMassData(&md);
+        be.mass = body.mass;
+        be.massDirty = false;
+    }
+
+    void syncBodies() {
+        for (BodyEntry& be : bodies) {
+            if (!be.used) continue;
+            GameObject* o = be.obj.get();
+            if (!o) continue;  // removed; its entry goes at the flush
+            Body* body = be.ownerCollider < 0 ? be.ref.get() : nullptr;
+            if (be.ownerCollider < 0 && !body) continue;
+            bool on = o->activeInHierarchy();
+            if (on != be.enabled) {
+                be.b->SetEnabled(on);  // ends its contacts (recorded as ends)
+                be.enabled = on;
+            }
+            if (!on) continue;
+            if (body) {
+                if (body->kind != be.kind) {
+                    be.b->SetType(toB2(body->kind));
+                    be.kind = body->kind;
+                    be.massDirty = true;
+                }
+                if (body->fixedRotation != be.fixedRotation) {
+                    be.b->SetFixedRotation(body->fixedRotation);
+                    be.fixedRotation = body->fixedRotation;
+                    be.massDirty = true;
+                }
+                if (body->linearDamping != be.damping) {
+                    be.b->SetLinearDamping(body->linearDamping);
+                    be.damping = body->linearDamping;
+                }
+                if (body->bullet != be.bullet) {
+                    be.b->SetBullet(body->bullet);
+                    be.bullet = body->bullet;
+                }
+                if (body->mass != be.mass) be.massDirty = true;
+            }
+            Vec2 p = o->position().xy();
+            float r = o->rotation();
+            if (!near(p, be.lastPos) || !near(r, be.lastRot)) {
+                be.b->SetTransform(b2Vec2(p.x, p.y), r * kDegToRad);
+                be.lastPos = p;
+                be.lastRot = r;
+            }
+        }
+    }
+
+    void syncColliders() {
+        bool reattach = reattachOwn;
+        reattachOwn = false;
+        for (int h = 0; h < int(colliders.size()); ++h) {
+            ColliderEntry& ce = colliders[h];
+            if (!ce.used) continue;
+            Collider* c = ce.ref.get();
+            if (!c || !c->go()->alive()) continue;
+            if (ce.fix && reattach && bodies[ce.body].ownerCollider == h && findBody(c->go()))
+                detachCollider(h);
+            if (!ce.fix) attach(h, *c);
+            BodyEntry& be = bodies[ce.body];
+            GameObject* bo = be.obj.get();
+            if (!bo) continue;
+            Geometry g = geometry(*c, *bo);
+            if (reshape(ce, g)) {  // shape kind changed: make it anew
+                detachCollider(h);
+                attach(h, *c);
+            }
+            ColliderEntry& ce2 = colliders[h];
+            if (c->isTrigger != ce2.sensor) {
+                ce2.fix->SetSensor(c->isTrigger);
+                ce2.sensor = c->isTrigger;
+            }
+            bool on = c->enabled && c->go()->activeInHierarchy();
+            if (on != ce2.filterOn) {
+                b2Filter f;
+                if (!on) f.maskBits = 0;
+                ce2.fix->SetFilterData(f);
+                ce2.filterOn = on;
+            }
+        }
+    }
+
+    void applyPending() {
+        for (BodyEntry& be : bodies) {
+            if (!be.used || be.ownerCollider >= 0) continue;
+            Body* body = be.ref.get();
+            if (!body) continue;
+            if (be.massDirty) applyMass(be, *body);
+            if (body->hasPendingVelocity_) {
+                be.b->SetLinearVelocity(b2Vec2(body->pendingVelocity_.x, body->pendingVelocity_.y));
+                body->hasPendingVelocity_ = false;
+            }
+            if (body->pendingForce_.x != 0 || body->pendingForce_.y != 0) {
+                if (be.enabled)
+                    be.b->ApplyForceToCenter(b2Vec2(body->pendingForce_.x, body->pendingForce_.y),
+                                             true);
+                body->pendingForce_ = {};
+            }
+        }
+    }
+
+    void writeBack() {
+        for (BodyEntry& be : bodies) {
+            if (!be.used || be.ownerCollider >= 0 || !be.enabled) continue;
+            Body* body = be.ref.get();
+            GameObject* o = be.obj.get();
+            if (!body || !o || be.b->GetType() == b2_staticBody) continue;
+            b2Vec2 p = be.b->GetPosition();
+            Vec3 cur = o->position();
+            o->setPosition({p.x, p.y, cur.z});
+            if (!body->fixedRotation) {
+                float world = be.b->GetAngle() / kDegToRad;
+                float parentRot = o->parent() ? o->parent()->rotation() : 0.0f;
+                o->localRotation = world - parentRot;
+            }
+            be.lastPos = o->position().xy();
+            be.lastRot = o->rotation();
+        }
+    }
+
+    // A collider fit to take part in a call right now.
+    Collider* live(int h) {
+        if (h < 0 || h >= int(colliders.size()) || !colliders[h].used) return nullptr;
+        Collider* c = colliders[h].ref.get();
+        if (!c || !c->enabled) return nullptr;
+        GameObject* o = c->go();
+        if (!o || !o->activeInHierarchy()) return nullptr;
+        return c;
+    }
+
+    enum class Call { Enter, Stay, Exit, Collide };
+
+    // Not removed (it may be hidden: an exit still names it).
+    Collider* existing(int h) {
+        if (h < 0 || h >= int(colliders.size()) || !colliders[h].used) return nullptr;
+        Collider* c = colliders[h].ref.get();
+        return c && c->go() && c->go()->alive() ? c : nullptr;
+    }
+
+    // Deliver one call to every behaviour of `self`'s object and of its body's
+    // object, each receiving `otherH`'s collider. Everything is re-checked
+    // before each call. An exit reaches the side still there even when the
+    // other side was just hidden or switched off.
+    void deliver(int selfH, int otherH, Call what) {
+        auto other = [&] { return what == Call::Exit ? existing(otherH) : live(otherH); };
+        Collider* self = live(selfH);
+        if (!self || !other()) return;
+        std::vector<Ref<GameObject>> targets{Ref<GameObject>(self->go())};
+        int bi = colliders[selfH].body;
+        if (bi >= 0 && bodies[bi].used)
+            if (GameObject* bo = bodies[bi].obj.get())
+                if (bo != self->go()) targets.emplace_back(bo);
+        for (auto& t : targets) {
+            GameObject* o = t.get();
+            if (!o) continue;
+            std::vector<Ref<Component>> comps;
+            comps.reserve(o->components().size());
+            for (auto& c : o->components()) comps.emplace_back(c.get());
+            for (auto& cr : comps) {
+                if (!live(selfH)) return;
+                Collider* o2 = other();
+                if (!o2) return;
+                if (!t.get() || !t->activeInHierarchy()) break;
+                Component* comp = cr.get();
+                if (!comp || !comp->enabled) continue;
+                switch (what) {
+                    case Call::Enter: comp->onTriggerEnter(*o2); break;
+                    case Call::Stay: comp->onTriggerStay(*o2); break;
+                    case Call::Exit: comp->onTriggerExit(*o2); break;
+                    case Call::Collide: comp->onCollisionEnter(*o2); break;
+                }
+            }
+        }
+    }
+
+    bool isTriggerPair(int a, int b) {
+        auto sensor = [&](int h) {
+            Collider* c = colliders[h].ref.get();
+            return c ? c->isTrigger : colliders[h].sensor;
+        };
+        return sensor(a) || sensor(b);
+    }
+
+    void dispatch() {
+        std::vector<Record> recs;
+        recs.swap(records);
+        std::vector<uint64_t> begun;
+        for (const Record& r : recs) {
+            uint64_t key = pairKey(r.a, r.b);
+            if (!colliders[r.a].used || !colliders[r.b].used) continue;
+            if (r.begin) {
+                if (overlapSeq.count(key)) continue;
+                uint64_t seq = nextSeq++;
+                overlapSeq[key] = seq;
+                overlapOrder[seq] = key;
+                begun.push_back(key);
+                Call what = isTriggerPair(r.a, r.b) ? Call::Enter : Call::Collide;
+                deliver(r.a, r.b, what);
+                deliver(r.b, r.a, what);
+            } else {
+                auto it = overlapSeq.find(key);
+                if (it == overlapSeq.end()) continue;
+                overlapOrder.erase(it->second);
+                overlapSeq.erase(it);
+                if (isTriggerPair(r.a, r.b)) {
+                    deliver(r.a, r.b, Call::Exit);
+                    deliver(r.b, r.a, Call::Exit);
+                }
+            }
+        }
+        std::sort(begun.begin(), begun.end());
+        std::vector<uint64_t> stays;
+        stays.reserve(overlapOrder.size());
+        for (auto& [seq, key] : overlapOrder)
+            if (!std::binary_search(begun.begin(), begun.end(), key)) stays.push_back(key);
+        for (uint64_t key : stays) {
+            if (!overlapSeq.count(key)) continue;  // gone meanwhile
+            int a = keyFirst(key), b = keySecond(key);
+            if (!isTriggerPair(a, b)) continue;
+            deliver(a, b, Call::Stay);
+            deliver(b, a, Call::Stay);
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------
+Physics::Physics() : impl_(std::make_unique<Impl>()) {}
+Physics::~Physics() = default;
+
+void Physics::step(float dt) {
+    Impl& m = *impl_;
+    m.syncBodies();
+    m.syncColliders();
+    m.applyPending();
+    m.world.Step(dt, 8, 3);
+    m.writeBack();
+    m.dispatch();
+}
+
+size_t Physics::bodyCount() const { return size_t(impl_->world.GetBodyCount()); }
+size_t Physics::overlapCount() const { return impl_->overlapSeq.size(); }
+
+void Physics::addBody(Body* b) {
+    Impl& m = *impl_;
+    if (b->id_ >= 0 && b->id_ < int(m.bodies.size()) && m.bodies[b->id_].used &&
+        m.bodies[b->id_].raw == b)
+        return;  // already registered
+    int i = m.allocBody();
+    Impl::BodyEntry& be = m.bodies[i];
+    be.used = true;
+    be.raw = b;
+    be.ref = Ref<Body>(b);
+    be.obj = Ref<GameObject>(b->go());
+    be.b = m.makeB2Body(b->gameObject(), toB2(b->kind));
+    be.b->SetFixedRotation(b->fixedRotation);
+    be.b->SetLinearDamping(b->linearDamping);
+    be.b->SetBullet(b->bullet);
+    be.kind = b->kind;
+    be.fixedRotation = b->fixedRotation;
+    be.damping = b->linearDamping;
+    be.bullet = b->bullet;
+    be.lastPos = b->gameObject().position().xy();
+    be.lastRot = b->gameObject().rotation();
+    b->id_ = i;
+    m.reattachOwn = true;
+    m.applyMass(be, *b);
+    if (b->hasPendingVelocity_) {
+        be.b->SetLinearVelocity(b2Vec2(b->pendingVelocity_.x, b->pendingVelocity_.y));
+        b->hasPendingVelocity_ = false;
+    }
+}
+
+void Physics::removeBody(Body* b) {
+    Impl& m = *impl_;
+    int i = b->id_;
+    if (i < 0 || i >= int(m.bodies.size()) || !m.bodies[i].used || m.bodies[i].raw != b) return;
+    // Its fixtures go with it; their colliders look for a body again next step.
+    for (int h = 0; h < int(m.colliders.size()); ++h) {
+        auto& ce = m.colliders[h];
+        if (ce.used && ce.body == i) {
+            ce.fix = nullptr;
+            ce.body = -1;
+            m.forgetCollider(h);
+        }
+    }
+    m.suppress = true;
+    m.world.DestroyBody(m.bodies[i].b);
+    m.suppress = false;
+    m.bodies[i] = Impl::BodyEntry{};
+    m.freeBodies.push_back(i);
+    b->id_ = -1;
+}
+
+void Physics::addCollider(Collider* c) {
+    Impl& m = *impl_;
+    if (c->id_ >= 0 && c->id_ < int(m.colliders.size()) && m.colliders[c->id_].used &&
+        m.colliders[c->id_].raw == c)
+        return;
+    int h = m.allocCollider();
+    auto& ce = m.colliders[h];
+    ce.used = true;
+    ce.raw = c;
+    ce.ref = Ref<Collider>(c);
+    c->id_ = h;
+    // The fixture is made at the next step, when the object's whole template
+    // (its body, its scale) has been set up.
+}
+
+void Physics::removeCollider(Collider* c) {
+    Impl& m = *impl_;
+    int h = c->id_;
+    if (h < 0 || h >= int(m.colliders.size()) || !m.colliders[h].used || m.colliders[h].raw != c)
+        return;
+    m.detachCollider(h);
+    m.colliders[h] = Impl::ColliderEntry{};
+    m.freeColliders.push_back(h);
+    c->id_ = -1;
+}
+
+// ---------------------------------------------------------------------------
+Vec2 Physics::bodyVelocity(const Body& b) const {
+    const Impl& m = *impl_;
+    int i = b.id_;
+    if (i >= 0 && i < int(m.bodies.size()) && m.bodies[i].used && m.bodies[i].raw == &b &&
+        !b.hasPendingVelocity_) {
+        b2Vec2 v = m.bodies[i].b->GetLinearVelocity();
+        return {v.x, v.y};
+    }
+    return b.hasPendingVelocity_ ? b.pendingVelocity_ : Vec2{};
+}
+
+void Physics::setBodyVelocity(Body& b, Vec2 v) {
+    Impl& m = *impl_;
+    int i = b.id_;
+    if (i >= 0 && i < int(m.bodies.size()) && m.bodies[i].used && m.bodies[i].raw == &b) {
+        m.bodies[i].b->SetLinearVelocity(b2Vec2(v.x, v.y));
+        b.hasPendingVelocity_ = false;
+        return;
+    }
+    b.pendingVelocity_ = v;
+    b.hasPendingVelocity_ = true;
+}
+
+void Body::addForce(Vec2 f) { pendingForce_ = pendingForce_ + f; }
+Vec2 Body::velocity() const {
+    if (!go()) return hasPendingVelocity_ ? pendingVelocity_ : Vec2{};
+    return gameObject().scene().physics().bodyVelocity(*this);
+}
+void Body::setVelocity(Vec2 v) {
+    if (!go()) {
+        pendingVelocity_ = v;
+        hasPendingVelocity_ = true;
+        return;
+    }
+    gameObject().scene().physics().setBodyVelocity(*this, v);
+}
+
+void Body::awake() { gameObject().scene().physics().addBody(this); }
+void Body::onDestroy() {
+    if (go()) gameObject().scene().physics().removeBody(this);
+}
+
+void Collider::awake() { gameObject().scene().physics().addCollider(this); }
+void Collider::onDestroy() {
+    if (go()) gameObject().scene().physics().removeCollider(this);
+}
+
+const std::string& Collider::tag() const { return gameObject().tag; }
+
+Body* Collider::attachedBody() const {
+    for (GameObject* o = go(); o; o = o->parent())
+        if (o->alive())
+            if (Body* b = o->get<Body>()) return b;
+    return nullptr;
+}
+
+}  // namespace eng
