@@ -1,0 +1,12 @@
+// A display object of the battle that removes itself 2 s after its first frame.
+#pragma once
+
+#include "engine/engine.h"
+
+class Chapter : public eng::Behaviour {
+public:
+    float counter = 0;
+
+    void start() override;
+    void fixedUpdate() override;
+};

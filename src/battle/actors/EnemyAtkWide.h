@@ -1,0 +1,11 @@
+// Reach sensor of an enemy: while the hero's body is inside, it attacks.
+#pragma once
+
+#include "engine/engine.h"
+
+class EnemyAtkWide : public eng::Behaviour {
+public:
+    eng::Ref<eng::GameObject> sp_enemy;
+    void onTriggerStay(eng::Collider& other) override;
+    void onTriggerExit(eng::Collider& other) override;
+};

@@ -1,0 +1,11 @@
+// Sight sensor of an enemy: while the hero's body is inside, the enemy chases.
+#pragma once
+
+#include "engine/engine.h"
+
+class EnemySeeWide : public eng::Behaviour {
+public:
+    eng::Ref<eng::GameObject> sp_enemy;
+    void onTriggerStay(eng::Collider& other) override;
+    void onTriggerExit(eng::Collider& other) override;
+};

@@ -1,0 +1,11 @@
+// On the battle layer: depth from height for the hero and the enemies, the
+// enemy count, and the once-only clearing.
+#pragma once
+
+#include "engine/engine.h"
+
+class SpLayer : public eng::Behaviour {
+public:
+    eng::Ref<eng::GameObject> father_layer;
+    void fixedUpdate() override;
+};
