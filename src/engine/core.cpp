@@ -1,0 +1,508 @@
+// Scene tree, component lifecycle and the registries of templates, pictures
+// and scenes. The order of the lifecycle is documented at the top of core.h.
+#include "engine/core.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <unordered_set>
+
+#include "engine/engine.h"
+#include "engine/physics.h"
+#include "engine/systems.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+// 2D affine transform: [a c tx; b d ty].
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Affine operator*(const Affine& o) const {
+        Affine r;
+        r.a = a * o.a + c * o.b;
+        r.b = b * o.a + d * o.b;
+        r.c = a * o.c + c * o.d;
+        r.d = b * o.c + d * o.d;
+        r.tx = a * o.tx + c * o.ty + tx;
+        r.ty = b * o.tx + d * o.ty + ty;
+        return r;
+    }
+    bool inverse(Affine& out) const {
+        float det = a * d - b * c;
+        if (std::fabs(det) < 1e-20f) return false;
+        float id = 1.0f / det;
+        out.a = d * id;
+        out.b = -b * id;
+        out.c = -c * id;
+        out.d = a * id;
+        out.tx = -(out.a * tx + out.c * ty);
+        out.ty = -(out.b * tx + out.d * ty);
+        return true;
+    }
+};
+
+Affine localAffine(const GameObject& o) {
+    float r = o.localRotation * kDegToRad;
+    float cs = std::cos(r), sn = std::sin(r);
+    Affine m;
+    m.a = cs * o.localScale.x;
+    m.b = sn * o.localScale.x;
+    m.c = -sn * o.localScale.y;
+    m.d = cs * o.localScale.y;
+    m.tx = o.localPosition.x;
+    m.ty = o.localPosition.y;
+    return m;
+}
+
+Affine worldAffine(const GameObject& o) {
+    Affine m = localAffine(o);
+    for (const GameObject* p = o.parent(); p; p = p->parent()) m = localAffine(*p) * m;
+    return m;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// GameObject
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->alive() || !o->active_) return false;
+    return true;
+}
+
+GameObject* GameObject::child(std::string_view n) const {
+    for (GameObject* c : children_)
+        if (c->alive() && c->name == n) return c;
+    return nullptr;
+}
+
+GameObject* GameObject::find(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    const GameObject* cur = this;
+    size_t pos = 0;
+    while (cur) {
+        size_t slash = path.find('/', pos);
+        std::string_view seg = path.substr(pos, slash == std::string_view::npos ? std::string_view::npos
+                                                                                 : slash - pos);
+        if (seg.empty()) return nullptr;
+        cur = cur->child(seg);
+        if (slash == std::string_view::npos) break;
+        pos = slash + 1;
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+GameObject* GameObject::findDeep(std::string_view n) const {
+    for (GameObject* c : children_) {
+        if (!c->alive()) continue;
+        if (c->name == n) return c;
+        if (GameObject* f = c->findDeep(n)) return f;
+    }
+    return nullptr;
+}
+
+void GameObject::setParent(GameObject* newParent, bool keepWorld) {
+    if (newParent == parent_) return;
+    // Refuse cycles: the new parent must not be this object or one below it.
+    for (GameObject* p = newParent; p; p = p->parent_)
+        if (p == this) {
+            log("setParent: '" + name + "' cannot be placed under its own descendant");
+            return;
+        }
+    if (newParent && newParent->scene_ != scene_) {
+        log("setParent: '" + name + "' and its new parent belong to different scenes");
+        return;
+    }
+    Vec3 worldPos;
+    float worldRot = 0;
+    Vec3 worldScale;
+    if (keepWorld) {
+        worldPos = position();
+        worldRot = rotation();
+        worldScale = lossyScale();
+    }
+    if (!pendingInsert_) {
+        auto& from = parent_ ? parent_->children_ : scene_->roots_;
+        from.erase(std::remove(from.begin(), from.end(), this), from.end());
+        auto& to = newParent ? newParent->children_ : scene_->roots_;
+        to.push_back(this);
+    }
+    parent_ = newParent;
+    if (newParent && !newParent->alive() && alive()) destroy();
+    if (keepWorld) {
+        Vec3 ps = newParent ? newParent->lossyScale() : Vec3{1, 1, 1};
+        localRotation = worldRot - (newParent ? newParent->rotation() : 0.0f);
+        localScale = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+                      ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                      ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
+        setPosition(worldPos);
+    }
+}
+
+Vec3 GameObject::position() const {
+    Affine m = worldAffine(*this);
+    float z = 0;
+    for (const GameObject* o = this; o; o = o->parent_) z += o->localPosition.z;
+    return {m.tx, m.ty, z};
+}
+
+void GameObject::setPosition(Vec3 world) {
+    if (!parent_) {
+        localPosition = world;
+        return;
+    }
+    Vec2 l = parent_->worldToLocal(world.xy());
+    localPosition = {l.x, l.y, world.z - parent_->position().z};
+}
+
+float GameObject::rotation() const {
+    float r = 0;
+    for (const GameObject* o = this; o; o = o->parent_) r += o->localRotation;
+    return r;
+}
+
+Vec3 GameObject::lossyScale() const {
+    Vec3 s{1, 1, 1};
+    for (const GameObject* o = this; o; o = o->parent_)
+        s = {s.x * o->localScale.x, s.y * o->localScale.y, s.z * o->localScale.z};
+    return s;
+}
+
+Vec2 GameObject::localToWorld(Vec2 p) const { return worldAffine(*this).apply(p); }
+
+Vec2 GameObject::worldToLocal(Vec2 p) const {
+    Affine inv;
+    if (!worldAffine(*this).inverse(inv)) return {0, 0};  // collapsed scale: every point maps to the origin
+    return inv.apply(p);
+}
+
+void GameObject::walk(const std::function<void(GameObject&)>& fn, bool includeInactive) {
+    if (!alive() || (!includeInactive && !active_)) return;
+    fn(*this);
+    // By index: fn may reparent or add, the list must not be iterated by iterator.
+    for (size_t i = 0; i < children_.size(); ++i) children_[i]->walk(fn, includeInactive);
+}
+
+void GameObject::attach(std::unique_ptr<Component> c) {
+    c->owner_ = this;
+    Component* raw = c.get();
+    components_.push_back(std::move(c));
+    if (!alive()) {
+        raw->markDead();
+        return;
+    }
+    scene_->registerComponent(raw);
+}
+
+void GameObject::destroy() {
+    if (!alive()) return;
+    // Mark the whole subtree at once, including children made this frame that
+    // are not yet in the child lists.
+    std::function<void(GameObject*)> mark = [&](GameObject* o) {
+        if (!o->alive()) return;
+        o->markDead();
+        for (auto& c : o->components_) c->markDead();
+        for (GameObject* ch : o->children_) mark(ch);
+    };
+    mark(this);
+    for (GameObject* p : scene_->pendingInsert_)
+        if (p->alive() && p->parent_ && !p->parent_->alive()) mark(p);
+    scene_->queueDestroy(this);
+}
+
+// ---------------------------------------------------------------------------
+// Scene
+
+Scene::Scene(std::string name) : name_(std::move(name)), physics_(std::make_unique<Physics>()) {}
+
+Scene::~Scene() {
+    // Everything still here goes the normal way (onDestroy at a flush) while
+    // the physics world is still alive; a few rounds cover objects that
+    // onDestroy handlers make.
+    for (int round = 0; round < 4 && !objects_.empty(); ++round) {
+        for (auto& o : objects_) o->destroy();
+        flush();
+    }
+    objects_.clear();
+    components_.clear();
+    physics_.reset();
+}
+
+GameObject* Scene::create(std::string name, GameObject* parent) {
+    if (parent && parent->scene_ != this) {
+        log("create: parent of '" + name + "' belongs to another scene");
+        parent = nullptr;
+    }
+    auto o = std::make_unique<GameObject>();
+    GameObject* raw = o.get();
+    raw->name = std::move(name);
+    raw->scene_ = this;
+    raw->parent_ = parent;
+    objects_.push_back(std::move(o));
+    if (building_ > 0) {
+        (parent ? parent->children_ : roots_).push_back(raw);
+    } else {
+        raw->pendingInsert_ = true;
+        pendingInsert_.push_back(raw);
+    }
+    if (parent && !parent->alive()) raw->destroy();
+    return raw;
+}
+
+GameObject* Scene::instantiate(std::string_view templatePath, GameObject* parent, Vec3 pos,
+                               float rotationDeg) {
+    const TemplateBuilder* b = Engine::exists() ? E().templates().find(templatePath) : nullptr;
+    if (!b) {
+        log("instantiate: no template '" + std::string(templatePath) + "'");
+        return nullptr;
+    }
+    TemplateBuilder builder = *b;  // the registry may change while building
+    size_t slash = templatePath.rfind('/');
+    std::string name(slash == std::string_view::npos ? templatePath : templatePath.substr(slash + 1));
+    // The root joins its parent at the flush (unless a scene is being built);
+    // everything the builder makes below it is listed at once.
+    GameObject* root = create(std::move(name), parent);
+    beginBuild();
+    builder(*root);
+    root->localPosition = pos;
+    root->localRotation = rotationDeg;
+    endBuild();
+    return root;
+}
+
+GameObject* Scene::findObject(std::string_view n) const {
+    for (GameObject* r : roots_) {
+        if (!r->alive()) continue;
+        if (r->name == n) return r;
+        if (GameObject* f = r->findDeep(n)) return f;
+    }
+    for (GameObject* p : pendingInsert_) {
+        if (!p->alive()) continue;
+        if (p->name == n) return p;
+        if (GameObject* f = p->findDeep(n)) return f;
+    }
+    return nullptr;
+}
+
+void Scene::registerComponent(Component* c) {
+    c->order_ = nextOrder_++;
+    components_.push_back(c);
+    // Outside a build the caller wires fields after add(), so awake waits for
+    // the end of the build or the next start pass, before anything ticks.
+    pendingAwake_.push_back(c);
+}
+
+void Scene::endBuild() {
+    if (building_ > 0) --building_;
+    if (building_ > 0) return;
+    // Awake in creation order; awake() may create more (queued behind).
+    for (size_t i = 0; i < pendingAwake_.size(); ++i) {
+        Component* c = pendingAwake_[i];
+        if (!c->alive() || c->awoken_) continue;
+        c->awoken_ = true;
+        c->awake();
+    }
+    pendingAwake_.clear();
+}
+
+void Scene::startPending() {
+    if (building_ > 0) return;
+    // Pending awakes first (components added outside a build), then start()
+    // for every component not yet started whose object is active; repeat until
+    // a pass starts nothing new, so objects made in start() start now too.
+    bool again = true;
+    while (again) {
+        again = false;
+        if (!pendingAwake_.empty()) endBuild();
+        for (size_t i = 0; i < components_.size(); ++i) {
+            Component* c = components_[i];
+            if (c->started_ || !c->alive()) continue;
+            if (!c->awoken_) continue;
+            if (!c->enabled || !c->owner_->activeInHierarchy()) continue;
+            c->started_ = true;
+            c->start();
+            again = true;
+        }
+        if (!pendingAwake_.empty()) again = true;
+    }
+}
+
+void Scene::fixedTick() {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c->started_ || !c->enabled || !c->alive() || !c->owner_->activeInHierarchy()) continue;
+        c->fixedUpdate();
+    }
+}
+
+void Scene::frameTick() {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c->started_ || !c->enabled || !c->alive() || !c->owner_->activeInHierarchy()) continue;
+        c->update();
+    }
+}
+
+void Scene::forEachComponent(const std::function<void(Component&)>& fn) {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n && i < components_.size(); ++i)
+        if (components_[i]->alive()) fn(*components_[i]);
+}
+
+void Scene::queueDestroy(GameObject* o) { pendingDestroy_.push_back(o); }
+
+void Scene::flush() {
+    std::vector<GameObject*> doomed;
+    std::unordered_set<GameObject*> seen;
+    std::function<void(GameObject*)> collect = [&](GameObject* o) {
+        if (!seen.insert(o).second) return;
+        doomed.push_back(o);
+        for (GameObject* ch : o->children_) collect(ch);
+    };
+    // onDestroy may make or remove more; go round until both queues are quiet.
+    while (!pendingInsert_.empty() || !pendingDestroy_.empty()) {
+        std::vector<GameObject*> ins;
+        ins.swap(pendingInsert_);
+        for (GameObject* o : ins) {
+            o->pendingInsert_ = false;
+            (o->parent_ ? o->parent_->children_ : roots_).push_back(o);
+        }
+        std::vector<GameObject*> q;
+        q.swap(pendingDestroy_);
+        size_t first = doomed.size();
+        for (GameObject* o : q) collect(o);
+        for (size_t i = first; i < doomed.size(); ++i)
+            for (size_t k = 0; k < doomed[i]->components_.size(); ++k) {
+                Component* c = doomed[i]->components_[k].get();
+                if (c->awoken_) c->onDestroy();
+            }
+    }
+    if (doomed.empty()) return;
+    for (GameObject* o : doomed) {
+        if (o->parent_ && seen.count(o->parent_)) continue;  // goes with its parent
+        auto& list = o->parent_ ? o->parent_->children_ : roots_;
+        list.erase(std::remove(list.begin(), list.end(), o), list.end());
+    }
+    auto deadComp = [](Component* c) { return !c->alive(); };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), deadComp), components_.end());
+    pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), deadComp),
+                        pendingAwake_.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [&](const std::unique_ptr<GameObject>& o) { return seen.count(o.get()) > 0; }),
+                   objects_.end());
+}
+
+void Scene::transferKept(Scene& to) {
+    std::vector<GameObject*> keptRoots;
+    for (GameObject* r : roots_)
+        if (r->alive() && r->keepOnLoad) keptRoots.push_back(r);
+    for (GameObject* p : pendingInsert_)
+        if (p->alive() && p->keepOnLoad && !p->parent_) keptRoots.push_back(p);
+    if (keptRoots.empty()) return;
+    std::unordered_set<GameObject*> moving;
+    for (GameObject* r : keptRoots) r->walk([&](GameObject& o) { moving.insert(&o); }, true);
+    // Pending children of kept objects move too.
+    for (GameObject* p : pendingInsert_)
+        if (p->alive() && p->parent_ && moving.count(p->parent_)) moving.insert(p);
+    for (auto& up : objects_) {
+        if (!moving.count(up.get())) continue;
+        GameObject* o = up.get();
+        o->scene_ = &to;
+        to.objects_.push_back(std::move(up));
+    }
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    for (GameObject* r : keptRoots) {
+        roots_.erase(std::remove(roots_.begin(), roots_.end(), r), roots_.end());
+        r->pendingInsert_ = false;
+        to.roots_.push_back(r);
+    }
+    for (GameObject* p : pendingInsert_)
+        if (moving.count(p) && p->pendingInsert_) {
+            p->pendingInsert_ = false;
+            p->parent_->children_.push_back(p);
+        }
+    pendingInsert_.erase(std::remove_if(pendingInsert_.begin(), pendingInsert_.end(),
+                                        [&](GameObject* p) { return moving.count(p) > 0; }),
+                         pendingInsert_.end());
+    auto isMoving = [&](Component* c) { return moving.count(c->owner_) > 0; };
+    for (Component* c : components_)
+        if (isMoving(c)) to.components_.push_back(c);
+    for (Component* c : pendingAwake_)
+        if (isMoving(c)) to.pendingAwake_.push_back(c);
+    components_.erase(std::remove_if(components_.begin(), components_.end(), isMoving), components_.end());
+    pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), isMoving),
+                        pendingAwake_.end());
+    std::sort(to.components_.begin(), to.components_.end(),
+              [](Component* a, Component* b) { return a->order_ < b->order_; });
+    to.nextOrder_ = std::max(to.nextOrder_, nextOrder_);
+}
+
+// ---------------------------------------------------------------------------
+// Registries
+
+void Templates::add(std::string path, TemplateBuilder b) { map_[std::move(path)] = std::move(b); }
+
+const TemplateBuilder* Templates::find(std::string_view path) const {
+    auto it = map_.find(std::string(path));
+    return it == map_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Templates::paths() const {
+    std::vector<std::string> out;
+    for (auto& [k, v] : map_) out.push_back(k);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void Pictures::scan(const std::string& picturesDir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path root(picturesDir);
+    if (!fs::is_directory(root, ec)) {
+        log("pictures: no folder '" + picturesDir + "'");
+        return;
+    }
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->path().extension() != ".png") continue;
+        fs::path rel = it->path().lexically_relative(root);
+        rel.replace_extension();
+        map_[rel.generic_string()] = it->path().string();
+    }
+}
+
+void Pictures::add(std::string path, std::string file) { map_[std::move(path)] = std::move(file); }
+
+bool Pictures::has(std::string_view path) const { return map_.count(std::string(path)) > 0; }
+
+const std::string* Pictures::file(std::string_view path) const {
+    auto it = map_.find(std::string(path));
+    if (it == map_.end()) {
+        log("pictures: no picture '" + std::string(path) + "'");
+        return nullptr;
+    }
+    return &it->second;
+}
+
+std::vector<std::string> Pictures::paths() const {
+    std::vector<std::string> out;
+    for (auto& [k, v] : map_) out.push_back(k);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void SceneRegistry::add(std::string name, SceneBuilder b) { map_[std::move(name)] = std::move(b); }
+
+bool SceneRegistry::has(std::string_view name) const { return map_.count(std::string(name)) > 0; }
+
+const SceneBuilder* SceneRegistry::find(std::string_view name) const {
+    auto it = map_.find(std::string(name));
+    return it == map_.end() ? nullptr : &it->second;
+}
+
+}  // namespace eng

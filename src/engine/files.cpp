@@ -1,0 +1,124 @@
+// File reader by URL: one background thread per read, completions run on the
+// main thread from deliver().
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/systems.h"
+
+namespace eng {
+
+struct FileReader::Job {
+    std::function<void(bool, std::string)> done;
+    std::thread thread;
+    std::atomic<bool> finished{false};
+    bool ok = false;
+    std::string data;
+};
+
+namespace {
+
+// "file:///abs/path" -> "/abs/path"; %XX escapes decoded. Empty when the URL
+// is not a local file URL.
+std::string localPath(const std::string& url) {
+    const std::string scheme = "file://";
+    if (url.compare(0, scheme.size(), scheme) != 0) return {};
+    std::string rest = url.substr(scheme.size());
+    if (rest.compare(0, 9, "localhost") == 0) rest = rest.substr(9);
+    if (rest.empty() || rest[0] != '/') return {};
+    std::string out;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit((unsigned char)rest[i + 1]) &&
+            std::isxdigit((unsigned char)rest[i + 2])) {
+            out += char(std::stoi(rest.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += rest[i];
+        }
+    }
+    if (out.find('\0') != std::string::npos) return {};
+    return out;
+}
+
+bool readWhole(const std::string& path, std::string& data) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return false;
+    data = ss.str();
+    return true;
+}
+
+}  // namespace
+
+FileReader::~FileReader() {
+    std::vector<std::shared_ptr<Job>> jobs;
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        jobs.swap(jobs_);
+    }
+    for (auto& j : jobs)
+        if (j->thread.joinable()) j->thread.join();
+}
+
+void FileReader::read(const std::string& url, std::function<void(bool ok, std::string data)> done) {
+    auto job = std::make_shared<Job>();
+    job->done = std::move(done);
+    std::string path = localPath(url);
+    if (path.empty()) {
+        log("files: cannot read '" + url + "' (only file:// URLs of absolute paths)");
+        job->finished = true;
+    } else {
+        job->thread = std::thread([job, path] {
+            job->ok = readWhole(path, job->data);
+            if (!job->ok) job->data.clear();
+            job->finished.store(true, std::memory_order_release);
+        });
+    }
+    std::lock_guard<std::mutex> lk(mu_);
+    jobs_.push_back(std::move(job));
+}
+
+void FileReader::deliver() {
+    std::vector<std::shared_ptr<Job>> ready;
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        auto it = jobs_.begin();
+        while (it != jobs_.end()) {
+            if ((*it)->finished.load(std::memory_order_acquire)) {
+                ready.push_back(*it);
+                it = jobs_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // Completions may issue new reads: no lock held here.
+    for (auto& j : ready) {
+        if (j->thread.joinable()) j->thread.join();
+        if (j->done) j->done(j->ok, std::move(j->data));
+    }
+}
+
+size_t FileReader::pending() const {
+    std::lock_guard<std::mutex> lk(mu_);
+    return jobs_.size();
+}
+
+void FileReader::waitAll() {
+    std::vector<std::shared_ptr<Job>> jobs;
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        jobs = jobs_;
+    }
+    for (auto& j : jobs)
+        if (j->thread.joinable()) j->thread.join();
+}
+
+}  // namespace eng
