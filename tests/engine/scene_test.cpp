@@ -1,0 +1,304 @@
+// Scene tree and lifecycle: order of callbacks, deferred insertion and
+// removal, references to removed things, transforms, templates, scene loads.
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+
+using namespace eng;
+using enginetest::EngineTest;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+// Logs every callback as "name:event".
+struct Rec : Component {
+    std::string id;
+    std::function<void(Rec&)> onStart;  // extra work done inside start()
+    int fixed = 0, frames = 0;
+    void note(const char* ev) { g_calls.push_back(id + ":" + ev); }
+    void awake() override { note("awake"); }
+    void start() override {
+        note("start");
+        if (onStart) onStart(*this);
+    }
+    void fixedUpdate() override {
+        ++fixed;
+        note("fixed");
+    }
+    void update() override {
+        ++frames;
+        note("update");
+    }
+    void onDestroy() override { note("destroy"); }
+};
+
+Rec* addRec(GameObject* o, const std::string& id) {
+    auto* r = o->add<Rec>();
+    r->id = id;
+    return r;
+}
+
+struct SceneTest : EngineTest {
+    void SetUp() override {
+        EngineTest::SetUp();
+        g_calls.clear();
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneTest, LifecycleOrderIncludingObjectsMadeInStart) {
+    e().templates().add("Pre/c", [](GameObject& root) { addRec(&root, "c"); });
+    scene().beginBuild();
+    GameObject* a = scene().create("a");
+    addRec(a, "a")->onStart = [](Rec& self) {
+        // Made during another object's start(): awake at once (its template
+        // is whole), start in the same pass, tick in the same fixed step.
+        self.gameObject().scene().instantiate("Pre/c", nullptr, {0, 0, 0});
+    };
+    GameObject* b = scene().create("b");
+    addRec(b, "b");
+    EXPECT_TRUE(g_calls.empty()) << "awake waits for the builder to finish";
+    scene().endBuild();
+    e().frame(0.02);
+    std::vector<std::string> want = {"a:awake", "b:awake", "a:start", "c:awake", "b:start", "c:start",
+                                     "a:fixed", "b:fixed", "c:fixed", "a:update", "b:update", "c:update"};
+    EXPECT_EQ(g_calls, want);
+
+    g_calls.clear();
+    b->destroy();
+    EXPECT_FALSE(b->alive());
+    EXPECT_TRUE(g_calls.empty()) << "onDestroy waits for the flush";
+    e().frame(0.02);
+    // b is dead from the call on: it ticks no more, its onDestroy comes at the flush.
+    want = {"a:fixed", "c:fixed", "b:destroy", "a:update", "c:update"};
+    EXPECT_EQ(g_calls, want);
+}
+
+TEST_F(SceneTest, DisabledAndInactiveSkipTicksAndStartLater) {
+    GameObject* p = scene().create("p");
+    GameObject* ch = scene().create("ch", p);
+    Rec* r = addRec(ch, "ch");
+    Rec* off = addRec(p, "off");
+    off->enabled = false;
+    p->setActive(false);
+    frames(3);
+    EXPECT_FALSE(r->started()) << "inactive parent: no start yet";
+    EXPECT_EQ(r->fixed, 0);
+    EXPECT_FALSE(ch->activeInHierarchy());
+    EXPECT_TRUE(ch->activeSelf());
+    p->setActive(true);
+    frames(2);
+    EXPECT_TRUE(r->started());
+    EXPECT_EQ(r->fixed, 2);
+    EXPECT_EQ(r->frames, 2);
+    EXPECT_EQ(off->fixed, 0);
+    EXPECT_EQ(off->frames, 0);
+}
+
+TEST_F(SceneTest, RefsToRemovedObjectsAndBehavioursCountAsNone) {
+    GameObject* parent = scene().create("parent");
+    GameObject* kid = scene().create("kid", parent);
+    Rec* beh = addRec(kid, "kid");
+    Ref<GameObject> rp(parent), rk(kid);
+    Ref<Rec> rb(beh);
+    Ref<GameObject> none;
+    int ran = 0;
+    auto guardedCall = guarded(beh, [&](Rec&) { ++ran; });
+    frames(1);
+    ASSERT_TRUE(rb);
+    parent->destroy();
+    // At once: the whole subtree and its behaviours count as none.
+    EXPECT_FALSE(rp);
+    EXPECT_FALSE(rk);
+    EXPECT_FALSE(rb);
+    EXPECT_TRUE(rk == none);
+    EXPECT_TRUE(rb == nullptr);
+    // Still listed until the flush, but dead.
+    EXPECT_EQ(scene().roots().size(), 1u);
+    frames(1);
+    EXPECT_TRUE(scene().roots().empty());
+    EXPECT_EQ(scene().objectCount(), 0u);
+    // After deletion: reading through the refs never touches freed memory (ASan).
+    EXPECT_EQ(rk.get(), nullptr);
+    EXPECT_EQ(rb.get(), nullptr);
+    EXPECT_FALSE(rb);
+    guardedCall();
+    EXPECT_EQ(ran, 0);
+}
+
+TEST_F(SceneTest, NewObjectsJoinChildListsAtTheFlush) {
+    GameObject* root = scene().create("root");
+    frames(1);
+    ASSERT_EQ(scene().roots().size(), 1u);
+    GameObject* a = scene().create("a", root);
+    GameObject* b = scene().create("b", a);  // under a still-pending parent
+    EXPECT_TRUE(root->children().empty());
+    EXPECT_EQ(scene().findObject("b"), b) << "findable before the flush";
+    scene().flush();
+    ASSERT_EQ(root->children().size(), 1u);
+    EXPECT_EQ(root->find("a/b"), b);
+
+    // A pending child of a removed parent goes with it.
+    GameObject* c = scene().create("c", root);
+    Ref<GameObject> rc(c);
+    root->destroy();
+    EXPECT_FALSE(rc);
+    scene().flush();
+    EXPECT_EQ(scene().objectCount(), 0u);
+}
+
+TEST_F(SceneTest, FindWalkAndActiveInHierarchy) {
+    scene().beginBuild();
+    GameObject* ui = scene().create("ui");
+    GameObject* layer = scene().create("get_layer", ui);
+    GameObject* txt = scene().create("txt_info", layer);
+    GameObject* hidden = scene().create("hidden", ui);
+    GameObject* deep = scene().create("deep", hidden);
+    scene().endBuild();
+    hidden->setActive(false);
+
+    EXPECT_EQ(ui->find("get_layer/txt_info"), txt);
+    EXPECT_EQ(ui->find("get_layer/nope"), nullptr);
+    EXPECT_EQ(ui->find("get_layer//txt_info"), nullptr);
+    EXPECT_EQ(ui->find(""), nullptr);
+    EXPECT_EQ(ui->findDeep("deep"), deep) << "findDeep sees inactive objects";
+    EXPECT_FALSE(deep->activeInHierarchy());
+
+    std::vector<std::string> seen;
+    ui->walk([&](GameObject& o) { seen.push_back(o.name); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"ui", "get_layer", "txt_info"}));
+    seen.clear();
+    ui->walk([&](GameObject& o) { seen.push_back(o.name); }, true);
+    EXPECT_EQ(seen, (std::vector<std::string>{"ui", "get_layer", "txt_info", "hidden", "deep"}));
+
+    txt->destroy();
+    EXPECT_EQ(ui->find("get_layer/txt_info"), nullptr) << "dead objects are not found";
+    EXPECT_FALSE(txt->activeInHierarchy());
+}
+
+TEST_F(SceneTest, WorldTransformFollowsTheParentChain) {
+    scene().beginBuild();
+    GameObject* p = scene().create("p");
+    GameObject* c = scene().create("c", p);
+    scene().endBuild();
+    p->localPosition = {10, 0, 2};
+    p->localRotation = 90;
+    p->localScale = {2, 2, 1};
+    c->localPosition = {1, 0, 3};
+    Vec3 w = c->position();
+    EXPECT_NEAR(w.x, 10, 1e-4);
+    EXPECT_NEAR(w.y, 2, 1e-4);  // (1,0) scaled by 2, turned 90 degrees
+    EXPECT_NEAR(w.z, 5, 1e-4);  // depth adds, unscaled
+    EXPECT_NEAR(c->rotation(), 90, 1e-4);
+    EXPECT_NEAR(c->lossyScale().x, 2, 1e-6);
+
+    Vec2 back = c->worldToLocal(c->localToWorld({0.5f, -3}));
+    EXPECT_NEAR(back.x, 0.5f, 1e-4);
+    EXPECT_NEAR(back.y, -3, 1e-4);
+
+    c->setPosition({4, 6, 1});
+    EXPECT_NEAR(c->position().x, 4, 1e-4);
+    EXPECT_NEAR(c->position().y, 6, 1e-4);
+    EXPECT_NEAR(c->position().z, 1, 1e-4);
+
+    // Mirroring parent: a child's x flips.
+    p->localRotation = 0;
+    p->localScale = {-1, 1, 1};
+    c->localPosition = {3, 1, 0};
+    EXPECT_NEAR(c->position().x, 7, 1e-4);
+
+    // Reparent keeping the local transform (placement under a parent), or the world one.
+    GameObject* q = scene().create("q");
+    q->localPosition = {100, 0, 0};
+    c->setParent(q);
+    EXPECT_NEAR(c->position().x, 103, 1e-4);
+    c->setParent(p, true);
+    EXPECT_NEAR(c->position().x, 103, 1e-4);
+    EXPECT_NEAR(c->position().y, 1, 1e-4);
+    // A cycle is refused.
+    p->setParent(c);
+    EXPECT_EQ(p->parent(), nullptr);
+}
+
+TEST_F(SceneTest, InstantiateBuildsTemplatesAndRejectsUnknownPaths) {
+    e().templates().add("Pre/enemy7", [](GameObject& root) {
+        root.localScale = {0.5f, 0.5f, 1};
+        root.localPosition = {99, 99, 0};  // the caller's position wins
+        GameObject* hp = root.scene().create("hp", &root);
+        addRec(hp, "hp");
+        addRec(&root, "enemy");
+        EXPECT_TRUE(g_calls.empty());
+    });
+    GameObject* layer = scene().create("sp_layer");
+    frames(1);
+    GameObject* en = scene().instantiate("Pre/enemy7", layer, {1, 2, 0}, 30);
+    ASSERT_NE(en, nullptr);
+    EXPECT_EQ(en->name, "enemy7");
+    EXPECT_EQ(en->localPosition, Vec3(1, 2, 0));
+    EXPECT_EQ(en->localRotation, 30);
+    EXPECT_EQ(en->localScale.x, 0.5f);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"hp:awake", "enemy:awake"}))
+        << "awake after the builder, in creation order";
+    EXPECT_NE(en->child("hp"), nullptr) << "the template's own subtree is listed at once";
+    EXPECT_TRUE(layer->children().empty()) << "the copy joins its parent at the flush";
+    frames(1);
+    EXPECT_EQ(layer->children().size(), 1u);
+
+    logHistory().clear();
+    EXPECT_EQ(scene().instantiate("Pre/enemy999", layer, {0, 0, 0}), nullptr);
+    EXPECT_EQ(logHistory().size(), 1u);
+    EXPECT_TRUE(logged("Pre/enemy999"));
+    EXPECT_EQ(e().pictures().file("app/none"), nullptr);
+    EXPECT_TRUE(logged("app/none"));
+}
+
+TEST_F(SceneTest, SceneLoadKeepsKeptObjectsAndRemovesTheRest) {
+    std::vector<std::string> built;
+    e().scenes().add("A", [&](Scene& s) {
+        built.push_back("A");
+        GameObject* keep = s.create("bridge");
+        keep->keepOnLoad = true;
+        addRec(keep, "bridge");
+        GameObject* sub = s.create("sub", keep);
+        addRec(sub, "sub");
+        GameObject* ctl = s.create("ctl");
+        addRec(ctl, "ctl");
+        EXPECT_EQ(s.findObject("sub"), sub) << "listed at once while the scene is built";
+    });
+    e().scenes().add("B", [&](Scene& s) {
+        built.push_back("B");
+        addRec(s.create("ctl2"), "ctl2");
+    });
+    e().loadSceneNow("A");
+    frames(1);
+    Ref<GameObject> bridge(scene().findObject("bridge"));
+    Ref<GameObject> ctl(scene().findObject("ctl"));
+    ASSERT_TRUE(bridge);
+    Ref<Rec> bridgeRec(bridge->get<Rec>());
+    int fixedBefore = bridgeRec->fixed;
+
+    g_calls.clear();
+    e().loadScene("B");
+    EXPECT_TRUE(e().sceneLoadPending());
+    EXPECT_EQ(scene().name(), "A") << "the load waits for the end of the frame";
+    e().frame(0.02);
+    EXPECT_EQ(scene().name(), "B");
+    EXPECT_FALSE(ctl);
+    ASSERT_TRUE(bridge);
+    EXPECT_EQ(&bridge->scene(), &scene());
+    EXPECT_NE(scene().findObject("sub"), nullptr);
+    EXPECT_NE(scene().findObject("ctl2"), nullptr);
+    EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "ctl:destroy"), g_calls.end());
+    EXPECT_EQ(std::find(g_calls.begin(), g_calls.end(), "bridge:destroy"), g_calls.end());
+    frames(2);
+    EXPECT_GT(bridgeRec->fixed, fixedBefore + 1) << "kept behaviours keep ticking";
+    EXPECT_EQ(built, (std::vector<std::string>{"A", "B"}));
+
+    logHistory().clear();
+    e().loadSceneNow("Nowhere");
+    EXPECT_EQ(scene().name(), "B");
+    EXPECT_TRUE(logged("Nowhere"));
+}
