@@ -1,0 +1,368 @@
+// Physics through Box2D: contacts routed to behaviours, one-step forces,
+// transforms kept in step, and removal in the middle of everything.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core.h"
+#include "engine/physics.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr float kDt = 0.02f;
+
+// Logs every contact callback as "who:event:otherTag".
+struct Recorder : Component {
+    std::vector<std::string>* log = nullptr;
+    std::string who;
+    void note(const char* ev, Collider& other) {
+        if (log) log->push_back(who + ":" + ev + ":" + other.tag());
+    }
+    void onTriggerEnter(Collider& o) override { note("enter", o); }
+    void onTriggerStay(Collider& o) override { note("stay", o); }
+    void onTriggerExit(Collider& o) override { note("exit", o); }
+    void onCollisionEnter(Collider& o) override { note("collide", o); }
+};
+
+struct PhysicsTest : ::testing::Test {
+    Scene scene{"physics_test"};
+    std::vector<std::string> log;
+
+    GameObject* object(const std::string& name, const std::string& tag, Vec2 pos,
+                       GameObject* parent = nullptr) {
+        GameObject* o = scene.create(name, parent);
+        o->tag = tag;
+        o->localPosition = {pos.x, pos.y, 0};
+        return o;
+    }
+    Collider* circle(GameObject* o, float r, bool trigger) {
+        auto* c = o->add<Collider>();
+        c->radius = r;
+        c->isTrigger = trigger;
+        return c;
+    }
+    Body* body(GameObject* o, float mass = 1) {
+        auto* b = o->add<Body>();
+        b->mass = mass;
+        return b;
+    }
+    Recorder* recorder(GameObject* o, const std::string& who) {
+        auto* r = o->add<Recorder>();
+        r->log = &log;
+        r->who = who;
+        return r;
+    }
+    void build(const std::function<void()>& fn) {
+        scene.beginBuild();
+        fn();
+        scene.endBuild();
+        scene.flush();
+    }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            scene.physics().step(kDt);
+            scene.flush();
+            scene.startPending();
+        }
+    }
+    int count(const std::string& entry) const {
+        return int(std::count(log.begin(), log.end(), entry));
+    }
+};
+
+// A dynamic body pushed once through a static trigger: enter, stays, exit, in
+// that order, heard by both sides and by the body's own object for a child
+// collider, each side seeing the other's tag.
+TEST_F(PhysicsTest, TriggerEnterStayExitThroughBox2D) {
+    GameObject *mover = nullptr, *hitbox = nullptr, *pickup = nullptr;
+    Body* b = nullptr;
+    build([&] {
+        mover = object("mover", "role", {0, 0});
+        b = body(mover);
+        recorder(mover, "mover");
+        hitbox = object("hitbox", "role_hit", {0, 0}, mover);
+        circle(hitbox, 0.5f, true);
+        recorder(hitbox, "hitbox");
+        pickup = object("pickup", "item", {3.05f, 0});
+        circle(pickup, 0.5f, true);
+        recorder(pickup, "pickup");
+    });
+    b->addForce({250, 0});  // v = F dt / m = 5 units/s, 0.1 per step
+    int enterStep = -1, exitStep = -1;
+    for (int i = 1; i <= 60; ++i) {
+        size_t before = log.size();
+        step();
+        for (size_t k = before; k < log.size(); ++k) {
+            if (log[k] == "pickup:enter:role_hit" && enterStep < 0) enterStep = i;
+            if (log[k] == "pickup:exit:role_hit" && exitStep < 0) exitStep = i;
+        }
+    }
+    // The circles touch while 2.05 < x < 4.05, x = 0.1 * step; a step judges
+    // contacts where the previous one left the bodies.
+    EXPECT_EQ(enterStep, 22);
+    EXPECT_EQ(exitStep, 42);
+    EXPECT_NEAR(mover->position().x, 6.0f, 1e-3f);
+    EXPECT_NEAR(hitbox->position().x, 6.0f, 1e-3f);
+
+    for (const char* side : {"pickup:%s:role_hit", "hitbox:%s:item", "mover:%s:item"}) {
+        char enter[64], exit[64], stay[64];
+        snprintf(enter, sizeof enter, side, "enter");
+        snprintf(exit, sizeof exit, side, "exit");
+        snprintf(stay, sizeof stay, side, "stay");
+        EXPECT_EQ(count(enter), 1) << enter;
+        EXPECT_EQ(count(exit), 1) << exit;
+        // A stay for every step strictly between the enter and the exit.
+        EXPECT_EQ(count(stay), exitStep - enterStep - 1) << stay;
+        auto first = std::find(log.begin(), log.end(), std::string(enter));
+        auto last = std::find(log.begin(), log.end(), std::string(exit));
+        auto firstStay = std::find(log.begin(), log.end(), std::string(stay));
+        EXPECT_LT(first, firstStay);
+        EXPECT_LT(firstStay, last);
+    }
+    EXPECT_EQ(scene.physics().overlapCount(), 0u);
+}
+
+// A force acts for exactly one step: v = F dt / m (less linear damping), and
+// the velocity then holds without it.
+TEST_F(PhysicsTest, ForceForOneStep) {
+    struct Case {
+        float mass, force, damping;
+    } cases[] = {{1, 100, 0}, {2, 300, 0}, {0.5f, -50, 0}, {1, 100, 5}};
+    for (const Case& c : cases) {
+        Scene s("force");
+        s.beginBuild();
+        GameObject* o = s.create("shot");
+        Body* b = o->add<Body>();
+        b->mass = c.mass;
+        b->linearDamping = c.damping;
+        o->add<Collider>()->radius = 0.1f;
+        s.endBuild();
+        s.flush();
+        b->addForce({c.force, 0});
+        s.physics().step(kDt);
+        float v = c.force * kDt / c.mass / (1 + kDt * c.damping);
+        EXPECT_NEAR(b->velocity().x, v, 1e-4f) << "mass " << c.mass << " damping " << c.damping;
+        EXPECT_NEAR(o->position().x, v * kDt, 1e-5f);
+        s.physics().step(kDt);
+        float v2 = c.damping == 0 ? v : v / (1 + kDt * c.damping);
+        EXPECT_NEAR(b->velocity().x, v2, 1e-4f) << "force must not repeat";
+    }
+}
+
+// Moving an object by hand moves its body; a set velocity carries it.
+TEST_F(PhysicsTest, TransformsKeptInStepBothWays) {
+    GameObject *layer = nullptr, *o = nullptr;
+    Body* b = nullptr;
+    build([&] {
+        layer = object("layer", "", {0, 0});
+        o = object("hero", "role", {1, 1}, layer);
+        b = body(o);
+        circle(o, 0.5f, true);
+    });
+    layer->localPosition = {10, 0, 0};  // the parent moves: the body follows
+    o->localPosition.z = -2;
+    b->setVelocity({0, 5});
+    EXPECT_NEAR(b->velocity().y, 5, 1e-6f);
+    step();
+    EXPECT_NEAR(o->position().x, 11, 1e-4f);
+    EXPECT_NEAR(o->position().y, 1 + 5 * kDt, 1e-4f);
+    EXPECT_NEAR(o->localPosition.x, 1, 1e-4f);  // written back relative to the parent
+    EXPECT_FLOAT_EQ(o->localPosition.z, -2);    // depth kept
+}
+
+// Removing an object while it overlaps: no callback reaches it or its pair's
+// other side (no exit), before or after the flush; its body goes away.
+TEST_F(PhysicsTest, RemovedObjectHearsNothingAndLeavesNoPair) {
+    GameObject *mover = nullptr, *zone = nullptr;
+    build([&] {
+        mover = object("mover", "enemy", {0, 0});
+        body(mover);
+        circle(mover, 0.5f, true);
+        recorder(mover, "mover");
+        zone = object("zone", "zone", {0.5f, 0});
+        circle(zone, 0.5f, true);
+        recorder(zone, "zone");
+    });
+    step(3);
+    ASSERT_EQ(count("zone:enter:enemy"), 1);
+    ASSERT_EQ(scene.physics().overlapCount(), 1u);
+    size_t bodies = scene.physics().bodyCount();
+
+    mover->destroy();
+    log.clear();
+    scene.physics().step(kDt);  // destroyed but not yet flushed
+    EXPECT_TRUE(log.empty());
+    scene.flush();
+    EXPECT_EQ(scene.physics().overlapCount(), 0u);
+    EXPECT_EQ(scene.physics().bodyCount(), bodies - 1);
+    step(5);
+    EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// Callbacks may remove the other side, themselves, or make new colliders; the
+// rest of the step's calls skip whatever died.
+struct Eater : Component {
+    int eaten = 0;
+    void onTriggerEnter(Collider& other) override {
+        ++eaten;
+        other.gameObject().destroy();
+    }
+};
+struct SelfRemover : Component {
+    int heard = 0;
+    void onTriggerEnter(Collider&) override {
+        ++heard;
+        gameObject().destroy();
+    }
+};
+struct Spawner : Component {
+    GameObject* made = nullptr;
+    void onTriggerEnter(Collider&) override {
+        if (made) return;
+        made = gameObject().scene().create("blast");
+        made->tag = "blast";
+        made->localPosition = gameObject().position();
+        made->add<Collider>()->radius = 1;
+    }
+};
+
+TEST_F(PhysicsTest, BehaviourDestroysOtherInsideTriggerCallback) {
+    Eater* eater = nullptr;
+    GameObject *a = nullptr, *b = nullptr;
+    build([&] {
+        GameObject* e = object("eater", "eater", {0, 0});
+        circle(e, 1, true);
+        eater = e->add<Eater>();
+        a = object("a", "shot", {0.5f, 0});
+        body(a);
+        circle(a, 0.2f, true);
+        recorder(a, "a");
+        b = object("b", "shot", {-0.5f, 0});
+        body(b);
+        circle(b, 0.2f, true);
+        recorder(b, "b");
+    });
+    step();
+    EXPECT_EQ(eater->eaten, 2);
+    EXPECT_TRUE(log.empty()) << "a removed shot heard " << log.front();
+    EXPECT_EQ(scene.findObject("a"), nullptr);
+    EXPECT_EQ(scene.physics().overlapCount(), 0u);
+    step(3);
+    EXPECT_EQ(eater->eaten, 2);
+}
+
+TEST_F(PhysicsTest, BehaviourRemovesItselfOrSpawnsInsideTriggerCallback) {
+    SelfRemover* item = nullptr;
+    Spawner* spawner = nullptr;
+    build([&] {
+        GameObject* i = object("item", "item", {0, 0});
+        circle(i, 1, true);
+        item = i->add<SelfRemover>();
+        for (const char* n : {"s1", "s2"}) {  // both reach the item in one step
+            GameObject* s = object(n, "role", {0, 0});
+            body(s);
+            circle(s, 0.3f, true);
+            recorder(s, n);
+        }
+        GameObject* sp = object("spawner", "bomb", {20, 0});
+        body(sp);
+        circle(sp, 0.3f, true);
+        spawner = sp->add<Spawner>();
+        GameObject* target = object("target", "enemy_hit_range", {20.5f, 0});
+        body(target);
+        circle(target, 0.3f, true);
+        recorder(target, "target");
+    });
+    Ref<SelfRemover> itemRef(item);
+    step();
+    EXPECT_FALSE(itemRef);
+    EXPECT_EQ(count("s1:enter:item") + count("s2:enter:item"), 0);
+    ASSERT_NE(spawner->made, nullptr);
+    step();  // the blast made inside a callback takes part from the next step
+    EXPECT_EQ(count("target:enter:blast"), 1);
+}
+
+// Inactive objects make no contacts; hiding one ends its pairs for the other
+// side, showing it again begins them anew.
+TEST_F(PhysicsTest, InactiveCollidersMakeNoContacts) {
+    GameObject *mover = nullptr, *zone = nullptr;
+    build([&] {
+        mover = object("mover", "role", {0, 0});
+        body(mover);
+        circle(mover, 0.5f, true);
+        recorder(mover, "mover");
+        zone = object("zone", "zone", {0.5f, 0});
+        circle(zone, 0.5f, true);
+        recorder(zone, "zone");
+    });
+    zone->setActive(false);
+    step(3);
+    EXPECT_TRUE(log.empty());
+    zone->setActive(true);
+    step();
+    EXPECT_EQ(count("mover:enter:zone"), 1);
+    EXPECT_EQ(count("zone:enter:role"), 1);
+    log.clear();
+    mover->setActive(false);  // the body's object: its whole body stops
+    step();
+    EXPECT_EQ(count("zone:exit:role"), 1);
+    EXPECT_EQ(count("mover:exit:zone"), 0);
+    step(2);
+    EXPECT_EQ(log.size(), 1u);
+    mover->setActive(true);
+    step();
+    EXPECT_EQ(count("zone:enter:role"), 1);
+}
+
+// Solid colliders collide (enter once, no trigger calls) and push each other.
+TEST_F(PhysicsTest, SolidCollidersCollide) {
+    GameObject *a = nullptr, *b = nullptr;
+    Body *ba = nullptr, *bb = nullptr;
+    build([&] {
+        a = object("a", "ball", {0, 0});
+        ba = body(a);
+        circle(a, 0.5f, false);
+        recorder(a, "a");
+        b = object("b", "ball", {2, 0});
+        bb = body(b);
+        circle(b, 0.5f, false);
+        recorder(b, "b");
+    });
+    ba->setVelocity({5, 0});
+    step(40);
+    EXPECT_EQ(count("a:collide:ball"), 1);
+    EXPECT_EQ(count("b:collide:ball"), 1);
+    EXPECT_EQ(count("a:enter:ball") + count("a:stay:ball"), 0);
+    EXPECT_GT(bb->velocity().x, 1.0f);
+    EXPECT_GT(b->position().x, 2.5f);
+}
+
+// Collider size follows the object's scale, also when it changes after the
+// collider was made (a template scaled on creation), and child offsets follow
+// a mirrored parent.
+TEST_F(PhysicsTest, ColliderFollowsScaleAndMirroring) {
+    GameObject *enemy = nullptr, *sight = nullptr;
+    build([&] {
+        enemy = object("enemy", "enemy", {0, 0});
+        body(enemy);
+        sight = object("see", "see", {1, 0}, enemy);
+        circle(sight, 1, true);
+        recorder(sight, "see");
+        GameObject* hero = object("hero", "role", {1.6f, 0});
+        circle(hero, 0.1f, true);
+    });
+    enemy->localScale = {0.35f, 0.35f, 1};  // sight now at x 0.35, radius 0.35
+    step();
+    EXPECT_EQ(count("see:enter:role"), 0);
+    enemy->localScale = {1, 1, 1};
+    step();
+    EXPECT_EQ(count("see:enter:role"), 1);
+    enemy->localScale = {-1, 1, 1};  // mirrored: the sight moves to x = -1
+    step();
+    EXPECT_EQ(count("see:exit:role"), 1);
+}
+
+}  // namespace
