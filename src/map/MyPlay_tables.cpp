@@ -1,0 +1,90 @@
+// Event tables of the map: the resumable loader and the character accessors.
+#include <cstdint>
+
+#include "map/EventTable.h"
+#include "map/MyPlay.h"
+#include "map/TableChecker.h"
+
+EventTable MyPlay::shangpu_data;
+EventTable MyPlay::yiguan_data;
+EventTable MyPlay::dongxue_data;
+EventTable MyPlay::zhulin_data;
+std::vector<EventTable> MyPlay::npc_data;
+
+namespace {
+
+// Bumped by every readCSV. A completion from an older load (a controller that
+// has been removed, or a load that was restarted) stores nothing: the newer
+// load replaces every table anyway, and letting both store would interleave
+// them (npc_data doubled, or a table from the old run landing after the new
+// one emptied it).
+uint64_t g_load = 0;
+
+constexpr int kFiles = 14;
+
+std::string fileName(int step) { return tables::layouts()[size_t(step)].file; }
+
+}  // namespace
+
+void MyPlay::readCSV() {
+    filepath = eng::E().assetsUrl() + "tables/";
+    read_step = 0;
+    ++g_load;
+    readData();
+}
+
+void MyPlay::readData() {
+    if (read_step < 0 || read_step >= kFiles) return;
+    const int step = read_step;
+    const uint64_t load = g_load;
+    const std::string name = fileName(step);
+    eng::E().files().read(filepath + name, [self = eng::Ref<MyPlay>(this), step, load, name](bool ok,
+                                                                                          std::string data) {
+        MyPlay* me = self.get();
+        if (!me || load != g_load || me->read_step != step) return;  // stale: see g_load
+
+        EventTable table;
+        if (ok) {
+            tables::Parsed p = tables::parse(data, name);
+            for (const auto& d : p.diagnostics) eng::log("tables: " + d.str());
+            table = std::move(p.table);
+        } else {
+            eng::log("tables: cannot read " + name + "; its table stays empty");
+        }
+
+        switch (step) {
+        case 0: shangpu_data.clear(); shangpu_data = std::move(table); break;
+        case 1: yiguan_data.clear(); yiguan_data = std::move(table); break;
+        case 2: dongxue_data.clear(); dongxue_data = std::move(table); break;
+        case 3:
+            zhulin_data.clear();
+            zhulin_data = std::move(table);
+            npc_data.clear();
+            break;
+        default:
+            // A missing character file still takes its place, so element k - 1
+            // is always file k.
+            npc_data.push_back(std::move(table));
+            break;
+        }
+        me->read_step = step + 1;
+        me->readData();
+    });
+}
+
+std::string MyPlay::getData_npc_str(int index1, int index2) {
+    int t = game_npc_index - 1;
+    if (t < 0 || size_t(t) >= npc_data.size()) return {};
+    return tables::cell(npc_data[size_t(t)], index1, index2 + 6 * game_npc_rand_id);
+}
+
+int MyPlay::getData_npc_value(int index1, int index2) {
+    int t = game_npc_index - 1;
+    if (t < 0 || size_t(t) >= npc_data.size()) return 0;
+    tables::Diagnostic bad;
+    bad.line = 0;
+    int v = tables::number(npc_data[size_t(t)], index1, index2 + 6 * game_npc_rand_id, true,
+                           "npc" + std::to_string(game_npc_index) + ".csv", &bad);
+    if (bad.line != 0) eng::log("tables: " + bad.str());
+    return v;
+}

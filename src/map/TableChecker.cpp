@@ -1,0 +1,234 @@
+#include "map/TableChecker.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace tables {
+
+const std::vector<std::string> kRewardNames = {"全属性", "根骨", "力道", "內力", "輕功", "銀子"};
+const std::vector<std::string> kTestNames = {"力道", "內力", "輕功", "銀子"};
+const std::string kNoTest = "無";
+
+const std::vector<Layout>& layouts() {
+    static const std::vector<Layout> all = [] {
+        std::vector<Layout> v = {
+            {"shangpu_data.csv", Kind::Video, 5, 5},
+            {"yiguan_data.csv", Kind::Video, 5, 5},
+            {"dongxue_data.csv", Kind::Reply, 2, 50},
+            {"zhulin_data.csv", Kind::Reply, 2, 50},
+        };
+        for (int k = 1; k <= 10; ++k) v.push_back({"npc" + std::to_string(k) + ".csv", Kind::Character, 5, 30});
+        return v;
+    }();
+    return all;
+}
+
+const Layout* layoutOf(std::string_view file) {
+    for (const Layout& l : layouts())
+        if (l.file == file) return &l;
+    return nullptr;
+}
+
+namespace {
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string s;
+    for (const auto& n : names) s += (s.empty() ? "" : " ") + n;
+    return s;
+}
+
+struct Checker {
+    const Parsed& p;
+    const Layout& layout;
+    std::vector<Diagnostic>& out;
+
+    void at(int row, int column, std::string msg) {
+        out.push_back({layout.file, lineOfRow(row), column + 1, std::move(msg)});
+    }
+    bool present(int c, int r) { return hasCell(p.table, c, r); }
+
+    void text(int c, int r, const char* what) {
+        if (present(c, r) && cell(p.table, c, r).empty()) at(r, c, std::string("empty text; expected ") + what);
+    }
+    void reward(int c, int r) {
+        if (!present(c, r)) return;
+        const std::string& s = cell(p.table, c, r);
+        if (std::find(kRewardNames.begin(), kRewardNames.end(), s) == kRewardNames.end())
+            at(r, c, "expected a reward name (" + joined(kRewardNames) + "), found " + quoted(s));
+    }
+    void test(int c, int r) {
+        if (!present(c, r)) return;
+        const std::string& s = cell(p.table, c, r);
+        if (s != kNoTest && std::find(kTestNames.begin(), kTestNames.end(), s) == kTestNames.end())
+            at(r, c, "expected a test name (" + joined(kTestNames) + ", or " + kNoTest +
+                         " for none), found " + quoted(s));
+    }
+    void num(int c, int r, bool allowX, const char* what) {
+        if (!present(c, r)) return;
+        const std::string& s = cell(p.table, c, r);
+        int v = 0;
+        if (parseNumber(s, allowX, v)) return;
+        std::string msg = std::string("expected ") + what + ": a whole number" + (allowX ? " or \"x\"" : "") +
+                          ", found " + quoted(s);
+        if (!allowX && s == "x") msg += " (\"x\" is not allowed here)";
+        if (allowX && s == "X") msg += " (only the lower-case \"x\" counts as 0)";
+        at(r, c, msg);
+    }
+
+    void run() {
+        int rows = p.table.empty() ? 0 : int(p.table[0].size());
+        if (p.columns < layout.minColumns)
+            out.push_back({layout.file, 1, p.columns + 1,
+                           "header has " + std::to_string(p.columns) + " cells; expected at least " +
+                               std::to_string(layout.minColumns)});
+        if (rows < layout.minRows) {
+            std::string msg = "expected at least " + std::to_string(layout.minRows) + " data rows (lines 3 to " +
+                              std::to_string(layout.minRows + 2) + "), found " + std::to_string(rows);
+            out.push_back({layout.file, std::max(p.lines, 1), 1, msg});
+        }
+        switch (layout.kind) {
+        case Kind::Reply:
+            for (int s = 0; s < 10; ++s) {
+                text(1, 5 * s, "the situation text");
+                for (int k = 1; k <= 4; ++k) text(1, 5 * s + k, "a reply label");
+            }
+            break;
+        case Kind::Video:
+            text(2, 0, "the offer shown on arrival");
+            text(2, 1, "the label of the accepting button");
+            text(2, 2, "the label of the declining button");
+            text(2, 3, "the text after the video");
+            text(2, 4, "the text on declining");
+            reward(3, 3);
+            num(4, 3, false, "the reward amount");
+            break;
+        case Kind::Character:
+            for (int v = 0; v < 5; ++v) {
+                int b = 6 * v;
+                text(2, b, "the prompt");
+                text(2, b + 1, "the label of the tested choice");
+                text(2, b + 2, "the label of the other choice");
+                test(1, b + 3);
+                num(1, b + 4, true, "the test threshold");
+                for (int o = 3; o <= 5; ++o) {
+                    text(2, b + o, "the outcome text");
+                    reward(3, b + o);
+                    num(4, b + o, true, "the reward amount");
+                }
+            }
+            break;
+        }
+    }
+};
+
+// Byte-level rules: no byte-order mark, valid UTF-8, no lone CR or LF, no
+// final line break. Reports the line and the cell of each fault.
+void checkBytes(std::string_view text, const std::string& file, std::vector<Diagnostic>& out) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        out.push_back({file, 1, 1, "starts with a byte-order mark; expected UTF-8 without one"});
+    int line = 1, column = 1;
+    bool badUtf8 = false, loneBreak = false;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char ch = (unsigned char)text[i];
+        if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++line;
+            column = 1;
+            i += 2;
+            continue;
+        }
+        if ((ch == '\r' || ch == '\n') && !loneBreak) {
+            loneBreak = true;  // once per file: an LF file would repeat it on every line
+            out.push_back({file, line, column,
+                           ch == '\n' ? "line break LF without CR; lines must end in CR LF"
+                                      : "CR without LF; lines must end in CR LF"});
+        }
+        if (ch == ',') ++column;
+        size_t len = ch < 0x80 ? 1 : (ch >> 5) == 6 ? 2 : (ch >> 4) == 14 ? 3 : (ch >> 3) == 30 ? 4 : 0;
+        bool ok = len > 0 && i + len <= text.size();
+        for (size_t k = 1; ok && k < len; ++k) ok = ((unsigned char)text[i + k] >> 6) == 2;
+        if (ok && len > 1) {
+            unsigned cp = ch & (0x7F >> len);
+            for (size_t k = 1; k < len; ++k) cp = (cp << 6) | ((unsigned char)text[i + k] & 0x3F);
+            static const unsigned minOf[] = {0, 0, 0x80, 0x800, 0x10000};
+            ok = cp >= minOf[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        }
+        if (!ok) {
+            if (!badUtf8) out.push_back({file, line, column, "not valid UTF-8"});
+            badUtf8 = true;
+            i += 1;
+            continue;
+        }
+        i += len;
+    }
+    if (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n")
+        out.push_back({file, line, 1, "the file ends with a line break; the last line must be a data row"});
+}
+
+}  // namespace
+
+void checkLayout(const Parsed& p, const Layout& layout, std::vector<Diagnostic>& out) {
+    Checker{p, layout, out}.run();
+}
+
+std::vector<Diagnostic> check(std::string_view text, const Layout& layout) {
+    std::vector<Diagnostic> out;
+    checkBytes(text, layout.file, out);
+    Parsed p = parse(text, layout.file);
+    bool finalBreak = text.size() >= 2 && text.substr(text.size() - 2) == "\r\n";
+    for (auto& d : p.diagnostics) {
+        // The empty row a final line break makes is already reported above.
+        if (finalBreak && d.line == p.lines) continue;
+        out.push_back(d);
+    }
+    checkLayout(p, layout, out);
+    std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) {
+        return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    return out;
+}
+
+int checkDir(const std::string& dir, std::string& report) {
+    int problems = 0, files = 0;
+    std::string base = dir;
+    if (!base.empty() && base.back() != '/') base += '/';
+    for (const Layout& l : layouts()) {
+        std::string path = base + l.file;
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream ss;
+        if (!in) {
+            report += path + ":1:1: cannot read the file\n";
+            ++problems;
+            continue;
+        }
+        if (in.peek() != std::ifstream::traits_type::eof()) ss << in.rdbuf();
+        ++files;
+        for (const Diagnostic& d : check(ss.str(), l)) {
+            Diagnostic shown = d;
+            shown.file = path;
+            report += shown.str() + "\n";
+            ++problems;
+        }
+    }
+    report += std::to_string(files) + " of " + std::to_string(layouts().size()) + " tables read, " +
+              std::to_string(problems) + (problems == 1 ? " problem" : " problems") + "\n";
+    return problems == 0 ? 0 : 1;
+}
+
+}  // namespace tables
+
+int checkTablesMain(const std::string& dir) {
+    std::string d = dir;
+#ifdef JH_ASSETS_DIR
+    if (d.empty()) d = std::string(JH_ASSETS_DIR) + "/tables";
+#endif
+    std::string report;
+    int rc = tables::checkDir(d, report);
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    std::fflush(stdout);
+    return rc;
+}

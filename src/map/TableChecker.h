@@ -1,0 +1,52 @@
+// The layouts of the fourteen encounter tables and the checker that holds a
+// table file to its layout: row and column counts, number cells (and "x" only
+// where it is allowed), reward and test names, empty texts the game shows, and
+// the bytes (CR LF, no final line break, UTF-8 without a byte-order mark).
+// Pure like the parser, so the fuzzer and the balance tool can use it too.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "map/EventTable.h"
+
+namespace tables {
+
+enum class Kind {
+    Reply,      // bamboo forest, cave: ten situations of a text and four replies
+    Video,      // clinic, shop: offer, labels, outcome texts, reward
+    Character,  // npc1..npc10: five variants of prompt, choices, test, outcomes
+};
+
+struct Layout {
+    std::string file;
+    Kind kind;
+    int minColumns;
+    int minRows;
+};
+
+// The fourteen files, in the order the map loads them.
+const std::vector<Layout>& layouts();
+const Layout* layoutOf(std::string_view file);
+
+// The names the game acts on.
+extern const std::vector<std::string> kRewardNames;  // 全属性 根骨 力道 內力 輕功 銀子
+extern const std::vector<std::string> kTestNames;    // 力道 內力 輕功 銀子
+// A test cell holding this always passes, on purpose.
+extern const std::string kNoTest;                    // 無
+
+// Every problem of one file's text against its layout, in line order.
+std::vector<Diagnostic> check(std::string_view text, const Layout& layout);
+// The layout checks alone, on an already parsed table.
+void checkLayout(const Parsed& p, const Layout& layout, std::vector<Diagnostic>& out);
+
+// Checks every table file in `dir`, printing each problem on one line to
+// `out` and a summary to `out`; returns 0 when clean, 1 otherwise.
+int checkDir(const std::string& dir, std::string& out);
+
+}  // namespace tables
+
+// `jianghu --check-tables [DIR]`: prints the problems, returns the exit code.
+// An empty dir means the packaged tables folder.
+int checkTablesMain(const std::string& dir);
