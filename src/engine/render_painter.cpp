@@ -1,0 +1,391 @@
+#include "render_painter.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine.h"
+#include "host_desktop.h"
+#include "systems.h"
+
+namespace eng {
+
+Letterbox Letterbox::fit(int sw, int sh, Vec2 ref) {
+    Letterbox lb;
+    lb.scale = std::min(sw / ref.x, sh / ref.y);
+    if (!(lb.scale > 0)) lb.scale = 1e-3f;
+    lb.w = ref.x * lb.scale;
+    lb.h = ref.y * lb.scale;
+    lb.x = (sw - lb.w) * 0.5f;
+    lb.y = (sh - lb.h) * 0.5f;
+    return lb;
+}
+
+Vec2 Letterbox::toScreen(Vec2 c) const { return {x + w * 0.5f + c.x * scale, y + h * 0.5f - c.y * scale}; }
+Vec2 Letterbox::toCanvas(Vec2 s) const { return {(s.x - x - w * 0.5f) / scale, (y + h * 0.5f - s.y) / scale}; }
+
+WorldView worldViewOf(const Camera* cam, const Letterbox& lb, int sw, int sh) {
+    WorldView v;
+    float ortho = cam && cam->orthoSize > 0 ? cam->orthoSize : 5.f;
+    v.pixelsPerUnit = lb.h / (2 * ortho);
+    v.screenCx = sw * 0.5f;
+    v.screenCy = sh * 0.5f;
+    if (cam) {
+        if (GameObject* t = cam->follow.get()) {
+            v.centre = t->position().xy() + cam->followOffset;
+        } else {
+            v.centre = cam->gameObject().position().xy();
+        }
+        if (cam->boundsMax.x - cam->boundsMin.x > 0) {
+            float hh = ortho, hw = ortho * (lb.w / lb.h);
+            auto clampAxis = [](float c, float lo, float hi, float half) {
+                if (hi - lo <= 2 * half) return (lo + hi) * 0.5f;
+                return std::clamp(c, lo + half, hi - half);
+            };
+            v.centre.x = clampAxis(v.centre.x, cam->boundsMin.x, cam->boundsMax.x, hw);
+            if (cam->boundsMax.y - cam->boundsMin.y > 0)
+                v.centre.y = clampAxis(v.centre.y, cam->boundsMin.y, cam->boundsMax.y, hh);
+        }
+    }
+    return v;
+}
+
+namespace {
+
+Color mul(Color a, Color b) {
+    return {static_cast<uint8_t>(a.r * b.r / 255), static_cast<uint8_t>(a.g * b.g / 255),
+            static_cast<uint8_t>(a.b * b.b / 255), static_cast<uint8_t>(a.a * b.a / 255)};
+}
+
+SDL_Texture* makeDisc(SDL_Renderer* r) {
+    const int n = 128;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    auto* px = static_cast<uint32_t*>(s->pixels);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float dx = x + 0.5f - n / 2.f, dy = y + 0.5f - n / 2.f;
+            float a = std::clamp(n / 2.f - std::sqrt(dx * dx + dy * dy), 0.f, 1.f);
+            px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, static_cast<uint8_t>(a * 255));
+        }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    SDL_FreeSurface(s);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+// Position, rotation and scale of a UI object relative to its canvas.
+struct UiXf {
+    Vec2 pos;
+    float rot;
+    Vec2 scale;
+};
+UiXf uiTransform(const GameObject& o, const GameObject& canvas) {
+    Vec3 cs = canvas.lossyScale(), s = o.lossyScale();
+    auto safe = [](float v) { return std::fabs(v) > 1e-6f ? v : 1.f; };
+    // Same frame as the engine's hit testing (canvasRect), so what is drawn is what is pressed.
+    Vec2 p = canvas.worldToLocal(o.position().xy());
+    return {p, o.rotation() - canvas.rotation(), {s.x / safe(cs.x), s.y / safe(cs.y)}};
+}
+
+}  // namespace
+
+Painter::Painter(SDL_Renderer* r) : r_(r), texts_(r) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    if (s) {
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+        white_ = SDL_CreateTextureFromSurface(r_, s);
+        SDL_FreeSurface(s);
+        if (white_) SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    }
+    discTex_ = makeDisc(r_);
+}
+
+Painter::~Painter() {
+    for (auto& [k, t] : textures_)
+        if (t.tex) SDL_DestroyTexture(t.tex);
+    if (white_) SDL_DestroyTexture(white_);
+    if (discTex_) SDL_DestroyTexture(discTex_);
+}
+
+const Painter::Tex* Painter::texture(Engine& e, const std::string& path) {
+    if (path.empty()) return nullptr;
+    if (auto it = textures_.find(path); it != textures_.end()) return &it->second;
+    if (missing_.count(path)) return nullptr;
+    const std::string* file = e.pictures().file(path);  // logs once: the miss is remembered below
+    SDL_Texture* t = file ? IMG_LoadTexture(r_, file->c_str()) : nullptr;
+    if (!t) {
+        if (file) log("[render] cannot load picture " + path + " (" + *file + "): " + IMG_GetError());
+        missing_.insert(path);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    Tex tx{t, 0, 0};
+    SDL_QueryTexture(t, nullptr, nullptr, &tx.w, &tx.h);
+    return &textures_.emplace(path, tx).first->second;
+}
+
+void Painter::quad(SDL_Texture* t, const SDL_Rect* src, Vec2 c, Vec2 size, float rotDeg, bool mirrorX, Color tint,
+                   Vec2 pivot) {
+    if (!t || tint.a == 0 || size.x <= 0 || size.y <= 0) return;
+    float px = (mirrorX ? 1 - pivot.x : pivot.x) * size.x;
+    float py = (1 - pivot.y) * size.y;
+    SDL_FRect dst{c.x - px, c.y - py, size.x, size.y};
+    SDL_FPoint centre{px, py};
+    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, tint.a);
+    SDL_RenderCopyExF(r_, t, src, &dst, -rotDeg, &centre, mirrorX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+void Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay) {
+    e_ = &e;
+    SDL_GetRendererOutputSize(r_, &sw_, &sh_);
+    lb_ = Letterbox::fit(sw_, sh_);
+    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, 18, 16, 14, 255);  // letterbox bars
+    SDL_RenderClear(r_);
+    SDL_Rect inner{static_cast<int>(std::lround(lb_.x)), static_cast<int>(std::lround(lb_.y)),
+                   static_cast<int>(std::lround(lb_.w)), static_cast<int>(std::lround(lb_.h))};
+    SDL_RenderSetClipRect(r_, &inner);
+    drawWorld(e);
+    drawCanvases(e);
+    SDL_RenderSetClipRect(r_, nullptr);
+    drawStickOf(e);
+    if (auto* dh = dynamic_cast<DesktopHost*>(&e.host())) dh->drawCards(*this);
+    if (overlay) overlay(*this);
+    texts_.endFrame();
+    e_ = nullptr;
+}
+
+void Painter::drawWorld(Engine& e) {
+    struct Item {
+        float z;
+        int order;
+        size_t seq;
+        Component* c;
+    };
+    std::vector<Item> items;
+    const Camera* cam = nullptr;
+    size_t seq = 0;
+    std::function<void(GameObject&)> visit = [&](GameObject& o) {
+        if (!o.alive() || !o.activeSelf()) return;
+        for (auto& cp : o.components()) {
+            Component* c = cp.get();
+            if (!c->alive() || !c->enabled) continue;
+            if (auto* cv = dynamic_cast<Canvas*>(c)) {
+                (void)cv;
+                return;  // a UI tree: drawn with the canvases
+            }
+        }
+        float z = o.position().z;
+        for (auto& cp : o.components()) {
+            Component* c = cp.get();
+            if (!c->alive() || !c->enabled) continue;
+            if (auto* s = dynamic_cast<Sprite*>(c)) {
+                items.push_back({z, s->orderInLayer, seq++, c});
+            } else if (auto* t = dynamic_cast<TextMesh*>(c)) {
+                items.push_back({z, t->orderInLayer, seq++, c});
+            } else if (dynamic_cast<Skeleton*>(c)) {
+                items.push_back({z, 0, seq++, c});
+            } else if (auto* k = dynamic_cast<Camera*>(c)) {
+                if (!cam) cam = k;
+            }
+        }
+        for (GameObject* ch : o.children()) visit(*ch);
+    };
+    for (GameObject* r : e.scene().roots()) visit(*r);
+
+    Color clear = cam ? cam->clear : Color{236, 228, 210, 255};
+    SDL_SetRenderDrawColor(r_, clear.r, clear.g, clear.b, 255);
+    SDL_FRect all{lb_.x, lb_.y, lb_.w, lb_.h};
+    SDL_RenderFillRectF(r_, &all);
+
+    WorldView v = worldViewOf(cam, lb_, sw_, sh_);
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.z != b.z) return a.z > b.z;
+        if (a.order != b.order) return a.order < b.order;
+        return a.seq < b.seq;
+    });
+    for (const Item& it : items) {
+        GameObject& o = it.c->gameObject();
+        Vec3 sc = o.lossyScale();
+        Vec2 at = v.toScreen(o.position().xy());
+        float rot = o.rotation();
+        if (auto* s = dynamic_cast<Sprite*>(it.c)) {
+            const Tex* t = texture(e, s->picture);
+            if (!t) continue;
+            quad(t->tex, nullptr, at, {s->size.x * std::fabs(sc.x) * v.pixelsPerUnit, s->size.y * std::fabs(sc.y) * v.pixelsPerUnit},
+                 rot, sc.x < 0, s->color, s->pivot);
+        } else if (auto* tm = dynamic_cast<TextMesh*>(it.c)) {
+            TextStyle st;
+            st.px = std::max(1, static_cast<int>(std::lround(tm->fontSize * std::fabs(sc.y) * v.pixelsPerUnit)));
+            st.color = tm->color;
+            st.outline = tm->outline;
+            st.outlineColor = tm->outlineColor;
+            if (const auto* en = texts_.get(tm->text, st)) {
+                Color tint{255, 255, 255, tm->color.a};
+                quad(en->tex, nullptr, at, {float(en->w), float(en->h)}, rot, false, tint);
+            }
+        } else if (auto* sk = dynamic_cast<Skeleton*>(it.c)) {
+            const RigDef* def = e.rigs().find(sk->rig);
+            if (!def) continue;
+            float unit = def->unit > 0 ? def->unit : 1.f;
+            auto parts = sk->pose();
+            std::stable_sort(parts.begin(), parts.end(),
+                             [](const PosedPart& a, const PosedPart& b) { return a.part->depth < b.part->depth; });
+            float rr = rot * 3.14159265f / 180.f, cr = std::cos(rr), sr = std::sin(rr);
+            for (const PosedPart& pp : parts) {
+                const Tex* t = texture(e, pp.part->picture);
+                if (!t) continue;
+                Vec2 lp{pp.pos.x / unit * sc.x, pp.pos.y / unit * sc.y};
+                Vec2 wp = o.position().xy() + Vec2{lp.x * cr - lp.y * sr, lp.x * sr + lp.y * cr};
+                bool mirror = (sc.x < 0) != sk->flipX;
+                if (pp.scale.x < 0) mirror = !mirror;
+                float partRot = (sc.x < 0) != (sc.y < 0) ? -pp.rot : pp.rot;
+                Color tint = mul(mul(pp.part->tint, sk->tint), Color{255, 255, 255, static_cast<uint8_t>(std::clamp(pp.alpha, 0.f, 1.f) * 255)});
+                Vec2 sizePx{pp.part->size.x * std::fabs(pp.scale.x) / unit * std::fabs(sc.x) * v.pixelsPerUnit,
+                            pp.part->size.y * std::fabs(pp.scale.y) / unit * std::fabs(sc.y) * v.pixelsPerUnit};
+                quad(t->tex, nullptr, v.toScreen(wp), sizePx, rot + partRot, mirror, tint, pp.part->pivot);
+            }
+        }
+    }
+}
+
+void Painter::drawCanvases(Engine& e) {
+    struct Cv {
+        Canvas* c;
+        size_t seq;
+    };
+    std::vector<Cv> canvases;
+    std::function<void(GameObject&)> find = [&](GameObject& o) {
+        if (!o.alive() || !o.activeSelf()) return;
+        if (auto* c = o.get<Canvas>(); c && c->enabled) {
+            canvases.push_back({c, canvases.size()});
+            return;
+        }
+        for (GameObject* ch : o.children()) find(*ch);
+    };
+    for (GameObject* r : e.scene().roots()) find(*r);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Cv& a, const Cv& b) { return a.c->order < b.c->order; });
+
+    SDL_Rect inner{static_cast<int>(std::lround(lb_.x)), static_cast<int>(std::lround(lb_.y)),
+                   static_cast<int>(std::lround(lb_.w)), static_cast<int>(std::lround(lb_.h))};
+    for (const Cv& cv : canvases) {
+        GameObject& root = cv.c->gameObject();
+        Letterbox lb = Letterbox::fit(sw_, sh_, cv.c->referenceSize);
+        std::function<void(GameObject&)> visit = [&](GameObject& o) {
+            if (!o.alive() || !o.activeSelf()) return;
+            UiXf xf = uiTransform(o, root);
+            Vec2 at = lb.toScreen(xf.pos);
+            if (auto* im = o.get<Image>(); im && im->enabled) {
+                Vec2 size{im->size.x * std::fabs(xf.scale.x) * lb.scale, im->size.y * std::fabs(xf.scale.y) * lb.scale};
+                const bool mirror = xf.scale.x < 0;
+                const Tex* t = im->picture.empty() ? nullptr : texture(e, im->picture);
+                SDL_Texture* tex = t ? t->tex : (im->picture.empty() ? white_ : nullptr);
+                if (tex && im->tiled && t) {
+                    Vec2 tile{im->tileSize.x > 0 ? im->tileSize.x * std::fabs(xf.scale.x) * lb.scale : size.x,
+                              im->tileSize.y > 0 ? im->tileSize.y * std::fabs(xf.scale.y) * lb.scale : size.y};
+                    SDL_Rect clip{static_cast<int>(std::floor(at.x - size.x / 2)), static_cast<int>(std::floor(at.y - size.y / 2)),
+                                  static_cast<int>(std::ceil(size.x)), static_cast<int>(std::ceil(size.y))};
+                    SDL_Rect both;
+                    if (tile.x >= 1 && tile.y >= 1 && SDL_IntersectRect(&clip, &inner, &both)) {
+                        SDL_RenderSetClipRect(r_, &both);
+                        float fx = im->textureOffset.x - std::floor(im->textureOffset.x);
+                        float fy = im->textureOffset.y - std::floor(im->textureOffset.y);
+                        float left = at.x - size.x / 2, bottom = at.y + size.y / 2;
+                        for (float x = left - fx * tile.x; x < left + size.x; x += tile.x)
+                            for (float yb = bottom + fy * tile.y; yb > bottom - size.y; yb -= tile.y)
+                                quad(tex, nullptr, {x, yb}, tile, 0, false, im->color, {0, 0});
+                        SDL_RenderSetClipRect(r_, &inner);
+                    }
+                } else if (tex && im->fill > 0) {
+                    if (im->preserveAspect && t && t->w > 0 && t->h > 0) {
+                        float k = std::min(size.x / t->w, size.y / t->h);
+                        size = {t->w * k, t->h * k};
+                    }
+                    float fill = std::min(1.f, im->fill);
+                    int tw = t ? t->w : 1, th = t ? t->h : 1;
+                    SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(tw * fill))), th};
+                    quad(tex, &src, at, {size.x * fill, size.y}, xf.rot, mirror, im->color, {0.5f / fill, 0.5f});
+                }
+            }
+            if (auto* tx = o.get<Text>(); tx && tx->enabled && !tx->text.empty()) {
+                Vec2 box{tx->size.x * std::fabs(xf.scale.x) * lb.scale, tx->size.y * std::fabs(xf.scale.y) * lb.scale};
+                TextStyle st;
+                st.px = std::max(1, static_cast<int>(std::lround(tx->fontSize * std::fabs(xf.scale.y) * lb.scale)));
+                st.color = tx->color;
+                st.outline = tx->outline;
+                st.outlineColor = tx->outlineColor;
+                st.wrapPx = box.x > 0 ? std::max(1, static_cast<int>(box.x)) : 0;
+                st.align = tx->align;
+                st.lineSpacing = tx->lineSpacing;
+                if (const auto* en = texts_.get(tx->text, st)) {
+                    float w = float(en->w), h = float(en->h);
+                    float cx = at.x, cy = at.y;
+                    if (box.x <= 0) {
+                        if (tx->align == Align::Left) cx = at.x + w / 2;
+                        if (tx->align == Align::Right) cx = at.x - w / 2;
+                    }
+                    float halfBox = box.y > 0 ? box.y / 2 : 0;
+                    if (tx->valign == VAlign::Top) cy = at.y - halfBox + h / 2;
+                    if (tx->valign == VAlign::Bottom) cy = at.y + halfBox - h / 2;
+                    quad(en->tex, nullptr, {cx, cy}, {w, h}, xf.rot, false, Color{255, 255, 255, tx->color.a});
+                }
+            }
+            for (GameObject* ch : o.children()) visit(*ch);
+        };
+        visit(root);
+    }
+}
+
+void Painter::drawStickOf(Engine& e) {
+    if (!drawStick) return;
+    Joystick* j = e.activeJoystick();
+    if (!j || !j->on || !j->dragged()) return;
+    Vec2 base = j->dragOrigin;
+    Vec2 knob = base + Vec2{j->horizontal(), j->vertical()} * j->radius;
+    float r = j->radius;
+    if (!picture("battle/joy_base", base, {r * 2.2f, r * 2.2f}, Color{255, 255, 255, 200}, 0))
+        disc(base, r * 1.1f, Color{34, 28, 24, 70});
+    if (!picture("battle/joy_knob", knob, {r * 0.9f, r * 0.9f}, Color{255, 255, 255, 230}, 0))
+        disc(knob, r * 0.45f, Color{190, 48, 36, 200});
+}
+
+void Painter::fillRect(Vec2 centre, Vec2 size, Color c) {
+    quad(white_, nullptr, lb_.toScreen(centre), size * lb_.scale, 0, false, c);
+}
+
+void Painter::frameRect(Vec2 c, Vec2 s, float t, Color col) {
+    fillRect({c.x, c.y + s.y / 2 - t / 2}, {s.x, t}, col);
+    fillRect({c.x, c.y - s.y / 2 + t / 2}, {s.x, t}, col);
+    fillRect({c.x - s.x / 2 + t / 2, c.y}, {t, s.y}, col);
+    fillRect({c.x + s.x / 2 - t / 2, c.y}, {t, s.y}, col);
+}
+
+void Painter::disc(Vec2 c, float radius, Color col) {
+    quad(discTex_, nullptr, lb_.toScreen(c), Vec2{radius, radius} * (2 * lb_.scale), 0, false, col);
+}
+
+bool Painter::picture(const std::string& path, Vec2 c, Vec2 size, Color tint, float rot) {
+    if (!e_ || !e_->pictures().has(path)) return false;  // optional art: no log line for a miss
+    const Tex* t = texture(*e_, path);
+    if (!t) return false;
+    quad(t->tex, nullptr, lb_.toScreen(c), size * lb_.scale, rot, false, tint);
+    return true;
+}
+
+void Painter::text(const std::string& s, Vec2 c, float fontSize, Color col, bool outline, float wrap) {
+    TextStyle st;
+    st.px = std::max(1, static_cast<int>(std::lround(fontSize * lb_.scale)));
+    st.color = col;
+    st.outline = outline;
+    st.outlineColor = {250, 245, 230, 255};
+    st.wrapPx = wrap > 0 ? static_cast<int>(wrap * lb_.scale) : 0;
+    if (const auto* en = texts_.get(s, st))
+        quad(en->tex, nullptr, lb_.toScreen(c), {float(en->w), float(en->h)}, 0, false, Color{255, 255, 255, col.a});
+}
+
+}  // namespace eng

@@ -1,0 +1,90 @@
+// The one drawing path shared by the window and the software renderer: the
+// world through the scene's camera (higher z first, so lower z ends in front),
+// then each canvas by order, then letterbox bars, then overlays.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "render_overlay.h"
+#include "render_text.h"
+
+namespace eng {
+
+class Engine;
+class Camera;
+
+// Where the 1080 x 1920 reference canvas lands on a screen of w x h pixels.
+struct Letterbox {
+    float scale = 1, x = 0, y = 0, w = 1080, h = 1920;
+    static Letterbox fit(int screenW, int screenH, Vec2 ref = {1080, 1920});
+    Vec2 toScreen(Vec2 canvas) const;
+    Vec2 toCanvas(Vec2 screen) const;
+};
+
+// World view of a camera on a letterboxed screen.
+struct WorldView {
+    Vec2 centre;          // world point at the screen centre
+    float pixelsPerUnit = 1;
+    float screenCx = 0, screenCy = 0;
+    Vec2 toScreen(Vec2 world) const {
+        return {screenCx + (world.x - centre.x) * pixelsPerUnit, screenCy - (world.y - centre.y) * pixelsPerUnit};
+    }
+};
+WorldView worldViewOf(const Camera* cam, const Letterbox& lb, int screenW, int screenH);
+
+class Painter : public OverlayCanvas {
+public:
+    explicit Painter(SDL_Renderer* r);
+    ~Painter() override;
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    // Draw the scene at the renderer's output size. `overlay` draws on top in
+    // canvas coordinates (host cards come first, then it).
+    void draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay = {});
+
+    // OverlayCanvas
+    void fillRect(Vec2 centre, Vec2 size, Color c) override;
+    void frameRect(Vec2 centre, Vec2 size, float thickness, Color c) override;
+    void disc(Vec2 centre, float radius, Color c) override;
+    bool picture(const std::string& path, Vec2 centre, Vec2 size, Color tint, float rotationDeg) override;
+    void text(const std::string& s, Vec2 centre, float fontSize, Color c, bool outline, float wrapWidth) override;
+
+    const Letterbox& letterbox() const { return lb_; }
+    TextCache& texts() { return texts_; }
+    size_t texturesLoaded() const { return textures_.size(); }
+    // Draw the floating stick of a dragged joystick (window: pointer drags only).
+    bool drawStick = true;
+
+private:
+    struct Tex {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+    };
+    const Tex* texture(Engine& e, const std::string& path);
+    void drawWorld(Engine& e);
+    void drawCanvases(Engine& e);
+    void drawStickOf(Engine& e);
+    void drawBars(int sw, int sh);
+    // Quad centred at screen point (pixels), rotated (degrees counter-clockwise).
+    void quad(SDL_Texture* t, const SDL_Rect* src, Vec2 centre, Vec2 sizePx, float rotDeg, bool mirrorX,
+              Color tint, Vec2 pivot01 = {0.5f, 0.5f});
+
+    SDL_Renderer* r_;
+    SDL_Texture* white_ = nullptr;
+    SDL_Texture* discTex_ = nullptr;
+    Engine* e_ = nullptr;
+    Letterbox lb_;
+    int sw_ = 0, sh_ = 0;
+    std::unordered_map<std::string, Tex> textures_;
+    std::unordered_set<std::string> missing_;
+    TextCache texts_;
+};
+
+}  // namespace eng

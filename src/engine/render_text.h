@@ -1,0 +1,72 @@
+// Fonts and rendered text blocks for the painter. Fonts are opened once per
+// pixel size; a block (string, size, colour, outline, wrap, alignment) is
+// rasterised once into a texture and reused until it goes unused for a while.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core.h"
+#include "ui.h"
+
+namespace eng {
+
+struct FontFace {
+    std::string file;
+    int index = 0;
+};
+// Read "<assetsDir>/fonts/fonts.txt" (one "path" or "path#face" a line, '#'
+// lines are comments... see the file) and return the first that exists.
+// Empty file name when none is found.
+FontFace findFont(const std::string& assetsDir);
+
+// TTF_Font by pixel size (and outline thickness), process-wide, main thread.
+TTF_Font* fontAt(int px, int outlinePx = 0);
+bool fontAvailable();
+void setFontAssetsDir(const std::string& assetsDir);
+// Width in pixels of `s` at `px`, 0 without a font.
+float measureText(const std::string& s, int px);
+
+struct TextStyle {
+    int px = 24;
+    Color color;
+    bool outline = false;
+    Color outlineColor;
+    int wrapPx = 0;  // 0: explicit breaks only
+    Align align = Align::Center;
+    float lineSpacing = 1.2f;
+};
+
+class TextCache {
+public:
+    struct Entry {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        uint64_t lastUsed = 0;
+    };
+    explicit TextCache(SDL_Renderer* r) : r_(r) {}
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+    // nullptr for empty text or without a font.
+    const Entry* get(const std::string& s, const TextStyle& st);
+    // Call once per drawn frame: drops blocks unused for a while.
+    void endFrame();
+    size_t size() const { return map_.size(); }
+    uint64_t rasterised() const { return rasterised_; }
+
+private:
+    SDL_Renderer* r_;
+    std::unordered_map<std::string, Entry> map_;
+    uint64_t frame_ = 0;
+    uint64_t rasterised_ = 0;
+};
+
+// Lay a text block out into a surface (used by the cache; exposed for tests).
+SDL_Surface* renderTextBlock(const std::string& s, const TextStyle& st);
+
+}  // namespace eng

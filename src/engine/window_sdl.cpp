@@ -1,0 +1,348 @@
+// The game window: events, frames, drawing, pacing, the focus pause.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+
+#include "engine.h"
+#include "host_desktop.h"
+#include "render.h"
+#include "render_input.h"
+#include "render_painter.h"
+
+namespace eng {
+
+namespace {
+
+const char* kAppId = "jianghu";
+
+class SdlWindow : public Window {
+public:
+    SdlWindow(SDL_Window* w, SDL_Renderer* r) : win_(w), ren_(r), painter_(std::make_unique<Painter>(r)) {}
+    ~SdlWindow() override {
+        for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+        painter_.reset();  // its textures belong to the renderer
+        SDL_DestroyRenderer(ren_);
+        SDL_DestroyWindow(win_);
+    }
+
+    int run(Engine& e) override;
+
+private:
+    void syncScreenSize(Engine& e);
+    Vec2 toPixels(int x, int y) const;
+    void handle(Engine& e, const SDL_Event& ev);
+    void suspend(Engine& e);
+    void resume(Engine& e);
+    void toggleFullscreen();
+    void openControllers();
+    void feedStick(Engine& e);
+    void padButton(Engine& e, int button);
+    void drawOverlay(Engine& e, OverlayCanvas& c);
+
+    SDL_Window* win_;
+    SDL_Renderer* ren_;
+    std::unique_ptr<Painter> painter_;
+    bool suspended_ = false;   // focus lost or minimised: nothing ticks
+    bool waitClick_ = false;   // back again: the card waits for a press
+    bool pointerHeld_ = false;
+    bool stickDriven_ = false; // our override is set on the engine
+    StickInput stick_;
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    bool controllersOpen_ = false;
+    Ref<Button> focus_;
+    bool focusShown_ = false;
+};
+
+Vec2 SdlWindow::toPixels(int x, int y) const {
+    int ww = 1, wh = 1, pw = 1, ph = 1;
+    SDL_GetWindowSize(win_, &ww, &wh);
+    SDL_GetRendererOutputSize(ren_, &pw, &ph);
+    return {x * float(pw) / std::max(1, ww), y * float(ph) / std::max(1, wh)};
+}
+
+void SdlWindow::syncScreenSize(Engine& e) {
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(ren_, &pw, &ph);
+    if (pw > 0 && ph > 0 && (pw != e.screenWidth() || ph != e.screenHeight())) e.setScreenSize(pw, ph);
+}
+
+void SdlWindow::suspend(Engine& e) {
+    if (suspended_) return;
+    suspended_ = true;
+    waitClick_ = false;
+    e.audio().setMuted(true);
+    if (pointerHeld_) {
+        pointerHeld_ = false;
+        e.pointerUp({1e6f, 1e6f});  // let go of any drag, far from every button
+    }
+    stick_ = StickInput{};
+    feedStick(e);
+}
+
+void SdlWindow::resume(Engine& e) {
+    waitClick_ = false;
+    suspended_ = false;
+    e.audio().setMuted(false);
+}
+
+void SdlWindow::toggleFullscreen() {
+    bool fs = SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(win_, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlWindow::openControllers() {
+    controllersOpen_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        log(std::string("[input] no game controller support: ") + SDL_GetError());
+        return;
+    }
+    // Devices present now arrive as SDL_CONTROLLERDEVICEADDED events as well.
+}
+
+void SdlWindow::feedStick(Engine& e) {
+    auto a = stick_.axis();
+    if (a) {
+        e.setJoystickOverride(*a);
+        stickDriven_ = true;
+    } else if (stickDriven_) {
+        e.setJoystickOverride(std::nullopt);
+        stickDriven_ = false;
+    }
+}
+
+void SdlWindow::padButton(Engine& e, int b) {
+    if (waitClick_) {
+        if (b == SDL_CONTROLLER_BUTTON_A) resume(e);
+        return;
+    }
+    if (suspended_) return;
+    if (e.host().blocksInput()) {
+        // A or B on a host card: the card's own close button.
+        if (b == SDL_CONTROLLER_BUTTON_A || b == SDL_CONTROLLER_BUTTON_B) {
+            e.host().pointer(DesktopHost::closeCentre());
+        }
+        return;
+    }
+    Vec2 dir;
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: dir = {0, 1}; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: dir = {0, -1}; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: dir = {-1, 0}; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: dir = {1, 0}; break;
+        case SDL_CONTROLLER_BUTTON_A: {
+            auto targets = focusTargets(e);
+            for (auto& t : targets)
+                if (t.button == focus_.get()) {
+                    // Through the real input path, so what lies on top is what gets pressed.
+                    e.pointerDown(t.centre);
+                    e.pointerUp(t.centre);
+                    return;
+                }
+            return;
+        }
+        default: return;
+    }
+    auto targets = focusTargets(e);
+    Button* next = focusShown_ ? moveFocus(targets, focus_.get(), dir) : moveFocus(targets, nullptr, dir);
+    if (!focusShown_ && focus_) {
+        bool stillThere = false;
+        for (auto& t : targets) stillThere |= t.button == focus_.get();
+        if (stillThere) next = focus_.get();
+    }
+    focus_ = next;
+    focusShown_ = next != nullptr;
+}
+
+void SdlWindow::handle(Engine& e, const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_QUIT: e.quit(); break;
+        case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: suspend(e); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    if (suspended_) waitClick_ = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: syncScreenSize(e); break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (ev.button.button != SDL_BUTTON_LEFT) break;
+            if (waitClick_) {
+                resume(e);  // this press only wakes the game
+                break;
+            }
+            if (suspended_) break;
+            focusShown_ = false;
+            pointerHeld_ = true;
+            e.pointerDown(e.screenToCanvas(toPixels(ev.button.x, ev.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (pointerHeld_) e.pointerMove(e.screenToCanvas(toPixels(ev.motion.x, ev.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.button != SDL_BUTTON_LEFT || !pointerHeld_) break;
+            pointerHeld_ = false;
+            e.pointerUp(e.screenToCanvas(toPixels(ev.button.x, ev.button.y)));
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            bool down = ev.type == SDL_KEYDOWN;
+            SDL_Keycode k = ev.key.keysym.sym;
+            if (down && !ev.key.repeat &&
+                (k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT)))) {
+                toggleFullscreen();
+                break;  // the Enter of Alt+Enter goes nowhere else
+            }
+            if (down && waitClick_ && (k == SDLK_RETURN || k == SDLK_SPACE)) {
+                resume(e);
+                break;
+            }
+            switch (k) {
+                case SDLK_a: case SDLK_LEFT: stick_.left = down; break;
+                case SDLK_d: case SDLK_RIGHT: stick_.right = down; break;
+                case SDLK_w: case SDLK_UP: stick_.up = down; break;
+                case SDLK_s: case SDLK_DOWN: stick_.down = down; break;
+                default: break;
+            }
+            if (!suspended_) feedStick(e);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* p = SDL_GameControllerOpen(ev.cdevice.which)) {
+                SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p));
+                if (pads_.count(id)) {
+                    SDL_GameControllerClose(p);
+                } else {
+                    pads_[id] = p;
+                    log(std::string("[input] controller: ") + (SDL_GameControllerName(p) ? SDL_GameControllerName(p) : "?"));
+                }
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = pads_.find(ev.cdevice.which); it != pads_.end()) {
+                SDL_GameControllerClose(it->second);
+                pads_.erase(it);
+                stick_.pad = {};
+                if (!suspended_) feedStick(e);
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+                if (auto it = pads_.find(ev.caxis.which); it != pads_.end()) {
+                    SDL_GameController* p = it->second;
+                    stick_.pad = padAxis(SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_LEFTX),
+                                         SDL_GameControllerGetAxis(p, SDL_CONTROLLER_AXIS_LEFTY));
+                    if (!suspended_) feedStick(e);
+                }
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN: padButton(e, ev.cbutton.button); break;
+        default: break;
+    }
+}
+
+void SdlWindow::drawOverlay(Engine& e, OverlayCanvas& c) {
+    if (focusShown_ && !e.host().blocksInput()) {
+        bool found = false;
+        for (auto& t : focusTargets(e))
+            if (t.button == focus_.get()) {
+                c.frameRect(t.centre, t.size + Vec2{24, 24}, 8, Color{190, 48, 36, 230});
+                found = true;
+            }
+        if (!found) focusShown_ = false;
+    }
+    if (suspended_ || waitClick_) {
+        c.fillRect({0, 0}, {1080 * 3, 1920 * 3}, Color{0, 0, 0, 120});
+        c.fillRect({0, 0}, {560, 200}, Color{238, 229, 208, 245});
+        c.frameRect({0, 0}, {560, 200}, 8, Color{34, 28, 24, 255});
+        c.text(waitClick_ ? "點擊繼續" : "暫停", {0, 0}, 72, Color{34, 28, 24, 255});
+    }
+}
+
+int SdlWindow::run(Engine& e) {
+    syncScreenSize(e);
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool first = true;
+    while (!e.quitRequested()) {
+        SDL_Event ev;
+        bool idle = suspended_ || waitClick_;
+        if (idle && SDL_WaitEventTimeout(&ev, 100)) handle(e, ev);
+        while (SDL_PollEvent(&ev)) handle(e, ev);
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = double(now - last) / freq;
+        last = now;
+        if (!suspended_ && !waitClick_) {
+            e.frame(std::min(dt, 0.1));  // a long stall is not game time
+        }
+        bool minimised = SDL_GetWindowFlags(win_) & SDL_WINDOW_MINIMIZED;
+        if (!minimised) {
+            painter_->drawStick = pointerHeld_;
+            painter_->draw(e, [&](OverlayCanvas& c) { drawOverlay(e, c); });
+            SDL_RenderPresent(ren_);
+        }
+        if (first) {
+            first = false;
+            openControllers();  // after the first frame is on screen
+        }
+        int fps = e.time().targetFrameRate > 0 ? e.time().targetFrameRate : 60;
+        double spent = double(SDL_GetPerformanceCounter() - now) / freq;
+        double rest = 1.0 / fps - spent;
+        if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000));
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> makeWindow(Engine& e) {
+    // App id / window class, matching jianghu.desktop and the installed icon.
+    setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", kAppId);
+    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", kAppId);
+    SDL_SetHint(SDL_HINT_APP_NAME, kAppId);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::cerr << "jianghu: cannot open a window: " << SDL_GetError()
+                  << "\nThis needs a display. To run without one, use --headless (see --help).\n";
+        return nullptr;
+    }
+    const auto& o = e.options();
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* w = SDL_CreateWindow("江湖路", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
+                                     std::max(1, o.height), flags);
+    if (!w) {
+        std::cerr << "jianghu: cannot open a window: " << SDL_GetError()
+                  << "\nThis needs a display. To run without one, use --headless.\n";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w, 180, 320);
+    if (SDL_Surface* icon = IMG_Load((o.assetsDir + "/pictures/app/icon.png").c_str())) {
+        SDL_SetWindowIcon(w, icon);
+        SDL_FreeSurface(icon);
+    }
+    SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
+    if (!r) r = SDL_CreateRenderer(w, -1, 0);
+    if (!r) {
+        std::cerr << "jianghu: cannot draw into the window: " << SDL_GetError() << "\n";
+        SDL_DestroyWindow(w);
+        return nullptr;
+    }
+    setFontAssetsDir(o.assetsDir);
+    return std::make_unique<SdlWindow>(w, r);
+}
+
+}  // namespace eng

@@ -1,0 +1,158 @@
+// The virtual joystick fed by each input: a pointer drag in the play area,
+// the direction keys, a controller's left stick; and its speed values.
+#include <gtest/gtest.h>
+
+#include "engine/render_input.h"
+#include "render_util.h"
+
+using namespace eng;
+using namespace render_test;
+
+namespace {
+
+struct Arena {
+    std::unique_ptr<Engine> e;
+    Joystick* joy = nullptr;
+    Button* btn = nullptr;
+    explicit Arena(const char* tag) : e(headlessEngine(540, 960, tag)) {
+        buildScene(*e, "Arena", [this](Scene& s) {
+            GameObject* cv = s.create("canvas");
+            cv->add<Canvas>();
+            joy = cv->add<Joystick>();
+            joy->on = true;
+            joy->axisSpeedX = joy->axisSpeedY = 4;  // as the battle sets them
+            GameObject* b = s.create("btn_pause", cv);
+            b->localPosition = {400, 800, 0};
+            btn = b->add<Button>();
+            btn->size = {120, 120};
+        });
+    }
+    void frame() { e->frame(1 / 60.0); }
+};
+
+}  // namespace
+
+TEST(JoystickInput, KeysGiveUnitAxesAndDiagonalsAreNotFaster) {
+    struct Case {
+        bool l, r, u, d;
+        std::optional<Vec2> want;
+    } cases[] = {
+        {false, false, false, false, std::nullopt},
+        {true, false, false, false, Vec2{-1, 0}},
+        {false, true, false, false, Vec2{1, 0}},
+        {false, false, true, false, Vec2{0, 1}},
+        {false, false, false, true, Vec2{0, -1}},
+        {false, true, true, false, Vec2{0.70710678f, 0.70710678f}},
+        {true, true, false, false, std::nullopt},  // opposite keys cancel
+    };
+    for (auto& c : cases) {
+        StickInput in;
+        in.left = c.l, in.right = c.r, in.up = c.u, in.down = c.d;
+        auto a = in.axis();
+        ASSERT_EQ(a.has_value(), c.want.has_value());
+        if (a) {
+            EXPECT_NEAR(a->x, c.want->x, 1e-5);
+            EXPECT_NEAR(a->y, c.want->y, 1e-5);
+        }
+    }
+}
+
+TEST(JoystickInput, ControllerStickHasADeadZoneAndUpIsPositive) {
+    EXPECT_NEAR(padAxis(0, -32768).y, 1, 1e-4);   // pushed up
+    EXPECT_NEAR(padAxis(32767, 0).x, 1, 1e-4);
+    StickInput in;
+    in.pad = padAxis(3000, -3000);  // resting wobble
+    EXPECT_FALSE(in.axis());
+    in.pad = padAxis(32767, 0);
+    ASSERT_TRUE(in.axis());
+    EXPECT_NEAR(in.axis()->x, 1, 1e-4);
+    in.pad = {0.6f, 0};
+    EXPECT_NEAR(in.axis()->x, 0.5f, 1e-4);  // rescaled past the dead zone
+    in.up = true;  // keys win over the stick
+    EXPECT_NEAR(in.axis()->y, 1, 1e-4);
+}
+
+TEST(JoystickInput, EachInputGivesAxesAndSpeedValues) {
+    Arena a("joy");
+    const float dt = 1 / 60.f;
+    // Keys (or a controller) reach the engine through the same override.
+    StickInput keys;
+    keys.left = true;
+    a.e->setJoystickOverride(keys.axis());
+    a.frame();
+    EXPECT_TRUE(a.joy->dragged());
+    EXPECT_FLOAT_EQ(a.joy->horizontal(), -1);
+    EXPECT_NEAR(a.joy->speedX(), -1 * 4 * dt, 1e-6);
+    EXPECT_FLOAT_EQ(a.joy->speedY(), 0);
+    a.e->setJoystickOverride(std::nullopt);
+    a.frame();
+    EXPECT_FALSE(a.joy->dragged());
+    EXPECT_FLOAT_EQ(a.joy->speedX(), 0);
+
+    // A drag in the play area: half the radius to the right and up.
+    Vec2 start{-100, -300};
+    a.e->pointerDown(start);
+    a.e->pointerMove(start + Vec2{a.joy->radius * 0.5f, a.joy->radius * 0.5f});
+    a.frame();
+    EXPECT_TRUE(a.joy->dragged());
+    EXPECT_NEAR(a.joy->horizontal(), 0.5f, 1e-4);
+    EXPECT_NEAR(a.joy->vertical(), 0.5f, 1e-4);
+    EXPECT_NEAR(a.joy->speedY(), 0.5f * 4 * dt, 1e-6);
+    EXPECT_EQ(a.joy->dragOrigin, start);  // where the floating stick is drawn
+    // Inside the dead zone the stick rests; far out it clamps to 1.
+    a.e->pointerMove(start + Vec2{a.joy->radius * 0.05f, 0});
+    a.frame();
+    EXPECT_FLOAT_EQ(a.joy->horizontal(), 0);
+    a.e->pointerMove(start + Vec2{a.joy->radius * 5, 0});
+    a.frame();
+    EXPECT_NEAR(a.joy->horizontal(), 1, 1e-4);
+    a.e->pointerUp(start);
+    a.frame();
+    EXPECT_FALSE(a.joy->dragged());
+
+    // A press on a button is a press, not a drag.
+    int clicks = 0;
+    a.btn->onClick = [&] { ++clicks; };
+    a.e->pointerDown({400, 800});
+    a.e->pointerMove({450, 800});
+    a.frame();
+    EXPECT_FALSE(a.joy->dragged());
+    a.e->pointerUp({420, 800});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(JoystickInput, DpadFocusMovesBetweenReachableButtons) {
+    auto e = headlessEngine(540, 960, "focus");
+    Button *left = nullptr, *right = nullptr, *below = nullptr, *covered = nullptr;
+    buildScene(*e, "S", [&](Scene& s) {
+        GameObject* cv = s.create("canvas");
+        cv->add<Canvas>();
+        auto btn = [&](const char* n, Vec2 p) {
+            GameObject* o = s.create(n, cv);
+            o->localPosition = {p.x, p.y, 0};
+            auto* b = o->add<Button>();
+            b->size = {200, 100};
+            return b;
+        };
+        left = btn("left", {-300, 0});
+        right = btn("right", {300, 0});
+        below = btn("below", {-280, -400});
+        covered = btn("covered", {0, 600});
+        GameObject* back = s.create("back", cv);
+        back->localPosition = {0, 600, 0};
+        auto* im = back->add<Image>();
+        im->size = {400, 300};
+        im->blocksInput = true;
+        GameObject* hidden = s.create("hidden", cv);
+        hidden->add<Button>();
+        hidden->setActive(false);
+    });
+    auto targets = focusTargets(*e);
+    ASSERT_EQ(targets.size(), 3u);  // not the covered one, not the hidden one
+    for (auto& t : targets) EXPECT_NE(t.button, covered);
+    EXPECT_EQ(moveFocus(targets, nullptr, {1, 0}), left);  // first press shows the focus
+    EXPECT_EQ(moveFocus(targets, left, {1, 0}), right);
+    EXPECT_EQ(moveFocus(targets, left, {0, -1}), below);
+    EXPECT_EQ(moveFocus(targets, right, {0, -1}), below);
+    EXPECT_EQ(moveFocus(targets, left, {-1, 0}), left);  // nothing further: stays
+}

@@ -1,0 +1,307 @@
+// Drawing into a software surface: what lands where on the screen, for
+// sprites, rigs, UI images and texts, and that input hits what is drawn.
+#include <gtest/gtest.h>
+
+#include "engine/render_painter.h"
+#include "render_scene.h"
+#include "render_util.h"
+
+using namespace eng;
+using namespace render_test;
+
+namespace {
+
+const Color kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 200, 0, 255};
+const Color kClear{236, 228, 210, 255};
+
+struct Size {
+    int w, h;
+};
+const Size kSizes[] = {{540, 960}, {1080, 1920}, {1536, 2048}, {1000, 700}};
+
+GameObject* canvasIn(Scene& s) {
+    GameObject* cv = s.create("canvas");
+    cv->add<Canvas>();
+    return cv;
+}
+
+GameObject* rect(GameObject* parent, const char* name, Vec2 pos, Vec2 size, Color c, std::string pic = "") {
+    GameObject* o = parent->scene().create(name, parent);
+    o->localPosition = {pos.x, pos.y, 0};
+    auto* im = o->add<Image>();
+    im->size = size;
+    im->color = c;
+    im->picture = std::move(pic);
+    return o;
+}
+
+std::string shotOf(Engine& e, const std::string& tag) {
+    std::string f = tempDir("shots") + "/" + tag + ".png";
+    EXPECT_TRUE(writeShot(e, f));
+    return f;
+}
+
+}  // namespace
+
+TEST(RenderDraw, ShotIsAPngOfTheScreenSizeWithBarsOutsideTheCanvas) {
+    for (Size sz : kSizes) {
+        auto e = headlessEngine(sz.w, sz.h, "size");
+        buildScene(*e, "S", [](Scene& s) { canvasIn(s); });
+        Picture p(shotOf(*e, "size" + std::to_string(sz.w)));
+        ASSERT_TRUE(p.ok());
+        EXPECT_EQ(p.w(), sz.w);
+        EXPECT_EQ(p.h(), sz.h);
+        Letterbox lb = Letterbox::fit(sz.w, sz.h);
+        EXPECT_TRUE(near(p.at(sz.w / 2, sz.h / 2), kClear));
+        if (lb.x >= 2) EXPECT_FALSE(near(p.at(1, sz.h / 2), kClear)) << sz.w << "x" << sz.h;
+    }
+}
+
+TEST(RenderDraw, TheButtonUnderAPointIsTheOneDrawnThereAtEverySize) {
+    for (Size sz : kSizes) {
+        auto e = headlessEngine(sz.w, sz.h, "hit");
+        Button *low = nullptr, *high = nullptr, *blocked = nullptr;
+        buildScene(*e, "S", [&](Scene& s) {
+            GameObject* cv = canvasIn(s);
+            GameObject* a = rect(cv, "btn_low", {-200, 300}, {300, 160}, kRed);
+            (low = a->add<Button>())->size = {300, 160};
+            // Overlaps the right half of btn_low; later in the hierarchy, so on top.
+            GameObject* b = rect(cv, "btn_high", {-50, 300}, {200, 100}, kBlue);
+            (high = b->add<Button>())->size = {200, 100};
+            GameObject* c = rect(cv, "btn_under_panel", {250, -500}, {200, 100}, kGreen);
+            (blocked = c->add<Button>())->size = {200, 100};
+            GameObject* back = rect(cv, "panel_back", {250, -500}, {400, 300}, Color{20, 20, 20, 255});
+            back->get<Image>()->blocksInput = true;
+        });
+        Picture p(shotOf(*e, "hit" + std::to_string(sz.w)));
+        Letterbox lb = Letterbox::fit(sz.w, sz.h);
+        struct Case {
+            Vec2 canvas;
+            Button* want;
+            Color drawn;
+        } cases[] = {
+            {{-300, 300}, low, kRed},       // left part of btn_low only
+            {{-50, 300}, high, kBlue},      // where both overlap: the top one
+            {{-200, 370}, low, kRed},       // above btn_high, still inside btn_low
+            {{250, -500}, nullptr, {20, 20, 20, 255}},  // under a blocking panel back
+            {{0, -200}, nullptr, kClear},   // empty play area
+        };
+        for (auto& c : cases) {
+            Vec2 px = lb.toScreen(c.canvas);
+            // The engine's own mapping agrees with the drawing, both ways.
+            Vec2 back = e->screenToCanvas(px);
+            EXPECT_NEAR(back.x, c.canvas.x, 0.01f);
+            EXPECT_NEAR(back.y, c.canvas.y, 0.01f);
+            EXPECT_EQ(e->buttonAt(back), c.want) << sz.w << "x" << sz.h << " at " << c.canvas.x << "," << c.canvas.y;
+            EXPECT_TRUE(near(p.at(px), c.drawn)) << sz.w << "x" << sz.h << " at " << c.canvas.x << "," << c.canvas.y;
+        }
+        // Just outside btn_low's left edge nothing is hit; in the letterbox bar neither.
+        Vec2 edge = lb.toScreen({-350, 300}) - Vec2{2 * lb.scale + 1, 0};
+        EXPECT_EQ(e->buttonAt(e->screenToCanvas(edge)), nullptr);
+        if (lb.y > 2) EXPECT_EQ(e->buttonAt(e->screenToCanvas({sz.w / 2.f, 1})), nullptr);
+    }
+}
+
+TEST(RenderDraw, LowerWorldZIsDrawnInFrontAndOrderInLayerBreaksTies) {
+    auto e = headlessEngine(540, 960, "z");
+    addTestPictures(*e, tempDir("pics"));
+    buildScene(*e, "S", [](Scene& s) {
+        s.create("cam")->add<Camera>()->orthoSize = 5;
+        auto sprite = [&](const char* n, Vec3 pos, Color c, int order) {
+            GameObject* o = s.create(n);
+            o->localPosition = pos;
+            auto* sp = o->add<Sprite>();
+            sp->picture = "t/white";
+            sp->size = {2, 2};
+            sp->color = c;
+            sp->orderInLayer = order;
+        };
+        sprite("front", {0, 0, -1}, kRed, 0);      // made first, lowest z: in front
+        sprite("back", {0.5f, 0, 2}, kBlue, 50);
+        sprite("tie_low", {-3, 3, 0}, kBlue, 1);
+        sprite("tie_high", {-3, 3, 0}, kGreen, 2);  // same z, higher order: on top
+    });
+    Picture p(shotOf(*e, "z"));
+    WorldView v = worldViewOf(nullptr, Letterbox::fit(540, 960), 540, 960);
+    EXPECT_TRUE(near(p.at(v.toScreen({0.2f, 0})), kRed));
+    EXPECT_TRUE(near(p.at(v.toScreen({1.3f, 0})), kBlue));
+    EXPECT_TRUE(near(p.at(v.toScreen({-3, 3})), kGreen));
+}
+
+TEST(RenderDraw, CameraFollowsItsTargetAndStaysInsideItsBounds) {
+    auto e = headlessEngine(540, 960, "cam");
+    addTestPictures(*e, tempDir("pics"));
+    Camera* cam = nullptr;
+    GameObject* hero = nullptr;
+    buildScene(*e, "S", [&](Scene& s) {
+        hero = s.create("hero");
+        hero->localPosition = {3, 1, 0};
+        auto* sp = hero->add<Sprite>();
+        sp->picture = "t/white";
+        sp->size = {0.5f, 0.5f};
+        sp->color = kRed;
+        cam = s.create("cam")->add<Camera>();
+        cam->orthoSize = 4;
+        cam->follow = hero;
+    });
+    Picture p(shotOf(*e, "follow"));
+    EXPECT_TRUE(near(p.at(270, 480), kRed));
+    // Orthographic size: half the visible height in units (960 px / 8 units).
+    WorldView v = worldViewOf(cam, Letterbox::fit(540, 960), 540, 960);
+    EXPECT_FLOAT_EQ(v.pixelsPerUnit, 120);
+    cam->boundsMin = {-4, -10};
+    cam->boundsMax = {4, 10};
+    v = worldViewOf(cam, Letterbox::fit(540, 960), 540, 960);
+    EXPECT_FLOAT_EQ(v.centre.x, 4 - 4 * 0.5625f);  // right edge of the view on the bound
+}
+
+TEST(RenderDraw, ImagesFillFromTheLeftMirrorRotateAndScrollWhenTiled) {
+    auto e = headlessEngine(1080, 1920, "img");
+    addTestPictures(*e, tempDir("pics"));
+    buildScene(*e, "S", [](Scene& s) {
+        GameObject* cv = canvasIn(s);
+        rect(cv, "plain", {0, 800}, {400, 100}, kGreen);
+        GameObject* f = rect(cv, "fill", {0, 600}, {400, 100}, kRed);
+        f->get<Image>()->fill = 0.25f;
+        rect(cv, "halves", {-300, 300}, {200, 200}, {}, "t/halves");
+        GameObject* m = rect(cv, "mirrored", {0, 300}, {200, 200}, {}, "t/halves");
+        m->localScale = {-1, 1, 1};
+        GameObject* r = rect(cv, "rotated", {300, 300}, {200, 200}, {}, "t/halves");
+        r->localRotation = 90;  // counter-clockwise: the left half ends at the bottom
+        GameObject* t = rect(cv, "tiled", {0, 0}, {400, 100}, {}, "t/halves");
+        t->get<Image>()->tiled = true;
+        t->get<Image>()->textureOffset = {0.5f, 0};  // half a picture to the left: blue first
+        GameObject* big = rect(cv, "scaled", {0, -300}, {100, 100}, kBlue);
+        big->localScale = {3, 1, 1};
+    });
+    Picture p(shotOf(*e, "img"));
+    auto at = [&](Vec2 c) { return p.at(Letterbox::fit(1080, 1920).toScreen(c)); };
+    EXPECT_TRUE(near(at({0, 800}), kGreen));
+    EXPECT_TRUE(near(at({-150, 600}), kRed));
+    EXPECT_TRUE(near(at({-20, 600}), kClear));
+    EXPECT_TRUE(near(at({-350, 300}), kRed));
+    EXPECT_TRUE(near(at({-50, 300}), kBlue));
+    EXPECT_TRUE(near(at({50, 300}), kRed));
+    EXPECT_TRUE(near(at({300, 250}), kRed));
+    EXPECT_TRUE(near(at({300, 350}), kBlue));
+    EXPECT_TRUE(near(at({-100, 0}), kBlue));  // unscrolled it would be red here
+    EXPECT_TRUE(near(at({100, 0}), kRed));
+    EXPECT_TRUE(near(at({140, -300}), kBlue));  // 300 wide after scale
+    EXPECT_TRUE(near(at({160, -300}), kClear));
+}
+
+TEST(RenderDraw, OnlyActiveObjectsDrawAndAMissingPictureLogsOnce) {
+    auto e = headlessEngine(540, 960, "miss");
+    buildScene(*e, "S", [](Scene& s) {
+        GameObject* cv = canvasIn(s);
+        GameObject* hidden = rect(cv, "hidden_parent", {0, 0}, {10, 10}, kGreen);
+        rect(hidden, "child", {0, 400}, {300, 300}, kRed);
+        hidden->setActive(false);
+        rect(cv, "ghost", {0, -400}, {300, 300}, kRed, "no/such_picture");
+    });
+    size_t before = logHistory().size();
+    std::string f1 = shotOf(*e, "miss1");
+    shotOf(*e, "miss2");
+    int lines = 0;
+    for (size_t i = before; i < logHistory().size(); ++i)
+        if (logHistory()[i].find("no/such_picture") != std::string::npos) ++lines;
+    EXPECT_LE(lines, 2);  // one per renderer at most, never one per frame
+    Picture p(f1);
+    Letterbox lb = Letterbox::fit(540, 960);
+    EXPECT_TRUE(near(p.at(lb.toScreen({0, 400})), kClear));
+    EXPECT_TRUE(near(p.at(lb.toScreen({0, -400})), kClear));
+}
+
+TEST(RenderDraw, RigPartsArePosedFlippedAndDepthOrdered) {
+    auto e = headlessEngine(540, 960, "rig");
+    addTestPictures(*e, tempDir("pics"));
+    RigDef d;
+    d.name = "two";
+    d.unit = 100;
+    RigPart back{"back", "t/white", "", {50, 0}, {0.5f, 0.5f}, {100, 100}, 0, 0, kBlue};
+    RigPart front{"front", "t/white", "", {100, 0}, {0.5f, 0.5f}, {100, 100}, 0, 1, kRed};
+    d.parts = {front, back};  // listed out of depth order on purpose
+    e->rigs().add(d);
+    Skeleton *a = nullptr, *b = nullptr;
+    buildScene(*e, "S", [&](Scene& s) {
+        s.create("cam")->add<Camera>();
+        GameObject* o = s.create("a");
+        o->localPosition = {0, 2, 0};
+        (a = o->add<Skeleton>())->rig = "two";
+        GameObject* o2 = s.create("b");
+        o2->localPosition = {0, -2, 0};
+        (b = o2->add<Skeleton>())->rig = "two";
+        b->flipX = true;
+    });
+    Picture p(shotOf(*e, "rig"));
+    WorldView v = worldViewOf(nullptr, Letterbox::fit(540, 960), 540, 960);
+    EXPECT_TRUE(near(p.at(v.toScreen({0.1f, 2})), kBlue));
+    EXPECT_TRUE(near(p.at(v.toScreen({0.75f, 2})), kRed));   // overlap: higher depth on top
+    EXPECT_TRUE(near(p.at(v.toScreen({-0.75f, -2})), kRed)); // flipped to the left
+    EXPECT_TRUE(near(p.at(v.toScreen({0.75f, -2})), kClear));
+}
+
+TEST(RenderDraw, TextIsDrawnWithItsOutlineAndReusedBetweenFrames) {
+    auto e = headlessEngine(540, 960, "text");
+    buildScene(*e, "S", [](Scene& s) {
+        GameObject* cv = canvasIn(s);
+        GameObject* o = s.create("txt", cv);
+        auto* t = o->add<Text>();
+        t->text = "江湖路遠";
+        t->fontSize = 120;
+        t->color = {20, 20, 20, 255};
+        t->outline = true;
+        t->outlineColor = {255, 255, 0, 255};
+    });
+    if (!fontAvailable()) GTEST_SKIP() << "no font installed";
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+    {
+        Painter painter(r);
+        painter.draw(*e);
+        uint64_t once = painter.texts().rasterised();
+        EXPECT_EQ(once, 1u);
+        painter.draw(*e);
+        EXPECT_EQ(painter.texts().rasterised(), once);  // second frame: cached
+        int ink = 0, rim = 0;
+        auto* px = static_cast<uint32_t*>(surf->pixels);
+        for (int y = 420; y < 540; ++y)
+            for (int x = 0; x < 540; ++x) {
+                uint8_t cr, cg, cb, ca;
+                SDL_GetRGBA(px[y * (surf->pitch / 4) + x], surf->format, &cr, &cg, &cb, &ca);
+                if (cr < 60 && cg < 60 && cb < 60) ++ink;
+                if (cr > 200 && cg > 200 && cb < 80) ++rim;
+            }
+        EXPECT_GT(ink, 300);
+        EXPECT_GT(rim, 100);
+        // A text that stops being drawn is dropped after a while.
+        e->scene().findObject("txt")->setActive(false);
+        for (int i = 0; i < 130; ++i) painter.draw(*e);
+        EXPECT_EQ(painter.texts().size(), 0u);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surf);
+}
+
+TEST(RenderDraw, ShowcaseSceneDrawsAtTheReferenceSizes) {
+    // Also leaves the pictures for the docs when JH_SHOT_DIR is set.
+    const char* out = std::getenv("JH_SHOT_DIR");
+    for (Size sz : {Size{540, 960}, Size{1080, 1920}, Size{1536, 2048}}) {
+        auto e = headlessEngine(sz.w, sz.h, "showcase");
+        addTestPictures(*e, tempDir("pics"));
+        registerShowcase(*e);
+        e->loadSceneNow("RenderShowcase");
+        for (int i = 0; i < 20; ++i) e->frame(1 / 60.0);
+        std::string name = "engine_" + std::to_string(sz.w) + "x" + std::to_string(sz.h) + ".png";
+        std::string f = out ? std::string(out) + "/" + name : tempDir("showcase") + "/" + name;
+        ASSERT_TRUE(writeShot(*e, f));
+        Picture p(f);
+        EXPECT_EQ(p.w(), sz.w);
+        EXPECT_EQ(p.h(), sz.h);
+        // The go button is where a press finds it.
+        GameObject* go = e->scene().findObject("btn_go");
+        Vec2 c, s;
+        ASSERT_TRUE(e->canvasRect(*go, c, s));
+        EXPECT_EQ(e->buttonAt(c), go->get<Button>());
+    }
+}

@@ -1,0 +1,93 @@
+// The line breaker on a table of sentences, with a fake measure: a Chinese
+// character is 1 wide, an ASCII character 0.5.
+#include <gtest/gtest.h>
+
+#include "engine/render_text.h"
+#include "engine/text_layout.h"
+
+using namespace eng::text;
+
+namespace {
+
+float fakeWidth(std::string_view s) {
+    float w = 0;
+    for (char32_t c : decodeUtf8(s)) w += c < 0x80 ? 0.5f : 1.f;
+    return w;
+}
+
+struct Case {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+    const char* why;
+};
+
+const Case kCases[] = {
+    {"江湖路遠，俠客行。", 4, {"江湖路", "遠，俠客", "行。"}, "a comma never starts a line: the character before moves with it"},
+    {"少俠請看「秒殺」二字", 5, {"少俠請看", "「秒殺」二", "字"}, "an opening bracket never ends a line"},
+    {"他說：「走！」", 4, {"他說：", "「走！」"}, "runs of marks stay with their character"},
+    {"獲得銀子1000兩", 5, {"獲得銀子", "1000兩"}, "numbers stay whole"},
+    {"造成-12傷害", 3, {"造成", "-12傷", "害"}, "a signed number stays whole"},
+    {"abc def", 2, {"abc", "def"}, "Latin breaks at spaces, which are dropped"},
+    {"abcdefgh", 2, {"abcd", "efgh"}, "a word longer than the line is split"},
+    {"第一行\n第二行", 10, {"第一行", "第二行"}, "explicit breaks"},
+    {"第一行\n\n第三行", 0, {"第一行", "", "第三行"}, "no width: only explicit breaks, blank lines kept"},
+    {"山高路遠", 0, {"山高路遠"}, "no width: one line"},
+    {"", 5, {""}, "empty text"},
+    {"（注意）前方有敵", 3, {"（注", "意）前", "方有敵"}, "brackets glue both ways"},
+    {"問：何人？答：無名。", 3, {"問：何", "人？", "答：無", "名。"}, "every rule holds at a narrow width"},
+};
+
+}  // namespace
+
+TEST(TextLineBreak, TableOfSentences) {
+    for (const Case& c : kCases) {
+        auto got = breakLines(c.text, c.width, fakeWidth);
+        EXPECT_EQ(got, c.lines) << c.why << ": " << c.text;
+    }
+}
+
+TEST(TextLineBreak, RulesHoldOnLongerText) {
+    const std::string text =
+        "少俠初入江湖，路遇一位白髮老者。老者說：「此去崑崙，山高路遠，務必小心！」贈銀子100兩、傷藥3帖。"
+        "（此後每逢初一，可往醫館領取。）";
+    for (float w : {3.f, 4.f, 5.f, 7.f, 9.f, 12.f}) {
+        auto lines = breakLines(text, w, fakeWidth);
+        std::string joined;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const auto& l = lines[i];
+            joined += l;
+            ASSERT_FALSE(l.empty()) << "width " << w;
+            auto u = decodeUtf8(l);
+            EXPECT_LE(fakeWidth(l), w) << "width " << w << " line " << l;
+            if (i > 0) EXPECT_FALSE(noLineStart(u.front())) << "width " << w << " line " << l;
+            if (i + 1 < lines.size()) EXPECT_FALSE(noLineEnd(u.back())) << "width " << w << " line " << l;
+        }
+        EXPECT_EQ(joined, text) << "nothing lost or added at width " << w;
+    }
+}
+
+TEST(TextLineBreak, Utf8RoundTripsAndSurvivesBadBytes) {
+    std::string s = "江湖 road 秒杀 -12 ✓";
+    EXPECT_EQ(encodeUtf8(decodeUtf8(s)), s);
+    auto bad = decodeUtf8("a\xff\xe6\xb1");  // stray byte, cut-off character
+    EXPECT_EQ(bad, (std::u32string{U'a', 0xFFFD, 0xFFFD, 0xFFFD}));
+    EXPECT_NO_THROW(breakLines("\xe6\xb1\xe6\xb1\x9f", 1, fakeWidth));
+}
+
+TEST(TextFont, KaiFaceWithTraditionalFormsCoversTheGamesTexts) {
+    auto f = eng::findFont(std::getenv("JH_ASSETS_DIR") ? std::getenv("JH_ASSETS_DIR") : "");
+    if (f.file.empty()) GTEST_SKIP() << "no font installed";
+    if (f.file.find("ukai.ttc") != std::string::npos) {
+        TTF_Font* t = TTF_OpenFontIndex(f.file.c_str(), 24, f.index);
+        ASSERT_NE(t, nullptr);
+        EXPECT_STREQ(TTF_FontFaceFamilyName(t), "AR PL UKai TW");
+        TTF_CloseFont(t);
+    }
+    eng::setFontAssetsDir(std::getenv("JH_ASSETS_DIR") ? std::getenv("JH_ASSETS_DIR") : "");
+    TTF_Font* font = eng::fontAt(32);
+    ASSERT_NE(font, nullptr);
+    // Traditional forms, the simplified words the game shows as they stand, marks.
+    for (char32_t c : decodeUtf8("江湖路崑崙崆峒武當少林銀子根骨力道內力輕功點擊繼續秒杀枪没子弹全属性，。、「」！？：-0123456789"))
+        EXPECT_TRUE(TTF_GlyphIsProvided32(font, c)) << encodeUtf8(std::u32string(1, c));
+}
