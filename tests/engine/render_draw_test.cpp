@@ -53,7 +53,9 @@ TEST(RenderDraw, ShotIsAPngOfTheScreenSizeWithBarsOutsideTheCanvas) {
         EXPECT_EQ(p.h(), sz.h);
         Letterbox lb = Letterbox::fit(sz.w, sz.h);
         EXPECT_TRUE(near(p.at(sz.w / 2, sz.h / 2), kClear));
-        if (lb.x >= 2) EXPECT_FALSE(near(p.at(1, sz.h / 2), kClear)) << sz.w << "x" << sz.h;
+        if (lb.x >= 2) {
+            EXPECT_FALSE(near(p.at(1, sz.h / 2), kClear)) << sz.w << "x" << sz.h;
+        }
     }
 }
 
@@ -98,7 +100,9 @@ TEST(RenderDraw, TheButtonUnderAPointIsTheOneDrawnThereAtEverySize) {
         // Just outside btn_low's left edge nothing is hit; in the letterbox bar neither.
         Vec2 edge = lb.toScreen({-350, 300}) - Vec2{2 * lb.scale + 1, 0};
         EXPECT_EQ(e->buttonAt(e->screenToCanvas(edge)), nullptr);
-        if (lb.y > 2) EXPECT_EQ(e->buttonAt(e->screenToCanvas({sz.w / 2.f, 1})), nullptr);
+        if (lb.y > 2) {
+            EXPECT_EQ(e->buttonAt(e->screenToCanvas({sz.w / 2.f, 1})), nullptr);
+        }
     }
 }
 
@@ -118,14 +122,14 @@ TEST(RenderDraw, LowerWorldZIsDrawnInFrontAndOrderInLayerBreaksTies) {
         };
         sprite("front", {0, 0, -1}, kRed, 0);      // made first, lowest z: in front
         sprite("back", {0.5f, 0, 2}, kBlue, 50);
-        sprite("tie_low", {-3, 3, 0}, kBlue, 1);
-        sprite("tie_high", {-3, 3, 0}, kGreen, 2);  // same z, higher order: on top
+        sprite("tie_low", {-2, 3, 0}, kBlue, 1);
+        sprite("tie_high", {-2, 3, 0}, kGreen, 2);  // same z, higher order: on top
     });
     Picture p(shotOf(*e, "z"));
     WorldView v = worldViewOf(nullptr, Letterbox::fit(540, 960), 540, 960);
     EXPECT_TRUE(near(p.at(v.toScreen({0.2f, 0})), kRed));
     EXPECT_TRUE(near(p.at(v.toScreen({1.3f, 0})), kBlue));
-    EXPECT_TRUE(near(p.at(v.toScreen({-3, 3})), kGreen));
+    EXPECT_TRUE(near(p.at(v.toScreen({-2, 3})), kGreen));
 }
 
 TEST(RenderDraw, CameraFollowsItsTargetAndStaysInsideItsBounds) {

@@ -60,8 +60,12 @@ TEST(TextLineBreak, RulesHoldOnLongerText) {
             ASSERT_FALSE(l.empty()) << "width " << w;
             auto u = decodeUtf8(l);
             EXPECT_LE(fakeWidth(l), w) << "width " << w << " line " << l;
-            if (i > 0) EXPECT_FALSE(noLineStart(u.front())) << "width " << w << " line " << l;
-            if (i + 1 < lines.size()) EXPECT_FALSE(noLineEnd(u.back())) << "width " << w << " line " << l;
+            if (i > 0) {
+                EXPECT_FALSE(noLineStart(u.front())) << "width " << w << " line " << l;
+            }
+            if (i + 1 < lines.size()) {
+                EXPECT_FALSE(noLineEnd(u.back())) << "width " << w << " line " << l;
+            }
         }
         EXPECT_EQ(joined, text) << "nothing lost or added at width " << w;
     }
