@@ -167,9 +167,9 @@ void Engine::frame(double realDt) {
     const double eps = 1e-9;
     int steps = 0;
     while (t.accumulator + eps >= step) {
+        // Past the cap, or stopped by a tick: drop what we cannot catch up.
         if (steps == Time::maxStepsPerFrame || time_.timeScale <= 0) {
-            t.accumulator = std::fmod(t.accumulator, step);  // drop what we cannot catch up
-            if (time_.timeScale <= 0) t.accumulator = 0;
+            t.accumulator = 0;
             break;
         }
         t.accumulator -= step;

@@ -1,0 +1,83 @@
+// One fixed step of the frame loop (start pass, fixed ticks, physics step,
+// flush) with N active objects, each with a behaviour, a body and a collider.
+//   build/bench/tick_bench --benchmark_filter=FixedTick
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/engine.h"
+
+using namespace eng;
+
+namespace {
+
+// A behaviour that does a little per tick, as the actors do: a timer and a
+// steer (a slow turn about the centre, so the crowd keeps its density).
+struct Drifter : Component {
+    Body* body = nullptr;
+    float timer = 0;
+    void start() override { body = gameObject().get<Body>(); }
+    void fixedUpdate() override {
+        timer += Time::fixedDeltaTime;
+        if (timer >= 0.5f) timer = 0;
+        Vec3 p = gameObject().position();
+        if (body) body->setVelocity({-p.y * 0.2f, p.x * 0.2f});
+    }
+    void onTriggerEnter(Collider&) override { timer = 0; }
+};
+
+void FixedTick(benchmark::State& state) {
+    const int n = int(state.range(0));
+    std::string dir = (std::filesystem::temp_directory_path() / ("jh_bench_" + std::to_string(::getpid()))).string();
+    setLogEcho(false);
+    EngineOptions o;
+    o.saveDir = dir;
+    o.seed = 1;
+    Engine e(o);
+    e.scenes().add("bench", [n](Scene& s) {
+        GameObject* layer = s.create("sp_layer");
+        for (int i = 0; i < n; ++i) {
+            GameObject* g = s.create("enemy", layer);
+            g->tag = "enemy";
+            // A grid spread so that some neighbours overlap.
+            g->localPosition = {float(i % 40) * 0.4f - 8, float(i / 40) * 0.4f - 5, 0};
+            auto* b = g->add<Body>();
+            b->linearDamping = 2;
+            auto* c = g->add<Collider>();
+            c->radius = 0.3f;
+            c->isTrigger = true;
+            g->add<Drifter>();
+        }
+    });
+    e.loadSceneNow("bench");
+    e.frame(0.02);  // start everything
+    for (auto _ : state) e.frame(0.02);  // exactly one fixed step per frame
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["bodies"] = double(e.scene().physics().bodyCount());
+    state.counters["overlaps"] = double(e.scene().physics().overlapCount());
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(FixedTick)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The same without bodies: the scene's own share of a step.
+void FixedTickNoBodies(benchmark::State& state) {
+    const int n = int(state.range(0));
+    std::string dir = (std::filesystem::temp_directory_path() / ("jh_bench_nb_" + std::to_string(::getpid()))).string();
+    setLogEcho(false);
+    EngineOptions o;
+    o.saveDir = dir;
+    Engine e(o);
+    e.scenes().add("bench", [n](Scene& s) {
+        GameObject* layer = s.create("sp_layer");
+        for (int i = 0; i < n; ++i) s.create("o", layer)->add<Drifter>();
+    });
+    e.loadSceneNow("bench");
+    e.frame(0.02);
+    for (auto _ : state) e.frame(0.02);
+    state.SetItemsProcessed(state.iterations() * n);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(FixedTickNoBodies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
