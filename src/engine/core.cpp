@@ -106,7 +106,8 @@ GameObject* GameObject::findDeep(std::string_view n) const {
 }
 
 void GameObject::setParent(GameObject* newParent, bool keepWorld) {
-    if (newParent == parent_) return;
+    // A removed object stays where it is, so it leaves with its old subtree.
+    if (!alive() || newParent == parent_) return;
     // Refuse cycles: the new parent must not be this object or one below it.
     for (GameObject* p = newParent; p; p = p->parent_)
         if (p == this) {
@@ -438,6 +439,19 @@ void Scene::transferKept(Scene& to) {
     components_.erase(std::remove_if(components_.begin(), components_.end(), isMoving), components_.end());
     pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), isMoving),
                         pendingAwake_.end());
+    // Kept bodies and colliders move to the new scene's world.
+    std::vector<Component*> moved;
+    for (Component* c : to.components_)
+        if (isMoving(c) && c->awoken_ && (dynamic_cast<Body*>(c) || dynamic_cast<Collider*>(c)))
+            moved.push_back(c);
+    for (Component* c : moved)
+        if (auto* col = dynamic_cast<Collider*>(c)) physics_->removeCollider(col);
+    for (Component* c : moved)
+        if (auto* b = dynamic_cast<Body*>(c)) physics_->removeBody(b);
+    for (Component* c : moved)
+        if (auto* b = dynamic_cast<Body*>(c)) to.physics_->addBody(b);
+    for (Component* c : moved)
+        if (auto* col = dynamic_cast<Collider*>(c)) to.physics_->addCollider(col);
     std::sort(to.components_.begin(), to.components_.end(),
               [](Component* a, Component* b) { return a->order_ < b->order_; });
     to.nextOrder_ = std::max(to.nextOrder_, nextOrder_);

@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/host_desktop.h"
 #include "engine/render.h"
 
 namespace eng {
 
 namespace {
 Engine* g_engine = nullptr;
+bool g_inFrame = false;  // inside Engine::frame (the one engine runs on the main thread)
 constexpr float kRefW = 1080, kRefH = 1920;
 
 std::string resolveSaveDir(const std::string& wanted) {
@@ -49,10 +51,16 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
     dateOverride_ = opts_.date;
     opts_.saveDir = resolveSaveDir(opts_.saveDir);
     prefs_.open(opts_.saveDir + "/prefs.txt");
-    if (opts_.host == "none")
+    // Default: the script host headless, the desktop host in a window.
+    const std::string& h = opts_.host;
+    if (h == "none")
         host_ = makeNoneHost();
-    else
-        host_ = makeScriptHost();  // a windowed build installs its desktop host with setHost()
+    else if (h == "desktop" || (h.empty() && !opts_.headless))
+        host_ = makeDesktopHost();
+    else {
+        if (!h.empty() && h != "script") log("host: unknown kind '" + h + "', using the script host");
+        host_ = makeScriptHost();
+    }
     audio_ = makeAudio(!opts_.headless, opts_.assetsDir.empty() ? "" : opts_.assetsDir + "/sounds");
     scene_ = std::make_unique<Scene>("");
     if (!opts_.headless) window_ = makeWindow(*this);
@@ -84,6 +92,12 @@ void Engine::setHost(std::unique_ptr<Host> h) {
 void Engine::loadScene(const std::string& name) { pendingScene_ = name; }
 
 void Engine::loadSceneNow(const std::string& name) {
+    // Inside a frame the caller is a behaviour of the scene being replaced:
+    // wait for the end of the frame rather than delete it under its feet.
+    if (g_inFrame) {
+        pendingScene_ = name;
+        return;
+    }
     pendingScene_.clear();
     performLoad(name);
 }
@@ -138,6 +152,10 @@ std::string Engine::assetsUrl() const { return "file://" + opts_.assetsDir + "/"
 
 void Engine::frame(double realDt) {
     if (!(realDt >= 0)) realDt = 0;  // NaN or negative
+    g_inFrame = true;
+    struct Leave {
+        ~Leave() { g_inFrame = false; }
+    } leave;
     files_.deliver();
     host_->update(float(realDt));
     for (size_t i = 0; i < frameHooks_.size(); ++i) {
@@ -197,6 +215,7 @@ void Engine::frame(double realDt) {
     if (!pendingScene_.empty()) {
         std::string name = std::move(pendingScene_);
         pendingScene_.clear();
+        g_inFrame = false;  // the old scene's code has finished running
         performLoad(name);
     }
     if (audio_) audio_->update();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics.h"
 #include "engine_fixture.h"
 
 using namespace eng;
@@ -264,6 +265,9 @@ TEST_F(SceneTest, SceneLoadKeepsKeptObjectsAndRemovesTheRest) {
         addRec(keep, "bridge");
         GameObject* sub = s.create("sub", keep);
         addRec(sub, "sub");
+        sub->add<Body>();
+        sub->add<Collider>();
+        s.create("wall")->add<Body>();
         GameObject* ctl = s.create("ctl");
         addRec(ctl, "ctl");
         EXPECT_EQ(s.findObject("sub"), sub) << "listed at once while the scene is built";
@@ -296,6 +300,7 @@ TEST_F(SceneTest, SceneLoadKeepsKeptObjectsAndRemovesTheRest) {
     frames(2);
     EXPECT_GT(bridgeRec->fixed, fixedBefore + 1) << "kept behaviours keep ticking";
     EXPECT_EQ(built, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(scene().physics().bodyCount(), 1u) << "the kept body moved to the new world, the rest went";
 
     logHistory().clear();
     e().loadSceneNow("Nowhere");
