@@ -105,7 +105,9 @@ TEST(PrefsParse, RejectsAnythingMalformed) {
     for (const Case& c : cases) {
         std::map<std::string, int32_t> out;
         EXPECT_EQ(Prefs::parse(c.text, out), c.ok) << c.why;
-        if (!c.ok) EXPECT_TRUE(out.empty()) << c.why;
+        if (!c.ok) {
+            EXPECT_TRUE(out.empty()) << c.why;
+        }
     }
     std::map<std::string, int32_t> v{{"x", -5}, {"y", 7}};
     std::map<std::string, int32_t> out;
