@@ -1,0 +1,558 @@
+"""Figure rigs: part pictures for every character and the rig data (parts and clips).
+
+Every figure shares one skeleton, designed in rig units with the figure about
+240 units tall, its origin at the middle of the body, facing left. Each rig's
+`unit` (rig units per scene unit of its owner) sets its size on screen.
+"""
+import math
+
+from PIL import Image, ImageDraw
+
+import ink
+from ink import INK, new, save, down, stroke
+
+PX = 1.5   # picture pixels per rig unit
+SS = 3     # supersampling while drawing
+PAD = 4    # rig units of padding around a part (room for the outline)
+
+
+class Part:
+    """A part picture drawn in local rig units, origin at its pivot, +y up."""
+
+    def __init__(self, x0, x1, y0, y1):
+        self.x0, self.x1, self.y0, self.y1 = x0 - PAD, x1 + PAD, y0 - PAD, y1 + PAD
+        self.w = self.x1 - self.x0
+        self.h = self.y1 - self.y0
+        self.k = PX * SS
+        self.img = new(self.w * self.k, self.h * self.k)
+        self.d = ImageDraw.Draw(self.img)
+
+    def p(self, x, y):
+        return ((x - self.x0) * self.k, (self.y1 - y) * self.k)
+
+    def pts(self, pts):
+        return [self.p(x, y) for x, y in pts]
+
+    def poly(self, pts, fill):
+        self.d.polygon(self.pts(pts), fill=_c(fill))
+
+    def ellipse(self, cx, cy, rx, ry, fill):
+        a = self.p(cx - rx, cy + ry)
+        b = self.p(cx + rx, cy - ry)
+        self.d.ellipse([a[0], a[1], b[0], b[1]], fill=_c(fill))
+
+    def line(self, pts, width, fill):
+        stroke(self.d, self.pts(pts), width * self.k, width * self.k, _c(fill))
+
+    def taper(self, pts, w0, w1, fill):
+        stroke(self.d, self.pts(pts), w0 * self.k, w1 * self.k, _c(fill))
+
+    def finish(self, outline_color, outline_w):
+        img = self.img
+        if outline_w > 0:
+            img = ink.outline(img, max(1, int(outline_w * self.k)), outline_color)
+        img = down(img, round(self.w * PX), round(self.h * PX))
+        return img
+
+    def pivot(self):
+        return (-self.x0 / self.w, -self.y0 / self.h)
+
+    def size(self):
+        return (self.w, self.h)
+
+
+def _c(c):
+    return tuple(c) + ((255,) if len(c) == 3 else ())
+
+
+def shade(c, f):
+    return tuple(max(0, min(255, int(v * f))) for v in c[:3])
+
+
+# ---------------------------------------------------------------------------
+# Character looks
+SKIN = (240, 212, 178)
+HAIR = (30, 26, 24)
+WHITE_HAIR = (226, 226, 222)
+
+
+def look(robe, trim, sash=None, trousers=None, boots=INK, skin=SKIN, hair=HAIR, head="topknot", beard=None,
+         weapon="sword", outline=INK, outline_w=2.2, cape=None, wide=1.0, ribbon=None, qi=(255, 236, 170),
+         emblem=None):
+    return dict(robe=robe, trim=trim, sash=sash or shade(robe, 0.55), trousers=trousers or shade(robe, 0.75),
+                boots=boots, skin=skin, hair=hair, head=head, beard=beard, weapon=weapon, outline=outline,
+                outline_w=outline_w, cape=cape, wide=wide, ribbon=ribbon, qi=qi, emblem=emblem)
+
+
+LOOKS = {
+    # the hero: bright jade robe, white trim and a light outline, easy to find anywhere
+    "hero": look((34, 196, 168), (246, 252, 248), sash=(20, 92, 84), trousers=(232, 240, 236), head="headband",
+                 outline=(252, 250, 236), outline_w=3.0, ribbon=(246, 252, 248), weapon="sword",
+                 qi=(170, 255, 230)),
+    # sect disciples: told apart by robe colour and weapon
+    "kunlun": look((220, 226, 234), (80, 112, 150), head="topknot", weapon="sword"),
+    "kongtong": look((150, 100, 56), (66, 44, 30), head="headband_dark", weapon="saber"),
+    "wudang": look((64, 86, 128), (232, 236, 240), head="taoist", weapon="whisk"),
+    "shaolin": look((222, 146, 46), (110, 70, 36), skin=(228, 190, 150), head="bald", weapon="staff"),
+    # sect masters: the sect's colours, a cape, a beard or a crown, a grander weapon
+    "boss_kunlun": look((236, 240, 246), (60, 96, 140), hair=WHITE_HAIR, head="topknot", beard=WHITE_HAIR,
+                        weapon="longsword", cape=(70, 104, 146)),
+    "boss_kongtong": look((96, 62, 36), (200, 160, 72), head="wild", beard=HAIR, weapon="bigsaber",
+                          cape=(60, 40, 28), wide=1.12),
+    "boss_wudang": look((46, 64, 104), (236, 238, 242), hair=(120, 120, 118), head="crown", beard=(120, 120, 118),
+                        weapon="bigwhisk", cape=(226, 230, 236), emblem="taiji"),
+    "boss_shaolin": look((214, 134, 40), (118, 62, 30), skin=(226, 186, 146), head="bald", beard=WHITE_HAIR,
+                         weapon="ringstaff", cape=(150, 76, 36), wide=1.1),
+    # companions
+    "healer": look((176, 150, 212), (250, 246, 252), head="bun", weapon="gourd", qi=(190, 255, 190)),
+    "guard": look((186, 146, 64), (90, 60, 30), head="headband_dark", weapon="bell", qi=(255, 220, 120), wide=1.08),
+    # wandering characters of the map
+    "npc1": look((146, 148, 146), (60, 62, 62), head="topknot", weapon="sword"),
+    "npc2": look((150, 136, 110), (90, 80, 64), head="strawhat", beard=(200, 200, 196), weapon="rod"),
+    "npc3": look((232, 176, 186), (250, 240, 244), head="bun", weapon="fan"),
+    "npc4": look((138, 112, 80), (96, 76, 52), head="messy", weapon="stick"),
+    "npc5": look((92, 132, 172), (236, 240, 246), head="scholar", weapon="fan"),
+    "npc6": look((206, 224, 204), (70, 118, 84), head="scholar", beard=HAIR, weapon="gourd"),
+    "npc7": look((170, 118, 54), (96, 60, 30), head="round_hat", weapon="abacus", wide=1.15),
+    "npc8": look((128, 70, 60), (60, 36, 30), head="messy", weapon="gourd"),
+    "npc9": look((78, 70, 62), (160, 120, 60), head="headband_dark", beard=HAIR, weapon="bigsaber", wide=1.25),
+    "npc10": look((210, 212, 202), (100, 104, 98), hair=WHITE_HAIR, head="crown", beard=WHITE_HAIR,
+                  weapon="staff"),
+}
+
+# Weapons: picture bounds in local units (tip up, origin at the grip) and the
+# rest angle of the weapon in the world (degrees, 0 up, + counter-clockwise).
+WEAPONS = {
+    "sword": dict(rest=40, style="slash"),
+    "longsword": dict(rest=40, style="slash"),
+    "saber": dict(rest=40, style="slash"),
+    "bigsaber": dict(rest=30, style="slash"),
+    "whisk": dict(rest=160, style="slash"),
+    "bigwhisk": dict(rest=160, style="slash"),
+    "staff": dict(rest=8, style="thrust"),
+    "stick": dict(rest=8, style="thrust"),
+    "ringstaff": dict(rest=6, style="thrust"),
+    "rod": dict(rest=50, style="slash"),
+    "fan": dict(rest=30, style="slash"),
+    "gourd": dict(rest=0, style="slash"),
+    "abacus": dict(rest=0, style="slash"),
+    "bell": dict(rest=0, style="slash"),
+}
+
+ARM_F_REST = -12
+ARM_B_REST = 10
+
+
+# ---------------------------------------------------------------------------
+# Part drawings
+def draw_torso(L):
+    w = L["wide"]
+    p = Part(-40 * w, 40 * w, -84, 54)
+    robe, dark, trim = L["robe"], shade(L["robe"], 0.78), L["trim"]
+    # skirt
+    p.poly([(-24 * w, 2), (24 * w, 2), (32 * w, -78), (26 * w, -82), (-30 * w, -82), (-36 * w, -78)], robe)
+    p.poly([(8 * w, 2), (24 * w, 2), (32 * w, -78), (26 * w, -82), (12 * w, -82)], dark)
+    p.line([(-6 * w, 0), (-12 * w, -80)], 1.6, shade(robe, 0.6))
+    p.poly([(-36 * w, -76), (32 * w, -76), (26 * w, -82), (-30 * w, -82)], trim)
+    # upper body
+    p.poly([(-22 * w, 0), (22 * w, 0), (27 * w, 38), (18 * w, 50), (-18 * w, 50), (-27 * w, 38)], robe)
+    p.poly([(10 * w, 0), (22 * w, 0), (27 * w, 38), (18 * w, 50), (8 * w, 50)], dark)
+    # crossed collar, right over left
+    p.taper([(10 * w, 50), (-4 * w, 26), (-10 * w, 6)], 6, 5, trim)
+    p.taper([(-14 * w, 50), (-4 * w, 36)], 5, 4, trim)
+    if L["emblem"] == "taiji":
+        p.ellipse(4 * w, 22, 8, 8, (250, 250, 250))
+        p.poly([(4 * w, 30), (12 * w, 22), (4 * w, 14)], (30, 30, 30))
+    # sash with a knot at the front
+    p.poly([(-24 * w, -5), (24 * w, -5), (23 * w, 6), (-23 * w, 6)], L["sash"])
+    p.taper([(-16 * w, -2), (-20 * w, -30)], 5, 3, L["sash"])
+    p.taper([(-12 * w, -2), (-13 * w, -24)], 4, 2.5, L["sash"])
+    return p
+
+
+def draw_head(L):
+    p = Part(-34, 34, -8, 86)
+    skin, hair = L["skin"], L["hair"]
+    hd = L["head"]
+    p.poly([(-6, -8), (6, -8), (6, 10), (-6, 10)], shade(skin, 0.9))
+    if hd in ("strawhat",):
+        pass
+    # hair mass behind, face in front
+    if hd not in ("bald",):
+        p.ellipse(5, 32, 21, 24, hair)
+    p.ellipse(-3, 28, 19, 22, skin)
+    if hd not in ("bald",):
+        # fringe sweeping over the brow and the back of the head
+        p.poly([(-20, 38), (-14, 50), (2, 54), (20, 46), (24, 30), (20, 16), (10, 12), (12, 30), (4, 40), (-12, 40)],
+               hair)
+    else:
+        for k in range(3):
+            p.ellipse(-8 + k * 7, 44, 1.6, 1.6, shade(skin, 0.6))
+    p.ellipse(9, 26, 4, 6, shade(skin, 0.92))
+    # face: two eyes, brows, a mouth
+    p.line([(-20, 30), (-14, 30)], 2.2, INK)
+    p.line([(-8, 30), (-3, 30)], 2.0, INK)
+    p.line([(-21, 36), (-13, 37)], 1.5, INK)
+    p.line([(-9, 37), (-2, 36)], 1.3, INK)
+    p.line([(-17, 17), (-12, 17)], 1.3, shade(skin, 0.55))
+    beard = L["beard"]
+    if beard:
+        p.poly([(-20, 20), (-2, 14), (4, 10), (-4, -6), (-12, -14), (-16, -4)], beard)
+        p.taper([(-22, 22), (-14, 21)], 3, 2, beard)
+    if hd == "topknot":
+        p.ellipse(6, 58, 9, 8, hair)
+        p.line([(-2, 54), (14, 54)], 2.4, L["trim"])
+    elif hd == "headband":
+        p.ellipse(8, 58, 9, 8, hair)
+        p.taper([(-22, 42), (2, 47), (23, 42)], 5, 5, L["trim"])
+    elif hd == "headband_dark":
+        p.taper([(-22, 42), (2, 47), (23, 42)], 5, 5, L["trim"])
+        p.ellipse(8, 56, 8, 7, hair)
+    elif hd == "taoist":
+        p.ellipse(6, 56, 9, 8, hair)
+        p.poly([(-2, 56), (14, 56), (12, 70), (0, 70)], (40, 40, 44))
+        p.line([(-6, 62), (18, 64)], 1.8, (220, 200, 140))
+    elif hd == "crown":
+        p.ellipse(6, 56, 10, 8, hair)
+        p.poly([(-6, 56), (18, 56), (22, 74), (6, 68), (-10, 74)], (200, 160, 72))
+        p.line([(-12, 64), (24, 66)], 2.0, (240, 220, 160))
+    elif hd == "bun":
+        p.ellipse(14, 54, 12, 11, hair)
+        p.line([(2, 62), (28, 48)], 2.2, (220, 180, 90))
+        p.ellipse(27, 48, 3, 3, (240, 120, 120))
+    elif hd == "strawhat":
+        p.poly([(-34, 44), (34, 44), (4, 76)], (196, 170, 110))
+        for k in range(5):
+            p.line([(4, 76), (-30 + k * 15, 45)], 1.2, (140, 116, 70))
+        p.line([(-34, 44), (34, 44)], 2.0, (120, 96, 60))
+    elif hd == "scholar":
+        p.poly([(-18, 44), (20, 44), (22, 66), (-14, 66)], (40, 40, 46))
+        p.taper([(18, 50), (32, 40)], 4, 2, (40, 40, 46))
+    elif hd == "round_hat":
+        p.ellipse(2, 50, 26, 6, (60, 44, 34))
+        p.poly([(-16, 50), (20, 50), (16, 68), (-12, 68)], (80, 60, 44))
+        p.ellipse(2, 70, 4, 3, (220, 180, 90))
+    elif hd == "messy":
+        for k in range(7):
+            a = math.radians(-60 + k * 30)
+            p.taper([(4, 40), (4 + math.sin(a) * 30, 40 + math.cos(a) * 26)], 7, 1.5, hair)
+    elif hd == "wild":
+        for k in range(8):
+            a = math.radians(-20 + k * 22)
+            p.taper([(6, 38), (6 + math.sin(a) * 34, 38 + math.cos(a) * 28)], 8, 2, hair)
+        p.taper([(-22, 42), (2, 47), (23, 42)], 5, 5, L["trim"])
+    return p
+
+
+def draw_arm(L, back):
+    w = L["wide"]
+    p = Part(-15 * w, 15 * w, -72, 10)
+    robe = shade(L["robe"], 0.72 if back else 1.0)
+    trim = shade(L["trim"], 0.8 if back else 1.0)
+    p.ellipse(0, -62, 7, 7, shade(L["skin"], 0.9 if back else 1.0))
+    p.poly([(-9 * w, 8), (9 * w, 8), (13 * w, -50), (4 * w, -56), (-13 * w, -54)], robe)
+    p.poly([(-13 * w, -48), (13 * w, -44), (13 * w, -50), (4 * w, -56), (-13 * w, -54)], trim)
+    return p
+
+
+def draw_leg(L, back):
+    p = Part(-18, 12, -108, 6)
+    tr = shade(L["trousers"], 0.75 if back else 1.0)
+    p.poly([(-8, 4), (8, 4), (7, -90), (-7, -90)], tr)
+    p.poly([(-8, -84), (7, -84), (8, -104), (-17, -104), (-16, -98), (-8, -96)], shade(L["boots"], 1.0))
+    return p
+
+
+def draw_weapon(kind):
+    steel = (222, 228, 236)
+    if kind in ("sword", "longsword"):
+        L = 100 if kind == "sword" else 124
+        p = Part(-9, 9, -16, L - 16)
+        p.poly([(-3, 6), (3, 6), (3.5, L - 26), (0, L - 16), (-3.5, L - 26)], steel)
+        p.line([(0, 8), (0, L - 24)], 1.0, (160, 170, 186))
+        p.poly([(-9, 2), (9, 2), (9, 7), (-9, 7)], (200, 160, 72))
+        p.poly([(-2.5, -14), (2.5, -14), (2.5, 2), (-2.5, 2)], (90, 50, 40))
+        p.taper([(0, -14), (6, -24)], 2, 1, (200, 60, 50))
+        return p, 1.6
+    if kind in ("saber", "bigsaber"):
+        L = 96 if kind == "saber" else 124
+        wd = 7 if kind == "saber" else 11
+        p = Part(-12, 14 + wd, -16, L - 16)
+        p.poly([(-4, 6), (4, 6), (wd + 6, L - 40), (2, L - 16), (-4, L - 30)], steel)
+        p.line([(-2, 8), (-2, L - 32)], 1.0, (160, 170, 186))
+        p.ellipse(0, 4, 9, 3.5, (200, 160, 72))
+        p.poly([(-3, -14), (3, -14), (3, 2), (-3, 2)], (70, 44, 34))
+        return p, 1.6
+    if kind in ("whisk", "bigwhisk"):
+        L = 80 if kind == "whisk" else 100
+        p = Part(-12, 12, -L + 10, 26)
+        p.poly([(-2, -4), (2, -4), (2, 24), (-2, 24)], (120, 76, 44))
+        for k in range(9):
+            x = -8 + k * 2
+            p.taper([(0, -4), (x * 1.2, -L * 0.5), (x * 1.5, -L + 12)], 2.2, 0.8, (246, 246, 240))
+        return p, 1.4
+    if kind in ("staff", "stick", "ringstaff"):
+        L = {"staff": 200, "stick": 150, "ringstaff": 210}[kind]
+        low = L * 0.42
+        col = (150, 100, 56) if kind != "stick" else (120, 96, 70)
+        p = Part(-14, 14, -low, L - low)
+        p.poly([(-3, -low), (3, -low), (3, L - low), (-3, L - low)], col)
+        if kind == "staff":
+            for y in (-low + 6, L - low - 8):
+                p.poly([(-4, y - 4), (4, y - 4), (4, y + 4), (-4, y + 4)], (200, 160, 72))
+        if kind == "ringstaff":
+            top = L - low
+            p.ellipse(0, top - 12, 12, 14, (200, 160, 72))
+            p.ellipse(0, top - 12, 8, 10, (0, 0, 0, 0))
+            for k in range(3):
+                p.ellipse(-10 + k * 10, top - 28, 4, 4, (220, 190, 100))
+        return p, 1.6
+    if kind == "rod":
+        p = Part(-6, 6, -8, 160)
+        p.taper([(0, -8), (0, 150)], 3.5, 1.2, (120, 96, 60))
+        p.line([(0, 150), (4, 100)], 0.6, (60, 60, 60))
+        return p, 1.0
+    if kind == "fan":
+        p = Part(-18, 18, -6, 40)
+        p.poly([(0, -4), (-16, 34), (16, 34)], (246, 240, 226))
+        for k in range(7):
+            p.line([(0, -4), (-16 + k * 5.3, 34)], 0.7, (120, 110, 90))
+        p.line([(-16, 34), (16, 34)], 1.2, INK)
+        return p, 1.4
+    if kind == "gourd":
+        p = Part(-14, 14, -40, 4)
+        p.line([(0, 4), (0, -6)], 1.4, (120, 80, 50))
+        p.ellipse(0, -12, 7, 7, (196, 150, 70))
+        p.ellipse(0, -28, 11, 12, (206, 160, 76))
+        p.poly([(-6, -16), (6, -16), (6, -19), (-6, -19)], (190, 48, 36))
+        return p, 1.6
+    if kind == "abacus":
+        p = Part(-22, 22, -16, 12)
+        p.poly([(-20, -14), (20, -14), (20, 10), (-20, 10)], (100, 64, 40))
+        p.poly([(-17, -11), (17, -11), (17, 7), (-17, 7)], (230, 214, 180))
+        for k in range(6):
+            x = -14 + k * 5.6
+            p.line([(x, -11), (x, 7)], 0.6, (90, 60, 40))
+            p.ellipse(x, 3, 2.2, 1.6, (60, 40, 30))
+            p.ellipse(x, -6, 2.2, 1.6, (60, 40, 30))
+        p.line([(-17, 0), (17, 0)], 1.0, (90, 60, 40))
+        return p, 1.6
+    if kind == "bell":
+        p = Part(-16, 16, -34, 4)
+        p.line([(0, 4), (0, -6)], 1.4, (120, 80, 50))
+        p.poly([(-4, -6), (4, -6), (12, -26), (14, -30), (-14, -30), (-12, -26)], (226, 184, 80))
+        p.line([(-14, -30), (14, -30)], 1.6, (150, 110, 40))
+        p.ellipse(0, -32, 3, 3, (150, 110, 40))
+        return p, 1.6
+    raise ValueError(kind)
+
+
+def draw_cape(L):
+    w = L["wide"]
+    p = Part(-24 * w, 40 * w, -100, 6)
+    c = L["cape"]
+    p.poly([(-18 * w, 4), (20 * w, 4), (40 * w, -96), (-10 * w, -100)], c)
+    p.poly([(6 * w, 4), (20 * w, 4), (40 * w, -96), (18 * w, -98)], shade(c, 0.8))
+    return p
+
+
+def draw_ribbon(L):
+    p = Part(-2, 44, -18, 8)
+    p.taper([(0, 0), (14, 2), (28, -6), (42, -12)], 4.5, 1.5, L["ribbon"])
+    p.taper([(0, -2), (12, -8), (24, -10), (34, -16)], 4, 1.2, shade(L["ribbon"], 0.9))
+    return p
+
+
+def draw_qi(color):
+    p = Part(-22, 22, -22, 22)
+    g = ink.glow(p.img.size[0], p.img.size[1], color, r1=p.img.size[0] * 0.5, alpha=1.0, power=1.3)
+    p.img.alpha_composite(g)
+    p.ellipse(0, 0, 7, 7, (255, 255, 255))
+    return p
+
+
+# ---------------------------------------------------------------------------
+# Rig assembly
+def part_entry(name, picture, parent, pos, part, rot=0, depth=0):
+    return dict(name=name, picture=picture, parent=parent, pos=[round(pos[0], 2), round(pos[1], 2)],
+                pivot=[round(v, 4) for v in part.pivot()], size=[round(v, 2) for v in part.size()],
+                rot=rot, depth=depth)
+
+
+def build_figure_pictures(root, key):
+    """Draws one character's parts; returns the part list of its rig."""
+    L = LOOKS[key]
+    base = "rig/" + key + "/"
+    ow, oc = L["outline_w"], L["outline"]
+    parts = []
+    w = L["wide"]
+
+    def put(name, part, parent, pos, rot=0, depth=0, outline=True):
+        img = part.finish(oc, ow if outline else 0)
+        save(img, root, base + name)
+        parts.append(part_entry(name, base + name, parent, pos, part, rot, depth))
+
+    put("torso", draw_torso(L), "", (0, -8), depth=40)
+    put("head", draw_head(L), "torso", (-3, 48), depth=50)
+    put("arm_b", draw_arm(L, True), "torso", (9 * w, 40), rot=ARM_B_REST, depth=20)
+    put("arm_f", draw_arm(L, False), "torso", (-7 * w, 40), rot=ARM_F_REST, depth=70)
+    put("leg_b", draw_leg(L, True), "torso", (9 * w, -10), depth=10)
+    put("leg_f", draw_leg(L, False), "torso", (-7 * w, -10), depth=30)
+    wp, wow = draw_weapon(L["weapon"])
+    rest = WEAPONS[L["weapon"]]["rest"] - ARM_F_REST
+    img = wp.finish(INK if oc == INK else oc, wow if oc == INK else ow)
+    save(img, root, base + "weapon")
+    parts.append(part_entry("weapon", base + "weapon", "arm_f", (0, -62), wp, rest, 60))
+    if L["cape"]:
+        put("cape", draw_cape(L), "torso", (6 * w, 46), depth=5)
+    if L["ribbon"]:
+        put("ribbon", draw_ribbon(L), "head", (18, 48), depth=45)
+    q = draw_qi(L["qi"])
+    save(q.finish(None, 0), root, base + "qi")
+    parts.append(part_entry("qi", base + "qi", "arm_f", (-4, -66), q, 0, 80))
+    return parts
+
+
+def K(t, x=0, y=0, rot=0, sx=1, sy=1, alpha=1):
+    return [round(t, 3), round(x, 2), round(y, 2), round(rot, 2), round(sx, 3), round(sy, 3), round(alpha, 3)]
+
+
+def humanoid_clips(weapon, has_ribbon, has_cape):
+    style = WEAPONS[weapon]["style"]
+    clips = {}
+
+    def clip(name, dur, repeat, tracks):
+        clips[name] = dict(name=name, duration=dur, repeat=repeat,
+                           tracks=[dict(part=p, keys=k) for p, k in tracks.items()])
+
+    hide = lambda d: [K(0, alpha=0), K(d, alpha=0)]
+    # idle: slow breathing
+    d = 1.6
+    tr = {
+        "torso": [K(0), K(d / 2, y=-1.6, sy=1.012), K(d)],
+        "head": [K(0), K(d / 2, rot=-2, y=0.4), K(d)],
+        "arm_f": [K(0), K(d / 2, rot=4), K(d)],
+        "arm_b": [K(0), K(d / 2, rot=-4), K(d)],
+        "weapon": [K(0), K(d / 2, rot=-3), K(d)],
+        "qi": hide(d),
+    }
+    if has_ribbon:
+        tr["ribbon"] = [K(0), K(d / 4, rot=8), K(d / 2, rot=-4), K(3 * d / 4, rot=6), K(d)]
+    if has_cape:
+        tr["cape"] = [K(0), K(d / 2, rot=3), K(d)]
+    clip("dj", d, 0, tr)
+
+    # walk: legs and arms swing against each other, body bobs twice per cycle
+    d = 0.64
+    q = d / 4
+    tr = {
+        "torso": [K(0, rot=4), K(q, y=3, rot=4), K(2 * q, rot=4), K(3 * q, y=3, rot=4), K(d, rot=4)],
+        "leg_f": [K(0, rot=-28), K(2 * q, rot=26), K(d, rot=-28)],
+        "leg_b": [K(0, rot=26), K(2 * q, rot=-28), K(d, rot=26)],
+        "arm_f": [K(0, rot=18), K(2 * q, rot=-16), K(d, rot=18)],
+        "arm_b": [K(0, rot=-16), K(2 * q, rot=18), K(d, rot=-16)],
+        "head": [K(0, rot=-3), K(q, rot=-1), K(2 * q, rot=-3), K(3 * q, rot=-1), K(d, rot=-3)],
+        "qi": hide(d),
+    }
+    if has_ribbon:
+        tr["ribbon"] = [K(0, rot=10), K(q, rot=-6), K(2 * q, rot=12), K(3 * q, rot=-4), K(d, rot=10)]
+    if has_cape:
+        tr["cape"] = [K(0, rot=10), K(2 * q, rot=6), K(d, rot=10)]
+    clip("xz", d, 0, tr)
+
+    # attack: a wind-up and a fast strike, then back to guard
+    d = 0.4
+    if style == "slash":
+        tr = {
+            "torso": [K(0), K(0.12, x=3, rot=-6), K(0.2, x=-8, rot=10), K(0.3, x=-8, rot=10), K(d)],
+            "arm_f": [K(0), K(0.12, rot=-178), K(0.2, rot=-30), K(0.3, rot=-30), K(d)],
+            "weapon": [K(0), K(0.12, rot=90), K(0.2, rot=125), K(0.3, rot=125), K(d)],
+            "arm_b": [K(0), K(0.12, rot=-20), K(0.2, rot=40), K(0.3, rot=40), K(d)],
+            "leg_f": [K(0), K(0.2, rot=-18), K(0.3, rot=-18), K(d)],
+            "leg_b": [K(0), K(0.2, rot=14), K(0.3, rot=14), K(d)],
+            "head": [K(0), K(0.12, rot=4), K(0.2, rot=-6), K(d)],
+            "qi": hide(d),
+        }
+    else:
+        tr = {
+            "torso": [K(0), K(0.12, x=5, rot=-5), K(0.2, x=-10, rot=8), K(0.3, x=-10, rot=8), K(d)],
+            "arm_f": [K(0), K(0.12, rot=30), K(0.2, rot=-85), K(0.3, rot=-85), K(d)],
+            "weapon": [K(0), K(0.12, rot=40), K(0.2, rot=170), K(0.3, rot=170), K(d)],
+            "arm_b": [K(0), K(0.12, rot=10), K(0.2, rot=-70), K(0.3, rot=-70), K(d)],
+            "leg_f": [K(0), K(0.2, rot=-22), K(0.3, rot=-22), K(d)],
+            "leg_b": [K(0), K(0.2, rot=16), K(0.3, rot=16), K(d)],
+            "head": [K(0), K(0.2, rot=-4), K(d)],
+            "qi": hide(d),
+        }
+    if has_ribbon:
+        tr["ribbon"] = [K(0), K(0.2, rot=16), K(d)]
+    if has_cape:
+        tr["cape"] = [K(0), K(0.2, rot=14), K(d)]
+    clip("gj", d, 1, tr)
+
+    # cast: both hands push forward, a ball of qi gathers and flies off
+    d = 0.5
+    tr = {
+        "torso": [K(0), K(0.18, x=3, rot=-6), K(0.34, x=-6, rot=8), K(0.42, x=-6, rot=8), K(d)],
+        "arm_f": [K(0), K(0.18, rot=-60), K(0.34, rot=-95), K(0.42, rot=-95), K(d)],
+        "arm_b": [K(0), K(0.18, rot=-50), K(0.34, rot=-100), K(0.42, rot=-100), K(d)],
+        "weapon": [K(0), K(0.34, rot=30), K(d)],
+        "head": [K(0), K(0.18, rot=5), K(0.34, rot=-4), K(d)],
+        "qi": [K(0, sx=0.2, sy=0.2, alpha=0), K(0.18, sx=0.6, sy=0.6, alpha=0.8), K(0.34, sx=1.5, sy=1.5, alpha=1),
+               K(0.44, x=-18, sx=1.9, sy=1.9, alpha=0), K(d, alpha=0)],
+    }
+    if has_ribbon:
+        tr["ribbon"] = [K(0), K(0.34, rot=14), K(d)]
+    if has_cape:
+        tr["cape"] = [K(0), K(0.34, rot=12), K(d)]
+    clip("shf", d, 1, tr)
+
+    # hurt: knocked back, head thrown, arms fly, then recover
+    d = 0.3
+    tr = {
+        "torso": [K(0), K(0.08, x=9, rot=-14), K(0.18, x=6, rot=-8), K(d)],
+        "head": [K(0), K(0.08, rot=-14), K(d)],
+        "arm_f": [K(0), K(0.08, rot=40), K(d)],
+        "arm_b": [K(0), K(0.08, rot=35), K(d)],
+        "leg_f": [K(0), K(0.08, rot=10), K(d)],
+        "leg_b": [K(0), K(0.08, rot=-8), K(d)],
+        "weapon": [K(0), K(0.08, rot=-20), K(d)],
+        "qi": hide(d),
+    }
+    if has_ribbon:
+        tr["ribbon"] = [K(0), K(0.08, rot=-20), K(d)]
+    clip("aid", d, 1, tr)
+    return clips
+
+
+FIGURE_HEIGHT = 240.0  # rig units, feet to crown
+
+# name -> (look, height on screen in the owner's units, what the units are)
+FIGURE_RIGS = [
+    ("hero", "hero", 1.6, "scene units (battle, unscaled)"),
+    ("walker", "hero", 300, "reference pixels (map canvas)"),
+    ("enemy_kunlun", "kunlun", 4.5, "scene units before enemy_scale 0.35 (~1.6 on screen)"),
+    ("enemy_kongtong", "kongtong", 4.5, "scene units before enemy_scale 0.35 (~1.6 on screen)"),
+    ("enemy_wudang", "wudang", 4.5, "scene units before enemy_scale 0.35 (~1.6 on screen)"),
+    ("enemy_shaolin", "shaolin", 4.5, "scene units before enemy_scale 0.35 (~1.6 on screen)"),
+    ("boss_kunlun", "boss_kunlun", 5.2, "scene units before the boss scale 0.4 (~2.1 on screen)"),
+    ("boss_kongtong", "boss_kongtong", 5.2, "scene units before the boss scale 0.4 (~2.1 on screen)"),
+    ("boss_wudang", "boss_wudang", 5.2, "scene units before the boss scale 0.4 (~2.1 on screen)"),
+    ("boss_shaolin", "boss_shaolin", 5.2, "scene units before the boss scale 0.4 (~2.1 on screen)"),
+    ("companion0", "healer", 1.3, "scene units (battle)"),
+    ("companion1", "guard", 1.3, "scene units (battle)"),
+] + [("npc%d" % i, "npc%d" % i, 410 if i in (9, 10) else 300, "reference pixels (map canvas)")
+     for i in range(1, 11)]
+
+
+def figures(root):
+    rigs = []
+    parts_of = {}
+    for key in sorted(set(r[1] for r in FIGURE_RIGS)):
+        parts_of[key] = build_figure_pictures(root, key)
+    for name, key, height, what in FIGURE_RIGS:
+        L = LOOKS[key]
+        rigs.append(dict(name=name, unit=round(FIGURE_HEIGHT / height, 5), height=height, units=what,
+                         parts=parts_of[key],
+                         clips=list(humanoid_clips(L["weapon"], bool(L["ribbon"]), bool(L["cape"])).values())))
+    return rigs

@@ -1,0 +1,382 @@
+"""Ink-wash drawing helpers: paper, noise, brush strokes, mountains, plants, text.
+
+Everything is drawn with PIL and numpy from fixed seeds, so a run always
+produces the same pictures.
+"""
+import math
+import os
+
+import numpy as np
+from PIL import Image, ImageDraw, ImageFilter, ImageFont, ImageChops
+
+FONT_FILE = "/usr/share/fonts/truetype/arphic/ukai.ttc"
+FONT_TW = 2  # index of the TW face (Traditional glyph forms) in the collection
+
+PAPER = (238, 229, 208)
+INK = (34, 28, 24)
+VERMILION = (190, 48, 36)
+GOLD = (201, 160, 72)
+JADE = (38, 190, 160)
+DANGER = (236, 22, 110)  # battle: enemy projectiles and harm to the hero, nothing else
+
+
+def rng(seed):
+    return np.random.RandomState(seed)
+
+
+def font(size):
+    return ImageFont.truetype(FONT_FILE, int(size), index=FONT_TW)
+
+
+def new(w, h, color=(0, 0, 0, 0)):
+    return Image.new("RGBA", (int(w), int(h)), color)
+
+
+def save(img, root, path):
+    out = os.path.join(root, path + ".png")
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    if img.mode == "RGBA" and img.getextrema()[3][0] == 255:
+        img = img.convert("RGB")  # opaque: no alpha channel to store
+    img.save(out, optimize=True)
+    return out
+
+
+def down(img, w, h):
+    return img.resize((int(w), int(h)), Image.LANCZOS)
+
+
+# ---------------------------------------------------------------------------
+# noise
+def noise2d(w, h, cell, seed, octaves=4, periodic_x=False):
+    """Fractal value noise in 0..1, shape (h, w)."""
+    r = rng(seed)
+    acc = np.zeros((h, w), np.float32)
+    amp, total = 1.0, 0.0
+    c = float(cell)
+    for _ in range(octaves):
+        gw = max(2, int(math.ceil(w / c)) + 2)
+        gh = max(2, int(math.ceil(h / c)) + 2)
+        if periodic_x:
+            gw = max(2, int(round(w / c)))
+            g = r.rand(gh, gw).astype(np.float32)
+            g = np.concatenate([g, g[:, :3]], axis=1)
+            im = Image.fromarray(g, "F").resize((int(round(c * (gw + 3))), int(c * gh)), Image.BICUBIC)
+            a = np.asarray(im)[:h, :w]
+        else:
+            g = r.rand(gh, gw).astype(np.float32)
+            im = Image.fromarray(g, "F").resize((int(c * gw), int(c * gh)), Image.BICUBIC)
+            a = np.asarray(im)[:h, :w]
+        if a.shape != (h, w):
+            a = np.pad(a, ((0, h - a.shape[0]), (0, w - a.shape[1])), mode="edge")
+        acc += a * amp
+        total += amp
+        amp *= 0.5
+        c = max(1.0, c / 2)
+    acc /= total
+    lo, hi = acc.min(), acc.max()
+    return (acc - lo) / max(1e-6, hi - lo)
+
+
+def noise1d(n, cell, seed, octaves=5, periodic=False):
+    r = rng(seed)
+    x = np.arange(n, dtype=np.float64)
+    acc = np.zeros(n)
+    amp, total, c = 1.0, 0.0, float(cell)
+    for _ in range(octaves):
+        k = max(2, int(round(n / c))) if periodic else int(math.ceil(n / c)) + 2
+        pts = r.rand(k + 1)
+        if periodic:
+            pts[-1] = pts[0]
+            xs = np.linspace(0, n, k + 1)
+        else:
+            xs = np.arange(k + 1) * c
+        # cosine interpolation keeps the ridge smooth
+        idx = np.clip(np.searchsorted(xs, x, side="right") - 1, 0, k - 1)
+        t = (x - xs[idx]) / (xs[idx + 1] - xs[idx])
+        t = (1 - np.cos(t * math.pi)) / 2
+        acc += (pts[idx] * (1 - t) + pts[idx + 1] * t) * amp
+        total += amp
+        amp *= 0.5
+        c /= 2.0
+    return acc / total
+
+
+# ---------------------------------------------------------------------------
+def paper(w, h, seed=1, base=PAPER, vignette=0.18, periodic_x=False):
+    n1 = noise2d(w, h, 220, seed, 4, periodic_x)
+    n2 = noise2d(w, h, 9, seed + 7, 2, periodic_x)
+    # long paper fibres: stretched noise, cheap to compress unlike per-pixel grain
+    fib = noise2d(w, h, 3, seed + 3, 1, periodic_x)
+    shade = (n1 - 0.5) * 14 + (n2 - 0.5) * 6 + (fib - 0.5) * 4
+    arr = np.zeros((h, w, 3), np.float32)
+    for i in range(3):
+        arr[:, :, i] = base[i] + shade * (1.0 if i < 2 else 1.2)
+    if vignette > 0 and not periodic_x:
+        yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+        d = np.sqrt(((xx - w / 2) / (w / 2)) ** 2 + ((yy - h / 2) / (h / 2)) ** 2) / math.sqrt(2)
+        arr *= (1 - vignette * d[:, :, None] ** 2.2)[:, :, :]
+    elif vignette > 0:
+        yy = np.mgrid[0:h, 0:w][0].astype(np.float32)
+        d = np.abs(yy - h / 2) / (h / 2)
+        arr *= (1 - vignette * 0.6 * d[:, :, None] ** 2.5)
+    arr = np.clip(arr, 0, 255).astype(np.uint8)
+    a = np.full((h, w, 1), 255, np.uint8)
+    return Image.fromarray(np.concatenate([arr, a], axis=2), "RGBA")
+
+
+def wash(img, mask, color, alpha=1.0):
+    """Composite a colour through a float mask (0..1, shape h,w) onto img."""
+    h, w = mask.shape
+    layer = np.zeros((h, w, 4), np.uint8)
+    layer[:, :, 0] = color[0]
+    layer[:, :, 1] = color[1]
+    layer[:, :, 2] = color[2]
+    layer[:, :, 3] = np.clip(mask * alpha * 255, 0, 255).astype(np.uint8)
+    img.alpha_composite(Image.fromarray(layer, "RGBA"))
+    return img
+
+
+def mountains(img, base_y, amp, color, seed, cell=260, fade=260, alpha=0.85,
+              periodic=False, texture=0.35, sharp=1.0):
+    """One layer of misty mountains: dark at the ridge, fading down into mist."""
+    w, h = img.size
+    ridge = noise1d(w, cell, seed, 5, periodic)
+    ridge = ridge ** sharp
+    top = base_y - ridge * amp
+    yy = np.arange(h, dtype=np.float32)[:, None]
+    depth = yy - top[None, :]
+    inside = depth >= 0
+    m = np.where(inside, np.exp(-np.clip(depth, 0, None) / fade), 0.0)
+    # soft edge on the ridge line
+    edge = np.clip(depth / 2.5 + 1, 0, 1)
+    m = m * edge
+    tex = noise2d(w, h, 40, seed + 11, 3, periodic)
+    m = m * (1 - texture + texture * tex * 1.6)
+    # ink gathers along the ridge
+    m = np.maximum(m, np.where(inside, np.exp(-np.clip(depth, 0, None) / 10) * 0.9, 0))
+    wash(img, np.clip(m, 0, 1).astype(np.float32), color, alpha)
+    return top
+
+
+def mist(img, y0, y1, color=PAPER, alpha=0.8):
+    w, h = img.size
+    yy = np.arange(h, dtype=np.float32)[:, None]
+    c = (y0 + y1) / 2
+    half = (y1 - y0) / 2
+    m = np.clip(1 - np.abs(yy - c) / half, 0, 1) ** 1.5
+    m = np.repeat(m, w, axis=1)
+    wash(img, m.astype(np.float32), color, alpha)
+
+
+def stroke(draw, pts, w0, w1=None, color=INK, steps=None, jitter=0.0, seed=0):
+    """Brush stroke along a polyline: stamped discs, width from w0 to w1."""
+    if w1 is None:
+        w1 = w0
+    pts = [tuple(map(float, p)) for p in pts]
+    segs = []
+    total = 0.0
+    for a, b in zip(pts, pts[1:]):
+        d = math.hypot(b[0] - a[0], b[1] - a[1])
+        segs.append((a, b, d))
+        total += d
+    if total == 0:
+        return
+    n = steps or max(2, int(total / max(0.6, min(w0, w1) * 0.25)))
+    r = rng(seed)
+    for i in range(n + 1):
+        s = total * i / n
+        for a, b, d in segs:
+            if s <= d or (a, b, d) == segs[-1]:
+                t = 0 if d == 0 else min(1, s / d)
+                x = a[0] + (b[0] - a[0]) * t
+                y = a[1] + (b[1] - a[1]) * t
+                break
+            s -= d
+        f = i / n
+        rad = (w0 + (w1 - w0) * f) / 2
+        if jitter:
+            rad *= 1 + (r.rand() - 0.5) * jitter
+        if rad <= 0.2:
+            continue
+        draw.ellipse([x - rad, y - rad, x + rad, y + rad], fill=color)
+
+
+def bezier(p0, p1, p2, n=24):
+    out = []
+    for i in range(n + 1):
+        t = i / n
+        x = (1 - t) ** 2 * p0[0] + 2 * (1 - t) * t * p1[0] + t * t * p2[0]
+        y = (1 - t) ** 2 * p0[1] + 2 * (1 - t) * t * p1[1] + t * t * p2[1]
+        out.append((x, y))
+    return out
+
+
+def leaf(draw, base, angle, length, width, color=INK):
+    """A tapered bamboo leaf from base along angle (radians, image coords)."""
+    bx, by = base
+    dx, dy = math.cos(angle), math.sin(angle)
+    nx, ny = -dy, dx
+    pts = []
+    for i in range(13):
+        t = i / 12
+        wv = width * math.sin(math.pi * min(1, t * 1.15)) * (1 - t * 0.6)
+        pts.append((bx + dx * length * t + nx * wv / 2, by + dy * length * t + ny * wv / 2))
+    for i in range(12, -1, -1):
+        t = i / 12
+        wv = width * math.sin(math.pi * min(1, t * 1.15)) * (1 - t * 0.6)
+        pts.append((bx + dx * length * t - nx * wv / 2, by + dy * length * t - ny * wv / 2))
+    draw.polygon(pts, fill=color)
+
+
+def bamboo(img, x, y_bottom, height, thick, seed, color=INK, leaves=True, lean=0.0):
+    d = ImageDraw.Draw(img)
+    r = rng(seed)
+    segs = max(3, int(height / (thick * 4.5)))
+    seg_h = height / segs
+    cx = x
+    for i in range(segs):
+        y0 = y_bottom - i * seg_h
+        y1 = y0 - seg_h + thick * 0.25
+        x1 = cx + lean * seg_h
+        tone = tuple(int(c + (r.rand() * 30)) for c in color[:3]) + ((color[3],) if len(color) > 3 else (255,))
+        stroke(d, [(cx, y0 - thick * 0.2), (x1, y1)], thick, thick * 0.92, tone)
+        # node
+        d.line([(x1 - thick * 0.7, y1), (x1 + thick * 0.7, y1)], fill=tone, width=max(1, int(thick * 0.25)))
+        if leaves and i > segs * 0.35 and r.rand() < 0.55:
+            side = -1 if r.rand() < 0.5 else 1
+            twig = [(x1, y1), (x1 + side * thick * 4, y1 - thick * 3)]
+            stroke(d, twig, thick * 0.22, thick * 0.12, tone)
+            for k in range(r.randint(2, 5)):
+                ang = math.radians(90 + side * (-70 + r.rand() * 50)) if side > 0 else math.radians(90 + 20 + r.rand() * 50)
+                ang = (math.pi / 2 + side * (-1.1 + r.rand() * 0.9))
+                leaf(d, twig[1], ang, thick * (4 + r.rand() * 3), thick * 0.9, tone)
+        cx = x1
+    return img
+
+
+def pine(img, x, y_bottom, height, seed, color=INK, lean=0.3):
+    d = ImageDraw.Draw(img)
+    r = rng(seed)
+    trunk = []
+    cx, cy = x, y_bottom
+    n = 7
+    for i in range(n + 1):
+        trunk.append((cx, cy))
+        cy -= height / n
+        cx += (r.rand() - 0.5) * height * 0.08 + lean * height / n
+    stroke(d, trunk, height * 0.07, height * 0.025, color, jitter=0.2, seed=seed)
+    for i in range(3, n + 1):
+        bx, by = trunk[i]
+        side = 1 if i % 2 else -1
+        length = height * (0.35 - i * 0.02) * (0.8 + r.rand() * 0.4)
+        end = (bx + side * length, by + (r.rand() - 0.3) * height * 0.05)
+        stroke(d, [(bx, by), end], height * 0.025, height * 0.008, color)
+        # needle clusters: flat dark clouds of short strokes
+        for k in range(int(9 + r.rand() * 6)):
+            t = r.rand()
+            px = bx + (end[0] - bx) * t + (r.rand() - 0.5) * length * 0.3
+            py = by + (end[1] - by) * t - r.rand() * height * 0.05
+            wdt = length * (0.25 + r.rand() * 0.25)
+            for j in range(6):
+                ox = px + (j - 3) * wdt / 6
+                d.line([(ox, py), (ox + wdt * 0.08, py - wdt * 0.22)], fill=color, width=max(1, int(height * 0.006)))
+            d.ellipse([px - wdt / 2, py - wdt * 0.12, px + wdt / 2, py + wdt * 0.08], fill=color)
+    return img
+
+
+def blur(img, r):
+    return img.filter(ImageFilter.GaussianBlur(r))
+
+
+def text_layer(w, h, s, size, color=INK, xy=None, anchor="mm", stroke_w=0, stroke_fill=None, spacing=0,
+               vertical=False):
+    im = new(w, h)
+    d = ImageDraw.Draw(im)
+    f = font(size)
+    if xy is None:
+        xy = (w / 2, h / 2)
+    if vertical:
+        n = len(s)
+        step = size + spacing
+        y0 = xy[1] - step * (n - 1) / 2
+        for i, ch in enumerate(s):
+            d.text((xy[0], y0 + i * step), ch, font=f, fill=color, anchor="mm",
+                   stroke_width=stroke_w, stroke_fill=stroke_fill)
+    else:
+        if spacing:
+            n = len(s)
+            step = size + spacing
+            x0 = xy[0] - step * (n - 1) / 2
+            for i, ch in enumerate(s):
+                d.text((x0 + i * step, xy[1]), ch, font=f, fill=color, anchor="mm",
+                       stroke_width=stroke_w, stroke_fill=stroke_fill)
+        else:
+            d.text(xy, s, font=f, fill=color, anchor=anchor, stroke_width=stroke_w, stroke_fill=stroke_fill)
+    return im
+
+
+def rough_alpha(img, seed, amount=0.25, cell=6):
+    """Eat into the alpha a little, like ink on rough paper."""
+    w, h = img.size
+    n = noise2d(w, h, cell, seed, 2)
+    a = np.asarray(img).astype(np.float32)
+    a[:, :, 3] *= np.clip(1 - amount + amount * 2 * n, 0, 1)
+    return Image.fromarray(a.astype(np.uint8), "RGBA")
+
+
+def seal(size, chars, seed=5, color=VERMILION):
+    """Vermilion seal: carved white characters on red, rough edges."""
+    ss = 4
+    S = size * ss
+    im = new(S, S)
+    d = ImageDraw.Draw(im)
+    m = S * 0.04
+    d.rounded_rectangle([m, m, S - m, S - m], radius=S * 0.06, fill=color + (255,))
+    # characters in columns right to left, two per column
+    cols = [chars[i:i + 2] for i in range(0, len(chars), 2)]
+    ncol = len(cols)
+    fs = (S - 2 * m) * (0.46 if len(chars) > 1 else 0.8)
+    cw = (S - 2 * m) / ncol
+    f = font(fs)
+    cut = new(S, S)
+    cd = ImageDraw.Draw(cut)
+    for ci, col in enumerate(cols):
+        cx = S - m - cw * (ci + 0.5)
+        rows = len(col)
+        for ri, ch in enumerate(col):
+            cy = m + (S - 2 * m) * (ri + 0.5) / rows
+            cd.text((cx, cy), ch, font=f, fill=(255, 255, 255, 255), anchor="mm",
+                    stroke_width=int(fs * 0.02), stroke_fill=(255, 255, 255, 255))
+    # carve: where the characters are, clear the red
+    a = np.asarray(im).astype(np.float32)
+    c = np.asarray(cut)[:, :, 3].astype(np.float32) / 255
+    a[:, :, 3] *= (1 - c)
+    im = Image.fromarray(a.astype(np.uint8), "RGBA")
+    # a thin inner frame line stays red; break up edges
+    im = rough_alpha(im, seed, 0.35, 10)
+    return down(im, size, size)
+
+
+def radial(w, h, cx, cy, r0, r1):
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    d = np.sqrt((xx - cx) ** 2 + (yy - cy) ** 2)
+    return np.clip((r1 - d) / max(1e-6, r1 - r0), 0, 1)
+
+
+def glow(w, h, color, cx=None, cy=None, r0=0, r1=None, alpha=1.0, power=1.5):
+    cx = w / 2 if cx is None else cx
+    cy = h / 2 if cy is None else cy
+    r1 = min(w, h) / 2 if r1 is None else r1
+    m = radial(w, h, cx, cy, r0, r1) ** power
+    im = new(w, h)
+    return wash(im, m.astype(np.float32), color, alpha)
+
+
+def outline(img, width, color):
+    """Add an outline around the opaque shape of img (for figures)."""
+    a = img.split()[3]
+    big = a.filter(ImageFilter.MaxFilter(width * 2 + 1))
+    o = Image.new("RGBA", img.size, color + (0,))
+    o.putalpha(big)
+    o.alpha_composite(img)
+    return o

@@ -1,0 +1,1063 @@
+"""Scenery, UI kit and battle pictures."""
+import math
+
+import numpy as np
+from PIL import Image, ImageDraw, ImageFilter
+
+import ink
+from ink import INK, PAPER, VERMILION, GOLD, JADE, DANGER, new, save, down, stroke, font
+
+
+# ---------------------------------------------------------------------------
+# UI kit
+def ui_kit(root):
+    save(ink.paper(1080, 1920, 1), root, "ui/paper_bg")
+    save(panel(900, 1100, 2), root, "ui/panel")
+    save(button(400, 130, VERMILION, (244, 214, 150), 3), root, "ui/btn_red")
+    save(button(400, 130, (44, 38, 34), (196, 170, 120), 4), root, "ui/btn_ink")
+    save(close_button(110), root, "ui/btn_close")
+    bg, fill = bars(600, 40)
+    save(bg, root, "ui/bar_bg")
+    save(fill, root, "ui/bar_fill")
+    save(ink.seal(160, "江湖路印"), root, "ui/seal")
+    save(ingot(96), root, "ui/icon_gold")
+    save(heart(96), root, "ui/icon_hp")
+    save(video_card(900, 600), root, "ui/video_card")
+    save(sound_switch(220, True), root, "app/btn_on")
+    save(sound_switch(220, False), root, "app/btn_off")
+    save(app_icon(256), root, "app/icon")
+    save(teach(900, 700), root, "ui/teach")
+
+
+def panel(w, h, seed):
+    ss = 2
+    W, H = w * ss, h * ss
+    im = ink.paper(W, H, seed + 40, base=(242, 234, 214), vignette=0.12)
+    a = np.zeros((H, W), np.float32)
+    # torn, soft paper edge
+    n = ink.noise2d(W, H, 30, seed, 3)
+    yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
+    dx = np.minimum(xx, W - 1 - xx)
+    dy = np.minimum(yy, H - 1 - yy)
+    dist = np.minimum(dx, dy)
+    a = np.clip((dist - 6 - n * 16) / 6, 0, 1)
+    arr = np.asarray(im).copy()
+    arr[:, :, 3] = (a * 255).astype(np.uint8)
+    im = Image.fromarray(arr, "RGBA")
+    d = ImageDraw.Draw(im)
+    m = 46
+    # ink border: four brush strokes that overshoot a little at the corners
+    c = INK + (235,)
+    stroke(d, [(m - 10, m), (W - m + 8, m + 3)], 9, 5, c, jitter=0.3, seed=1)
+    stroke(d, [(W - m, m - 8), (W - m - 3, H - m + 10)], 9, 5, c, jitter=0.3, seed=2)
+    stroke(d, [(W - m + 10, H - m), (m - 6, H - m - 2)], 9, 5, c, jitter=0.3, seed=3)
+    stroke(d, [(m, H - m + 8), (m + 2, m - 10)], 9, 5, c, jitter=0.3, seed=4)
+    m2 = m + 22
+    d.rectangle([m2, m2, W - m2, H - m2], outline=INK + (110,), width=3)
+    # corner clouds in vermilion
+    for (cx, cy, sx, sy) in [(m2, m2, 1, 1), (W - m2, m2, -1, 1), (m2, H - m2, 1, -1), (W - m2, H - m2, -1, -1)]:
+        pts = [(cx, cy + sy * 70), (cx, cy), (cx + sx * 70, cy)]
+        stroke(d, pts, 10, 10, VERMILION + (220,))
+        d.arc([cx + sx * 14 - 18, cy + sy * 14 - 18, cx + sx * 14 + 18, cy + sy * 14 + 18], 0, 360,
+              fill=VERMILION + (220,), width=6)
+    return down(im, w, h)
+
+
+def button(w, h, color, trim, seed):
+    ss = 3
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    d = ImageDraw.Draw(im)
+    r = H * 0.28
+    # shadow
+    sh = new(W, H)
+    ImageDraw.Draw(sh).rounded_rectangle([10, 22, W - 10, H - 4], r, fill=(0, 0, 0, 110))
+    im.alpha_composite(ink.blur(sh, 8))
+    d.rounded_rectangle([8, 6, W - 8, H - 18], r, fill=color + (255,))
+    # lacquer: light at the top, darker at the bottom
+    yy = np.linspace(0, 1, H, dtype=np.float32)[:, None]
+    shade = np.repeat(0.28 * (yy - 0.35), W, axis=1)
+    arr = np.asarray(im).astype(np.float32)
+    for i in range(3):
+        arr[:, :, i] = np.clip(arr[:, :, i] * (1 - shade), 0, 255)
+    n = ink.noise2d(W, H, 40, seed, 3)
+    arr[:, :, :3] *= (0.94 + 0.1 * n)[:, :, None]
+    im = Image.fromarray(np.clip(arr, 0, 255).astype(np.uint8), "RGBA")
+    d = ImageDraw.Draw(im)
+    d.rounded_rectangle([26, 22, W - 26, H - 34], r * 0.75, outline=trim + (230,), width=5)
+    # gloss stripe
+    g = new(W, H)
+    ImageDraw.Draw(g).rounded_rectangle([40, 26, W - 40, H * 0.42], r * 0.6, fill=(255, 255, 255, 46))
+    im.alpha_composite(ink.blur(g, 6))
+    return down(im, w, h)
+
+
+def close_button(s):
+    ss = 4
+    S = s * ss
+    im = new(S, S)
+    d = ImageDraw.Draw(im)
+    d.ellipse([6, 10, S - 6, S - 2], fill=(0, 0, 0, 90))
+    d.ellipse([6, 4, S - 6, S - 8], fill=(40, 34, 30, 255), outline=(214, 190, 140, 255), width=10)
+    c = (246, 238, 220, 255)
+    k = S * 0.3
+    stroke(d, [(k, k), (S - k, S - k - 6)], S * 0.09, S * 0.06, c)
+    stroke(d, [(S - k, k), (k, S - k - 6)], S * 0.09, S * 0.06, c)
+    return down(im, s, s)
+
+
+def bars(w, h):
+    ss = 3
+    W, H = w * ss, h * ss
+    bg = new(W, H)
+    d = ImageDraw.Draw(bg)
+    d.rounded_rectangle([0, 0, W - 1, H - 1], H / 2, fill=(40, 34, 30, 235), outline=(200, 176, 128, 255), width=6)
+    fill = new(W, H)
+    d = ImageDraw.Draw(fill)
+    d.rounded_rectangle([6, 6, W - 7, H - 7], (H - 12) / 2, fill=(255, 255, 255, 255))
+    xx = np.linspace(0, 1, W, dtype=np.float32)[None, :]
+    yy = np.linspace(0, 1, H, dtype=np.float32)[:, None]
+    arr = np.asarray(fill).astype(np.float32)
+    c0 = np.array(VERMILION, np.float32)
+    c1 = np.array((236, 150, 60), np.float32)
+    col = c0[None, None, :] * (1 - xx[:, :, None]) + c1[None, None, :] * xx[:, :, None]
+    light = 1 + 0.35 * (0.45 - yy)[:, :, None]
+    arr[:, :, :3] = np.clip(col * light, 0, 255)
+    fill = Image.fromarray(arr.astype(np.uint8), "RGBA")
+    return down(bg, w, h), down(fill, w, h)
+
+
+def ingot(s):
+    ss = 4
+    S = s * ss
+    im = new(S, S)
+    d = ImageDraw.Draw(im)
+    silver = (214, 216, 220, 255)
+    dark = (120, 124, 132, 255)
+    # boat-shaped ingot with a raised centre
+    body = [(S * 0.08, S * 0.45), (S * 0.92, S * 0.45), (S * 0.78, S * 0.8), (S * 0.22, S * 0.8)]
+    d.polygon(body, fill=silver, outline=INK + (255,))
+    d.ellipse([S * 0.04, S * 0.34, S * 0.34, S * 0.52], fill=silver, outline=INK + (255,), width=8)
+    d.ellipse([S * 0.66, S * 0.34, S * 0.96, S * 0.52], fill=silver, outline=INK + (255,), width=8)
+    d.ellipse([S * 0.3, S * 0.22, S * 0.7, S * 0.56], fill=(236, 238, 242, 255), outline=INK + (255,), width=8)
+    d.line([(S * 0.22, S * 0.62), (S * 0.78, S * 0.62)], fill=dark, width=8)
+    d.ellipse([S * 0.4, S * 0.28, S * 0.5, S * 0.36], fill=(255, 255, 255, 255))
+    for p in [body]:
+        d.line(p + [p[0]], fill=INK + (255,), width=9)
+    return down(im, s, s)
+
+
+def heart(s):
+    ss = 4
+    S = s * ss
+    im = new(S, S)
+    d = ImageDraw.Draw(im)
+    pts = []
+    for i in range(200):
+        t = i / 200 * 2 * math.pi
+        x = 16 * math.sin(t) ** 3
+        y = 13 * math.cos(t) - 5 * math.cos(2 * t) - 2 * math.cos(3 * t) - math.cos(4 * t)
+        pts.append((S / 2 + x * S / 38, S / 2 - y * S / 38 - S * 0.02))
+    d.polygon(pts, fill=(206, 60, 44, 255))
+    d.line(pts + [pts[0]], fill=INK + (255,), width=10)
+    d.ellipse([S * 0.26, S * 0.28, S * 0.4, S * 0.4], fill=(255, 220, 200, 200))
+    return down(im, s, s)
+
+
+def video_card(w, h):
+    ss = 2
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    d = ImageDraw.Draw(im)
+    d.rounded_rectangle([0, 0, W - 1, H - 1], 40, fill=(30, 26, 24, 250), outline=(200, 176, 128, 255), width=8)
+    land = new(W - 80, H - 200, (46, 42, 40, 255))
+    ink.mountains(land, (H - 200) * 0.85, (H - 200) * 0.5, (90, 84, 78), 9, cell=300, fade=200)
+    ink.mountains(land, (H - 200) * 1.0, (H - 200) * 0.35, (20, 18, 16), 10, cell=200, fade=200)
+    im.alpha_composite(land, (40, 40))
+    cx, cy = W / 2, (H - 200) / 2 + 40
+    d.ellipse([cx - 110, cy - 110, cx + 110, cy + 110], fill=(0, 0, 0, 120), outline=(240, 230, 210, 255), width=8)
+    d.polygon([(cx - 36, cy - 60), (cx - 36, cy + 60), (cx + 64, cy)], fill=(240, 230, 210, 255))
+    d.rounded_rectangle([40, H - 120, W - 40, H - 100], 10, fill=(80, 72, 64, 255))
+    d.rounded_rectangle([40, H - 120, W * 0.45, H - 100], 10, fill=VERMILION + (255,))
+    return down(im, w, h)
+
+
+def sound_switch(s, on):
+    ss = 4
+    S = s * ss
+    im = new(S, S)
+    d = ImageDraw.Draw(im)
+    d.ellipse([10, 22, S - 10, S - 2], fill=(0, 0, 0, 80))
+    base = (246, 238, 220, 255) if on else (200, 192, 178, 255)
+    d.ellipse([10, 10, S - 10, S - 14], fill=base, outline=INK + (255,), width=14)
+    # a small bronze bell
+    bc = (168, 120, 52, 255) if on else (120, 112, 100, 255)
+    cx = S * 0.44
+    bell = [(cx - S * 0.16, S * 0.64), (cx - S * 0.12, S * 0.4), (cx, S * 0.3), (cx + S * 0.12, S * 0.4),
+            (cx + S * 0.16, S * 0.64)]
+    d.polygon(bell, fill=bc, outline=INK + (255,))
+    d.line(bell, fill=INK + (255,), width=10)
+    d.line([(cx - S * 0.2, S * 0.65), (cx + S * 0.2, S * 0.65)], fill=INK + (255,), width=14)
+    d.ellipse([cx - 18, S * 0.66, cx + 18, S * 0.72], fill=INK + (255,))
+    d.ellipse([cx - 16, S * 0.24, cx + 16, S * 0.31], outline=INK + (255,), width=9)
+    if on:
+        for k in range(2):
+            r = S * (0.16 + 0.1 * k)
+            d.arc([S * 0.6 - r, S * 0.48 - r, S * 0.6 + r, S * 0.48 + r], -50, 50, fill=INK + (255,), width=12)
+    else:
+        stroke(d, [(S * 0.24, S * 0.22), (S * 0.78, S * 0.78)], S * 0.06, S * 0.04, VERMILION + (255,))
+    return down(im, s, s)
+
+
+def app_icon(s):
+    ss = 2
+    S = s * ss
+    im = ink.paper(S, S, 77, vignette=0.0)
+    ink.mountains(im, S * 0.8, S * 0.35, (120, 116, 108), 12, cell=120, fade=60)
+    ink.mountains(im, S * 1.0, S * 0.3, INK, 13, cell=90, fade=80)
+    d = ImageDraw.Draw(im)
+    d.ellipse([S * 0.62, S * 0.12, S * 0.82, S * 0.32], fill=VERMILION + (255,))
+    t = ink.text_layer(S, S, "江湖", S * 0.36, INK + (255,), xy=(S * 0.34, S * 0.5), vertical=True)
+    im.alpha_composite(t)
+    mask = new(S, S)
+    ImageDraw.Draw(mask).rounded_rectangle([0, 0, S - 1, S - 1], S * 0.18, fill=(255, 255, 255, 255))
+    im.putalpha(mask.split()[3])
+    ImageDraw.Draw(im).rounded_rectangle([4, 4, S - 5, S - 5], S * 0.18, outline=INK + (255,), width=8)
+    return down(im, s, s)
+
+
+def teach(w, h):
+    im = panel(w, h, 9)
+    d = ImageDraw.Draw(im)
+    # a figure on a road and an arrow: "press go to walk"
+    cx, cy = w / 2, h * 0.42
+    d.line([(w * 0.15, cy + 90), (w * 0.85, cy + 90)], fill=INK + (200,), width=6)
+    for k in range(3):
+        x = cx - 40 + k * 60
+        stroke(d, [(x, cy), (x + 40, cy + 30), (x, cy + 60)], 12, 6, VERMILION + (230,))
+    return im
+
+
+# ---------------------------------------------------------------------------
+# Title
+def title(root):
+    save(title_bg(1080, 1920), root, "ui/title_bg")
+    save(title_name(900, 400), root, "ui/title_name")
+
+
+def title_bg(w, h):
+    im = ink.paper(w, h, 21, vignette=0.25)
+    d = ImageDraw.Draw(im)
+    # a pale vermilion sun
+    sun = ink.glow(w, h, (214, 92, 62), cx=w * 0.72, cy=h * 0.2, r0=70, r1=96, alpha=0.85, power=0.6)
+    im.alpha_composite(sun)
+    ink.mountains(im, h * 0.42, h * 0.14, (170, 168, 160), 31, cell=260, fade=180, alpha=0.7)
+    ink.mist(im, h * 0.38, h * 0.5, PAPER, 0.7)
+    ink.mountains(im, h * 0.55, h * 0.2, (120, 118, 112), 32, cell=200, fade=200, alpha=0.8, sharp=1.4)
+    ink.mist(im, h * 0.52, h * 0.64, PAPER, 0.75)
+    ink.mountains(im, h * 0.7, h * 0.18, (72, 68, 64), 33, cell=170, fade=220, alpha=0.85, sharp=1.2)
+    ink.mist(im, h * 0.68, h * 0.8, PAPER, 0.8)
+    # river with a little boat
+    d = ImageDraw.Draw(im)
+    for k in range(9):
+        y = h * 0.8 + k * 14
+        x0 = w * (0.1 + 0.05 * (k % 3))
+        d.line([(x0, y), (x0 + w * 0.3, y)], fill=(120, 116, 110, 70), width=2)
+    bx, by = w * 0.3, h * 0.79
+    d.polygon([(bx - 50, by), (bx + 50, by), (bx + 34, by + 14), (bx - 36, by + 14)], fill=INK + (230,))
+    d.line([(bx + 8, by), (bx + 2, by - 52)], fill=INK + (230,), width=3)
+    d.polygon([(bx - 6, by - 28), (bx + 10, by - 40), (bx + 26, by - 28)], fill=INK + (230,))
+    # foreground cliff with a pine at the right, bamboo at the left
+    cliff = new(w, h)
+    cd = ImageDraw.Draw(cliff)
+    pts = [(w, h * 0.62), (w * 0.82, h * 0.66), (w * 0.74, h * 0.76), (w * 0.7, h * 0.9), (w * 0.76, h), (w, h)]
+    cd.polygon(pts, fill=INK + (235,))
+    cliff = ink.rough_alpha(cliff, 3, 0.3, 14)
+    im.alpha_composite(cliff)
+    ink.pine(im, w * 0.86, h * 0.65, h * 0.3, 41, INK + (240,), lean=-0.35)
+    for i, x in enumerate([40, 90, 150]):
+        ink.bamboo(im, x, h * 1.0, h * (0.55 - i * 0.07), 16 - i * 3, 50 + i, (30, 34, 28, 235), lean=0.04)
+    ink.mist(im, h * 0.92, h * 1.05, PAPER, 0.35)
+    return im
+
+
+def title_name(w, h):
+    ss = 2
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    f = font(H * 0.72)
+    d = ImageDraw.Draw(im)
+    step = W * 0.3
+    for i, ch in enumerate("江湖路"):
+        x = W * 0.2 + i * step
+        y = H * 0.5 + (i - 1) * H * 0.04
+        d.text((x + 8, y + 10), ch, font=f, fill=(0, 0, 0, 60), anchor="mm")
+        d.text((x, y), ch, font=f, fill=INK + (255,), anchor="mm", stroke_width=int(H * 0.012),
+               stroke_fill=INK + (255,))
+    im = ink.rough_alpha(im, 8, 0.18, 5)
+    s = ink.seal(int(H * 0.26), "江湖")
+    im.alpha_composite(s, (int(W - H * 0.3), int(H * 0.68)))
+    return down(im, w, h)
+
+
+# ---------------------------------------------------------------------------
+# Map
+def map_pictures(root):
+    save(map_bg(2048, 1920), root, "map/map_bg")
+    save(place_pavilion(700), root, "app/img_place0_0")
+    save(place_bamboo(700), root, "app/img_place1_0")
+    save(place_cave(700), root, "app/img_place2_0")
+    save(place_inn_far(700), root, "app/img_place3_0")
+    save(place_crossroads(700), root, "app/img_place4_0")
+    save(place_ferry(700), root, "app/img_place5_0")
+    for i, name in enumerate(["崑崙", "崆峒", "武當", "少林"]):
+        save(plaque(360, 140, name, i), root, "app/img_bang1%d" % i)
+    save(sect_gate(700), root, "map/sect_gate")
+    save(room(800, 760), root, "map/room")
+    save(room_top(800, 300), root, "map/room_top")
+    for i, name in enumerate(["客棧", "醫館", "商鋪"]):
+        save(sign(300, 110, name, i), root, "app/img_room1%d" % i)
+
+
+def map_bg(w, h):
+    im = ink.paper(w, h, 61, vignette=0.12, periodic_x=True)
+    ink.mountains(im, h * 0.36, h * 0.14, (176, 172, 164), 62, cell=300, fade=160, alpha=0.65, periodic=True)
+    ink.mist(im, h * 0.32, h * 0.42, PAPER, 0.6)
+    ink.mountains(im, h * 0.47, h * 0.13, (132, 128, 120), 63, cell=240, fade=150, alpha=0.7, periodic=True)
+    ink.mist(im, h * 0.44, h * 0.52, PAPER, 0.6)
+    # road: a pale ochre band with ink edges (rows ~975..1215)
+    road = np.zeros((h, w), np.float32)
+    yy = np.arange(h, dtype=np.float32)[:, None]
+    edge = ink.noise1d(w, 200, 64, 4, periodic=True) * 18
+    top = 975 + edge[None, :]
+    bot = 1215 - edge[None, :] * 0.6
+    road = ((yy > top) & (yy < bot)).astype(np.float32)
+    tex = ink.noise2d(w, h, 30, 65, 3, periodic_x=True)
+    ink.wash(im, road * (0.55 + 0.45 * tex), (214, 196, 160), 0.75)
+    ink.wash(im, np.exp(-np.abs(yy - top) / 3.0), INK, 0.5)
+    ink.wash(im, np.exp(-np.abs(yy - bot) / 3.0), INK, 0.45)
+    # grass tufts along the edges, placed so the picture repeats seamlessly
+    d = ImageDraw.Draw(im)
+    r = ink.rng(66)
+    for k in range(70):
+        x = r.rand() * w
+        y = (980 if k % 2 else 1215) + r.rand() * 10
+        for j in range(5):
+            ang = -math.pi / 2 + (j - 2) * 0.3 + (r.rand() - 0.5) * 0.2
+            L = 16 + r.rand() * 16
+            for ox in (0, -w, w):
+                stroke(d, [(x + ox, y), (x + ox + math.cos(ang) * L, y + math.sin(ang) * L)], 3, 0.8,
+                       INK + (170,))
+    # near foreground: low hills in dark wash below the road
+    ink.mountains(im, h * 0.78, h * 0.08, (96, 92, 86), 67, cell=260, fade=60, alpha=0.5, periodic=True)
+    ink.mist(im, h * 0.74, h * 1.0, PAPER, 0.85)
+    return im
+
+
+def _place_base(s, seed):
+    ss = 2
+    S = s * ss
+    return new(S, S), ss
+
+
+def _ground(d, S, y, seed, color=(90, 84, 76, 150)):
+    r = ink.rng(seed)
+    stroke(d, [(S * 0.08, y), (S * 0.5, y + 6), (S * 0.92, y - 2)], 10, 4, color, jitter=0.3, seed=seed)
+    for k in range(14):
+        x = S * (0.1 + 0.8 * r.rand())
+        for j in range(4):
+            a = -math.pi / 2 + (j - 1.5) * 0.35
+            stroke(d, [(x, y), (x + math.cos(a) * 30, y + math.sin(a) * 30)], 5, 1, INK + (180,))
+
+
+def place_pavilion(s):
+    im, ss = _place_base(s, 1)
+    S = s * ss
+    d = ImageDraw.Draw(im)
+    gy = S * 0.96
+    ink.pine(im, S * 0.82, gy, S * 0.75, 71, INK + (235,), lean=-0.25)
+    # pavilion: a hexagonal roof with upturned eaves on four posts
+    cx = S * 0.42
+    rw = S * 0.34
+    roof_y = S * 0.4
+    col = (40, 34, 30, 255)
+    for px in (-0.78, -0.3, 0.3, 0.78):
+        x = cx + rw * px * 0.8
+        d.rectangle([x - 9, roof_y + 30, x + 9, gy - 30], fill=(110, 52, 40, 255), outline=col, width=4)
+    d.rectangle([cx - rw * 0.9, gy - 40, cx + rw * 0.9, gy - 22], fill=(150, 140, 126, 255), outline=col, width=4)
+    d.rectangle([cx - rw * 0.7, roof_y + 110, cx + rw * 0.7, roof_y + 124], fill=(110, 52, 40, 255))
+    roof = [(cx - rw * 1.15, roof_y + 14), (cx - rw * 0.75, roof_y + 30), (cx + rw * 0.75, roof_y + 30),
+            (cx + rw * 1.15, roof_y + 14), (cx + rw * 0.55, roof_y - 40), (cx, roof_y - 120),
+            (cx - rw * 0.55, roof_y - 40)]
+    d.polygon(roof, fill=(52, 48, 46, 255))
+    for k in range(8):
+        x = cx - rw * 0.8 + k * rw * 0.23
+        d.line([(x, roof_y + 26), (cx + (x - cx) * 0.35, roof_y - 90)], fill=(90, 86, 82, 255), width=4)
+    d.line([(cx, roof_y - 120), (cx, roof_y - 160)], fill=col, width=8)
+    d.ellipse([cx - 14, roof_y - 178, cx + 14, roof_y - 150], fill=col)
+    _ground(d, S, gy - 16, 72)
+    return down(im, s, s)
+
+
+def place_bamboo(s):
+    im, ss = _place_base(s, 2)
+    S = s * ss
+    r = ink.rng(81)
+    for k in range(12):
+        x = S * (0.06 + 0.88 * (k / 11)) + (r.rand() - 0.5) * 40
+        tone = 30 + int(r.rand() * 70)
+        ink.bamboo(im, x, S * 0.97, S * (0.6 + r.rand() * 0.35), 12 + r.rand() * 10, 82 + k,
+                   (tone, tone + 8, tone, 230 - int(tone)), lean=(r.rand() - 0.5) * 0.08)
+    d = ImageDraw.Draw(im)
+    _ground(d, S, S * 0.96, 83)
+    return down(im, s, s)
+
+
+def place_cave(s):
+    im, ss = _place_base(s, 3)
+    S = s * ss
+    rock = new(S, S)
+    d = ImageDraw.Draw(rock)
+    pts = [(S * 0.04, S * 0.97), (S * 0.1, S * 0.5), (S * 0.3, S * 0.22), (S * 0.55, S * 0.12), (S * 0.8, S * 0.28),
+           (S * 0.96, S * 0.6), (S * 0.98, S * 0.97)]
+    d.polygon(pts, fill=(96, 90, 84, 255))
+    n = ink.noise2d(S, S, 40, 91, 4)
+    arr = np.asarray(rock).astype(np.float32)
+    arr[:, :, :3] *= (0.55 + 0.7 * n)[:, :, None]
+    rock = Image.fromarray(np.clip(arr, 0, 255).astype(np.uint8), "RGBA")
+    d = ImageDraw.Draw(rock)
+    # texture strokes (cun)
+    rr = ink.rng(92)
+    for k in range(40):
+        x, y = S * (0.15 + 0.7 * rr.rand()), S * (0.25 + 0.65 * rr.rand())
+        stroke(d, [(x, y), (x + 30 + rr.rand() * 40, y + 40 + rr.rand() * 40)], 7, 2, INK + (200,))
+    d.line(pts, fill=INK + (255,), width=12)
+    # the dark mouth
+    d.ellipse([S * 0.32, S * 0.5, S * 0.7, S * 1.15], fill=(14, 12, 10, 255))
+    rock = ink.rough_alpha(rock, 93, 0.15, 8)
+    im.alpha_composite(rock)
+    ink.pine(im, S * 0.78, S * 0.32, S * 0.3, 94, INK + (235,), lean=0.3)
+    d = ImageDraw.Draw(im)
+    _ground(d, S, S * 0.96, 95)
+    return down(im, s, s)
+
+
+def place_inn_far(s):
+    im, ss = _place_base(s, 4)
+    S = s * ss
+    d = ImageDraw.Draw(im)
+    # a distant inn with a banner (unused kind, kept for completeness)
+    _house(d, S * 0.5, S * 0.95, S * 0.6, S * 0.42)
+    d.line([(S * 0.86, S * 0.95), (S * 0.86, S * 0.35)], fill=INK + (255,), width=10)
+    d.polygon([(S * 0.86, S * 0.38), (S * 0.72, S * 0.4), (S * 0.73, S * 0.62), (S * 0.86, S * 0.6)],
+              fill=(232, 222, 196, 255), outline=INK + (255,))
+    t = ink.text_layer(S, S, "酒", S * 0.12, VERMILION + (255,), xy=(S * 0.795, S * 0.5))
+    im.alpha_composite(t)
+    return down(im, s, s)
+
+
+def _house(d, cx, gy, w, h, wall=(226, 214, 190, 255)):
+    col = (40, 34, 30, 255)
+    d.rectangle([cx - w / 2, gy - h * 0.62, cx + w / 2, gy], fill=wall, outline=col, width=8)
+    d.rectangle([cx - w * 0.12, gy - h * 0.45, cx + w * 0.12, gy], fill=(70, 50, 40, 255), outline=col, width=6)
+    for sx in (-0.32, 0.32):
+        x = cx + w * sx
+        d.rectangle([x - w * 0.09, gy - h * 0.48, x + w * 0.09, gy - h * 0.3], fill=(120, 96, 70, 255),
+                    outline=col, width=5)
+        for k in range(1, 4):
+            xx = x - w * 0.09 + k * w * 0.045
+            d.line([(xx, gy - h * 0.48), (xx, gy - h * 0.3)], fill=col, width=3)
+    roof = [(cx - w * 0.62, gy - h * 0.58), (cx - w * 0.4, gy - h * 0.66), (cx - w * 0.3, gy - h),
+            (cx + w * 0.3, gy - h), (cx + w * 0.4, gy - h * 0.66), (cx + w * 0.62, gy - h * 0.58)]
+    d.polygon(roof, fill=(54, 50, 48, 255))
+    for k in range(14):
+        x = cx - w * 0.55 + k * w * 1.1 / 13
+        d.line([(x, gy - h * 0.62), (cx + (x - cx) * 0.55, gy - h * 0.97)], fill=(96, 92, 88, 255), width=4)
+    d.line([(cx - w * 0.32, gy - h), (cx + w * 0.32, gy - h)], fill=col, width=12)
+
+
+def place_crossroads(s):
+    im, ss = _place_base(s, 5)
+    S = s * ss
+    d = ImageDraw.Draw(im)
+    # a signpost under a willow, a well
+    gy = S * 0.95
+    wil = new(S, S)
+    wd = ImageDraw.Draw(wil)
+    stroke(wd, [(S * 0.72, gy), (S * 0.7, S * 0.55), (S * 0.76, S * 0.3)], 40, 18, INK + (240,), jitter=0.2)
+    r = ink.rng(101)
+    for k in range(46):
+        x0 = S * (0.5 + r.rand() * 0.46)
+        y0 = S * (0.22 + r.rand() * 0.15)
+        pts = ink.bezier((x0, y0), (x0 + 20, y0 + 120), (x0 - 10 + r.rand() * 30, y0 + 180 + r.rand() * 200), 12)
+        stroke(wd, pts, 5, 1.5, (60, 70, 52, 200))
+    im.alpha_composite(wil)
+    d = ImageDraw.Draw(im)
+    col = INK + (255,)
+    d.rectangle([S * 0.3 - 8, S * 0.42, S * 0.3 + 8, gy], fill=(120, 90, 60, 255), outline=col, width=4)
+    for k, (dx, ang) in enumerate([(-1, -8), (1, 6), (-1, 4)]):
+        y = S * (0.46 + k * 0.09)
+        x0 = S * 0.3
+        x1 = x0 + dx * S * 0.18
+        d.polygon([(x0, y - 20), (x1, y - 20 + ang), (x1 + dx * 22, y + ang / 2), (x1, y + 20 + ang), (x0, y + 20)],
+                  fill=(222, 206, 170, 255), outline=col)
+    d.ellipse([S * 0.06, gy - 90, S * 0.22, gy - 40], fill=(140, 134, 126, 255), outline=col, width=6)
+    d.rectangle([S * 0.06, gy - 66, S * 0.22, gy], fill=(140, 134, 126, 255), outline=col, width=6)
+    d.ellipse([S * 0.08, gy - 86, S * 0.2, gy - 54], fill=(30, 30, 30, 255))
+    _ground(d, S, gy - 4, 102)
+    return down(im, s, s)
+
+
+def place_ferry(s):
+    im, ss = _place_base(s, 6)
+    S = s * ss
+    d = ImageDraw.Draw(im)
+    gy = S * 0.95
+    # water lines, reeds, a moored boat and a jetty
+    for k in range(10):
+        y = S * 0.72 + k * 22
+        x0 = S * (0.05 + 0.04 * (k % 4))
+        d.line([(x0, y), (x0 + S * 0.6, y)], fill=(100, 110, 116, 120), width=4)
+    d.rectangle([S * 0.5, S * 0.78, S * 0.96, S * 0.82], fill=(110, 80, 56, 255), outline=INK + (255,), width=5)
+    for x in (0.54, 0.7, 0.86):
+        d.rectangle([S * x - 7, S * 0.78, S * x + 7, gy], fill=(90, 64, 46, 255), outline=INK + (255,), width=3)
+    bx, by = S * 0.3, S * 0.8
+    d.polygon([(bx - 160, by), (bx + 160, by - 10), (bx + 120, by + 40), (bx - 120, by + 44)], fill=(60, 48, 40, 255),
+              outline=INK + (255,))
+    d.arc([bx - 80, by - 90, bx + 60, by + 30], 180, 360, fill=INK + (255,), width=14)
+    d.line([(bx + 100, by), (bx + 170, by - 320)], fill=INK + (255,), width=8)
+    r = ink.rng(111)
+    for k in range(20):
+        x = S * (0.02 + r.rand() * 0.3)
+        L = S * (0.1 + r.rand() * 0.15)
+        stroke(d, [(x, gy), (x + (r.rand() - 0.5) * 40, gy - L)], 6, 1.5, (50, 60, 44, 220))
+    return down(im, s, s)
+
+
+def plaque(w, h, name, i):
+    ss = 3
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    d = ImageDraw.Draw(im)
+    d.rounded_rectangle([0, 0, W - 1, H - 1], 24, fill=(54, 40, 30, 255))
+    d.rounded_rectangle([18, 18, W - 19, H - 19], 14, fill=(28, 24, 22, 255), outline=GOLD + (255,), width=9)
+    d.rounded_rectangle([34, 34, W - 35, H - 35], 8, outline=(150, 116, 56, 255), width=4)
+    f = font(H * 0.62)
+    for k, ch in enumerate(name):
+        x = W * (0.32 + 0.36 * k)
+        d.text((x, H * 0.5), ch, font=f, fill=(232, 196, 104, 255), anchor="mm", stroke_width=3,
+               stroke_fill=(232, 196, 104, 255))
+    return down(im, w, h)
+
+
+def sect_gate(s):
+    """A stone paifang; the sect plaque (360x140) hangs centred at 0, +190 px from the centre."""
+    ss = 2
+    S = s * ss
+    im = new(S, S)
+    d = ImageDraw.Draw(im)
+    col = INK + (255,)
+    gy = S * 0.97
+    ink.pine(im, S * 0.9, gy, S * 0.6, 121, INK + (200,), lean=-0.3)
+    ink.pine(im, S * 0.1, gy, S * 0.5, 122, INK + (200,), lean=0.3)
+    d = ImageDraw.Draw(im)
+    stone = (176, 170, 160, 255)
+    for x in (0.2, 0.8):
+        d.rectangle([S * x - 30, S * 0.34, S * x + 30, gy], fill=stone, outline=col, width=8)
+        d.rectangle([S * x - 46, gy - 60, S * x + 46, gy], fill=(150, 144, 134, 255), outline=col, width=6)
+    for x in (0.36, 0.64):
+        d.rectangle([S * x - 20, S * 0.5, S * x + 20, gy], fill=stone, outline=col, width=6)
+    # lintels: the plaque sits on the upper one (picture y = S/2 - 190*ss)
+    py = S / 2 - 190 * ss
+    d.rectangle([S * 0.12, py - 100, S * 0.88, py + 100], fill=(120, 40, 32, 255), outline=col, width=8)
+    d.rectangle([S * 0.16, S * 0.5 - 24, S * 0.84, S * 0.5 + 24], fill=(150, 144, 134, 255), outline=col, width=6)
+    roof = [(S * 0.02, py - 92), (S * 0.14, py - 120), (S * 0.22, py - 190), (S * 0.78, py - 190), (S * 0.86, py - 120),
+            (S * 0.98, py - 92)]
+    d.polygon(roof, fill=(50, 48, 46, 255))
+    for k in range(18):
+        x = S * 0.08 + k * S * 0.84 / 17
+        d.line([(x, py - 104), (S / 2 + (x - S / 2) * 0.66, py - 186)], fill=(96, 92, 88, 255), width=4)
+    d.line([(S * 0.2, py - 192), (S * 0.8, py - 192)], fill=col, width=14)
+    # stairs
+    for k in range(3):
+        y = gy - k * 18
+        d.rectangle([S * (0.3 - k * 0.02), y - 18, S * (0.7 + k * 0.02), y], outline=col, width=4,
+                    fill=(200, 194, 184, 255))
+    return down(im, s, s)
+
+
+def room(w, h):
+    """Front of an inn, clinic or shop; the doorway is where the walker stands."""
+    ss = 2
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    d = ImageDraw.Draw(im)
+    col = INK + (255,)
+    gy = H * 0.98
+    wall = (226, 214, 190, 255)
+    d.rectangle([W * 0.04, H * 0.34, W * 0.96, gy], fill=wall, outline=col, width=8)
+    # interior seen through the wide open front
+    d.rectangle([W * 0.2, H * 0.44, W * 0.8, gy], fill=(120, 96, 72, 255), outline=col, width=8)
+    for k in range(5):
+        y = H * (0.5 + k * 0.08)
+        d.line([(W * 0.24, y), (W * 0.76, y)], fill=(90, 70, 52, 255), width=5)
+    # shelves with jars
+    r = ink.rng(131)
+    for k in range(3):
+        y = H * (0.52 + k * 0.1)
+        for j in range(6):
+            x = W * (0.28 + j * 0.085)
+            hh = 30 + r.rand() * 30
+            d.rounded_rectangle([x - 20, y - hh, x + 20, y], 10, fill=(200, 180, 140, 255), outline=col, width=4)
+    # counter
+    d.rectangle([W * 0.2, H * 0.8, W * 0.8, gy], fill=(100, 64, 44, 255), outline=col, width=8)
+    for sx in (0.12, 0.88):
+        d.rectangle([W * sx - 40, H * 0.5, W * sx + 40, H * 0.7], fill=(120, 96, 70, 255), outline=col, width=6)
+        for k in range(1, 4):
+            x = W * sx - 40 + k * 20
+            d.line([(x, H * 0.5), (x, H * 0.7)], fill=col, width=3)
+    roof = [(0, H * 0.36), (W * 0.1, H * 0.3), (W * 0.18, H * 0.08), (W * 0.82, H * 0.08), (W * 0.9, H * 0.3),
+            (W, H * 0.36)]
+    d.polygon(roof, fill=(54, 50, 48, 255))
+    for k in range(24):
+        x = W * 0.04 + k * W * 0.92 / 23
+        d.line([(x, H * 0.33), (W / 2 + (x - W / 2) * 0.7, H * 0.1)], fill=(96, 92, 88, 255), width=5)
+    d.line([(W * 0.17, H * 0.08), (W * 0.83, H * 0.08)], fill=col, width=16)
+    # red lanterns
+    for sx in (0.16, 0.84):
+        x = W * sx
+        d.line([(x, H * 0.34), (x, H * 0.4)], fill=col, width=4)
+        d.ellipse([x - 30, H * 0.4, x + 30, H * 0.48], fill=VERMILION + (255,), outline=col, width=4)
+    return down(im, w, h)
+
+
+def room_top(w, h):
+    """Eave and posts drawn in front of the walker; transparent in the middle. The sign hangs at the top centre."""
+    ss = 2
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    d = ImageDraw.Draw(im)
+    col = INK + (255,)
+    d.polygon([(0, H * 0.3), (W * 0.06, H * 0.1), (W * 0.94, H * 0.1), (W, H * 0.3), (W * 0.9, H * 0.36),
+               (W * 0.1, H * 0.36)], fill=(64, 58, 54, 255), outline=col)
+    for k in range(30):
+        x = W * 0.04 + k * W * 0.92 / 29
+        d.line([(x, H * 0.32), (x, H * 0.14)], fill=(110, 104, 98, 255), width=5)
+    d.rectangle([W * 0.06, H * 0.34, W * 0.94, H * 0.42], fill=(110, 52, 40, 255), outline=col, width=5)
+    for sx in (0.08, 0.92):
+        d.rectangle([W * sx - 16, H * 0.36, W * sx + 16, H], fill=(110, 52, 40, 255), outline=col, width=5)
+    return down(im, w, h)
+
+
+def sign(w, h, name, i):
+    ss = 3
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    d = ImageDraw.Draw(im)
+    d.rounded_rectangle([0, 0, W - 1, H - 1], 18, fill=(60, 40, 28, 255))
+    d.rounded_rectangle([14, 14, W - 15, H - 15], 12, fill=(236, 224, 196, 255), outline=(120, 84, 50, 255), width=6)
+    f = font(H * 0.6)
+    for k, ch in enumerate(name):
+        d.text((W * (0.32 + 0.36 * k), H * 0.52), ch, font=f, fill=INK + (255,), anchor="mm", stroke_width=2,
+               stroke_fill=INK + (255,))
+    return down(im, w, h)
+
+
+# ---------------------------------------------------------------------------
+# Battle
+def battle(root):
+    save(arena(1200, 2000), root, "battle/arena")
+    for i, (key, name) in enumerate([("kunlun", "崑崙"), ("kongtong", "崆峒"), ("wudang", "武當"), ("shaolin", "少林")]):
+        save(gate(1200, 500, name, i), root, "battle/gate_" + key)
+    for i in range(7):
+        save(item(128, i), root, "item%d" % i)
+    save(qi_dart(48, 96, (120, 255, 220), (255, 255, 255)), root, "battle/player_bullet")
+    save(side_wave(96, 48), root, "battle/bullet0")
+    save(orb(64, (120, 255, 220)), root, "battle/bullet2")
+    save(talisman_blade(48, 96, GOLD), root, "battle/bullet_item0")
+    save(talisman_blade(56, 112, (255, 226, 120)), root, "battle/bullet_item1")
+    save(danger_dart(40, 96), root, "battle/bullet_b3")
+    save(danger_orb(72), root, "battle/bullet_b8")
+    save(danger_star(72), root, "battle/bullet_b9")
+    save(danger_needles(56, 104), root, "battle/bullet_b10")
+    save(danger_crescent(88, 72), root, "battle/bullet_b12")
+    save(bomb_marker(160), root, "battle/sp_zha")
+    save(hit_flash(1080, 1920), root, "battle/hit_flash")
+    save(aura_lingbo(320), root, "battle/lingbo")
+    save(aura_baonu(320), root, "battle/baonu")
+    save(shield_bell(320), root, "battle/jzz")
+    save(blade_ring(400), root, "battle/dao")
+    save(joy_base(300), root, "battle/joy_base")
+    save(joy_knob(130), root, "battle/joy_knob")
+
+
+def arena(w, h):
+    im = ink.paper(w, h, 141, base=(214, 206, 188), vignette=0.1)
+    d = ImageDraw.Draw(im)
+    # flagstones in staggered rows
+    tile = 150
+    r = ink.rng(142)
+    for row in range(h // (tile // 2) + 1):
+        y = row * tile // 2
+        off = (row % 2) * tile // 2
+        for col in range(-1, w // tile + 2):
+            x = col * tile + off
+            t = 196 + int(r.rand() * 16)
+            d.rectangle([x + 3, y + 3, x + tile - 3, y + tile // 2 - 3], fill=(t, t - 6, t - 18, 255))
+            d.rectangle([x, y, x + tile, y + tile // 2], outline=(150, 142, 128, 255), width=3)
+    n = ink.noise2d(w, h, 120, 143, 4)
+    ink.wash(im, (n ** 2.2).astype(np.float32), (120, 112, 100), 0.35)
+    # visible edges: low walls with dark tiles on both sides, steps at the bottom
+    wall = 70
+    for x0 in (0, w - wall):
+        d.rectangle([x0, 0, x0 + wall, h], fill=(150, 52, 40, 255))
+        d.rectangle([x0 + (wall - 22 if x0 == 0 else 0), 0, x0 + (wall if x0 == 0 else 22), h], fill=(54, 50, 48, 255))
+        for y in range(0, h, 40):
+            d.line([(x0, y), (x0 + wall, y)], fill=(110, 40, 32, 255), width=3)
+    d.rectangle([0, h - 80, w, h], fill=(150, 144, 134, 255), outline=INK + (255,), width=4)
+    for k in range(3):
+        d.line([(0, h - 80 + k * 26), (w, h - 80 + k * 26)], fill=INK + (180,), width=3)
+    # a bronze incense burner in the middle, at the spot enemies gather
+    cx, cy = w / 2, h * 0.42
+    d.ellipse([cx - 140, cy - 60, cx + 140, cy + 60], outline=(150, 142, 128, 255), width=6)
+    d.ellipse([cx - 100, cy - 40, cx + 100, cy + 40], outline=(160, 152, 138, 255), width=4)
+    # ink mark of a taiji in the centre ring, pale
+    d.ellipse([cx - 26, cy - 26, cx + 26, cy + 26], outline=(150, 142, 128, 255), width=4)
+    return im
+
+
+def gate(w, h, name, i):
+    accents = [(230, 236, 240), (170, 120, 70), (70, 96, 130), (214, 150, 60)]
+    acc = accents[i]
+    ss = 2
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    # misty mountains behind the gate, fading into the courtyard
+    back = new(W, H)
+    ink.mountains(back, H * 0.55, H * 0.4, (120, 118, 112), 150 + i, cell=260, fade=200, alpha=0.8)
+    ink.mountains(back, H * 0.75, H * 0.3, (80, 78, 74), 160 + i, cell=200, fade=200, alpha=0.8)
+    im.alpha_composite(back)
+    d = ImageDraw.Draw(im)
+    col = INK + (255,)
+    gy = H * 0.96
+    # wall with tiles
+    d.rectangle([0, H * 0.5, W, gy], fill=(150, 52, 40, 255), outline=col, width=6)
+    d.polygon([(0, H * 0.5), (0, H * 0.42), (W, H * 0.42), (W, H * 0.5)], fill=(54, 50, 48, 255))
+    # the gate: posts, roof, doors, plaque
+    cx = W / 2
+    gw = W * 0.36
+    d.rectangle([cx - gw, H * 0.3, cx + gw, gy], fill=(120, 40, 32, 255), outline=col, width=8)
+    d.rectangle([cx - gw * 0.55, H * 0.48, cx + gw * 0.55, gy], fill=(60, 30, 26, 255), outline=col, width=8)
+    d.line([(cx, H * 0.48), (cx, gy)], fill=col, width=6)
+    for sx in (-1, 1):
+        for k in range(4):
+            for j in range(3):
+                x = cx + sx * gw * (0.14 + 0.12 * j)
+                y = H * (0.56 + 0.1 * k)
+                d.ellipse([x - 8, y - 8, x + 8, y + 8], fill=GOLD + (255,))
+    roof = [(cx - gw * 1.35, H * 0.34), (cx - gw * 1.1, H * 0.26), (cx - gw * 0.9, H * 0.06), (cx + gw * 0.9, H * 0.06),
+            (cx + gw * 1.1, H * 0.26), (cx + gw * 1.35, H * 0.34)]
+    d.polygon(roof, fill=(50, 48, 46, 255))
+    for k in range(26):
+        x = cx - gw * 1.2 + k * gw * 2.4 / 25
+        d.line([(x, H * 0.31), (cx + (x - cx) * 0.75, H * 0.08)], fill=(96, 92, 88, 255), width=5)
+    d.line([(cx - gw * 0.92, H * 0.06), (cx + gw * 0.92, H * 0.06)], fill=col, width=16)
+    pw, ph = 360 * ss * 0.9, 140 * ss * 0.9
+    p = plaque(int(pw), int(ph), name, i)
+    im.alpha_composite(p, (int(cx - pw / 2), int(H * 0.31)))
+    # sect banners in the sect's colour
+    for sx in (-1, 1):
+        x = cx + sx * gw * 1.25
+        d.line([(x, H * 0.2), (x, gy)], fill=col, width=10)
+        d.polygon([(x, H * 0.22), (x - sx * 90, H * 0.24), (x - sx * 90, H * 0.7), (x, H * 0.66)],
+                  fill=acc + (255,), outline=col)
+    return down(im, w, h)
+
+
+def _glow_disc(S, color, alpha=0.55):
+    return ink.glow(S, S, color, r0=S * 0.05, r1=S * 0.5, alpha=alpha, power=1.6)
+
+
+def item(s, i):
+    ss = 4
+    S = s * ss
+    halo = [(255, 210, 120), (170, 255, 220), (255, 180, 60), (255, 230, 140), (220, 240, 255), (255, 230, 140),
+            (190, 255, 170)][i]
+    im = _glow_disc(S, halo, 0.7)
+    d = ImageDraw.Draw(im)
+    col = INK + (255,)
+    c = S / 2
+    if i == 0:  # bomb gourd
+        d.ellipse([c - 150, c - 40, c + 150, c + 210], fill=(150, 100, 40, 255), outline=col, width=14)
+        d.ellipse([c - 90, c - 190, c + 90, c - 10], fill=(170, 116, 48, 255), outline=col, width=14)
+        d.rectangle([c - 40, c - 40, c + 40, c - 10], fill=VERMILION + (255,))
+        stroke(d, [(c, c - 190), (c + 30, c - 230), (c + 70, c - 220)], 16, 8, col)
+        d.ellipse([c + 56, c - 244, c + 96, c - 204], fill=(255, 220, 90, 255))
+    elif i == 1:  # lotus
+        for k, (ang, L) in enumerate([(-70, 170), (-35, 200), (0, 220), (35, 200), (70, 170)]):
+            a = math.radians(ang)
+            tipx, tipy = c + math.sin(a) * L, c + 80 - math.cos(a) * L
+            pts = ink.bezier((c - 40, c + 90), (c + math.sin(a) * L * 0.7 - 70 * math.cos(a), c + 80 - L * 0.6), (tipx, tipy), 12) + \
+                ink.bezier((tipx, tipy), (c + math.sin(a) * L * 0.7 + 70 * math.cos(a), c + 80 - L * 0.6), (c + 40, c + 90), 12)
+            d.polygon(pts, fill=(250, 210, 222, 255) if k % 2 else (255, 236, 240, 255), outline=col)
+            d.line(pts, fill=col, width=10)
+        d.ellipse([c - 200, c + 80, c + 200, c + 160], fill=(60, 130, 90, 255), outline=col, width=10)
+    elif i == 2:  # rage flame (amber)
+        pts = ink.bezier((c - 130, c + 180), (c - 210, c - 40), (c - 20, c - 230), 16) + \
+            ink.bezier((c - 20, c - 230), (c - 10, c - 90), (c + 40, c - 60), 8) + \
+            ink.bezier((c + 40, c - 60), (c + 110, c - 160), (c + 90, c - 220), 8) + \
+            ink.bezier((c + 90, c - 220), (c + 240, c - 10), (c + 130, c + 180), 16)
+        d.polygon(pts, fill=(240, 120, 30, 255), outline=col)
+        d.line(pts + [pts[0]], fill=col, width=12)
+        inner = [(x * 0.55 + c * 0.45, y * 0.55 + (c + 120) * 0.45) for x, y in pts]
+        d.polygon(inner, fill=(255, 220, 90, 255))
+    elif i == 3:  # ring talisman
+        d.ellipse([c - 190, c - 190, c + 190, c + 190], outline=col, width=40)
+        d.ellipse([c - 176, c - 176, c + 176, c + 176], outline=GOLD + (255,), width=18)
+        for k in range(8):
+            a = k * math.pi / 4
+            x, y = c + math.cos(a) * 185, c + math.sin(a) * 185
+            d.ellipse([x - 26, y - 26, x + 26, y + 26], fill=(255, 236, 150, 255), outline=col, width=8)
+        t = ink.text_layer(S, S, "環", S * 0.34, INK + (255,))
+        im.alpha_composite(t)
+    elif i == 4:  # blade
+        blade = [(c - 40, c + 120), (c - 50, c - 160), (c + 10, c - 230), (c + 50, c - 170), (c + 40, c + 120)]
+        d.polygon(blade, fill=(226, 232, 240, 255), outline=col)
+        d.line(blade + [blade[0]], fill=col, width=12)
+        d.line([(c, c - 190), (c, c + 110)], fill=(150, 160, 176, 255), width=8)
+        d.rectangle([c - 110, c + 110, c + 110, c + 145], fill=GOLD + (255,), outline=col, width=8)
+        d.rectangle([c - 24, c + 145, c + 24, c + 235], fill=(90, 60, 40, 255), outline=col, width=8)
+    elif i == 5:  # cross talisman: a paper charm with a cross
+        d.rectangle([c - 110, c - 210, c + 110, c + 210], fill=(250, 226, 130, 255), outline=col, width=12)
+        stroke(d, [(c, c - 170), (c, c + 170)], 34, 24, VERMILION + (255,))
+        stroke(d, [(c - 80, c - 40), (c + 80, c - 40)], 34, 24, VERMILION + (255,))
+        d.rectangle([c - 90, c - 190, c + 90, c + 190], outline=VERMILION + (255,), width=6)
+    elif i == 6:  # healing peach
+        d.ellipse([c - 170, c - 130, c + 170, c + 200], fill=(255, 170, 150, 255), outline=col, width=14)
+        pts = ink.bezier((c - 60, c - 120), (c, c - 280), (c + 40, c - 200), 12)
+        d.polygon(pts + [(c + 60, c - 100)], fill=(255, 150, 140, 255))
+        d.line([(c, c - 120), (c + 20, c + 100)], fill=(210, 110, 100, 255), width=10)
+        ink.leaf(d, (c - 20, c - 130), math.radians(200), 170, 90, (70, 150, 80, 255))
+        ink.leaf(d, (c + 10, c - 130), math.radians(-30), 150, 80, (60, 130, 70, 255))
+        g = ink.glow(S, S, (255, 255, 255), cx=c - 70, cy=c - 30, r1=70, alpha=0.7)
+        im.alpha_composite(g)
+    return down(im, s, s)
+
+
+def qi_dart(w, h, color, core):
+    ss = 4
+    W, H = w * ss, h * ss
+    im = ink.glow(W, H, color, r1=W * 0.5, alpha=0.6)
+    d = ImageDraw.Draw(im)
+    d.polygon([(W / 2, 4), (W * 0.8, H * 0.4), (W / 2, H - 4), (W * 0.2, H * 0.4)], fill=color + (255,))
+    d.polygon([(W / 2, H * 0.1), (W * 0.64, H * 0.4), (W / 2, H * 0.75), (W * 0.36, H * 0.4)], fill=core + (255,))
+    return down(im, w, h)
+
+
+def side_wave(w, h):
+    """A crescent of qi flying left (mirrored by scale for the right)."""
+    ss = 4
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    d = ImageDraw.Draw(im)
+    d.ellipse([W * 0.05, 0, W * 0.8, H], fill=(120, 255, 220, 230))
+    d.ellipse([W * 0.25, H * 0.05, W * 1.1, H * 0.95], fill=(0, 0, 0, 0))
+    im = ink.blur(im, 3)
+    d = ImageDraw.Draw(im)
+    d.ellipse([W * 0.1, H * 0.2, W * 0.5, H * 0.8], fill=(255, 255, 255, 160))
+    return down(im, w, h)
+
+
+def orb(s, color):
+    ss = 4
+    S = s * ss
+    im = ink.glow(S, S, color, r1=S * 0.5, alpha=0.9, power=1.2)
+    d = ImageDraw.Draw(im)
+    d.ellipse([S * 0.3, S * 0.3, S * 0.7, S * 0.7], fill=(255, 255, 255, 255))
+    return down(im, s, s)
+
+
+def talisman_blade(w, h, color):
+    ss = 4
+    W, H = w * ss, h * ss
+    im = ink.glow(W, H, color, r1=W * 0.5, alpha=0.5)
+    d = ImageDraw.Draw(im)
+    pts = [(W / 2, 6), (W * 0.78, H * 0.35), (W * 0.64, H - 10), (W * 0.36, H - 10), (W * 0.22, H * 0.35)]
+    d.polygon(pts, fill=color + (255,), outline=INK + (255,))
+    d.line(pts + [pts[0]], fill=INK + (255,), width=8)
+    d.line([(W / 2, H * 0.12), (W / 2, H * 0.85)], fill=(255, 255, 255, 255), width=8)
+    return down(im, w, h)
+
+
+def _danger_base(W, H):
+    return ink.glow(W, H, DANGER, r1=min(W, H) * 0.5, alpha=0.75, power=1.1)
+
+
+def danger_dart(w, h):
+    ss = 4
+    W, H = w * ss, h * ss
+    im = _danger_base(W, H)
+    d = ImageDraw.Draw(im)
+    d.polygon([(W / 2, 2), (W * 0.82, H * 0.5), (W / 2, H - 2), (W * 0.18, H * 0.5)], fill=DANGER + (255,),
+              outline=(60, 0, 24, 255))
+    d.polygon([(W / 2, H * 0.15), (W * 0.62, H * 0.5), (W / 2, H * 0.7), (W * 0.38, H * 0.5)], fill=(255, 220, 236, 255))
+    return down(im, w, h)
+
+
+def danger_orb(s):
+    ss = 4
+    S = s * ss
+    im = _danger_base(S, S)
+    d = ImageDraw.Draw(im)
+    d.ellipse([S * 0.18, S * 0.18, S * 0.82, S * 0.82], fill=DANGER + (255,), outline=(60, 0, 24, 255), width=8)
+    d.ellipse([S * 0.34, S * 0.34, S * 0.66, S * 0.66], fill=(255, 220, 236, 255))
+    return down(im, s, s)
+
+
+def danger_star(s):
+    ss = 4
+    S = s * ss
+    im = _danger_base(S, S)
+    d = ImageDraw.Draw(im)
+    pts = []
+    for k in range(8):
+        a = k * math.pi / 4
+        r = S * (0.48 if k % 2 == 0 else 0.18)
+        pts.append((S / 2 + math.sin(a) * r, S / 2 - math.cos(a) * r))
+    d.polygon(pts, fill=DANGER + (255,), outline=(60, 0, 24, 255))
+    d.ellipse([S * 0.4, S * 0.4, S * 0.6, S * 0.6], fill=(255, 220, 236, 255))
+    return down(im, s, s)
+
+
+def danger_needles(w, h):
+    ss = 4
+    W, H = w * ss, h * ss
+    im = _danger_base(W, H)
+    d = ImageDraw.Draw(im)
+    for k, dx in enumerate((-0.28, 0, 0.28)):
+        x = W * (0.5 + dx)
+        top = H * (0.04 if k == 1 else 0.16)
+        d.polygon([(x, top), (x + 14, H * 0.6), (x, H * 0.92), (x - 14, H * 0.6)], fill=DANGER + (255,))
+        d.line([(x, top + 10), (x, H * 0.8)], fill=(255, 220, 236, 255), width=6)
+    return down(im, w, h)
+
+
+def danger_crescent(w, h):
+    ss = 4
+    W, H = w * ss, h * ss
+    im = _danger_base(W, H)
+    m = new(W, H)
+    d = ImageDraw.Draw(m)
+    d.ellipse([0, 0, W, H * 1.6], fill=(255, 255, 255, 255))
+    d.ellipse([W * 0.1, H * 0.35, W * 0.9, H * 1.8], fill=(0, 0, 0, 0))
+    col = new(W, H, DANGER + (255,))
+    col.putalpha(m.split()[3])
+    im.alpha_composite(col)
+    d = ImageDraw.Draw(im)
+    d.arc([W * 0.06, H * 0.08, W * 0.94, H * 1.5], 200, 340, fill=(255, 220, 236, 255), width=8)
+    return down(im, w, h)
+
+
+def bomb_marker(s):
+    ss = 4
+    S = s * ss
+    im = new(S, S)
+    d = ImageDraw.Draw(im)
+    d.ellipse([8, 8, S - 8, S - 8], outline=(255, 190, 80, 220), width=16)
+    d.ellipse([S * 0.3, S * 0.3, S * 0.7, S * 0.7], outline=(255, 190, 80, 220), width=12)
+    for k in range(4):
+        a = k * math.pi / 2
+        d.line([(S / 2 + math.cos(a) * S * 0.22, S / 2 + math.sin(a) * S * 0.22),
+                (S / 2 + math.cos(a) * S * 0.46, S / 2 + math.sin(a) * S * 0.46)], fill=(255, 190, 80, 220), width=12)
+    return down(im, s, s)
+
+
+def hit_flash(w, h):
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    dx = np.minimum(xx, w - 1 - xx) / (w * 0.5)
+    dy = np.minimum(yy, h - 1 - yy) / (h * 0.5)
+    dist = np.minimum(dx * 1.6, dy * 2.4)
+    m = np.clip(1 - dist / 0.5, 0, 1) ** 1.6
+    im = new(w, h)
+    return ink.wash(im, m.astype(np.float32), DANGER, 0.85)
+
+
+def aura_lingbo(s):
+    S = s * 2
+    im = new(S, S)
+    d = ImageDraw.Draw(im)
+    for k in range(4):
+        r = S * (0.2 + k * 0.08)
+        d.ellipse([S / 2 - r, S / 2 - r * 0.45 + S * 0.2, S / 2 + r, S / 2 + r * 0.45 + S * 0.2],
+                  outline=(200, 255, 250, 200 - k * 40), width=8)
+    im.alpha_composite(ink.glow(S, S, (180, 250, 255), r1=S * 0.5, alpha=0.45, power=1.0))
+    for k in range(6):
+        a = k * math.pi / 3
+        x, y = S / 2 + math.cos(a) * S * 0.34, S / 2 + math.sin(a) * S * 0.15 + S * 0.2
+        ink.leaf(d, (x, y), -math.pi / 2 + math.cos(a) * 0.4, S * 0.12, S * 0.06, (255, 230, 240, 220))
+    return down(im, s, s)
+
+
+def aura_baonu(s):
+    S = s * 2
+    im = ink.glow(S, S, (255, 150, 40), r0=S * 0.1, r1=S * 0.5, alpha=0.55, power=1.0)
+    d = ImageDraw.Draw(im)
+    r = ink.rng(171)
+    for k in range(16):
+        a = k * 2 * math.pi / 16
+        x0, y0 = S / 2 + math.cos(a) * S * 0.3, S / 2 + math.sin(a) * S * 0.3
+        x1, y1 = S / 2 + math.cos(a) * S * 0.47, S / 2 + math.sin(a) * S * 0.47 - S * 0.06
+        stroke(d, [(x0, y0), ((x0 + x1) / 2 + (r.rand() - 0.5) * 20, (y0 + y1) / 2), (x1, y1)], S * 0.05, 2,
+               (255, 190 + int(r.rand() * 50), 60, 200))
+    return down(im, s, s)
+
+
+def shield_bell(s):
+    S = s * 2
+    im = new(S, S)
+    d = ImageDraw.Draw(im)
+    bell = [(S * 0.12, S * 0.92), (S * 0.16, S * 0.5), (S * 0.3, S * 0.16), (S * 0.5, S * 0.08), (S * 0.7, S * 0.16),
+            (S * 0.84, S * 0.5), (S * 0.88, S * 0.92)]
+    d.polygon(bell, fill=(255, 210, 90, 90))
+    d.line(bell, fill=(255, 220, 120, 230), width=10)
+    d.line([(S * 0.1, S * 0.92), (S * 0.9, S * 0.92)], fill=(255, 220, 120, 230), width=14)
+    for y in (0.36, 0.62):
+        d.line([(S * 0.2, S * y), (S * 0.8, S * y)], fill=(255, 230, 150, 160), width=6)
+    return down(im, s, s)
+
+
+def blade_ring(s):
+    S = s * 2
+    im = new(S, S)
+    d = ImageDraw.Draw(im)
+    d.ellipse([S * 0.12, S * 0.12, S * 0.88, S * 0.88], outline=(180, 255, 230, 90), width=6)
+    for k in range(6):
+        a = k * math.pi / 3
+        cx, cy = S / 2 + math.cos(a) * S * 0.38, S / 2 + math.sin(a) * S * 0.38
+        # blade pointing along the turning direction
+        tx, ty = -math.sin(a), math.cos(a)
+        nx, ny = math.cos(a), math.sin(a)
+        L, Wd = S * 0.12, S * 0.035
+        pts = [(cx + tx * L, cy + ty * L), (cx + nx * Wd, cy + ny * Wd), (cx - tx * L * 0.7, cy - ty * L * 0.7),
+               (cx - nx * Wd, cy - ny * Wd)]
+        d.polygon(pts, fill=(230, 240, 250, 255), outline=INK + (255,))
+        d.line(pts + [pts[0]], fill=INK + (255,), width=5)
+    return down(im, s, s)
+
+
+def joy_base(s):
+    S = s * 2
+    im = new(S, S)
+    d = ImageDraw.Draw(im)
+    d.ellipse([6, 6, S - 6, S - 6], fill=(34, 28, 24, 70), outline=(250, 245, 230, 170), width=8)
+    d.ellipse([S * 0.3, S * 0.3, S * 0.7, S * 0.7], outline=(250, 245, 230, 70), width=4)
+    return down(im, s, s)
+
+
+def joy_knob(s):
+    S = s * 4
+    im = new(S, S)
+    d = ImageDraw.Draw(im)
+    d.ellipse([6, 6, S - 6, S - 6], fill=(38, 170, 146, 230), outline=(250, 245, 230, 255), width=14)
+    d.ellipse([S * 0.25, S * 0.2, S * 0.55, S * 0.45], fill=(255, 255, 255, 90))
+    return down(im, s, s)
