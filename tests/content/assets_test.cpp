@@ -154,7 +154,9 @@ TEST_F(AssetsTest, RigsAreWellFormed) {
         }
         EXPECT_GE(roots, 1) << name;
         for (const auto& p : r->parts)
-            if (!p.parent.empty()) EXPECT_TRUE(parts.count(p.parent)) << name << "/" << p.name << " -> " << p.parent;
+            if (!p.parent.empty()) {
+                EXPECT_TRUE(parts.count(p.parent)) << name << "/" << p.name << " -> " << p.parent;
+            }
         for (const auto& [cn, c] : r->clips) {
             EXPECT_EQ(cn, c.name);
             EXPECT_GT(c.duration, 0) << name << "/" << cn;
@@ -162,7 +164,9 @@ TEST_F(AssetsTest, RigsAreWellFormed) {
                 EXPECT_TRUE(parts.count(tr.part)) << name << "/" << cn << " keys unknown part " << tr.part;
                 for (size_t i = 1; i < tr.keys.size(); ++i)
                     EXPECT_LE(tr.keys[i - 1].t, tr.keys[i].t) << name << "/" << cn << "/" << tr.part;
-                if (!tr.keys.empty()) EXPECT_LE(tr.keys.back().t, c.duration + 1e-4f) << name << "/" << cn;
+                if (!tr.keys.empty()) {
+                    EXPECT_LE(tr.keys.back().t, c.duration + 1e-4f) << name << "/" << cn;
+                }
             }
         }
     }
