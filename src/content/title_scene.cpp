@@ -1,7 +1,142 @@
+// The title scene "Logo", the settings and tip panel templates, and the kept
+// host bridge object.
+#include <string>
+
 #include "content/content.h"
+#include "content/ui_kit.h"
+#include "shell/AdsManager.h"
+#include "shell/DontDestroy.h"
+#include "shell/LayerTS.h"
+#include "shell/Logo.h"
+#include "shell/Logo2.h"
+#include "shell/RemoveIfExist.h"
+#include "shell/SetLayer.h"
 
 namespace content {
 
-void registerTitleScene(eng::Engine& e) { (void)e; }
+namespace {
+
+using eng::GameObject;
+using eng::Vec2;
+
+const char* const kAgreeTitle = "存檔與隱私說明";
+const char* const kAgreeText =
+    "歡迎踏上《江湖路》。開始之前，請先知悉：\n"
+    "一、本遊戲只在這台裝置上保存你的進度與設定，例如走過的步數、五項屬性、身上的銀子、修為、"
+    "每日打坐的次數與聲音開關，全部以數字寫在同一個偏好設定檔裡。\n"
+    "二、桌面版不連線，不收集任何個人資料，也不把任何資料傳送到任何地方；影片與廣告只是在本機模擬的畫面。\n"
+    "三、刪除那個偏好設定檔，即可清除全部進度。\n"
+    "選擇「同意」開始遊戲；選擇「不同意」則離開遊戲，下次開啟時會再詢問一次。";
+
+// Optional art: the title falls back to paper and a big text without it.
+bool hasPicture(const std::string& path) { return eng::E().pictures().has(path); }
+
+GameObject* buildAgreement(GameObject* canvas) {
+    GameObject* dlg = ui_kit::panel(canvas, "ui_logo", {920, 1240});
+    ui_kit::text(dlg, "txt_agree_title", kAgreeTitle, {0, 500}, 64, {800, 90}, ui_kit::kVermilion);
+    GameObject* body = ui_kit::text(dlg, "txt_agree", kAgreeText, {0, 60}, 38, {780, 760}, ui_kit::kInk,
+                                    eng::Align::Left);
+    body->get<eng::Text>()->valign = eng::VAlign::Top;
+    body->get<eng::Text>()->lineSpacing = 1.35f;
+    auto* logo2 = dlg->add<Logo2>();
+    ui_kit::button(dlg, "btn_agree", "同意", {-210, -470}, {360, 130},
+                   eng::guarded(logo2, [](Logo2& d) { d.btnPress(1); }), "ui/btn_red", 52);
+    ui_kit::button(dlg, "btn_refuse", "不同意", {210, -470}, {360, 130},
+                   eng::guarded(logo2, [](Logo2& d) { d.btnPress(0); }), "ui/btn_ink", 52);
+    return dlg;
+}
+
+void buildTitle(eng::Scene& s) {
+    GameObject* cam = s.create("Main Camera");
+    cam->add<eng::Camera>();
+
+    GameObject* canvas = ui_kit::canvas(s, "Canvas");
+    if (hasPicture("ui/title_bg"))
+        ui_kit::image(canvas, "bg", "ui/title_bg", {0, 0}, {1080, 1920});
+    else
+        ui_kit::image(canvas, "bg", "", {0, 0}, {1080, 1920}, ui_kit::kPaper);
+    if (hasPicture("ui/title_name"))
+        ui_kit::image(canvas, "title_name", "ui/title_name", {0, 520}, {900, 400});
+    else
+        ui_kit::text(canvas, "title_name", "江湖路", {0, 520}, 300, {1000, 400});
+    if (hasPicture("ui/seal")) ui_kit::image(canvas, "seal", "ui/seal", {360, 300}, {120, 120});
+    ui_kit::text(canvas, "txt_motto", "一襲青衫　一柄長劍　踏遍江湖", {0, 230}, 46, {1000, 80});
+
+    GameObject* logoObj = s.create("Logo");
+    auto* logo = logoObj->add<Logo>();
+    GameObject* music = s.create("as_bg", logoObj);
+    auto* as_bg = music->add<eng::AudioSource>();
+    as_bg->clip = "bgm_title";
+    as_bg->music = true;
+    as_bg->loop = true;
+
+    ui_kit::button(canvas, "btn_start", "踏入江湖", {0, -430}, {480, 150},
+                   eng::guarded(logo, [](Logo& l) { l.btnStart(); }), "ui/btn_red", 62);
+    ui_kit::button(canvas, "btn_set", "設定", {0, -630}, {340, 120},
+                   eng::guarded(logo, [](Logo& l) { l.btnSet(); }), "ui/btn_ink", 50);
+
+    GameObject* dlg = buildAgreement(canvas);
+    // Panels open above everything else on the title, the dialog included.
+    GameObject* other = s.create("other_layer", canvas);
+
+    logo->ui_logo = eng::Ref<Logo2>(dlg->get<Logo2>());
+    logo->other_layer = eng::Ref<GameObject>(other);
+    logo->as_bg = eng::Ref<eng::AudioSource>(as_bg);
+
+    // One bridge for the whole run: the first copy is kept across loads, the
+    // copies later title loads make remove themselves.
+    GameObject* ads = s.create("AdsManager");
+    ads->add<AdsManager>();
+    ads->add<DontDestroy>();
+    ads->add<RemoveIfExist>();
+}
+
+void buildSetLayer(GameObject& root) {
+    auto* set = root.add<SetLayer>();
+    ui_kit::panel(&root, "panel", {760, 780});
+    ui_kit::text(&root, "txt_title", "設定", {0, 290}, 64, {600, 90}, ui_kit::kVermilion);
+    ui_kit::text(&root, "txt_sound", "聲音", {0, 170}, 48, {400, 70});
+    ui_kit::button(&root, "btn_press", "", {0, -60}, {220, 220},
+                   eng::guarded(set, [](SetLayer& p) { p.btnPress(); }), "app/btn_on");
+    ui_kit::button(&root, "btn_close", "", {320, 330}, {110, 110},
+                   eng::guarded(set, [](SetLayer& p) { p.btnClose(); }), "ui/btn_close");
+}
+
+void buildTsLayer(GameObject& root) {
+    auto* ts = root.add<LayerTS>();
+    ui_kit::panel(&root, "panel", {820, 720});
+    GameObject* txt = ui_kit::text(&root, "txt", "", {0, 70}, 44, {680, 380});
+    txt->get<eng::Text>()->lineSpacing = 1.3f;
+    ui_kit::button(&root, "btn_ts_close", "", {350, 300}, {110, 110},
+                   eng::guarded(ts, [](LayerTS& p) { p.btnTS_close(); }), "ui/btn_close");
+    ui_kit::button(&root, "btn_video", "知道了", {0, -230}, {400, 130},
+                   eng::guarded(ts, [](LayerTS& p) { p.btnVideo(); }), "ui/btn_red", 52);
+}
+
+}  // namespace
+
+void registerTitleScene(eng::Engine& e) {
+    e.scenes().add("Logo", buildTitle);
+    e.templates().add("Pre/set_layer", buildSetLayer);
+    e.templates().add("Pre/ts_layer", buildTsLayer);
+    AdsManager::routeHostReports();
+
+    e.addDumpSection("logo", [] { return Logo::dumpFields(); });
+    e.addDumpSection("host", [] {
+        nlohmann::json j;
+        j["kind"] = eng::E().host().kind();
+        j["calls"] = eng::E().host().calls;
+        j["count"] = eng::E().host().calls.size();
+        return j;
+    });
+    e.addDumpSection("ads", [] {
+        nlohmann::json j;
+        AdsManager* ads = AdsManager::Instance();
+        j["video_index"] = AdsManager::video_index;
+        j["instance"] = ads != nullptr;
+        j["callback"] = ads != nullptr && bool(ads->actVideo);
+        return j;
+    });
+}
 
 }  // namespace content

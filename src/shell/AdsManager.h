@@ -16,6 +16,11 @@ public:
     void showInser();
     void videoSuccess();
 
+    // Sends the host's "videoSuccess" report to the registered bridge, in
+    // whichever scene is loaded. Installed when the scenes are registered and
+    // again at every title start (the host may have been replaced meanwhile).
+    static void routeHostReports();
+
 protected:
     void awake() override;
 };

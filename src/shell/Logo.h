@@ -53,6 +53,8 @@ public:
     static void makeTS(eng::GameObject* to_layer, const std::string& t_str);
     // Resets every class-level field to its first-use value (tests, new runs).
     static void resetClassState();
+    // Every class-level field by name, arrays as JSON arrays (the driver's dump).
+    static nlohmann::json dumpFields();
 
     // --- scene references ---
     eng::Ref<Logo2> ui_logo;

@@ -1,0 +1,9 @@
+// Keeps its scene object (a root) alive across scene loads.
+#pragma once
+
+#include "engine/engine.h"
+
+class DontDestroy : public eng::Behaviour {
+public:
+    void awake() override { gameObject().keepOnLoad = true; }
+};

@@ -1,0 +1,11 @@
+#include "shell/LayerTS.h"
+
+void LayerTS::initStr(const std::string& t_str) {
+    eng::GameObject* txt = gameObject().child("txt");
+    if (!txt) return;
+    if (auto* t = txt->get<eng::Text>()) t->text = t_str;
+}
+
+void LayerTS::btnTS_close() { gameObject().destroy(); }
+
+void LayerTS::btnVideo() { gameObject().destroy(); }

@@ -1,0 +1,10 @@
+// The agreement dialog of the title: agree once, or leave the game.
+#pragma once
+
+#include "engine/engine.h"
+
+class Logo2 : public eng::Behaviour {
+public:
+    // 1 agree, 0 refuse; any other index does nothing.
+    void btnPress(int index);
+};

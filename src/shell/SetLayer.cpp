@@ -1,0 +1,24 @@
+#include "shell/SetLayer.h"
+
+#include "shell/Logo.h"
+
+void SetLayer::refrushUI() {
+    eng::GameObject* btn = gameObject().child("btn_press");
+    if (!btn) return;
+    if (auto* img = btn->get<eng::Image>()) img->picture = Logo::is_sound == 1 ? "app/btn_on" : "app/btn_off";
+}
+
+void SetLayer::btnPress() {
+    if (Logo::is_sound == 1) {
+        Logo::is_sound = 0;
+        eng::E().prefs().setInt("is_sound", 0);
+        if (auto* music = target_as.get()) music->stop();
+    } else {
+        Logo::is_sound = 1;
+        eng::E().prefs().setInt("is_sound", 1);
+        if (auto* music = target_as.get()) music->play();
+    }
+    refrushUI();
+}
+
+void SetLayer::btnClose() { gameObject().destroy(); }

@@ -1,0 +1,186 @@
+// The progress store: defaults on a fresh save, every key into its field, what
+// the loading step keeps, the day reset, the screen class, cultivation.
+#include <climits>
+
+#include "shell_fixture.h"
+
+using shelltest::ShellTest;
+
+TEST_F(ShellTest, BeforeTheTitleStartEveryFieldIsZeroAndSoundCountsAsOff) {
+    Logo::resetClassState();
+    EXPECT_EQ(Logo::is_sound, 0);
+    EXPECT_EQ(Logo::role_max_hp, 0);
+    EXPECT_EQ(Logo::player_value, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(Logo::canjuan_open, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(Logo::help_open, (std::vector<int>{0, 0}));
+    EXPECT_TRUE(Logo::enemy_id_list.empty());
+}
+
+TEST_F(ShellTest, FreshSaveGivesEveryLoadedFieldTheDefaultOfItsKey) {
+    launchTitle();
+    EXPECT_EQ(Logo::is_sound, 1);
+    EXPECT_EQ(Logo::role_max_hp, 1);
+    EXPECT_EQ(Logo::player_shoot_num, 1);
+    EXPECT_EQ(Logo::player_value, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(Logo::canjuan_open, (std::vector<int>{0, 0, 0}));
+    for (int v : {Logo::free_think, Logo::video_think, Logo::first_game, Logo::world_index, Logo::teach_index0,
+                  Logo::teach_index1, Logo::teach_index2, Logo::task_index, Logo::chaping0, Logo::total_xiuwei,
+                  Logo::game_place_index, Logo::cell_count})
+        EXPECT_EQ(v, 0);
+    // The first day reset is the only thing a fresh title start writes.
+    EXPECT_EQ(Logo::day_time, 61);
+    std::map<std::string, int32_t> written{{"day_time", 61}, {"free_think", 0}, {"video_think", 0}};
+    EXPECT_EQ(e().prefs().all(), written);
+    EXPECT_EQ(Logo::has_agree(), 0);
+}
+
+TEST_F(ShellTest, EveryStoredKeyIsReadIntoItsOwnField) {
+    struct Case {
+        const char* key;
+        int* field;
+    };
+    const Case cases[] = {
+        {"free_think", &Logo::free_think},        {"video_think", &Logo::video_think},
+        {"first_game", &Logo::first_game},        {"is_sound", &Logo::is_sound},
+        {"world_index", &Logo::world_index},      {"role_max_hp", &Logo::role_max_hp},
+        {"teach_index0", &Logo::teach_index0},    {"teach_index1", &Logo::teach_index1},
+        {"teach_index2", &Logo::teach_index2},    {"task_index", &Logo::task_index},
+        {"chaping0", &Logo::chaping0},            {"total_xiuwei", &Logo::total_xiuwei},
+        {"player_value0", &Logo::player_value[0]}, {"player_value1", &Logo::player_value[1]},
+        {"player_value2", &Logo::player_value[2]}, {"canjuan_open0", &Logo::canjuan_open[0]},
+        {"canjuan_open1", &Logo::canjuan_open[1]}, {"canjuan_open2", &Logo::canjuan_open[2]},
+        {"player_shoot_num", &Logo::player_shoot_num}, {"game_place_index", &Logo::game_place_index},
+        {"cell_count", &Logo::cell_count},
+    };
+    launch();
+    e().prefs().setInt("day_time", 61);  // today: the daily flags stay as stored
+    int v = 100;
+    for (const Case& c : cases) e().prefs().setInt(c.key, v++);
+    e().loadSceneNow("Logo");
+    frames(1);
+    v = 100;
+    for (const Case& c : cases) EXPECT_EQ(*c.field, v++) << c.key;
+    EXPECT_EQ(Logo::day_time, 61);
+    EXPECT_EQ(logCount("====== resetDay ====="), 0);
+}
+
+TEST_F(ShellTest, TitleStartOverwritesLoadedFieldsAndKeepsTheOthers) {
+    launch();
+    Logo::role_max_hp = 9;       // set by the map for a battle, never stored
+    Logo::game_place_index = 5;  // stored by nobody
+    Logo::role_hp = 4;
+    Logo::all_boss_hp = 30;
+    Logo::all_role_atk = 6;
+    Logo::help_open = {1, 0};
+    Logo::enemy_id_list = {3, 4, 4};
+    e().loadSceneNow("Logo");
+    frames(1);
+    EXPECT_EQ(Logo::role_max_hp, 1);
+    EXPECT_EQ(Logo::game_place_index, 0);
+    EXPECT_TRUE(Logo::enemy_id_list.empty());
+    EXPECT_EQ(Logo::role_hp, 4);
+    EXPECT_EQ(Logo::all_boss_hp, 30);
+    EXPECT_EQ(Logo::all_role_atk, 6);
+    EXPECT_EQ(Logo::help_open, (std::vector<int>{1, 0}));
+}
+
+TEST_F(ShellTest, DayCodeIgnoresTheYearAndCountsThirtyDaysAMonth) {
+    struct Case {
+        eng::Date d;
+        int code;
+    };
+    for (const Case& c : {Case{{2026, 1, 31}, 61}, Case{{2026, 2, 1}, 61}, Case{{2027, 1, 31}, 61},
+                          Case{{2026, 12, 31}, 391}, Case{{2026, 3, 1}, 91}, Case{{2024, 2, 29}, 89}})
+        EXPECT_EQ(Logo::dayCode(c.d), c.code) << c.d.year << "-" << c.d.month << "-" << c.d.day;
+}
+
+TEST_F(ShellTest, DayResetRunsOnAnyChangeOfTheCodeForwardsOrBackwards) {
+    launchTitle();  // 2026-01-31: first reset, day_time 61
+    ASSERT_EQ(logCount("====== resetDay ====="), 1);
+    Logo* l = logo();
+    ASSERT_NE(l, nullptr);
+    auto useBoth = [&] {
+        Logo::free_think = Logo::video_think = 1;
+        e().prefs().setInt("free_think", 1);
+        e().prefs().setInt("video_think", 1);
+    };
+    struct Step {
+        eng::Date d;
+        bool resets;
+    };
+    const Step steps[] = {
+        {{2026, 2, 1}, false},   // 31 January and 1 February share code 61
+        {{2027, 1, 31}, false},  // a year later, same code
+        {{2026, 1, 15}, true},   // clock set back
+        {{2026, 1, 15}, false},
+        {{2026, 1, 16}, true},
+    };
+    int resets = 1;
+    for (const Step& s : steps) {
+        useBoth();
+        e().setDate(s.d);
+        l->resetDay();
+        resets += s.resets;
+        SCOPED_TRACE(std::to_string(s.d.month) + "-" + std::to_string(s.d.day));
+        EXPECT_EQ(logCount("====== resetDay ====="), resets);
+        EXPECT_EQ(Logo::day_time, Logo::dayCode(s.d));
+        EXPECT_EQ(e().prefs().getInt("day_time", -1), Logo::dayCode(s.d));
+        int flag = s.resets ? 0 : 1;
+        EXPECT_EQ(Logo::free_think, flag);
+        EXPECT_EQ(Logo::video_think, flag);
+        EXPECT_EQ(e().prefs().getInt("free_think", -1), flag);
+        EXPECT_EQ(e().prefs().getInt("video_think", -1), flag);
+    }
+}
+
+TEST_F(ShellTest, DayResetReadsTheStoredCodeNotTheField) {
+    launchTitle();
+    Logo::day_time = 45;  // stale in memory; the store says today
+    e().prefs().setInt("free_think", 1);
+    Logo::free_think = 1;
+    logo()->resetDay();
+    EXPECT_EQ(Logo::day_time, 61);
+    EXPECT_EQ(Logo::free_think, 1);
+}
+
+TEST_F(ShellTest, ScreenClassFromHeightOverWidth) {
+    struct Case {
+        int w, h, cls;
+    };
+    for (const Case& c : {Case{1080, 1920, 0}, Case{1536, 2048, 1}, Case{1080, 2160, 2}, Case{1000, 1500, 0},
+                          Case{1000, 1800, 0}, Case{1000, 1801, 2}, Case{1000, 1499, 1}, Case{540, 960, 0},
+                          Case{1920, 1080, 1}, Case{720, 1600, 2}})
+        EXPECT_EQ(Logo::screenClass(c.w, c.h), c.cls) << c.w << "x" << c.h;
+}
+
+TEST_F(ShellTest, TitleStartLogsTheRatioAndSetsTheClass) {
+    struct Case {
+        int w, h;
+        const char* line;
+        int cls;
+    };
+    for (const Case& c : {Case{1080, 1920, "scrnRatio = 1.77778", 0}, Case{1536, 2048, "scrnRatio = 1.33333", 1},
+                          Case{1080, 2160, "scrnRatio = 2", 2}}) {
+        opts.width = c.w;
+        opts.height = c.h;
+        eng::logHistory().clear();
+        launchTitle();
+        EXPECT_EQ(logCount(c.line), 1) << c.line;
+        EXPECT_EQ(Logo::devide_index, c.cls) << c.line;
+    }
+}
+
+TEST_F(ShellTest, UseXiuWeiAddsAndWritesWithoutBound) {
+    launchTitle();
+    Logo::useXiuWei(7);
+    Logo::useXiuWei(-2);
+    EXPECT_EQ(Logo::total_xiuwei, 5);
+    EXPECT_EQ(e().prefs().getInt("total_xiuwei", -1), 5);
+    Logo::total_xiuwei = INT_MAX;
+    Logo::useXiuWei(1);  // wraps like the stored integer, no undefined behaviour
+    EXPECT_EQ(Logo::total_xiuwei, INT_MIN);
+    // Stored values come back at the next title start.
+    Logo::useXiuWei(INT_MAX);
+    launchTitle();
+    EXPECT_EQ(Logo::total_xiuwei, -1);
+}
