@@ -307,3 +307,29 @@ TEST_F(SceneTest, SceneLoadKeepsKeptObjectsAndRemovesTheRest) {
     EXPECT_EQ(scene().name(), "B");
     EXPECT_TRUE(logged("Nowhere"));
 }
+
+TEST_F(SceneTest, SceneChangeFromInsideATickWaitsForTheFrameEnd) {
+    struct Changer : Component {
+        void fixedUpdate() override {
+            E().loadSceneNow("B");
+            // Still here: the scene is replaced at the end of the frame.
+            gameObject().name = "still-alive";
+        }
+    };
+    e().scenes().add("A", [](Scene& s) { s.create("ctl")->add<Changer>(); });
+    e().scenes().add("B", [](Scene& s) { s.create("b"); });
+    e().loadSceneNow("A");
+    e().frame(0.02);
+    EXPECT_EQ(scene().name(), "B");
+    EXPECT_NE(scene().findObject("b"), nullptr);
+}
+
+TEST_F(SceneTest, PlainAddsAwakeAndStartBeforeTheFirstTick) {
+    // Outside a build: fields set after add() are whole when awake() runs.
+    GameObject* o = scene().create("o");
+    Rec* r = addRec(o, "plain");
+    EXPECT_TRUE(g_calls.empty());
+    r->id = "wired";
+    e().frame(0.02);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"wired:awake", "wired:start", "wired:fixed", "wired:update"}));
+}

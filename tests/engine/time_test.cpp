@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics.h"
 #include "engine_fixture.h"
 
 using namespace eng;
@@ -78,7 +79,13 @@ TEST_F(TimeTest, TimeScaleZeroStopsTicksTweensAndClipsButButtonsWork) {
     GameObject* btn = scene().create("btn", canvas);
     btn->add<Button>()->onClick = [&] { ++clicks; };
 
+    GameObject* shot = scene().create("shot");
+    shot->add<Body>()->setVelocity({5, 0});
+    shot->add<Collider>();
+
     frames(1);
+    float shotX = shot->position().x;
+    EXPECT_GT(shotX, 0) << "the world moves while time runs";
     int fixedBefore = t->fixed;
     float xBefore = mover->localPosition.x;
     float clipBefore = s->clipTime();
@@ -90,6 +97,7 @@ TEST_F(TimeTest, TimeScaleZeroStopsTicksTweensAndClipsButButtonsWork) {
     EXPECT_EQ(s->clipTime(), clipBefore);
     EXPECT_TRUE(s->playing());
     EXPECT_EQ(e().time().deltaTime, 0);
+    EXPECT_EQ(shot->position().x, shotX) << "no physics step";
 
     e().pointerDown({0, 0});
     e().pointerUp({0, 0});
