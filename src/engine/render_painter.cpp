@@ -335,6 +335,30 @@ void Painter::drawCanvases(Engine& e) {
                     quad(en->tex, nullptr, {cx, cy}, {w, h}, xf.rot, false, Color{255, 255, 255, tx->color.a});
                 }
             }
+            // A rig on a UI object (map figures): rig units per reference pixel.
+            if (auto* sk = o.get<Skeleton>(); sk && sk->enabled) {
+                if (const RigDef* def = e.rigs().find(sk->rig)) {
+                    float unit = def->unit > 0 ? def->unit : 1.f;
+                    auto parts = sk->pose();
+                    std::stable_sort(parts.begin(), parts.end(),
+                                     [](const PosedPart& a, const PosedPart& b) { return a.part->depth < b.part->depth; });
+                    float rr = xf.rot * 3.14159265f / 180.f, cr = std::cos(rr), sr = std::sin(rr);
+                    for (const PosedPart& pp : parts) {
+                        const Tex* t = texture(e, pp.part->picture);
+                        if (!t) continue;
+                        Vec2 lp{pp.pos.x / unit * xf.scale.x, pp.pos.y / unit * xf.scale.y};
+                        Vec2 cp = xf.pos + Vec2{lp.x * cr - lp.y * sr, lp.x * sr + lp.y * cr};
+                        bool mirror = (xf.scale.x < 0) != sk->flipX;
+                        if (pp.scale.x < 0) mirror = !mirror;
+                        float partRot = (xf.scale.x < 0) != (xf.scale.y < 0) ? -pp.rot : pp.rot;
+                        Color tint = mul(mul(pp.part->tint, sk->tint),
+                                         Color{255, 255, 255, static_cast<uint8_t>(std::clamp(pp.alpha, 0.f, 1.f) * 255)});
+                        Vec2 sizePx{pp.part->size.x * std::fabs(pp.scale.x) / unit * std::fabs(xf.scale.x) * lb.scale,
+                                    pp.part->size.y * std::fabs(pp.scale.y) / unit * std::fabs(xf.scale.y) * lb.scale};
+                        quad(t->tex, nullptr, lb.toScreen(cp), sizePx, xf.rot + partRot, mirror, tint, pp.part->pivot);
+                    }
+                }
+            }
             for (GameObject* ch : o.children()) visit(*ch);
         };
         visit(root);
