@@ -16,7 +16,9 @@
 //   random   picks either choice at random; the rest as above.
 //
 // Usage: jh_balance [--dir TABLES_DIR] [--runs N] [--seed N] [--moves-per-day N]
-//                   [--player careful|random] [--outcomes]
+//                   [--player careful|random] [--outcomes] [--expect-fit PCT]
+// --expect-fit makes the exit code 1 when, at any of the three battles, fewer
+// than PCT percent of the journeys arrive fit to fight (a guard for edits).
 // --outcomes also lists how often each character outcome was taken and what
 // it added up to over all journeys, the place to look when tuning.
 #include <algorithm>
@@ -164,6 +166,7 @@ int main(int argc, char** argv) {
     uint64_t seed = 1;
     std::string player = "careful";
     bool listOutcomes = false;
+    double expectFit = -1;
     for (int i = 1; i < argc; i += 2) {
         std::string k = argv[i];
         if (k == "--outcomes") {
@@ -181,6 +184,7 @@ int main(int argc, char** argv) {
         else if (k == "--seed") seed = std::strtoull(v.c_str(), nullptr, 10);
         else if (k == "--moves-per-day") perDay = std::max(1, std::atoi(v.c_str()));
         else if (k == "--player") player = v;
+        else if (k == "--expect-fit") expectFit = std::atof(v.c_str());
         else {
             std::fprintf(stderr, "unknown option %s\n", k.c_str());
             return 2;
@@ -243,11 +247,17 @@ int main(int argc, char** argv) {
                         c.at(1));
         }
     }
+    int rc = 0;
+    for (int m : checkpoints)
+        if (expectFit >= 0 && 100.0 * ready[m] / runs < expectFit) {
+            std::printf("move %d: fewer than %.1f%% of the journeys arrive fit to fight\n", m, expectFit);
+            rc = 1;
+        }
     if (listOutcomes) {
         std::printf("outcomes over all journeys (taken, amount summed, per journey):\n");
         for (const auto& [key, tally] : sim.outcomes)
             std::printf("  %-28s %8ld %8ld %7.2f\n", key.c_str(), tally.count, tally.total,
                         double(tally.total) / runs);
     }
-    return 0;
+    return rc;
 }
