@@ -37,6 +37,12 @@ public:
     int game_npc_index = 1;          // 1..10, the current character
     int game_npc_rand_id = 0;        // 0..4, the current variant
     int read_step = 0;               // next file of readData (0..14)
+    // Safe reads of the named tables (zhulin_data, yiguan_data, ...): an empty
+    // text outside the table; a number cell reads "x" as 0 only where allowX,
+    // and a cell that does not parse reads as 0 and is logged with its file,
+    // line and column.
+    static std::string tableCell(const EventTable& t, int column, int row);
+    static int tableNumber(const EventTable& t, int column, int row, bool allowX);
 
     // Everything below is the map's own (travel, encounters, attributes).
 };

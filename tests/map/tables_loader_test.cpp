@@ -176,6 +176,26 @@ TEST_F(TablesLoader, CharacterCellsFollowTheCurrentVariant) {
     }
 }
 
+TEST_F(TablesLoader, NamedTableCellsReadSafely) {
+    auto clinic = grid("clinic", 5, 5);
+    clinic[2 + 3] = "a,b,c,根骨,x";
+    write("yiguan_data.csv", crlf(clinic));
+    auto shop = grid("shop", 5, 5);
+    shop[2 + 3] = "a,b,c,銀子,30";
+    write("shangpu_data.csv", crlf(shop));
+    MyPlay my;
+    loadAll(my);
+    EXPECT_EQ(MyPlay::tableCell(MyPlay::yiguan_data, 3, 3), "根骨");
+    EXPECT_EQ(MyPlay::tableNumber(MyPlay::shangpu_data, 4, 3, false), 30);
+    EXPECT_EQ(MyPlay::tableNumber(MyPlay::yiguan_data, 4, 3, false), 0);  // "x" not allowed here
+    EXPECT_TRUE(logged("tables: yiguan_data.csv:6:5: not a number"));
+    EXPECT_EQ(MyPlay::tableCell(MyPlay::zhulin_data, 1, 50), "");
+    EXPECT_EQ(MyPlay::tableCell(MyPlay::zhulin_data, 1, 45), "bamboo 1 45");
+    MyPlay::zhulin_data.clear();
+    EXPECT_EQ(MyPlay::tableCell(MyPlay::zhulin_data, 1, 0), "");
+    EXPECT_EQ(MyPlay::tableNumber(MyPlay::zhulin_data, 1, 0, true), 0);
+}
+
 TEST_F(TablesLoader, FaultyFilesLoadSoundly) {
     fs::remove(dir / "tables" / "zhulin_data.csv");
     fs::remove(dir / "tables" / "npc4.csv");
