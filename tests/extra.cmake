@@ -8,3 +8,6 @@ if(TARGET jianghu)
             -DWORK=${CMAKE_CURRENT_BINARY_DIR}/tables_check_work
             -P ${CMAKE_CURRENT_SOURCE_DIR}/tables_check.cmake)
 endif()
+
+# The drawing showcase in a window, for looking at the window path by eye and under Xvfb.
+include(${CMAKE_CURRENT_SOURCE_DIR}/render_demo/render_demo.cmake)

@@ -61,13 +61,17 @@ void DesktopHost::drawCards(OverlayCanvas& c) const {
     c.fillRect(sc, ss, Color{214, 204, 180, 255});
     float t = anim_;
     c.disc({sc.x - 250 + std::fmod(t * 60.f, 500.f), sc.y + 110}, 45, Color{190, 48, 36, 220});
+    // Hills as stacked strokes that drift past; they stand on the road and
+    // never leave the screen.
+    float ground = sc.y - ss.y / 2 + 40;
     for (int i = 0; i < 7; ++i) {
         float x = std::fmod(i * 140.f - t * 90.f + 2000.f, 980.f) - 490.f;
-        float h = 80.f + 50.f * std::sin(i * 1.7f);
-        if (x - 60 > -ss.x / 2 && x + 60 < ss.x / 2)
-            c.disc({sc.x + x, sc.y - ss.y / 2 + h * 0.5f}, h * 0.8f, Color{40, 34, 30, 150});
+        float w = 120.f + 60.f * std::fabs(std::sin(i * 1.7f)), h = w * 0.8f;
+        if (x - w / 2 < -ss.x / 2 || x + w / 2 > ss.x / 2) continue;
+        for (int k = 0; k < 6; ++k)
+            c.fillRect({sc.x + x, ground + h * (k + 0.5f) / 6}, {w * (1 - k / 6.f), h / 6 + 1}, Color{40, 34, 30, 120});
     }
-    c.fillRect({sc.x, sc.y - ss.y / 2 + 20}, {ss.x, 40}, Color{60, 52, 46, 255});
+    c.fillRect({sc.x, ground - 20}, {ss.x, 40}, Color{60, 52, 46, 255});
     c.frameRect(sc, ss, 6, ink);
     if (card_ == Card::Video) {
         c.text("影片播放中", {cc.x - 150, cc.y + 250}, 54, ink);

@@ -54,6 +54,7 @@ private:
     bool controllersOpen_ = false;
     Ref<Button> focus_;
     bool focusShown_ = false;
+    Uint64 graceUntil_ = 0;
 };
 
 Vec2 SdlWindow::toPixels(int x, int y) const {
@@ -70,7 +71,9 @@ void SdlWindow::syncScreenSize(Engine& e) {
 }
 
 void SdlWindow::suspend(Engine& e) {
-    if (suspended_) return;
+    // A window being mapped may flicker hidden/shown before its first frames;
+    // that is no pause.
+    if (suspended_ || SDL_GetTicks64() < graceUntil_) return;
     suspended_ = true;
     waitClick_ = false;
     e.audio().setMuted(true);
@@ -270,6 +273,7 @@ void SdlWindow::drawOverlay(Engine& e, OverlayCanvas& c) {
 
 int SdlWindow::run(Engine& e) {
     syncScreenSize(e);
+    graceUntil_ = SDL_GetTicks64() + 500;
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     bool first = true;

@@ -1,0 +1,58 @@
+// Shows the drawing showcase scene in a window (or writes one shot headless),
+// so the window path can be looked at and screenshotted under Xvfb.
+//   render_demo [--size WxH] [--shot FILE] [--seconds S] [--fullscreen]
+// Its go button asks the desktop host for a rewarded video.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "../engine/render_scene.h"
+#include "engine/engine.h"
+#include "engine/host_desktop.h"
+#include "engine/render.h"
+
+int main(int argc, char** argv) {
+    eng::EngineOptions o;
+    o.headless = false;
+    std::string shot;
+    double seconds = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--size" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%dx%d", &o.width, &o.height) != 2) {
+                std::fprintf(stderr, "render_demo: --size wants WxH\n");
+                return 2;
+            }
+        } else if (a == "--shot" && i + 1 < argc) {
+            shot = argv[++i];
+            o.headless = true;
+        } else if (a == "--seconds" && i + 1 < argc) {
+            seconds = std::atof(argv[++i]);
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else {
+            std::fprintf(stderr, "usage: render_demo [--size WxH] [--shot FILE] [--seconds S] [--fullscreen]\n");
+            return 2;
+        }
+    }
+    o.assetsDir = JH_ASSETS_DIR;
+    o.saveDir = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) + "/jh_render_demo";
+    eng::Engine e(o);
+    if (!o.headless && !e.window()) return 1;
+    if (!o.headless) e.setHost(eng::makeDesktopHost());
+    render_test::addTestPictures(e, o.saveDir + "/pics");
+    render_test::registerShowcase(e);
+    e.loadSceneNow("RenderShowcase");
+    if (auto* go = e.scene().findObject("btn_go"))
+        go->get<eng::Button>()->onClick = [&e] { e.host().call("showRewardVideoAD", {}); };
+    if (!shot.empty()) {
+        for (int i = 0; i < 20; ++i) e.frame(1 / 60.0);
+        return eng::writeShot(e, shot) ? 0 : 1;
+    }
+    if (seconds > 0)
+        e.addFrameHook([&e, seconds] {
+            if (e.time().realtimeSinceStartup >= seconds) e.quit();
+        });
+    return e.window()->run(e);
+}
