@@ -59,8 +59,8 @@ void buildTitle(eng::Scene& s) {
         ui_kit::image(canvas, "title_name", "ui/title_name", {0, 520}, {900, 400});
     else
         ui_kit::text(canvas, "title_name", "江湖路", {0, 520}, 300, {1000, 400});
-    if (hasPicture("ui/seal")) ui_kit::image(canvas, "seal", "ui/seal", {360, 300}, {120, 120});
-    ui_kit::text(canvas, "txt_motto", "一襲青衫　一柄長劍　踏遍江湖", {0, 230}, 46, {1000, 80});
+    GameObject* motto = ui_kit::text(canvas, "txt_motto", "一襲青衫　一柄長劍　踏遍江湖", {0, 250}, 46, {1000, 80});
+    motto->get<eng::Text>()->outline = true;  // stays legible over the pine
 
     GameObject* logoObj = s.create("Logo");
     auto* logo = logoObj->add<Logo>();
@@ -127,6 +127,17 @@ void registerTitleScene(eng::Engine& e) {
         j["kind"] = eng::E().host().kind();
         j["calls"] = eng::E().host().calls;
         j["count"] = eng::E().host().calls.size();
+        return j;
+    });
+    // The title's own state while it is loaded: its music.
+    e.addDumpSection("title", [] {
+        nlohmann::json j = nlohmann::json::object();
+        eng::GameObject* o = eng::E().scene().findObject("Logo");
+        Logo* logo = o ? o->get<Logo>() : nullptr;
+        if (logo) {
+            eng::AudioSource* music = logo->as_bg.get();
+            j["music"] = music != nullptr && music->isPlaying();
+        }
         return j;
     });
     e.addDumpSection("ads", [] {
