@@ -3,6 +3,7 @@
 //   build/bench/tick_bench --benchmark_filter=FixedTick
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <unistd.h>
 
@@ -13,7 +14,8 @@ using namespace eng;
 namespace {
 
 // A behaviour that does a little per tick, as the actors do: a timer and a
-// steer (a slow turn about the centre, so the crowd keeps its density).
+// steer (a small closed circle every 0.5 s, so the crowd keeps its density
+// however long the benchmark runs).
 struct Drifter : Component {
     Body* body = nullptr;
     float timer = 0;
@@ -21,8 +23,8 @@ struct Drifter : Component {
     void fixedUpdate() override {
         timer += Time::fixedDeltaTime;
         if (timer >= 0.5f) timer = 0;
-        Vec3 p = gameObject().position();
-        if (body) body->setVelocity({-p.y * 0.2f, p.x * 0.2f});
+        float a = timer * 4 * 3.14159265f;  // one turn per 0.5 s
+        if (body) body->setVelocity({std::cos(a), std::sin(a)});
     }
     void onTriggerEnter(Collider&) override { timer = 0; }
 };
