@@ -47,8 +47,10 @@ class Part:
     def taper(self, pts, w0, w1, fill):
         stroke(self.d, self.pts(pts), w0 * self.k, w1 * self.k, _c(fill))
 
-    def finish(self, outline_color, outline_w):
+    def finish(self, outline_color, outline_w, texture=0.09):
         img = self.img
+        if texture:
+            img = ink_texture(img, texture)
         if outline_w > 0:
             img = ink.outline(img, max(1, int(outline_w * self.k)), outline_color)
         img = down(img, round(self.w * PX), round(self.h * PX))
@@ -59,6 +61,16 @@ class Part:
 
     def size(self):
         return (self.w, self.h)
+
+
+def ink_texture(img, amount):
+    """Uneven wash inside the shapes, like colour laid on with a brush."""
+    import numpy as np
+    w, h = img.size
+    n = ink.noise2d(w, h, max(6, w // 10), (w * 31 + h) % 997, 3)
+    a = np.asarray(img).astype(np.float32)
+    a[:, :, :3] *= (1 - amount + amount * 1.4 * n)[:, :, None]
+    return Image.fromarray(np.clip(a, 0, 255).astype(np.uint8), "RGBA")
 
 
 def _c(c):
@@ -106,18 +118,22 @@ LOOKS = {
     # companions
     "healer": look((176, 150, 212), (250, 246, 252), head="bun", weapon="gourd", qi=(190, 255, 190)),
     "guard": look((186, 146, 64), (90, 60, 30), head="headband_dark", weapon="bell", qi=(255, 220, 120), wide=1.08),
-    # wandering characters of the map
-    "npc1": look((146, 148, 146), (60, 62, 62), head="topknot", weapon="sword"),
-    "npc2": look((150, 136, 110), (90, 80, 64), head="strawhat", beard=(200, 200, 196), weapon="rod"),
-    "npc3": look((232, 176, 186), (250, 240, 244), head="bun", weapon="fan"),
-    "npc4": look((138, 112, 80), (96, 76, 52), head="messy", weapon="stick"),
-    "npc5": look((92, 132, 172), (236, 240, 246), head="scholar", weapon="fan"),
-    "npc6": look((206, 224, 204), (70, 118, 84), head="scholar", beard=HAIR, weapon="gourd"),
-    "npc7": look((170, 118, 54), (96, 60, 30), head="round_hat", weapon="abacus", wide=1.15),
-    "npc8": look((128, 70, 60), (60, 36, 30), head="messy", weapon="gourd"),
-    "npc9": look((78, 70, 62), (160, 120, 60), head="headband_dark", beard=HAIR, weapon="bigsaber", wide=1.25),
-    "npc10": look((210, 212, 202), (100, 104, 98), hair=WHITE_HAIR, head="crown", beard=WHITE_HAIR,
-                  weapon="staff"),
+    # wandering characters of the map, as the character tables tell of them
+    "npc1": look((128, 118, 104), (64, 56, 48), head="messy", beard=HAIR, weapon="saber"),          # drunken saber
+    "npc2": look((196, 192, 180), (96, 92, 84), hair=WHITE_HAIR, head="topknot", beard=WHITE_HAIR,
+                 weapon="qin"),                                                                      # old qin player
+    "npc3": look((150, 60, 52), (230, 196, 120), head="round_hat", weapon="dicecup", wide=1.1),     # gambling dealer
+    "npc4": look((150, 196, 150), (246, 240, 226), head="bun", weapon="basket"),                    # herb girl
+    "npc5": look((52, 54, 64), (120, 124, 136), head="masked", weapon="dagger"),                    # man in black
+    "npc6": look((214, 226, 212), (70, 118, 84), hair=WHITE_HAIR, head="scholar", beard=WHITE_HAIR,
+                 weapon="medbox"),                                                                   # old physician
+    "npc7": look((170, 118, 54), (96, 60, 30), head="round_hat", weapon="abacus", wide=1.15),       # merchant
+    "npc8": look((168, 156, 132), (110, 70, 40), skin=(226, 188, 150), head="bald", weapon="bowl",
+                 boots=(206, 170, 134)),                                                             # barefoot monk
+    "npc9": look((78, 70, 62), (160, 120, 60), head="headband_dark", beard=HAIR, weapon="axe",
+                 wide=1.3),                                                                          # bandit king
+    "npc10": look((218, 220, 214), (100, 104, 98), hair=WHITE_HAIR, head="topknot", beard=WHITE_HAIR,
+                  weapon="longsword"),                                                               # white-haired sword
 }
 
 # Weapons: picture bounds in local units (tip up, origin at the grip) and the
@@ -137,6 +153,13 @@ WEAPONS = {
     "gourd": dict(rest=0, style="slash"),
     "abacus": dict(rest=0, style="slash"),
     "bell": dict(rest=0, style="slash"),
+    "qin": dict(rest=150, style="slash"),
+    "dicecup": dict(rest=0, style="slash"),
+    "basket": dict(rest=0, style="slash"),
+    "dagger": dict(rest=60, style="slash"),
+    "medbox": dict(rest=0, style="slash"),
+    "bowl": dict(rest=0, style="slash"),
+    "axe": dict(rest=20, style="slash"),
 }
 
 ARM_F_REST = -12
@@ -190,8 +213,9 @@ def draw_head(L):
             p.ellipse(-8 + k * 7, 44, 1.6, 1.6, shade(skin, 0.6))
     p.ellipse(9, 26, 4, 6, shade(skin, 0.92))
     # face: two eyes, brows, a mouth
-    p.line([(-20, 30), (-14, 30)], 2.2, INK)
-    p.line([(-8, 30), (-3, 30)], 2.0, INK)
+    p.ellipse(-16.5, 29.5, 2.6, 3.0, INK)
+    p.ellipse(-5, 29.5, 2.3, 2.8, INK)
+    p.ellipse(-17.2, 30.6, 0.8, 0.8, (255, 255, 255))
     p.line([(-21, 36), (-13, 37)], 1.5, INK)
     p.line([(-9, 37), (-2, 36)], 1.3, INK)
     p.line([(-17, 17), (-12, 17)], 1.3, shade(skin, 0.55))
@@ -232,6 +256,10 @@ def draw_head(L):
         p.ellipse(2, 50, 26, 6, (60, 44, 34))
         p.poly([(-16, 50), (20, 50), (16, 68), (-12, 68)], (80, 60, 44))
         p.ellipse(2, 70, 4, 3, (220, 180, 90))
+    elif hd == "masked":
+        p.poly([(-23, 24), (-4, 22), (12, 26), (12, 6), (-4, 2), (-20, 10)], (40, 42, 50))
+        p.taper([(-22, 42), (2, 47), (23, 42)], 5, 5, (40, 42, 50))
+        p.ellipse(8, 56, 8, 7, hair)
     elif hd == "messy":
         for k in range(7):
             a = math.radians(-60 + k * 30)
@@ -344,6 +372,52 @@ def draw_weapon(kind):
         p.line([(-14, -30), (14, -30)], 1.6, (150, 110, 40))
         p.ellipse(0, -32, 3, 3, (150, 110, 40))
         return p, 1.6
+    if kind == "qin":
+        p = Part(-10, 10, -20, 110)
+        p.poly([(-8, -18), (8, -18), (7, 108), (-7, 108)], (90, 56, 36))
+        p.poly([(-5, -14), (5, -14), (4, 104), (-4, 104)], (120, 76, 46))
+        for k in range(4):
+            p.line([(-3 + k * 2, -12), (-3 + k * 2, 102)], 0.4, (236, 226, 200))
+        return p, 1.4
+    if kind == "dicecup":
+        p = Part(-12, 12, -26, 4)
+        p.poly([(-8, 2), (8, 2), (11, -24), (-11, -24)], (70, 44, 30))
+        p.line([(-11, -20), (11, -20)], 1.4, (200, 160, 72))
+        p.line([(-9, -2), (9, -2)], 1.4, (200, 160, 72))
+        return p, 1.6
+    if kind == "basket":
+        p = Part(-18, 18, -36, 6)
+        p.line([(-12, -12), (0, 4), (12, -12)], 1.6, (150, 116, 60))
+        p.poly([(-16, -12), (16, -12), (12, -34), (-12, -34)], (196, 160, 90))
+        for k in range(4):
+            p.line([(-15 + k, -16 - k * 5), (15 - k, -16 - k * 5)], 0.8, (140, 104, 50))
+        p.ellipse(-6, -10, 5, 3, (80, 150, 70))
+        p.ellipse(5, -10, 5, 3, (70, 130, 60))
+        return p, 1.6
+    if kind == "dagger":
+        p = Part(-6, 6, -10, 44)
+        p.poly([(-3, 4), (3, 4), (1, 42), (0, 44), (-1, 42)], (222, 228, 236))
+        p.poly([(-6, 1), (6, 1), (6, 4), (-6, 4)], (60, 60, 70))
+        p.poly([(-2, -8), (2, -8), (2, 1), (-2, 1)], (40, 40, 46))
+        return p, 1.4
+    if kind == "medbox":
+        p = Part(-18, 18, -38, 6)
+        p.line([(-10, -14), (0, 4), (10, -14)], 1.4, (90, 60, 40))
+        p.poly([(-16, -14), (16, -14), (16, -36), (-16, -36)], (140, 96, 56))
+        p.poly([(-3, -18), (3, -18), (3, -32), (-3, -32)], (250, 246, 236))
+        p.poly([(-7, -22), (7, -22), (7, -28), (-7, -28)], (250, 246, 236))
+        return p, 1.6
+    if kind == "bowl":
+        p = Part(-14, 14, -16, 4)
+        p.poly([(-13, 2), (13, 2), (8, -12), (-8, -12)], (90, 70, 56))
+        p.line([(-13, 2), (13, 2)], 1.6, (60, 46, 36))
+        return p, 1.6
+    if kind == "axe":
+        p = Part(-34, 12, -30, 130)
+        p.poly([(-3, -28), (3, -28), (3, 128), (-3, 128)], (110, 76, 46))
+        p.poly([(-2, 122), (-32, 128), (-34, 100), (-28, 84), (-2, 92)], (206, 212, 220))
+        p.line([(-32, 126), (-34, 100), (-28, 86)], 1.2, (150, 156, 170))
+        return p, 1.6
     raise ValueError(kind)
 
 
@@ -408,7 +482,7 @@ def build_figure_pictures(root, key):
     if L["ribbon"]:
         put("ribbon", draw_ribbon(L), "head", (18, 48), depth=45)
     q = draw_qi(L["qi"])
-    save(q.finish(None, 0), root, base + "qi")
+    save(q.finish(None, 0, 0), root, base + "qi")
     parts.append(part_entry("qi", base + "qi", "arm_f", (-4, -66), q, 0, 80))
     return parts
 

@@ -163,7 +163,7 @@ def mist(img, y0, y1, color=PAPER, alpha=0.8):
     yy = np.arange(h, dtype=np.float32)[:, None]
     c = (y0 + y1) / 2
     half = (y1 - y0) / 2
-    m = np.clip(1 - np.abs(yy - c) / half, 0, 1) ** 1.5
+    m = np.exp(-((yy - c) / (half * 0.6)) ** 2)
     m = np.repeat(m, w, axis=1)
     wash(img, m.astype(np.float32), color, alpha)
 
@@ -238,7 +238,8 @@ def bamboo(img, x, y_bottom, height, thick, seed, color=INK, leaves=True, lean=0
         y0 = y_bottom - i * seg_h
         y1 = y0 - seg_h + thick * 0.25
         x1 = cx + lean * seg_h
-        tone = tuple(int(c + (r.rand() * 30)) for c in color[:3]) + ((color[3],) if len(color) > 3 else (255,))
+        off = r.rand() * 30
+        tone = tuple(int(min(255, c + off)) for c in color[:3]) + ((color[3],) if len(color) > 3 else (255,))
         stroke(d, [(cx, y0 - thick * 0.2), (x1, y1)], thick, thick * 0.92, tone)
         # node
         d.line([(x1 - thick * 0.7, y1), (x1 + thick * 0.7, y1)], fill=tone, width=max(1, int(thick * 0.25)))
@@ -255,32 +256,52 @@ def bamboo(img, x, y_bottom, height, thick, seed, color=INK, leaves=True, lean=0
 
 
 def pine(img, x, y_bottom, height, seed, color=INK, lean=0.3):
-    d = ImageDraw.Draw(img)
+    """A gnarled pine: a curving trunk in dry strokes, flat clouds of needles."""
     r = rng(seed)
+    col = tuple(color[:3])
+    a = color[3] if len(color) > 3 else 255
+    layer = new(*img.size)
+    d = ImageDraw.Draw(layer)
     trunk = []
     cx, cy = x, y_bottom
-    n = 7
+    n = 9
     for i in range(n + 1):
         trunk.append((cx, cy))
+        t = i / n
         cy -= height / n
-        cx += (r.rand() - 0.5) * height * 0.08 + lean * height / n
-    stroke(d, trunk, height * 0.07, height * 0.025, color, jitter=0.2, seed=seed)
+        cx += lean * height / n * (1.4 - t) + math.sin(t * 5 + seed) * height * 0.015
+    stroke(d, trunk, height * 0.075, height * 0.03, col + (a,), jitter=0.15, seed=seed)
+    # bark: short pale scratches along the trunk
+    for i in range(1, n):
+        bx, by = trunk[i]
+        d.arc([bx - height * 0.02, by - height * 0.01, bx + height * 0.02, by + height * 0.01], 0, 180,
+              fill=(120, 116, 108, a), width=max(1, int(height * 0.004)))
+    clusters = []
     for i in range(3, n + 1):
         bx, by = trunk[i]
-        side = 1 if i % 2 else -1
-        length = height * (0.35 - i * 0.02) * (0.8 + r.rand() * 0.4)
-        end = (bx + side * length, by + (r.rand() - 0.3) * height * 0.05)
-        stroke(d, [(bx, by), end], height * 0.025, height * 0.008, color)
-        # needle clusters: flat dark clouds of short strokes
-        for k in range(int(9 + r.rand() * 6)):
-            t = r.rand()
-            px = bx + (end[0] - bx) * t + (r.rand() - 0.5) * length * 0.3
-            py = by + (end[1] - by) * t - r.rand() * height * 0.05
-            wdt = length * (0.25 + r.rand() * 0.25)
-            for j in range(6):
-                ox = px + (j - 3) * wdt / 6
-                d.line([(ox, py), (ox + wdt * 0.08, py - wdt * 0.22)], fill=color, width=max(1, int(height * 0.006)))
-            d.ellipse([px - wdt / 2, py - wdt * 0.12, px + wdt / 2, py + wdt * 0.08], fill=color)
+        side = 1 if (i + seed) % 2 else -1
+        length = height * (0.38 - (i - 3) * 0.03) * (0.8 + r.rand() * 0.4)
+        mid = (bx + side * length * 0.5, by - height * 0.02 + r.rand() * height * 0.03)
+        end = (bx + side * length, by + (r.rand() - 0.6) * height * 0.06)
+        stroke(d, bezier((bx, by), mid, end, 12), height * 0.028, height * 0.008, col + (a,))
+        clusters.append((end, length))
+        clusters.append((((bx + end[0]) / 2, (by + end[1]) / 2 - height * 0.015), length * 0.8))
+    clusters.append((trunk[-1], height * 0.3))
+    for (px, py), length in clusters:
+        cw, ch = length * 0.7, length * 0.2
+        for k in range(5):
+            ox = px + (r.rand() - 0.5) * cw * 0.6
+            oy = py + (r.rand() - 0.5) * ch * 0.5
+            w2, h2 = cw * (0.4 + r.rand() * 0.3), ch * (0.5 + r.rand() * 0.3)
+            d.ellipse([ox - w2, oy - h2 * 1.1, ox + w2, oy + h2 * 0.5], fill=col + (int(a * 0.92),))
+        # needle fringe along the lower edge
+        for k in range(int(cw / max(2, height * 0.012))):
+            nx = px - cw * 0.8 + k * max(2, height * 0.012) * 1.6
+            ny = py + ch * 0.35
+            d.line([(nx, ny), (nx + height * 0.006, ny + height * 0.02)], fill=col + (a,),
+                   width=max(1, int(height * 0.004)))
+    layer = rough_alpha(layer, seed, 0.2, 5)
+    img.alpha_composite(layer)
     return img
 
 

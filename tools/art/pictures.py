@@ -268,17 +268,34 @@ def title_bg(w, h):
     d.line([(bx + 8, by), (bx + 2, by - 52)], fill=INK + (230,), width=3)
     d.polygon([(bx - 6, by - 28), (bx + 10, by - 40), (bx + 26, by - 28)], fill=INK + (230,))
     # foreground cliff with a pine at the right, bamboo at the left
-    cliff = new(w, h)
-    cd = ImageDraw.Draw(cliff)
     pts = [(w, h * 0.62), (w * 0.82, h * 0.66), (w * 0.74, h * 0.76), (w * 0.7, h * 0.9), (w * 0.76, h), (w, h)]
-    cd.polygon(pts, fill=INK + (235,))
-    cliff = ink.rough_alpha(cliff, 3, 0.3, 14)
-    im.alpha_composite(cliff)
+    im.alpha_composite(cliff(w, h, pts, 3))
     ink.pine(im, w * 0.86, h * 0.65, h * 0.3, 41, INK + (240,), lean=-0.35)
     for i, x in enumerate([40, 90, 150]):
         ink.bamboo(im, x, h * 1.0, h * (0.55 - i * 0.07), 16 - i * 3, 50 + i, (30, 34, 28, 235), lean=0.04)
     ink.mist(im, h * 0.92, h * 1.05, PAPER, 0.35)
     return im
+
+
+def cliff(w, h, pts, seed):
+    """A rock face in ink wash: dark along its outline, paler inside, with texture strokes."""
+    m = new(w, h)
+    ImageDraw.Draw(m).polygon(pts, fill=(255, 255, 255, 255))
+    mask = np.asarray(m)[:, :, 3].astype(np.float32) / 255
+    inner = np.asarray(ink.blur(m, 40))[:, :, 3].astype(np.float32) / 255
+    n = ink.noise2d(w, h, 60, seed, 4)
+    tone = mask * np.clip(1.25 - inner * 0.75 + (n - 0.5) * 0.5, 0, 1)
+    layer = ink.wash(new(w, h), tone.astype(np.float32), INK, 0.95)
+    d = ImageDraw.Draw(layer)
+    r = ink.rng(seed)
+    xs = [p[0] for p in pts]
+    ys = [p[1] for p in pts]
+    for k in range(60):
+        x = min(xs) + r.rand() * (max(xs) - min(xs))
+        y = min(ys) + r.rand() * (max(ys) - min(ys))
+        if x < w and y < h and mask[int(y), int(min(w - 1, x))] > 0:
+            stroke(d, [(x, y), (x - 30 - r.rand() * 40, y + 50 + r.rand() * 60)], 8, 2, INK + (160,))
+    return ink.rough_alpha(layer, seed, 0.12, 4)
 
 
 def title_name(w, h):
@@ -325,6 +342,18 @@ def map_bg(w, h):
     ink.mist(im, h * 0.32, h * 0.42, PAPER, 0.6)
     ink.mountains(im, h * 0.47, h * 0.13, (132, 128, 120), 63, cell=240, fade=150, alpha=0.7, periodic=True)
     ink.mist(im, h * 0.44, h * 0.52, PAPER, 0.6)
+    # far trees: small dark-wash crowns along the far edge of the road, repeating
+    r = ink.rng(69)
+    trees = new(w, h)
+    for k in range(18):
+        x = (k + r.rand() * 0.6) * w / 18
+        th = 120 + r.rand() * 120
+        for ox in (0, -w, w):
+            if r.rand() < 0.45:
+                ink.bamboo(trees, x + ox, 985, th * 1.3, 6, 300 + k, (90, 96, 86, 170), lean=0.02)
+            else:
+                ink.pine(trees, x + ox, 985, th, 400 + k, (96, 94, 88, 170), lean=(r.rand() - 0.5) * 0.5)
+    im.alpha_composite(ink.blur(trees, 1.2))
     # road: a pale ochre band with ink edges (rows ~975..1215)
     road = np.zeros((h, w), np.float32)
     yy = np.arange(h, dtype=np.float32)[:, None]
@@ -375,7 +404,7 @@ def place_pavilion(s):
     S = s * ss
     d = ImageDraw.Draw(im)
     gy = S * 0.96
-    ink.pine(im, S * 0.82, gy, S * 0.75, 71, INK + (235,), lean=-0.25)
+    ink.pine(im, S * 0.86, gy, S * 0.62, 71, (70, 66, 60, 230), lean=-0.2)
     # pavilion: a hexagonal roof with upturned eaves on four posts
     cx = S * 0.42
     rw = S * 0.34
@@ -692,37 +721,76 @@ def battle(root):
 
 
 def arena(w, h):
-    im = ink.paper(w, h, 141, base=(214, 206, 188), vignette=0.1)
+    im = ink.paper(w, h, 141, base=(218, 210, 192), vignette=0.08)
     d = ImageDraw.Draw(im)
-    # flagstones in staggered rows
-    tile = 150
     r = ink.rng(142)
-    for row in range(h // (tile // 2) + 1):
-        y = row * tile // 2
-        off = (row % 2) * tile // 2
-        for col in range(-1, w // tile + 2):
-            x = col * tile + off
-            t = 196 + int(r.rand() * 16)
-            d.rectangle([x + 3, y + 3, x + tile - 3, y + tile // 2 - 3], fill=(t, t - 6, t - 18, 255))
-            d.rectangle([x, y, x + tile, y + tile // 2], outline=(150, 142, 128, 255), width=3)
-    n = ink.noise2d(w, h, 120, 143, 4)
-    ink.wash(im, (n ** 2.2).astype(np.float32), (120, 112, 100), 0.35)
-    # visible edges: low walls with dark tiles on both sides, steps at the bottom
     wall = 70
-    for x0 in (0, w - wall):
-        d.rectangle([x0, 0, x0 + wall, h], fill=(150, 52, 40, 255))
-        d.rectangle([x0 + (wall - 22 if x0 == 0 else 0), 0, x0 + (wall if x0 == 0 else 22), h], fill=(54, 50, 48, 255))
-        for y in range(0, h, 40):
-            d.line([(x0, y), (x0 + wall, y)], fill=(110, 40, 32, 255), width=3)
-    d.rectangle([0, h - 80, w, h], fill=(150, 144, 134, 255), outline=INK + (255,), width=4)
+    # big square flagstones, each a slightly different grey, with soft joints
+    tile = 212
+    x0 = wall + ((w - 2 * wall) % tile) / 2
+    for row in range(-1, h // tile + 2):
+        off = (row % 2) * tile / 2
+        for col in range(-1, (w - 2 * wall) // tile + 2):
+            x = x0 + col * tile + off
+            y = row * tile
+            t = 200 + int(r.rand() * 18)
+            d.rectangle([x + 4, y + 4, x + tile - 4, y + tile - 4], fill=(t, t - 5, t - 16, 255))
+            d.rectangle([x, y, x + tile, y + tile], outline=(168, 160, 146, 255), width=4)
+            if r.rand() < 0.25:  # a crack
+                cx, cy = x + r.rand() * tile, y + r.rand() * tile
+                pts = [(cx, cy)]
+                for k in range(4):
+                    cx += (r.rand() - 0.5) * 60
+                    cy += 20 + r.rand() * 20
+                    pts.append((cx, cy))
+                d.line(pts, fill=(160, 152, 138, 255), width=3)
+    n = ink.noise2d(w, h, 160, 143, 4)
+    ink.wash(im, (n ** 2.5).astype(np.float32), (110, 104, 92), 0.3)
+    # a pale bagua ring in the middle of the yard
+    cx, cy = w / 2, h * 0.45
+    for rad, wd in ((300, 8), (250, 4)):
+        pts = [(cx + rad * math.cos(k * math.pi / 4 + math.pi / 8), cy + rad * math.sin(k * math.pi / 4 + math.pi / 8))
+               for k in range(8)]
+        d.polygon(pts, outline=(176, 168, 152, 255))
+        d.line(pts + [pts[0]], fill=(176, 168, 152, 255), width=wd)
+    for k in range(8):
+        a = k * math.pi / 4
+        for j in range(3):
+            rr = 262 + j * 11
+            broken = (k + j) % 2 == 1
+            a0, a1 = a - 0.22, a + 0.22
+            p0 = (cx + rr * math.cos(a0), cy + rr * math.sin(a0))
+            p1 = (cx + rr * math.cos(a1), cy + rr * math.sin(a1))
+            if broken:
+                m = ((p0[0] + p1[0]) / 2, (p0[1] + p1[1]) / 2)
+                d.line([p0, ((p0[0] + m[0]) / 2, (p0[1] + m[1]) / 2)], fill=(176, 168, 152, 255), width=6)
+                d.line([((p1[0] + m[0]) / 2, (p1[1] + m[1]) / 2), p1], fill=(176, 168, 152, 255), width=6)
+            else:
+                d.line([p0, p1], fill=(176, 168, 152, 255), width=6)
+    d.ellipse([cx - 90, cy - 90, cx + 90, cy + 90], outline=(176, 168, 152, 255), width=6)
+    d.arc([cx - 90, cy - 90, cx + 90, cy + 90], 90, 270, fill=(176, 168, 152, 255), width=6)
+    d.pieslice([cx - 90, cy - 90, cx + 90, cy + 90], 90, 270, fill=(196, 188, 172, 255))
+    d.ellipse([cx - 45, cy - 90, cx + 45, cy], fill=(196, 188, 172, 255))
+    d.ellipse([cx - 45, cy, cx + 45, cy + 90], fill=(214, 206, 190, 255))
+    # visible edges: low red walls with dark tile caps on both sides, steps at the bottom
+    for x0w in (0, w - wall):
+        d.rectangle([x0w, 0, x0w + wall, h], fill=(150, 52, 40, 255))
+        cap = (x0w + wall - 24, x0w + wall) if x0w == 0 else (x0w, x0w + 24)
+        d.rectangle([cap[0], 0, cap[1], h], fill=(54, 50, 48, 255))
+        for y in range(0, h, 44):
+            d.line([(cap[0], y), (cap[1], y)], fill=(90, 86, 82, 255), width=3)
+        inner = x0w + wall if x0w == 0 else x0w
+        d.line([(inner, 0), (inner, h)], fill=INK + (255,), width=5)
+    sh = new(w, h)
+    sd = ImageDraw.Draw(sh)
+    sd.rectangle([wall, 0, wall + 30, h], fill=(0, 0, 0, 60))
+    sd.rectangle([w - wall - 30, 0, w - wall, h], fill=(0, 0, 0, 60))
+    im.alpha_composite(ink.blur(sh, 14))
+    d = ImageDraw.Draw(im)
     for k in range(3):
-        d.line([(0, h - 80 + k * 26), (w, h - 80 + k * 26)], fill=INK + (180,), width=3)
-    # a bronze incense burner in the middle, at the spot enemies gather
-    cx, cy = w / 2, h * 0.42
-    d.ellipse([cx - 140, cy - 60, cx + 140, cy + 60], outline=(150, 142, 128, 255), width=6)
-    d.ellipse([cx - 100, cy - 40, cx + 100, cy + 40], outline=(160, 152, 138, 255), width=4)
-    # ink mark of a taiji in the centre ring, pale
-    d.ellipse([cx - 26, cy - 26, cx + 26, cy + 26], outline=(150, 142, 128, 255), width=4)
+        y = h - 96 + k * 32
+        d.rectangle([0, y, w, y + 32], fill=(170 - k * 12, 164 - k * 12, 154 - k * 12, 255), outline=INK + (200,),
+                    width=3)
     return im
 
 
