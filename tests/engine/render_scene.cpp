@@ -124,9 +124,11 @@ void registerShowcase(Engine& e) {
         sk->play("dj", false);
         GameObject* foe = s.create("sp_enemy");
         foe->localPosition = {1.4f, -2.0f, 1};
-        foe->localScale = {0.9f, 0.9f, 1};
         auto* sk2 = foe->add<Skeleton>();
         sk2->rig = e.rigs().find("enemy_wudang") ? "enemy_wudang" : "t_figure";
+        // Same height on screen as the hero, whatever units the two rigs use.
+        float k = e.rigs().find(sk2->rig)->unit / e.rigs().find(rig)->unit;
+        foe->localScale = {k, k, 1};
         sk2->tint = {255, 220, 220, 255};
         sk2->play("gj", false);
         GameObject* num = s.create("up_txt");
