@@ -38,6 +38,17 @@ std::string resolveSaveDir(const std::string& wanted) {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;
 }
+// Remove every root (but the kept ones) with onDestroy at the flush. Two
+// rounds: the first flush also lists objects made this frame, and onDestroy
+// handlers may make more.
+void removeAll(Scene& sc, bool spareKept) {
+    for (int round = 0; round < 3; ++round) {
+        std::vector<GameObject*> roots = sc.roots();
+        for (GameObject* r : roots)
+            if (!(spareKept && r->keepOnLoad)) r->destroy();
+        sc.flush();
+    }
+}
 }  // namespace
 
 Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
@@ -68,7 +79,8 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
 
 Engine::~Engine() {
     // The scene goes first, while every service its onDestroy handlers may
-    // reach is still here.
+    // reach (the scene itself included) is still here.
+    if (scene_) removeAll(*scene_, false);
     scene_.reset();
     tweens_.clear();
     window_.reset();
@@ -109,16 +121,7 @@ void Engine::performLoad(const std::string& name) {
         return;
     }
     SceneBuilder build = *found;
-    // Everything not kept goes now: onDestroy for all of it at this flush.
-    std::vector<GameObject*> roots = scene_->roots();
-    for (GameObject* r : roots)
-        if (!r->keepOnLoad) r->destroy();
-    // Objects made this frame that were never listed.
-    scene_->flush();
-    roots = scene_->roots();
-    for (GameObject* r : roots)
-        if (!r->keepOnLoad) r->destroy();
-    scene_->flush();
+    removeAll(*scene_, true);
     auto next = std::make_unique<Scene>(name);
     scene_->transferKept(*next);
     std::unique_ptr<Scene> old = std::move(scene_);

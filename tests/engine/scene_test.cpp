@@ -333,3 +333,21 @@ TEST_F(SceneTest, PlainAddsAwakeAndStartBeforeTheFirstTick) {
     e().frame(0.02);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"wired:awake", "wired:start", "wired:fixed", "wired:update"}));
 }
+
+TEST_F(SceneTest, OnDestroyMayReachTheEngineWhenTheEngineGoes) {
+    struct Looker : Component {
+        int* seen;
+        explicit Looker(int* s) : seen(s) {}
+        void onDestroy() override {
+            // The scene and the services are still there.
+            if (E().scene().findObject("other") == nullptr) ++*seen;
+            E().prefs().getInt("x", 0);
+        }
+    };
+    int seen = 0;
+    scene().create("a")->add<Looker>(&seen);
+    scene().create("other");
+    frames(1);
+    engine.reset();
+    EXPECT_EQ(seen, 1) << "other is already dead (refs none) when a's onDestroy runs";
+}
