@@ -1,16 +1,272 @@
-// The map scene "MyPlay": a road through ink-wash country.
+// The map scene "MyPlay": a road through ink-wash country, the walker, the
+// places that slide past, the encounter controls and the three panels; and the
+// templates of the places and of the ten wandering characters.
+//
+// Canvas coordinates: 1080 x 1920 reference pixels, origin at the centre, +y
+// up. The road of map/map_bg runs from y -23 (far side) to y -249 (near side);
+// the walker's and the characters' feet stand on it at about y -190.
+#include <string>
+
 #include "content/content.h"
 #include "content/ui_kit.h"
+#include "map/MyPlay.h"
+#include "map/Player.h"
+#include "map/SpPlace.h"
 
 namespace content {
 
+namespace {
+
+using eng::GameObject;
+using eng::Vec2;
+
+// Layer positions (the places are put at y 340, rooms at 215 and top pieces at
+// 0 relative to their layers).
+const Vec2 kEventLayer{0, -40};
+const Vec2 kTopLayer{0, 8};
+constexpr float kFigureScale = 0.7f;      // walker and characters against 700 px places
+const Vec2 kWalker{-200, -77};        // feet at y -190
+const Vec2 kSpLayer{0, -38};          // characters at (100, -55) have their feet at y -190
+const Vec2 kFlash{70, -70};
+
+const char* const kTeachText =
+    "按「出發」沿路前行，每走一步都會遇到新的去處：竹林、山洞、客棧、渡口與路口。\n"
+    "遇人時，兩個選擇各有得失；力道、內力、輕功或銀子夠了，才闖得過考驗。\n"
+    "醫館與商鋪看完一段影片便有好處。\n"
+    "走到四大門派的山門前，可以上山討教進入戰鬥，或交出身上所有銀子通過。\n"
+    "每天可「打坐」兩次：一次免費，一次觀看影片，提升修為；修為越高，戰鬥中一次發出的飛鏢越多。";
+
+GameObject* label(GameObject* parent, const std::string& name, const std::string& str, Vec2 pos,
+                  float size, eng::Color color = ui_kit::kInk, Vec2 box = {0, 0},
+                  eng::Align align = eng::Align::Center) {
+    return ui_kit::text(parent, name, str, pos, size, box, color, align);
+}
+
+// ---------------------------------------------------------------------------
+// Templates
+
+void buildSpPlace(GameObject& root) {
+    // The picture is the sect gate's; other kinds replace it with their own.
+    auto* im = root.add<eng::Image>();
+    im->picture = "map/sect_gate";
+    im->size = {700, 700};
+    // The plaque hangs on the gate's red lintel.
+    ui_kit::image(&root, "img_pai", "app/img_bang10", {0, 192}, {300, 117});
+    root.add<SpPlace>();
+}
+
+void buildSpRoom(GameObject& root) {
+    auto* im = root.add<eng::Image>();
+    im->picture = "map/room";
+    im->size = {800, 760};
+    GameObject* pai = ui_kit::image(&root, "img_pai", "", {0, 250}, {300, 110});
+    pai->setActive(false);
+    root.add<SpPlace>();
+}
+
+void buildSpRoomTop(GameObject& root) {
+    // The porch in front of the room; the walker passes beneath it.
+    auto* im = root.add<eng::Image>();
+    im->picture = "map/room_top";
+    im->size = {800, 380};
+    ui_kit::image(&root, "img_pai", "app/img_room10", {0, 95}, {300, 110});
+    root.add<SpPlace>();
+}
+
+void buildNpc(GameObject& root, int k) {
+    root.tag = "npc";
+    auto* sk = root.add<eng::Skeleton>();
+    sk->rig = "npc" + std::to_string(k);
+    sk->play("dj", false);
+}
+
+// ---------------------------------------------------------------------------
+// Panels
+
+GameObject* buildRolePanel(GameObject* canvas, MyPlay* play) {
+    GameObject* p = ui_kit::panel(canvas, "ui_role", {860, 1000});
+    label(p, "txt_role_title", "人物", {0, 400}, 68, ui_kit::kVermilion);
+    const char* names[5] = {"根骨", "力道", "內力", "輕功", "修為"};
+    for (int i = 0; i < 5; ++i) {
+        float y = 250 - i * 120.0f;
+        label(p, "txt_name" + std::to_string(i), names[i], {-200, y}, 52, ui_kit::kInk, {240, 90});
+        label(p, "txt_value" + std::to_string(i), "", {140, y}, 56, i == 4 ? ui_kit::kVermilion : ui_kit::kInk,
+              {420, 90});
+    }
+    label(p, "txt_role_tip", "根骨為戰鬥中的氣血，力道為每一擊的威力，\n修為決定一次發出幾枚飛鏢。", {0, -330},
+          34, ui_kit::kInk, {760, 110});
+    ui_kit::button(p, "btn_role_close", "", {370, 440}, {110, 110},
+                   eng::guarded(play, [](MyPlay& m) { m.btnRole(0); }), "ui/btn_close");
+    return p;
+}
+
+GameObject* buildThinkPanel(GameObject* canvas, MyPlay* play) {
+    GameObject* p = ui_kit::panel(canvas, "ui_think", {880, 1080});
+    label(p, "txt_think_title", "打坐修行", {0, 430}, 68, ui_kit::kVermilion);
+    label(p, "txt_think_tip", "靜心吐納，修為便能精進。\n每天可免費打坐一次，觀看影片再打坐一次。", {0, 250}, 40,
+          ui_kit::kInk, {760, 160});
+    ui_kit::button(p, "btn_make", "靜坐冥想", {0, 20}, {480, 150},
+                   eng::guarded(play, [](MyPlay& m) { m.btnThink_press(1); }), "ui/btn_red", 54);
+    ui_kit::button(p, "btn_video", "觀影悟道", {0, -180}, {480, 150},
+                   eng::guarded(play, [](MyPlay& m) { m.btnThink_press(10); }), "ui/btn_ink", 54);
+    ui_kit::button(p, "btn_think_close", "", {380, 480}, {110, 110},
+                   eng::guarded(play, [](MyPlay& m) { m.btnThink_press(0); }), "ui/btn_close");
+
+    // The result of one meditation, over the panel.
+    GameObject* get = ui_kit::panel(p, "get_layer", {720, 560}, true);
+    label(get, "txt0", "修為精進", {0, 170}, 64, ui_kit::kVermilion);
+    label(get, "txt1", "根基更穩", {0, 170}, 64, ui_kit::kVermilion);
+    label(get, "txt_info", "", {0, 30}, 60, ui_kit::kInk, {640, 100});
+    ui_kit::button(get, "btn_get_close", "收下", {0, -170}, {340, 130},
+                   eng::guarded(play, [](MyPlay& m) { m.btnThink_press(20); }), "ui/btn_red", 52);
+    return p;
+}
+
+GameObject* buildRewardPanel(GameObject* canvas) {
+    // A banner over the road: it takes no presses, so the controls below stay usable.
+    GameObject* p = canvas->scene().create("ui_get", canvas);
+    p->localPosition = {0, -300, 0};
+    ui_kit::image(p, "get_bg", "ui/panel", {0, 0}, {620, 190});
+    ui_kit::image(p, "get_seal", "ui/seal", {-250, 0}, {110, 110});
+    label(p, "txt_get_head", "獲得", {-250, 0}, 40, ui_kit::kPaper);
+    GameObject* t = label(p, "txt_info", "", {50, 0}, 64, ui_kit::kVermilion, {480, 120});
+    t->get<eng::Text>()->outline = true;
+    return p;
+}
+
+GameObject* buildTeachPanel(GameObject* canvas, MyPlay* play) {
+    GameObject* p = ui_kit::panel(canvas, "ui_teach", {900, 1300});
+    if (eng::E().pictures().has("ui/teach")) ui_kit::image(p, "teach_art", "ui/teach", {0, 330}, {800, 560});
+    label(p, "txt_teach_title", "行走江湖", {0, 560}, 64, ui_kit::kVermilion);
+    GameObject* t = label(p, "txt_teach", kTeachText, {0, -190}, 36, ui_kit::kInk, {780, 520}, eng::Align::Left);
+    t->get<eng::Text>()->lineSpacing = 1.3f;
+    ui_kit::button(p, "btn_teach", "知道了", {0, -530}, {400, 130},
+                   eng::guarded(play, [](MyPlay& m) { m.btnTeach(); }), "ui/btn_red", 52);
+    return p;
+}
+
+// ---------------------------------------------------------------------------
+// The scene
+
+void buildMap(eng::Scene& s) {
+    GameObject* cam = s.create("Main Camera");
+    cam->add<eng::Camera>();
+
+    GameObject* ctrl = s.create("MyPlay");
+    auto* play = ctrl->add<MyPlay>();
+    auto audio = [&](const char* name, const char* clip, bool music) {
+        auto* a = s.create(name, ctrl)->add<eng::AudioSource>();
+        a->clip = clip;
+        a->music = music;
+        a->loop = music;
+        return a;
+    };
+    play->as_bg = eng::Ref<eng::AudioSource>(audio("as_bg", "bgm_map", true));
+    play->as_flash = eng::Ref<eng::AudioSource>(audio("as_flash", "flash", false));
+    play->as_btn = eng::Ref<eng::AudioSource>(audio("as_btn", "click", false));
+
+    GameObject* cv = ui_kit::canvas(s, "map_canvas");
+
+    GameObject* bg = ui_kit::image(cv, "map_bg", "map/map_bg", {0, 0}, {1080, 1920});
+    auto* bgImage = bg->get<eng::Image>();
+    bgImage->tiled = true;
+    bgImage->tileSize = {2048, 1920};
+    play->map_bg = eng::Ref<eng::Image>(bgImage);
+
+    GameObject* event = s.create("event_layer", cv);
+    event->localPosition = {kEventLayer.x, kEventLayer.y, 0};
+    play->event_layer = eng::Ref<GameObject>(event);
+
+    GameObject* walker = s.create("sp_player", cv);
+    walker->localPosition = {kWalker.x, kWalker.y, 0};
+    walker->localScale = {kFigureScale, kFigureScale, 1};
+    auto* player = walker->add<Player>();
+    auto* body = s.create("sp_efx", walker)->add<eng::Skeleton>();
+    body->rig = "walker";
+    body->flipX = true;  // the rigs face left; the walker travels right
+    player->sp_efx = eng::Ref<eng::Skeleton>(body);
+    play->sp_player = eng::Ref<Player>(player);
+
+    GameObject* figures = s.create("sp_layer", cv);
+    figures->localPosition = {kSpLayer.x, kSpLayer.y, 0};
+    figures->localScale = {kFigureScale, kFigureScale, 1};
+    play->sp_layer = eng::Ref<GameObject>(figures);
+
+    GameObject* top = s.create("top_layer", cv);
+    top->localPosition = {kTopLayer.x, kTopLayer.y, 0};
+    play->top_layer = eng::Ref<GameObject>(top);
+
+    GameObject* flash = s.create("efx_flash", cv);
+    flash->localPosition = {kFlash.x, kFlash.y, 0};
+    auto* flashFx = flash->add<eng::Skeleton>();
+    flashFx->rig = "efx_flash";
+    play->efx_flash = eng::Ref<eng::Skeleton>(flashFx);
+
+    // Top bar: vitality, silver, settings.
+    GameObject* bar = ui_kit::image(cv, "top_bar", "", {0, 880}, {1080, 160}, {238, 229, 208, 200});
+    ui_kit::image(bar, "icon_hp", "ui/icon_hp", {-460, 0}, {84, 84});
+    label(bar, "txt_hp_name", "根骨", {-345, 0}, 40);
+    play->txt_hp = eng::Ref<eng::Text>(
+        label(bar, "txt_hp", "", {-215, 0}, 52, ui_kit::kVermilion, {140, 80})->get<eng::Text>());
+    ui_kit::image(bar, "icon_gold", "ui/icon_gold", {-90, 0}, {84, 84});
+    label(bar, "txt_gold_name", "銀子", {25, 0}, 40);
+    play->txt_gold = eng::Ref<eng::Text>(
+        label(bar, "txt_gold", "", {170, 0}, 52, ui_kit::kVermilion, {180, 80})->get<eng::Text>());
+    ui_kit::button(bar, "btn_set", "設定", {430, 0}, {190, 110},
+                   eng::guarded(play, [](MyPlay& m) { m.btnSet(); }), "ui/btn_ink", 42);
+
+    // Encounter controls.
+    GameObject* hud = s.create("hud", cv);
+    GameObject* info = ui_kit::image(hud, "txt_info", "ui/panel", {0, -560}, {980, 330});
+    auto* infoText = info->add<eng::Text>();
+    infoText->fontSize = 42;
+    infoText->size = {880, 280};
+    infoText->color = ui_kit::kInk;
+    infoText->lineSpacing = 1.3f;
+    play->txt_info = eng::Ref<eng::Text>(infoText);
+
+    auto choice = [&](const char* name, float x, int kind, int index) {
+        return ui_kit::button(hud, name, "", {x, -830}, {480, 150},
+                              eng::guarded(play, [kind, index](MyPlay& m) {
+                                  if (kind == 0) m.btnChoose();
+                                  else m.btnSelect(index);
+                              }),
+                              index == 0 ? "ui/btn_red" : "ui/btn_ink", 38);
+    };
+    play->btn_choose0 = eng::Ref<GameObject>(choice("btn_choose0", -250, 0, 0));
+    play->btn_choose1 = eng::Ref<GameObject>(choice("btn_choose1", 250, 0, 1));
+    play->btn_select0 = eng::Ref<GameObject>(choice("btn_select0", -250, 1, 0));
+    play->btn_select1 = eng::Ref<GameObject>(choice("btn_select1", 250, 1, 1));
+
+    play->btn_go = eng::Ref<GameObject>(ui_kit::button(
+        hud, "btn_go", "出發", {0, -830}, {400, 160}, eng::guarded(play, [](MyPlay& m) { m.btnGo(); }),
+        "ui/btn_red", 64));
+    play->btn_think = eng::Ref<GameObject>(ui_kit::button(
+        hud, "btn_think", "打坐", {-385, -830}, {250, 140}, eng::guarded(play, [](MyPlay& m) { m.btnThink(); }),
+        "ui/btn_ink", 50));
+    ui_kit::button(hud, "btn_role_open", "人物", {385, -830}, {250, 140},
+                   eng::guarded(play, [](MyPlay& m) { m.btnRole(1); }), "ui/btn_ink", 50);
+    play->btn_screen = eng::Ref<GameObject>(ui_kit::button(
+        hud, "btn_screen", "繼續前行", {0, -830}, {400, 160}, eng::guarded(play, [](MyPlay& m) { m.btnScreen(); }),
+        "ui/btn_red", 56));
+
+    play->ui_get = eng::Ref<GameObject>(buildRewardPanel(cv));
+    play->ui_role = eng::Ref<GameObject>(buildRolePanel(cv, play));
+    play->ui_think = eng::Ref<GameObject>(buildThinkPanel(cv, play));
+    play->ui_teach = eng::Ref<GameObject>(buildTeachPanel(cv, play));
+    play->other_layer = eng::Ref<GameObject>(s.create("other_layer", cv));
+}
+
+}  // namespace
+
 void registerMapScene(eng::Engine& e) {
-    e.scenes().add("MyPlay", [](eng::Scene& s) {
-        eng::GameObject* cv = ui_kit::canvas(s, "map_canvas");
-        eng::GameObject* bg = ui_kit::image(cv, "map_bg", "map/map_bg", {0, 0}, {1080, 1920});
-        bg->get<eng::Image>()->tiled = true;
-        ui_kit::text(cv, "txt_info", "", {0, -520}, 44, {900, 0});
-    });
+    e.scenes().add("MyPlay", buildMap);
+    e.templates().add("Pre/sp_place", buildSpPlace);
+    e.templates().add("Pre/sp_room", buildSpRoom);
+    e.templates().add("Pre/sp_room_top", buildSpRoomTop);
+    for (int k = 1; k <= 10; ++k)
+        e.templates().add("Pre/npc" + std::to_string(k), [k](GameObject& root) { buildNpc(root, k); });
+    MyPlay::registerDump(e);
 }
 
 }  // namespace content

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "shell/RandomSortList.h"
 
 class Player;
 
@@ -45,4 +46,84 @@ public:
     static int tableNumber(const EventTable& t, int column, int row, bool allowX);
 
     // Everything below is the map's own (travel, encounters, attributes).
+
+    // Rank title for a rank; a rank outside 1..6 (an edited or old save) gets
+    // the nearest title instead of reading past the list.
+    static const std::string& xiuweiTitle(int rank);
+    // The "myplay" section of the driver's dump.
+    static void registerDump(eng::Engine& e);
+
+    // --- scene references (wired by the scene, never assigned by code) ---
+    eng::Ref<eng::Image> map_bg;
+    eng::Ref<eng::GameObject> btn_go, btn_think, btn_screen;
+    eng::Ref<eng::GameObject> btn_choose0, btn_choose1, btn_select0, btn_select1;
+    eng::Ref<eng::Text> txt_info, txt_hp, txt_gold;
+    eng::Ref<eng::GameObject> other_layer;
+    eng::Ref<Player> sp_player;
+    eng::Ref<eng::GameObject> event_layer, top_layer, sp_layer;
+    eng::Ref<eng::Skeleton> efx_flash;
+    eng::Ref<eng::GameObject> ui_role, ui_get, ui_think, ui_teach;
+    eng::Ref<eng::AudioSource> as_bg, as_flash, as_btn;
+
+    // --- working state ---
+    float map_offx = 0;        // background texture offset, grows while walking
+    bool is_walk_ing = false;  // from roleWalk until the first sprite ends its move
+    int game_move_step = 1;    // 1 first leg, 2 second leg of the grove or cave
+    int video_index = 0;       // what the next watched video grants: 0 meditation, 1 clinic, 2 shop
+
+    // --- lifecycle ---
+    void awake() override;
+    void start() override;        // the scene start
+    void fixedUpdate() override;  // scrolls the background while walking
+
+    // --- travel (MyPlay_travel.cpp) ---
+    void btnGo();
+    void addPlace(bool is_start);
+    void addTopPlace(bool is_start);
+    void roleWalk();
+    void roleStopMove();
+    void initGameBtn();
+    void btnTeach();
+
+    // --- encounters (MyPlay_encounters.cpp) ---
+    void makeChoose();
+    void btnChoose();
+    void flashOverEvent(const std::string& type, const std::string& animation);
+    void addNpc(int index);
+    void makeSelect();
+    void btnSelect(int index);
+    void removeNpc();
+    void btnScreen();
+    template <class T>
+    std::vector<T> RandomSortList(const std::vector<T>& ListT) {
+        return ::RandomSortList(ListT);
+    }
+
+    // --- attributes and meditation (MyPlay_attributes.cpp) ---
+    static int getRoleValue(int index);
+    void dealRoleValue(int index, int num);
+    void addRoleValue(const std::string& t_str, int num);
+    void makeGet(const std::string& t_str, int num);
+    void btnRole(int index);
+    void btnThink();
+    void refrushThink();
+    void btnThink_press(int index);
+    void dealThinkResult();
+    void videoSuccess();
+    void btnSet();
+
+    // Character figures made by addNpc. Objects made this frame join their
+    // parent's child list only at the flush, so removeNpc also goes through
+    // this list to reach a figure that a walk of sp_layer cannot see yet.
+    std::vector<eng::Ref<eng::GameObject>> npc_figures;
+    // Figures under sp_layer now (listed or just made).
+    int npcCount() const;
+
+    // Plays a sound of the map when the sound switch is on.
+    void playSound(const eng::Ref<eng::AudioSource>& as) const;
+    // The arrival handling of the current place kind.
+    void dealArrive();
+    // Starts a character encounter with a character drawn from `list`.
+    void startNpcEvent(const std::vector<int>& list);
+    void startBattle();
 };

@@ -1,0 +1,249 @@
+// Hero attributes and silver, the reward panel, the role panel, meditation
+// with its daily allowance, the watched-video rewards and the settings opener.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "map/EventTable.h"
+#include "map/MyPlay.h"
+#include "map/MyPlay_ui.h"
+#include "map/SpPlace.h"
+#include "shell/AdsManager.h"
+#include "shell/Logo.h"
+#include "shell/SetLayer.h"
+
+using mapui::part;
+using mapui::setText;
+using mapui::show;
+
+eng::Ref<MyPlay> MyPlay::instance;
+std::vector<int> MyPlay::total_role_value(5, 0);
+int MyPlay::total_gold = 0;
+const std::vector<std::string> MyPlay::str_xiuwei{"江湖菜鳥", "略有小成", "頗有威名", "人盡皆知", "武林宗師", "江湖泰斗"};
+
+namespace {
+
+const char* const kAttrName[4] = {"根骨", "力道", "內力", "輕功"};
+
+// value + num, kept inside int and never below 0.
+int addClamped(int value, int num) {
+    int64_t v = int64_t(value) + int64_t(num);
+    if (v <= 0) return 0;
+    return v > INT_MAX ? INT_MAX : int(v);
+}
+
+}  // namespace
+
+const std::string& MyPlay::xiuweiTitle(int rank) {
+    return str_xiuwei[size_t(std::clamp(rank, 1, int(str_xiuwei.size())) - 1)];
+}
+
+void MyPlay::resetClassState() {
+    instance.reset();
+    total_role_value.assign(5, 0);
+    total_gold = 0;
+    shangpu_data.clear();
+    yiguan_data.clear();
+    dongxue_data.clear();
+    zhulin_data.clear();
+    npc_data.clear();
+}
+
+int MyPlay::getRoleValue(int index) {
+    if (index < 0 || size_t(index) >= total_role_value.size()) return 0;
+    return total_role_value[size_t(index)];
+}
+
+void MyPlay::dealRoleValue(int index, int num) {
+    if (index < 0 || index >= 5) return;
+    if (total_role_value.size() < 5) total_role_value.resize(5, 0);
+    int& v = total_role_value[size_t(index)];
+    v = addClamped(v, num);
+    eng::E().prefs().setInt("total_role_value" + std::to_string(index), v);
+    if (index == 0) setText(txt_hp, std::to_string(v));
+}
+
+void MyPlay::dealGold(int num) {
+    total_gold = addClamped(total_gold, num);
+    if (eng::Engine::exists()) eng::E().prefs().setInt("total_gold", total_gold);
+    // From the battle's defeat there is no live map and so no label.
+    if (MyPlay* m = share()) setText(m->txt_gold, std::to_string(total_gold));
+}
+
+void MyPlay::addRoleValue(const std::string& t_str, int num) {
+    if (t_str == "全属性") {
+        dealRoleValue(1, num);
+        dealRoleValue(2, num);
+        dealRoleValue(3, num);
+    } else if (t_str == "根骨") {
+        dealRoleValue(0, num);
+    } else if (t_str == "力道") {
+        dealRoleValue(1, num);
+    } else if (t_str == "內力") {
+        dealRoleValue(2, num);
+    } else if (t_str == "輕功") {
+        dealRoleValue(3, num);
+    } else if (t_str == "銀子") {
+        dealGold(num);
+    } else {
+        return;
+    }
+    makeGet(t_str, num);
+}
+
+void MyPlay::makeGet(const std::string& t_str, int num) {
+    eng::GameObject* panel = ui_get.get();
+    if (!panel) return;
+    panel->setActive(true);
+    setText(panel->child("txt_info"), t_str + (num < 0 ? " " : " +") + std::to_string(num));
+    // A little pop so the change is noticed.
+    panel->localScale = {0.6f, 0.6f, 1};
+    eng::E().tweens().scale(panel, {1, 1, 1}, 0.35f, {}, eng::Ease::OutBack);
+}
+
+void MyPlay::btnRole(int index) {
+    playSound(as_btn);
+    if (index == 1) {
+        show(ui_role, true);
+        for (int i = 0; i < 4; ++i) setText(part(ui_role, "txt_value" + std::to_string(i)), std::to_string(getRoleValue(i)));
+        setText(part(ui_role, "txt_value4"), xiuweiTitle(getRoleValue(4)));
+    } else if (index == 0) {
+        show(ui_role, false);
+    }
+}
+
+void MyPlay::btnThink() {
+    playSound(as_btn);
+    show(ui_think, true);
+    show(part(ui_think, "get_layer"), false);
+    refrushThink();
+    if (Logo::chaping0 == 0) {
+        Logo::chaping0 = 1;
+        eng::E().prefs().setInt("chaping0", 1);
+        if (AdsManager* ads = AdsManager::Instance()) ads->showInser();
+    }
+}
+
+void MyPlay::refrushThink() {
+    eng::GameObject* make = part(ui_think, "btn_make");
+    eng::GameObject* video = part(ui_think, "btn_video");
+    show(make, false);
+    show(video, false);
+    if (Logo::free_think == 0) show(make, true);
+    if (Logo::video_think == 0) show(video, true);
+}
+
+void MyPlay::btnThink_press(int index) {
+    playSound(as_btn);
+    switch (index) {
+    case 0:
+        show(ui_think, false);
+        break;
+    case 1:
+        dealThinkResult();
+        Logo::free_think = 1;
+        eng::E().prefs().setInt("free_think", 1);
+        refrushThink();
+        break;
+    case 10:
+        video_index = 0;
+        if (AdsManager* ads = AdsManager::Instance())
+            ads->ShowRewardVideo(0, eng::guarded(this, [](MyPlay& m) { m.videoSuccess(); }));
+        break;
+    case 20:
+        show(part(ui_think, "get_layer"), false);
+        break;
+    default:
+        break;
+    }
+}
+
+void MyPlay::dealThinkResult() {
+    eng::GameObject* layer = part(ui_think, "get_layer");
+    show(layer, true);
+    eng::GameObject* info = layer ? layer->child("txt_info") : nullptr;
+    if (getRoleValue(4) <= 5) {
+        dealRoleValue(4, 1);
+        show(layer ? layer->child("txt0") : nullptr, true);
+        show(layer ? layer->child("txt1") : nullptr, false);
+        setText(info, "【" + xiuweiTitle(getRoleValue(4)) + "】達成");
+    } else {
+        const int i = eng::E().rng().range(0, 4);
+        dealRoleValue(i, 1);
+        show(layer ? layer->child("txt0") : nullptr, false);
+        show(layer ? layer->child("txt1") : nullptr, true);
+        setText(info, std::string(kAttrName[i]) + "+1");
+    }
+}
+
+void MyPlay::videoSuccess() {
+    if (video_index == 0) {
+        dealThinkResult();
+        Logo::video_think = 1;
+        eng::E().prefs().setInt("video_think", 1);
+        refrushThink();
+    } else if (video_index == 1 || video_index == 2) {
+        const EventTable& t = video_index == 1 ? yiguan_data : shangpu_data;
+        const std::string file = video_index == 1 ? "yiguan_data.csv" : "shangpu_data.csv";
+        addRoleValue(tables::cell(t, 3, 3), tables::number(t, 4, 3, false, file));
+        setText(txt_info, tables::cell(t, 2, 3));
+    }
+}
+
+void MyPlay::btnSet() {
+    playSound(as_btn);
+    eng::GameObject* layer = other_layer.get();
+    if (!layer) return;
+    eng::GameObject* panel = layer->scene().instantiate("Pre/set_layer", layer, {0, 0, 0});
+    if (!panel) return;
+    if (auto* set = panel->get<SetLayer>()) set->target_as = as_bg;
+}
+
+// ---------------------------------------------------------------------------
+
+void MyPlay::registerDump(eng::Engine& e) {
+    e.addDumpSection("myplay", [] {
+        nlohmann::json j;
+        j["total_role_value"] = total_role_value;
+        j["total_gold"] = total_gold;
+        j["str_xiuwei"] = str_xiuwei;
+        j["rank_title"] = xiuweiTitle(getRoleValue(4));
+        j["live"] = share() != nullptr;
+        MyPlay* m = share();
+        if (!m) return j;
+        j["is_walk_ing"] = m->is_walk_ing;
+        j["map_offx"] = m->map_offx;
+        j["game_move_step"] = m->game_move_step;
+        j["game_npc_index"] = m->game_npc_index;
+        j["game_npc_rand_id"] = m->game_npc_rand_id;
+        j["video_index"] = m->video_index;
+        j["read_step"] = m->read_step;
+        j["npc_count"] = m->npcCount();
+        if (eng::Skeleton* fx = m->efx_flash.get())
+            j["flash_playing"] = fx->gameObject().activeSelf() && fx->playing();
+        nlohmann::json places = nlohmann::json::array();
+        for (eng::GameObject* layer : {m->event_layer.get(), m->top_layer.get()}) {
+            if (!layer) continue;
+            for (eng::GameObject* c : layer->children()) {
+                if (!c->alive()) continue;
+                auto* sp = c->get<SpPlace>();
+                if (!sp) continue;
+                nlohmann::json p;
+                p["layer"] = layer->name;
+                p["name"] = c->name;
+                p["x"] = c->localPosition.x;
+                p["y"] = c->localPosition.y;
+                p["move_index"] = sp->move_index;
+                if (auto* im = c->get<eng::Image>()) p["picture"] = im->picture;
+                if (eng::GameObject* pai = c->child("img_pai")) {
+                    p["pai_visible"] = pai->activeSelf();
+                    if (auto* im = pai->get<eng::Image>()) p["pai"] = im->picture;
+                }
+                places.push_back(p);
+            }
+        }
+        j["places"] = places;
+        return j;
+    });
+}

@@ -1,0 +1,250 @@
+// Place encounters: what happens when a walk ends, the replies of the bamboo
+// forest and the cave, the characters' tests, the clinic and the shop, the
+// sect gates and the set-up of a battle.
+#include <string>
+#include <vector>
+
+#include "map/EventTable.h"
+#include "map/MyPlay.h"
+#include "map/MyPlay_ui.h"
+#include "shell/AdsManager.h"
+#include "shell/Logo.h"
+
+using mapui::setLabel;
+using mapui::setText;
+using mapui::show;
+
+namespace {
+
+struct SectGate {
+    const char* prompt;
+    int enemy;
+    int boss;
+};
+// Place kinds 8 to 11.
+const SectGate kGates[4] = {
+    {"你被昆仑派擋住了去路，你決定", 7, 10},
+    {"你被崆峒派擋住了去路，你決定", 13, 9},
+    {"你被武当派擋住了去路，你決定", 15, 8},
+    {"你被少林派擋住了去路，你決定", 14, 11},
+};
+const char* const kFight = "上山討教";
+const char* const kPay = "交錢通過（扣除身上所有銀子）";
+const char* const kPaid = "交出了全部錢財！";
+
+// Characters met at each place kind.
+const std::vector<int> kNpcZhulin{1, 2, 4, 8, 10};  // bamboo forest, second leg
+const std::vector<int> kNpcDongxue{1, 2, 4, 5, 9};  // cave, second leg
+const std::vector<int> kNpcKind3{3, 5};
+const std::vector<int> kNpcKind4{1, 3, 5, 6, 7, 8, 10};
+const std::vector<int> kNpcKind5{1, 4, 5, 6, 7, 8};
+
+bool isGate(int kind) { return kind >= 8 && kind <= 11; }
+
+}  // namespace
+
+void MyPlay::dealArrive() {
+    const int kind = Logo::game_place_index;
+    if (kind == 1 || kind == 2) {
+        if (game_move_step == 1) makeChoose();
+        if (game_move_step == 2) startNpcEvent(kind == 1 ? kNpcZhulin : kNpcDongxue);
+    } else if (kind == 3) {
+        startNpcEvent(kNpcKind3);
+    } else if (kind == 4) {
+        startNpcEvent(kNpcKind4);
+    } else if (kind == 5) {
+        startNpcEvent(kNpcKind5);
+    } else if (kind == 6) {
+        startNpcEvent({6});
+    } else if (kind == 7) {
+        startNpcEvent({7});
+    } else if (isGate(kind)) {
+        show(txt_info, true);
+        show(btn_select0, true);
+        show(btn_select1, true);
+        setText(txt_info, kGates[kind - 8].prompt);
+        setLabel(btn_select0, kFight);
+        setLabel(btn_select1, kPay);
+    }
+    // Kind 0, the roadside start: nothing happens there.
+}
+
+void MyPlay::startNpcEvent(const std::vector<int>& list) {
+    auto& rng = eng::E().rng();
+    game_npc_index = list[size_t(rng.range(0, int(list.size())))];
+    game_npc_rand_id = rng.range(0, 5);
+    if (eng::Skeleton* fx = efx_flash.get()) {
+        fx->gameObject().setActive(true);
+        fx->play("efx_flash", true);
+        fx->addCompleteListener(this, [self = eng::Ref<MyPlay>(this)](const std::string& clip) {
+            if (MyPlay* m = self.get()) m->flashOverEvent("complete", clip);
+        });
+        playSound(as_flash);
+        // Without its clip the flash never completes; go on at once rather
+        // than leave the encounter hanging.
+        if (!fx->playing()) flashOverEvent("complete", "efx_flash");
+    } else {
+        playSound(as_flash);
+        flashOverEvent("complete", "efx_flash");
+    }
+}
+
+void MyPlay::flashOverEvent(const std::string& type, const std::string& animation) {
+    (void)type;
+    if (animation != "efx_flash") return;
+    show(efx_flash, false);
+    addNpc(game_npc_index);
+    makeSelect();
+}
+
+void MyPlay::addNpc(int index) {
+    // One figure on the map at a time, even when an arrival runs twice.
+    removeNpc();
+    eng::GameObject* layer = sp_layer.get();
+    if (!layer) return;
+    const float y = (index == 9 || index == 10) ? 0.0f : -55.0f;
+    eng::GameObject* npc = layer->scene().instantiate("Pre/npc" + std::to_string(index), layer, {100, y, 0});
+    if (!npc) return;
+    npc_figures.emplace_back(npc);
+    if (auto* sk = npc->getInChildren<eng::Skeleton>()) sk->play("dj", false);
+}
+
+void MyPlay::makeSelect() {
+    show(txt_info, true);
+    show(btn_select0, true);
+    show(btn_select1, true);
+    const int kind = Logo::game_place_index;
+    if (kind == 6 || kind == 7) {
+        const EventTable& t = kind == 6 ? yiguan_data : shangpu_data;
+        setText(txt_info, tables::cell(t, 2, 0));
+        setLabel(btn_select0, tables::cell(t, 2, 1));
+        setLabel(btn_select1, tables::cell(t, 2, 2));
+    } else {
+        setText(txt_info, getData_npc_str(2, 0));
+        setLabel(btn_select0, getData_npc_str(2, 1));
+        setLabel(btn_select1, getData_npc_str(2, 2));
+    }
+}
+
+void MyPlay::makeChoose() {
+    show(txt_info, true);
+    show(btn_choose0, true);
+    show(btn_choose1, true);
+    const int kind = Logo::game_place_index;
+    if (kind != 1 && kind != 2) return;
+    const EventTable& t = kind == 1 ? zhulin_data : dongxue_data;
+    const int s = eng::E().rng().range(0, 10);
+    std::vector<std::string> replies;
+    for (int i = 1; i <= 4; ++i) replies.push_back(tables::cell(t, 1, 5 * s + i));
+    std::vector<std::string> shuffled = RandomSortList(replies);
+    setText(txt_info, tables::cell(t, 1, 5 * s));
+    setLabel(btn_choose0, shuffled[0]);
+    setLabel(btn_choose1, shuffled[1]);
+}
+
+void MyPlay::btnChoose() {
+    playSound(as_btn);
+    const int kind = Logo::game_place_index;
+    if (kind != 1 && kind != 2) return;
+    // The second leg of the visit: a place of the same kind, not a new move.
+    game_move_step = 2;
+    addPlace(false);
+    show(btn_choose0, false);
+    show(btn_choose1, false);
+    show(txt_info, false);
+    roleWalk();
+}
+
+void MyPlay::btnSelect(int index) {
+    playSound(as_btn);
+    const int kind = Logo::game_place_index;
+    if (kind == 6 || kind == 7) {
+        const EventTable& t = kind == 6 ? yiguan_data : shangpu_data;
+        if (index == 1) {
+            setText(txt_info, tables::cell(t, 2, 4));
+        } else if (index == 0) {
+            video_index = kind == 6 ? 1 : 2;
+            if (AdsManager* ads = AdsManager::Instance())
+                ads->ShowRewardVideo(0, eng::guarded(this, [](MyPlay& m) { m.videoSuccess(); }));
+        }
+    } else if (isGate(kind)) {
+        if (index == 1) {
+            dealGold(-total_gold);
+            setText(txt_info, kPaid);
+        } else if (index == 0) {
+            startBattle();
+        }
+    } else if (index == 0 || index == 1) {
+        const std::string t = getData_npc_str(1, 3);
+        const int h = getData_npc_value(1, 4);
+        int row = 5;
+        if (index == 0) {
+            eng::log(t);
+            bool pass = true;
+            if (t == "力道") pass = getRoleValue(1) >= h;
+            else if (t == "內力") pass = getRoleValue(2) >= h;
+            else if (t == "輕功") pass = getRoleValue(3) >= h;
+            else if (t == "銀子") pass = total_gold >= h;
+            row = pass ? 3 : 4;
+        }
+        addRoleValue(getData_npc_str(3, row), getData_npc_value(4, row));
+        setText(txt_info, getData_npc_str(2, row));
+    }
+    show(btn_screen, true);
+    show(btn_select0, false);
+    show(btn_select1, false);
+    removeNpc();
+}
+
+void MyPlay::startBattle() {
+    const SectGate& g = kGates[Logo::game_place_index - 8];
+    Logo::battle_index = 10;
+    Logo::enemy_id_list = {g.enemy};
+    Logo::all_boss_index = g.boss;
+    const int a = Logo::cell_count / 15;
+    Logo::all_enemy_max_hp = a + 1;
+    Logo::all_boss_hp = a + 1;
+    Logo::all_enemy_min_hp = a + 1;
+    Logo::game_need_kill = 5 * a + 5;
+    Logo::all_role_atk = getRoleValue(1);
+    Logo::role_max_hp = getRoleValue(0);
+    Logo::all_role_shoot_num = getRoleValue(4);
+    eng::E().loadScene("Game");
+}
+
+void MyPlay::removeNpc() {
+    std::vector<eng::GameObject*> doomed;
+    if (eng::GameObject* layer = sp_layer.get())
+        layer->walk([&](eng::GameObject& o) {
+            if (&o != layer && o.tag == "npc") doomed.push_back(&o);
+        });
+    for (auto& f : npc_figures)
+        if (eng::GameObject* o = f.get())
+            if (o->activeInHierarchy()) doomed.push_back(o);
+    for (eng::GameObject* o : doomed) o->destroy();  // a second destroy of the same object is a no-op
+    npc_figures.clear();
+}
+
+int MyPlay::npcCount() const {
+    int n = 0;
+    std::vector<const eng::GameObject*> seen;
+    if (eng::GameObject* layer = sp_layer.get())
+        layer->walk([&](eng::GameObject& o) {
+            if (&o != layer && o.tag == "npc") {
+                seen.push_back(&o);
+                ++n;
+            }
+        }, true);
+    for (auto& f : npc_figures)
+        if (eng::GameObject* o = f.get()) {
+            bool listed = false;
+            for (auto* s : seen) listed = listed || s == o;
+            if (!listed) ++n;
+        }
+    return n;
+}
+
+void MyPlay::btnScreen() {
+    show(btn_screen, false);
+    initGameBtn();
+}

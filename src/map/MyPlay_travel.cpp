@@ -1,0 +1,149 @@
+// Map travel: the scene start, choosing the next place, building the place
+// sprites and the walk.
+#include <string>
+
+#include "map/MyPlay.h"
+#include "map/MyPlay_ui.h"
+#include "map/Player.h"
+#include "map/SpPlace.h"
+#include "shell/Logo.h"
+
+using mapui::show;
+
+namespace {
+
+// Room places (an inn, the clinic, the shop) have a top piece drawn above the
+// walker: kinds 3, 6 and 7.
+bool isRoom(int kind) { return kind >= 0 && kind < 32 && ((0xc8 >> kind) & 1) != 0; }
+
+eng::Image* imageOf(eng::GameObject* o) { return o ? o->get<eng::Image>() : nullptr; }
+
+}  // namespace
+
+void MyPlay::awake() {
+    eng::E().time().targetFrameRate = 60;
+    instance = eng::Ref<MyPlay>(this);
+    // The tweens are the engine's own and need no set-up.
+}
+
+void MyPlay::start() {
+    auto& prefs = eng::E().prefs();
+    total_role_value.assign(5, 1);
+    total_role_value[0] = prefs.getInt("total_role_value0", 3);
+    for (int i = 1; i < 5; ++i) total_role_value[size_t(i)] = prefs.getInt("total_role_value" + std::to_string(i), 1);
+    total_gold = prefs.getInt("total_gold", 10);
+
+    if (eng::Image* bg = map_bg.get()) bg->textureOffset = {0, 0};
+    addPlace(true);
+    is_walk_ing = false;
+    map_offx = 0;
+    initGameBtn();
+    show(efx_flash, false);
+    show(ui_role, false);
+    show(btn_screen, false);
+    show(ui_think, false);
+    show(ui_teach, false);
+    mapui::setText(txt_hp, std::to_string(total_role_value[0]));
+    mapui::setText(txt_gold, std::to_string(total_gold));
+    readCSV();
+    playSound(as_bg);
+    if (Logo::teach_index0 == 0) {
+        Logo::teach_index0 = 1;
+        prefs.setInt("teach_index0", 1);
+        show(ui_teach, true);
+    }
+}
+
+void MyPlay::fixedUpdate() {
+    if (!is_walk_ing) return;
+    map_offx += 0.004f;
+    if (eng::Image* bg = map_bg.get()) bg->textureOffset = {map_offx, 0};
+}
+
+void MyPlay::btnGo() {
+    if (is_walk_ing) return;
+    playSound(as_btn);
+    Logo::cell_count += 1;
+    eng::E().prefs().setInt("cell_count", Logo::cell_count);
+    game_move_step = 1;
+    const int n = Logo::cell_count;
+    auto& rng = eng::E().rng();
+    int kind = rng.range(1, 6);
+    if (n % 30 == 11) kind = 6;
+    if (n >= 100 && n % 100 == 0) kind = 7;
+    if (n % 60 == 15) kind = rng.range(8, 12);
+    Logo::game_place_index = kind;
+    eng::log("game_place_index = " + std::to_string(kind));
+    addPlace(false);
+    roleWalk();
+    show(btn_go, false);
+    show(btn_think, false);
+}
+
+void MyPlay::addPlace(bool is_start) {
+    eng::GameObject* layer = event_layer.get();
+    if (!layer) return;
+    const int kind = Logo::game_place_index;
+    const float x = is_start ? 0.0f : SpPlace::kEdgeX;
+    const int state = is_start ? 2 : 0;
+    eng::Scene& sc = layer->scene();
+    if (isRoom(kind)) {
+        eng::GameObject* room = sc.instantiate("Pre/sp_room", layer, {x, 215, 0});
+        if (room)
+            if (auto* sp = room->get<SpPlace>()) sp->move_index = state;
+        addTopPlace(is_start);
+        return;
+    }
+    eng::GameObject* place = sc.instantiate("Pre/sp_place", layer, {x, 340, 0});
+    if (!place) return;
+    if (auto* sp = place->get<SpPlace>()) sp->move_index = state;
+    eng::GameObject* pai = place->child("img_pai");
+    show(pai, false);
+    if (kind >= 8) {
+        show(pai, true);
+        if (eng::Image* im = imageOf(pai)) im->picture = "app/img_bang" + std::to_string(kind + 2);
+    } else if (eng::Image* im = imageOf(place)) {
+        im->picture = "app/img_place" + std::to_string(kind) + "_0";
+    }
+}
+
+void MyPlay::addTopPlace(bool is_start) {
+    const int kind = Logo::game_place_index;
+    const char* sign = kind == 3 ? "app/img_room10" : kind == 6 ? "app/img_room11" : kind == 7 ? "app/img_room12" : nullptr;
+    eng::GameObject* layer = top_layer.get();
+    if (!sign || !layer) return;
+    const float x = is_start ? 0.0f : SpPlace::kEdgeX;
+    eng::GameObject* top = layer->scene().instantiate("Pre/sp_room_top", layer, {x, 0, 0});
+    if (!top) return;
+    if (auto* sp = top->get<SpPlace>()) sp->move_index = is_start ? 2 : 0;
+    if (eng::Image* im = imageOf(top->child("img_pai"))) im->picture = sign;
+}
+
+void MyPlay::roleWalk() {
+    if (Player* p = sp_player.get()) p->spMove();
+    is_walk_ing = true;
+}
+
+void MyPlay::roleStopMove() {
+    is_walk_ing = false;
+    if (Player* p = sp_player.get()) p->spStay();
+    dealArrive();
+}
+
+void MyPlay::initGameBtn() {
+    show(btn_go, true);
+    show(btn_think, true);
+    show(txt_info, false);
+    show(btn_choose0, false);
+    show(btn_choose1, false);
+    show(btn_select0, false);
+    show(btn_select1, false);
+    show(ui_get, false);
+}
+
+void MyPlay::btnTeach() { show(ui_teach, false); }
+
+void MyPlay::playSound(const eng::Ref<eng::AudioSource>& as) const {
+    if (Logo::is_sound != 1) return;
+    if (eng::AudioSource* a = as.get()) a->play();
+}

@@ -1,0 +1,37 @@
+// Small helpers the map controller uses on its scene objects. Every one of
+// them accepts a missing object and does nothing with it.
+#pragma once
+
+#include <string>
+
+#include "engine/engine.h"
+
+namespace mapui {
+
+inline void show(eng::GameObject* o, bool v) {
+    if (o) o->setActive(v);
+}
+inline void show(const eng::Ref<eng::GameObject>& o, bool v) { show(o.get(), v); }
+template <class C>
+inline void show(const eng::Ref<C>& c, bool v) {
+    if (C* p = c.get()) p->gameObject().setActive(v);
+}
+
+inline void setText(eng::GameObject* o, const std::string& s) {
+    if (!o) return;
+    if (auto* t = o->get<eng::Text>()) t->text = s;
+}
+inline void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
+    if (eng::Text* p = t.get()) p->text = s;
+}
+// The label of a button: its child text "txt".
+inline void setLabel(const eng::Ref<eng::GameObject>& btn, const std::string& s) {
+    if (eng::GameObject* b = btn.get()) setText(b->child("txt"), s);
+}
+// A named object anywhere below `root`.
+inline eng::GameObject* part(const eng::Ref<eng::GameObject>& root, const std::string& name) {
+    eng::GameObject* r = root.get();
+    return r ? r->findDeep(name) : nullptr;
+}
+
+}  // namespace mapui
