@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <unordered_set>
 
 #include "engine/engine.h"
@@ -268,7 +269,16 @@ GameObject* Scene::instantiate(std::string_view templatePath, GameObject* parent
     // everything the builder makes below it is listed at once.
     GameObject* root = create(std::move(name), parent);
     beginBuild();
-    builder(*root);
+    try {
+        builder(*root);
+    } catch (const std::exception& ex) {
+        // A broken template yields none, like a missing one, and leaves the
+        // scene as it was.
+        log("instantiate: template '" + std::string(templatePath) + "' failed: " + ex.what());
+        root->destroy();
+        endBuild();
+        return nullptr;
+    }
     root->localPosition = pos;
     root->localRotation = rotationDeg;
     endBuild();

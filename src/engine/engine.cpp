@@ -131,7 +131,11 @@ void Engine::performLoad(const std::string& name) {
     pointerDragging_ = false;
     tweens_.advance(0);  // sweeps the tweens of removed objects
     scene_->beginBuild();
-    build(*scene_);
+    try {
+        build(*scene_);
+    } catch (const std::exception& ex) {
+        log("loadScene: building '" + name + "' failed: " + ex.what());
+    }
     scene_->endBuild();
 }
 

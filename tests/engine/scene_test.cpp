@@ -248,6 +248,16 @@ TEST_F(SceneTest, InstantiateBuildsTemplatesAndRejectsUnknownPaths) {
     frames(1);
     EXPECT_EQ(layer->children().size(), 1u);
 
+    e().templates().add("Pre/broken", [](GameObject& root) {
+        addRec(root.scene().create("half", &root), "half");
+        throw std::runtime_error("bad table cell");
+    });
+    EXPECT_EQ(scene().instantiate("Pre/broken", layer, {0, 0, 0}), nullptr);
+    EXPECT_EQ(std::find(g_calls.begin(), g_calls.end(), "half:awake"), g_calls.end());
+    frames(1);
+    EXPECT_EQ(layer->children().size(), 1u) << "nothing of the broken copy is left";
+    EXPECT_TRUE(logged("bad table cell"));
+
     logHistory().clear();
     EXPECT_EQ(scene().instantiate("Pre/enemy999", layer, {0, 0, 0}), nullptr);
     EXPECT_EQ(logHistory().size(), 1u);
