@@ -146,8 +146,8 @@ def effects(root):
     # pictures (rig units: 100 per scene unit in battle; 1 per pixel on the map)
     save(spark(100, (255, 214, 120)), root, "rig/efx/spark")
     save(ring(120, (255, 240, 200), 0.05), root, "rig/efx/hit_ring")
-    save(ink_splash(170, 201), root, "rig/efx/ink_splash")
-    save(droplets(200, 202), root, "rig/efx/ink_drops")
+    save(ink_splash(140, 201), root, "rig/efx/ink_splash")
+    save(droplets(170, 202), root, "rig/efx/ink_drops")
     save(ring(300, (255, 170, 60), 0.08), root, "rig/efx/blast_ring")
     save(blast(220, (255, 150, 50)), root, "rig/efx/blast_core")
     save(talisman(300), root, "rig/efx/talisman_ring")
@@ -164,7 +164,7 @@ def effects(root):
         "spark": [K(0, sx=0.3, sy=0.3), K(0.08, sx=1.2, sy=1.2, rot=20), K(0.3, sx=1.4, sy=1.4, rot=35, alpha=0)],
         "ring": [K(0, sx=0.2, sy=0.2, alpha=0.9), K(0.3, sx=1.5, sy=1.5, alpha=0)],
     }, battle))
-    out.append(rig("dead_efx", 100, [("drops", "ink_drops", 200, 1), ("splash", "ink_splash", 170, 2)], 0.5, {
+    out.append(rig("dead_efx", 100, [("drops", "ink_drops", 170, 1), ("splash", "ink_splash", 140, 2)], 0.5, {
         "splash": [K(0, sx=0.3, sy=0.3), K(0.1, sx=1.0, sy=1.0, rot=8), K(0.3, sx=1.1, sy=1.1, rot=10),
                    K(0.5, sx=1.2, sy=1.2, rot=12, alpha=0)],
         "drops": [K(0, sx=0.4, sy=0.4), K(0.14, sx=1.1, sy=1.1), K(0.5, sx=1.4, sy=1.4, alpha=0)],

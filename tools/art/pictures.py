@@ -249,7 +249,7 @@ def title_bg(w, h):
     im = ink.paper(w, h, 21, vignette=0.25)
     d = ImageDraw.Draw(im)
     # a pale vermilion sun
-    sun = ink.glow(w, h, (214, 92, 62), cx=w * 0.72, cy=h * 0.2, r0=70, r1=96, alpha=0.85, power=0.6)
+    sun = ink.glow(w, h, (214, 92, 62), cx=w * 0.8, cy=h * 0.075, r0=56, r1=78, alpha=0.85, power=0.6)
     im.alpha_composite(sun)
     ink.mountains(im, h * 0.42, h * 0.14, (170, 168, 160), 31, cell=260, fade=180, alpha=0.7)
     ink.mist(im, h * 0.38, h * 0.5, PAPER, 0.7)
@@ -445,28 +445,22 @@ def place_bamboo(s):
 def place_cave(s):
     im, ss = _place_base(s, 3)
     S = s * ss
-    rock = new(S, S)
-    d = ImageDraw.Draw(rock)
-    pts = [(S * 0.04, S * 0.97), (S * 0.1, S * 0.5), (S * 0.3, S * 0.22), (S * 0.55, S * 0.12), (S * 0.8, S * 0.28),
-           (S * 0.96, S * 0.6), (S * 0.98, S * 0.97)]
-    d.polygon(pts, fill=(96, 90, 84, 255))
-    n = ink.noise2d(S, S, 40, 91, 4)
-    arr = np.asarray(rock).astype(np.float32)
-    arr[:, :, :3] *= (0.55 + 0.7 * n)[:, :, None]
-    rock = Image.fromarray(np.clip(arr, 0, 255).astype(np.uint8), "RGBA")
-    d = ImageDraw.Draw(rock)
-    # texture strokes (cun)
-    rr = ink.rng(92)
-    for k in range(40):
-        x, y = S * (0.15 + 0.7 * rr.rand()), S * (0.25 + 0.65 * rr.rand())
-        stroke(d, [(x, y), (x + 30 + rr.rand() * 40, y + 40 + rr.rand() * 40)], 7, 2, INK + (200,))
-    d.line(pts, fill=INK + (255,), width=12)
-    # the dark mouth
-    d.ellipse([S * 0.32, S * 0.5, S * 0.7, S * 1.15], fill=(14, 12, 10, 255))
-    rock = ink.rough_alpha(rock, 93, 0.15, 8)
-    im.alpha_composite(rock)
-    ink.pine(im, S * 0.78, S * 0.32, S * 0.3, 94, INK + (235,), lean=0.3)
+    pts = [(S * 0.03, S * 0.97), (S * 0.08, S * 0.6), (S * 0.22, S * 0.34), (S * 0.4, S * 0.18), (S * 0.56, S * 0.14),
+           (S * 0.72, S * 0.24), (S * 0.86, S * 0.42), (S * 0.97, S * 0.7), (S * 0.98, S * 0.97)]
+    im.alpha_composite(cliff(S, S, pts, 91))
     d = ImageDraw.Draw(im)
+    # the mouth: darkest ink, ragged
+    m = new(S, S)
+    md = ImageDraw.Draw(m)
+    mouth = [(S * 0.34, S * 0.97), (S * 0.33, S * 0.72), (S * 0.4, S * 0.56), (S * 0.5, S * 0.52), (S * 0.6, S * 0.57),
+             (S * 0.67, S * 0.72), (S * 0.68, S * 0.97)]
+    md.polygon(mouth, fill=(10, 8, 8, 255))
+    im.alpha_composite(ink.rough_alpha(ink.blur(m, 3), 94, 0.1, 6))
+    ink.pine(im, S * 0.74, S * 0.3, S * 0.32, 94, INK + (235,), lean=0.35)
+    for k in range(5):  # hanging vines over the mouth
+        x = S * (0.38 + k * 0.06)
+        stroke(d, ink.bezier((x, S * 0.53), (x + 10, S * 0.6), (x - 4, S * 0.64 + k * 8), 10), 5, 1.5,
+               (60, 80, 56, 230))
     _ground(d, S, S * 0.96, 95)
     return down(im, s, s)
 
@@ -513,7 +507,10 @@ def place_crossroads(s):
     gy = S * 0.95
     wil = new(S, S)
     wd = ImageDraw.Draw(wil)
-    stroke(wd, [(S * 0.72, gy), (S * 0.7, S * 0.55), (S * 0.76, S * 0.3)], 40, 18, INK + (240,), jitter=0.2)
+    stroke(wd, ink.bezier((S * 0.74, gy), (S * 0.62, S * 0.55), (S * 0.76, S * 0.26), 20), 46, 16, INK + (240,),
+           jitter=0.15)
+    stroke(wd, ink.bezier((S * 0.7, S * 0.5), (S * 0.8, S * 0.4), (S * 0.92, S * 0.3), 12), 16, 6, INK + (240,))
+    stroke(wd, ink.bezier((S * 0.72, S * 0.4), (S * 0.6, S * 0.3), (S * 0.55, S * 0.24), 12), 14, 5, INK + (240,))
     r = ink.rng(101)
     for k in range(46):
         x0 = S * (0.5 + r.rand() * 0.46)
@@ -587,18 +584,19 @@ def sect_gate(s):
     d = ImageDraw.Draw(im)
     col = INK + (255,)
     gy = S * 0.97
-    ink.pine(im, S * 0.9, gy, S * 0.6, 121, INK + (200,), lean=-0.3)
-    ink.pine(im, S * 0.1, gy, S * 0.5, 122, INK + (200,), lean=0.3)
+    ink.pine(im, S * 0.93, gy, S * 0.5, 121, (90, 88, 82, 200), lean=-0.35)
+    ink.pine(im, S * 0.07, gy, S * 0.42, 122, (90, 88, 82, 200), lean=0.35)
     d = ImageDraw.Draw(im)
     stone = (176, 170, 160, 255)
+    py = S / 2 - 190 * ss  # the plaque's centre; the upper lintel carries it
     for x in (0.2, 0.8):
-        d.rectangle([S * x - 30, S * 0.34, S * x + 30, gy], fill=stone, outline=col, width=8)
+        d.rectangle([S * x - 30, py - 60, S * x + 30, gy], fill=stone, outline=col, width=8)
         d.rectangle([S * x - 46, gy - 60, S * x + 46, gy], fill=(150, 144, 134, 255), outline=col, width=6)
     for x in (0.36, 0.64):
-        d.rectangle([S * x - 20, S * 0.5, S * x + 20, gy], fill=stone, outline=col, width=6)
-    # lintels: the plaque sits on the upper one (picture y = S/2 - 190*ss)
-    py = S / 2 - 190 * ss
+        d.rectangle([S * x - 20, py + 80, S * x + 20, gy], fill=stone, outline=col, width=6)
     d.rectangle([S * 0.12, py - 100, S * 0.88, py + 100], fill=(120, 40, 32, 255), outline=col, width=8)
+    for x in (0.2, 0.8):
+        d.rectangle([S * x - 36, py - 100, S * x + 36, py + 100], fill=(150, 144, 134, 255), outline=col, width=6)
     d.rectangle([S * 0.16, S * 0.5 - 24, S * 0.84, S * 0.5 + 24], fill=(150, 144, 134, 255), outline=col, width=6)
     roof = [(S * 0.02, py - 92), (S * 0.14, py - 120), (S * 0.22, py - 190), (S * 0.78, py - 190), (S * 0.86, py - 120),
             (S * 0.98, py - 92)]
@@ -794,52 +792,89 @@ def arena(w, h):
     return im
 
 
+GATE_STYLES = [
+    # wall, roof, banner, door; Kunlun snowy stone, Kongtong ochre earth, Wudang green tiles, Shaolin red and gold
+    dict(wall=(196, 200, 204), roof=(70, 84, 100), banner=(230, 236, 240), door=(70, 80, 92), snow=True),
+    dict(wall=(170, 120, 70), roof=(74, 56, 40), banner=(150, 100, 56), door=(80, 50, 30), snow=False),
+    dict(wall=(150, 52, 40), roof=(52, 96, 72), banner=(64, 86, 128), door=(60, 30, 26), snow=False),
+    dict(wall=(160, 56, 40), roof=(56, 52, 48), banner=(222, 150, 50), door=(70, 34, 26), snow=False),
+]
+
+
 def gate(w, h, name, i):
-    accents = [(230, 236, 240), (170, 120, 70), (70, 96, 130), (214, 150, 60)]
-    acc = accents[i]
+    st = GATE_STYLES[i]
     ss = 2
     W, H = w * ss, h * ss
-    im = new(W, H)
-    # misty mountains behind the gate, fading into the courtyard
-    back = new(W, H)
-    ink.mountains(back, H * 0.55, H * 0.4, (120, 118, 112), 150 + i, cell=260, fade=200, alpha=0.8)
-    ink.mountains(back, H * 0.75, H * 0.3, (80, 78, 74), 160 + i, cell=200, fade=200, alpha=0.8)
-    im.alpha_composite(back)
+    # paper sky with misty peaks behind the wall, so the top of the yard is whole
+    im = ink.paper(W, H, 170 + i, vignette=0.05)
+    top = ink.mountains(im, H * 0.4, H * 0.32, (150, 148, 140), 150 + i, cell=260, fade=120, alpha=0.75)
+    if st["snow"]:
+        yy = np.arange(H, dtype=np.float32)[:, None]
+        snow = np.clip(1 - (yy - top[None, :]) / 26, 0, 1) * (yy >= top[None, :])
+        ink.wash(im, snow.astype(np.float32), (250, 250, 252), 0.9)
+    ink.mist(im, H * 0.3, H * 0.5, ink.PAPER, 0.6)
+    ink.mountains(im, H * 0.52, H * 0.22, (100, 98, 92), 160 + i, cell=200, fade=120, alpha=0.8)
+    for k, x in enumerate((0.06, 0.94)):
+        ink.pine(im, W * x, H * 0.5, H * 0.55, 180 + i * 3 + k, (50, 48, 44, 235), lean=0.3 if x < 0.5 else -0.3)
     d = ImageDraw.Draw(im)
     col = INK + (255,)
-    gy = H * 0.96
-    # wall with tiles
-    d.rectangle([0, H * 0.5, W, gy], fill=(150, 52, 40, 255), outline=col, width=6)
-    d.polygon([(0, H * 0.5), (0, H * 0.42), (W, H * 0.42), (W, H * 0.5)], fill=(54, 50, 48, 255))
-    # the gate: posts, roof, doors, plaque
+    gy = H
+    wall = st["wall"] + (255,)
+    # side walls with tile caps
+    d.rectangle([0, H * 0.5, W, gy], fill=wall, outline=col, width=6)
+    d.polygon([(0, H * 0.5), (0, H * 0.42), (W, H * 0.42), (W, H * 0.5)], fill=st["roof"] + (255,))
+    for k in range(0, W, 26):
+        d.line([(k, H * 0.425), (k + 8, H * 0.5)], fill=shade_c(st["roof"], 1.4), width=4)
+    d.line([(0, H * 0.5), (W, H * 0.5)], fill=col, width=6)
+    # the gate house
     cx = W / 2
-    gw = W * 0.36
-    d.rectangle([cx - gw, H * 0.3, cx + gw, gy], fill=(120, 40, 32, 255), outline=col, width=8)
-    d.rectangle([cx - gw * 0.55, H * 0.48, cx + gw * 0.55, gy], fill=(60, 30, 26, 255), outline=col, width=8)
-    d.line([(cx, H * 0.48), (cx, gy)], fill=col, width=6)
+    gw = W * 0.34
+    d.rectangle([cx - gw, H * 0.3, cx + gw, gy], fill=shade_c(st["wall"], 0.85), outline=col, width=8)
+    for sx in (-1, 1):  # pillars
+        x = cx + sx * gw * 0.62
+        d.rectangle([x - 22, H * 0.32, x + 22, gy], fill=(120, 40, 32, 255), outline=col, width=6)
+    d.rectangle([cx - gw * 0.5, H * 0.5, cx + gw * 0.5, gy], fill=st["door"] + (255,), outline=col, width=8)
+    d.line([(cx, H * 0.5), (cx, gy)], fill=col, width=6)
     for sx in (-1, 1):
         for k in range(4):
             for j in range(3):
-                x = cx + sx * gw * (0.14 + 0.12 * j)
-                y = H * (0.56 + 0.1 * k)
+                x = cx + sx * gw * (0.1 + 0.12 * j)
+                y = H * (0.58 + 0.1 * k)
                 d.ellipse([x - 8, y - 8, x + 8, y + 8], fill=GOLD + (255,))
-    roof = [(cx - gw * 1.35, H * 0.34), (cx - gw * 1.1, H * 0.26), (cx - gw * 0.9, H * 0.06), (cx + gw * 0.9, H * 0.06),
-            (cx + gw * 1.1, H * 0.26), (cx + gw * 1.35, H * 0.34)]
-    d.polygon(roof, fill=(50, 48, 46, 255))
-    for k in range(26):
-        x = cx - gw * 1.2 + k * gw * 2.4 / 25
-        d.line([(x, H * 0.31), (cx + (x - cx) * 0.75, H * 0.08)], fill=(96, 92, 88, 255), width=5)
-    d.line([(cx - gw * 0.92, H * 0.06), (cx + gw * 0.92, H * 0.06)], fill=col, width=16)
+        d.ellipse([cx + sx * 40 - 18, H * 0.72 - 18, cx + sx * 40 + 18, H * 0.72 + 18], outline=GOLD + (255,),
+                  width=6)
+    # roof with upturned eaves
+    ry = H * 0.32
+    roof = [(cx - gw * 1.32, ry - 26), (cx - gw * 1.18, ry + 6), (cx + gw * 1.18, ry + 6), (cx + gw * 1.32, ry - 26),
+            (cx + gw * 1.1, ry - 30), (cx + gw * 0.88, ry - H * 0.25), (cx - gw * 0.88, ry - H * 0.25),
+            (cx - gw * 1.1, ry - 30)]
+    d.polygon(roof, fill=st["roof"] + (255,))
+    for k in range(28):
+        x = cx - gw * 1.12 + k * gw * 2.24 / 27
+        d.line([(x, ry), (cx + (x - cx) * 0.78, ry - H * 0.24)], fill=shade_c(st["roof"], 1.5), width=5)
+    d.line(roof + [roof[0]], fill=col, width=6)
+    d.line([(cx - gw * 0.9, ry - H * 0.25), (cx + gw * 0.9, ry - H * 0.25)], fill=col, width=18)
+    for sx in (-1, 1):  # ridge ornaments
+        x = cx + sx * gw * 0.9
+        d.polygon([(x, ry - H * 0.25), (x + sx * 30, ry - H * 0.33), (x + sx * 8, ry - H * 0.25)], fill=col)
     pw, ph = 360 * ss * 0.9, 140 * ss * 0.9
     p = plaque(int(pw), int(ph), name, i)
-    im.alpha_composite(p, (int(cx - pw / 2), int(H * 0.31)))
+    im.alpha_composite(p, (int(cx - pw / 2), int(H * 0.33)))
     # sect banners in the sect's colour
     for sx in (-1, 1):
-        x = cx + sx * gw * 1.25
-        d.line([(x, H * 0.2), (x, gy)], fill=col, width=10)
-        d.polygon([(x, H * 0.22), (x - sx * 90, H * 0.24), (x - sx * 90, H * 0.7), (x, H * 0.66)],
-                  fill=acc + (255,), outline=col)
+        x = cx + sx * gw * 1.3
+        d.line([(x, H * 0.16), (x, gy)], fill=col, width=10)
+        d.polygon([(x, H * 0.18), (x - sx * 90, H * 0.2), (x - sx * 90, H * 0.72), (x - sx * 45, H * 0.66),
+                   (x, H * 0.72)], fill=st["banner"] + (255,), outline=col)
+        d.line([(x, H * 0.18), (x - sx * 90, H * 0.2), (x - sx * 90, H * 0.72), (x - sx * 45, H * 0.66), (x, H * 0.72)],
+               fill=col, width=5)
+        t = ink.text_layer(180, 300, name[0 if sx < 0 else 1], 70, INK + (255,) if i in (0, 3) else (250, 246, 236, 255))
+        im.alpha_composite(t, (int(x - sx * 45 - 90), int(H * 0.44 - 150)))
     return down(im, w, h)
+
+
+def shade_c(c, f):
+    return tuple(max(0, min(255, int(v * f))) for v in c[:3]) + (255,)
 
 
 def _glow_disc(S, color, alpha=0.55):
@@ -1002,11 +1037,13 @@ def danger_needles(w, h):
     W, H = w * ss, h * ss
     im = _danger_base(W, H)
     d = ImageDraw.Draw(im)
-    for k, dx in enumerate((-0.28, 0, 0.28)):
+    for k, dx in enumerate((-0.27, 0, 0.27)):
         x = W * (0.5 + dx)
         top = H * (0.04 if k == 1 else 0.16)
-        d.polygon([(x, top), (x + 14, H * 0.6), (x, H * 0.92), (x - 14, H * 0.6)], fill=DANGER + (255,))
-        d.line([(x, top + 10), (x, H * 0.8)], fill=(255, 220, 236, 255), width=6)
+        pts = [(x, top), (x + W * 0.1, H * 0.6), (x, H * 0.94), (x - W * 0.1, H * 0.6)]
+        d.polygon(pts, fill=DANGER + (255,), outline=(60, 0, 24, 255))
+        d.line(pts + [pts[0]], fill=(60, 0, 24, 255), width=5)
+        d.line([(x, top + 16), (x, H * 0.8)], fill=(255, 220, 236, 255), width=8)
     return down(im, w, h)
 
 
