@@ -17,7 +17,6 @@ namespace content {
 namespace {
 
 using eng::GameObject;
-using eng::Vec2;
 
 const char* const kAgreeTitle = "存檔與隱私說明";
 const char* const kAgreeText =
@@ -25,7 +24,7 @@ const char* const kAgreeText =
     "一、本遊戲只在這台裝置上保存你的進度與設定，例如走過的步數、五項屬性、身上的銀子、修為、"
     "每日打坐的次數與聲音開關，全部以數字寫在同一個偏好設定檔裡。\n"
     "二、桌面版不連線，不收集任何個人資料，也不把任何資料傳送到任何地方；影片與廣告只是在本機模擬的畫面。\n"
-    "三、刪除那個偏好設定檔，即可清除全部進度。\n"
+    "三、那個檔案名為 prefs.txt，放在你的使用者資料夾裡；刪除它，即可清除全部進度。\n"
     "選擇「同意」開始遊戲；選擇「不同意」則離開遊戲，下次開啟時會再詢問一次。";
 
 // Optional art: the title falls back to paper and a big text without it.
