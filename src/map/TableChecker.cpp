@@ -91,6 +91,14 @@ struct Checker {
                               std::to_string(layout.minRows + 2) + "), found " + std::to_string(rows);
             out.push_back({layout.file, std::max(p.lines, 1), 1, msg});
         }
+        // Cells past the header's count are dropped when the game reads the
+        // file; in our own tables that is a comma typed inside a text.
+        for (size_t r = 0; r < p.cellsInRow.size(); ++r)
+            if (p.cellsInRow[r] > p.columns)
+                out.push_back({layout.file, lineOfRow(int(r)), p.columns + 1,
+                               std::to_string(p.cellsInRow[r]) + " cells where the header has " +
+                                   std::to_string(p.columns) +
+                                   "; the rest would be dropped (a comma in a text? use the full-width ，)"});
         switch (layout.kind) {
         case Kind::Reply:
             for (int s = 0; s < 10; ++s) {

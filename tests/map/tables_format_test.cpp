@@ -172,6 +172,7 @@ TEST(TablesChecker, ReportsEachPlantedFaultAtItsLineAndColumn) {
         {"empty prompt", true, 9, "p,,,,", 9, 3, "the prompt"},
         {"short row", true, 15, "p,,prompt", 15, 4, "short row"},
         {"x where not allowed", false, 6, ",,granted,內力,x", 6, 5, "not allowed"},
+        {"comma in a text", true, 27, "p,,prompt, with a comma,,", 27, 6, "a comma in a text"},
     };
     for (const Case& c : cases) {
         auto lines = c.character ? characterLines() : videoLines();
