@@ -2,7 +2,8 @@
 # corpus seeded with the checked-in seeds.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${BIN} -runs=20000 -max_total_time=20 -max_len=4096 -seed=1 ${WORK} ${SEEDS}
+separate_arguments(_limits UNIX_COMMAND "${LIMITS}")
+execute_process(COMMAND ${BIN} ${_limits} -max_len=4096 -seed=1 -artifact_prefix=${WORK}/ ${WORK} ${SEEDS}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "table fuzzer failed (${rc})\n${out}\n${err}")
