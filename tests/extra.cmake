@@ -11,3 +11,31 @@ endif()
 
 # The drawing showcase in a window, for looking at the window path by eye and under Xvfb.
 include(${CMAKE_CURRENT_SOURCE_DIR}/render_demo/render_demo.cmake)
+
+# The driver's own tests: a small program with its own scene, run through the
+# real command line by the scripts in tests/driver (same header lines as the
+# scenario scripts: "# args:", "# exit:", "# output:", "# stdin").
+set(_app_src ${CMAKE_SOURCE_DIR}/src/app)
+add_executable(jh_driver_test_app ${CMAKE_CURRENT_SOURCE_DIR}/driver/driver_test_app.cpp
+  ${_app_src}/cli.cpp ${_app_src}/app_hooks.cpp)
+target_link_libraries(jh_driver_test_app PRIVATE jh_game)
+file(GLOB _driver_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/driver/*.script)
+foreach(s ${_driver_scripts})
+  get_filename_component(n ${s} NAME_WE)
+  add_test(NAME driver.${n}
+    COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:jh_driver_test_app> -DSCRIPT=${s}
+            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/driver_work/${n}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/scenarios/run_scenario.cmake)
+endforeach()
+# A program on the other end of a pipe: each answer must arrive before the
+# next command is sent.
+add_test(NAME driver.interactive_stdin
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/driver/interactive.sh $<TARGET_FILE:jh_driver_test_app>
+          ${CMAKE_CURRENT_BINARY_DIR}/driver_work/interactive)
+
+# The command line's parser.
+add_executable(test_app ${CMAKE_CURRENT_SOURCE_DIR}/app/cli_test.cpp ${_app_src}/cli.cpp
+  ${_app_src}/app_hooks.cpp)
+target_link_libraries(test_app PRIVATE jh_game GTest::gtest GTest::gtest_main)
+target_include_directories(test_app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+gtest_discover_tests(test_app DISCOVERY_TIMEOUT 60)

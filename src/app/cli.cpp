@@ -1,0 +1,312 @@
+#include "app/cli.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/app_hooks.h"
+#include "engine/driver.h"
+#include "engine/engine.h"
+#include "engine/render.h"
+
+#if __has_include("engine/host_desktop.h")
+#include "engine/host_desktop.h"
+#define JH_HAVE_DESKTOP_HOST 1
+#endif
+
+namespace app {
+
+namespace {
+
+bool parseU64(const std::string& s, uint64_t& out) {
+    if (s.empty() || s.size() > 20) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (errno == ERANGE || *end) return false;
+    out = v;
+    return true;
+}
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    size_t x = s.find('x');
+    uint64_t a = 0, b = 0;
+    if (x == std::string::npos || !parseU64(s.substr(0, x), a) || !parseU64(s.substr(x + 1), b))
+        return false;
+    if (a < 16 || b < 16 || a > 16384 || b > 16384) return false;
+    w = int(a);
+    h = int(b);
+    return true;
+}
+
+const char* const kNeedsDisplay =
+    "jianghu: the game needs a display to open its window (DISPLAY is not set).\n"
+    "Run it without one: jianghu --headless --script FILE, or "
+    "jianghu --headless --autoplay --seconds 60\n";
+
+}  // namespace
+
+std::string usage() {
+    return "usage: jianghu [--headless] [--script FILE|-] [--save-dir DIR] [--seed N]\n"
+           "               [--date YYYY-MM-DD] [--size WxH] [--host none|script|desktop]\n"
+           "               [--autoplay] [--seconds N] [--check-tables [DIR]]\n"
+           "  --headless        no window, no audio device (needs no display)\n"
+           "  --script FILE     drive the game with a script; - reads standard input\n"
+           "  --save-dir DIR    keep the preferences file in DIR\n"
+           "  --seed N          seed every random draw\n"
+           "  --date YYYY-MM-DD the local date the game sees\n"
+           "  --size WxH        screen size in pixels (default 540x960)\n"
+           "  --host KIND       none, script (headless default) or desktop (window default)\n"
+           "  --autoplay        the game plays itself\n"
+           "  --seconds N       stop after N seconds (headless: of game frames)\n"
+           "  --check-tables    validate the event tables (in DIR, default the packaged ones)\n";
+}
+
+bool parseCli(const std::vector<std::string>& args, CliOptions& o, std::string& error) {
+    o = CliOptions{};
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string opt = args[i];
+        std::optional<std::string> inlineValue;
+        if (opt.rfind("--", 0) == 0) {
+            size_t eq = opt.find('=');
+            if (eq != std::string::npos) {
+                inlineValue = opt.substr(eq + 1);
+                opt = opt.substr(0, eq);
+            }
+        }
+        auto value = [&](std::string& v) {
+            if (inlineValue) {
+                v = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= args.size()) {
+                error = opt + " needs a value";
+                return false;
+            }
+            v = args[++i];
+            return true;
+        };
+        auto flag = [&] {
+            if (!inlineValue) return true;
+            error = opt + " takes no value";
+            return false;
+        };
+        std::string v;
+        if (opt == "--help" || opt == "-h") {
+            if (!flag()) return false;
+            o.help = true;
+        } else if (opt == "--headless") {
+            if (!flag()) return false;
+            o.headless = true;
+        } else if (opt == "--autoplay") {
+            if (!flag()) return false;
+            o.autoplay = true;
+        } else if (opt == "--script") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--script needs a file name, or - for standard input";
+                return false;
+            }
+            o.script = v;
+        } else if (opt == "--save-dir") {
+            if (!value(v)) return false;
+            if (v.empty()) {
+                error = "--save-dir needs a folder";
+                return false;
+            }
+            o.saveDir = v;
+        } else if (opt == "--seed") {
+            if (!value(v)) return false;
+            uint64_t s;
+            if (!parseU64(v, s)) {
+                error = "--seed needs a whole number from 0 to 18446744073709551615, got '" + v + "'";
+                return false;
+            }
+            o.seed = s;
+        } else if (opt == "--date") {
+            if (!value(v)) return false;
+            eng::Date d;
+            if (!eng::parseDate(v, d)) {
+                error = "--date needs YYYY-MM-DD, got '" + v + "'";
+                return false;
+            }
+            o.date = d;
+        } else if (opt == "--size") {
+            if (!value(v)) return false;
+            if (!parseSize(v, o.width, o.height)) {
+                error = "--size needs WxH in pixels (16 to 16384 each), got '" + v + "'";
+                return false;
+            }
+        } else if (opt == "--host") {
+            if (!value(v)) return false;
+            if (v != "none" && v != "script" && v != "desktop") {
+                error = "--host is none, script or desktop, not '" + v + "'";
+                return false;
+            }
+            o.host = v;
+        } else if (opt == "--seconds") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            errno = 0;
+            double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end || errno == ERANGE || !std::isfinite(s) || s < 0) {
+                error = "--seconds needs a number of seconds, 0 or more, got '" + v + "'";
+                return false;
+            }
+            o.seconds = s;
+        } else if (opt == "--check-tables") {
+            o.checkTables = true;
+            if (inlineValue)
+                o.tablesDir = *inlineValue;
+            else if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0)
+                o.tablesDir = args[++i];
+        } else {
+            error = "unknown option '" + args[i] + "'";
+            return false;
+        }
+    }
+    if (o.script && !o.headless) {
+        error = "--script needs --headless";
+        return false;
+    }
+    if (o.script && o.seconds) {
+        error = "--seconds does not go with --script (the script decides how long)";
+        return false;
+    }
+    return true;
+}
+
+std::string findAssetsDir() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (const char* env = std::getenv("JH_ASSETS_DIR"); env && *env) return env;
+#ifdef JH_ASSETS_DIR
+    if (fs::is_directory(JH_ASSETS_DIR, ec)) return JH_ASSETS_DIR;
+#endif
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    fs::path installed = exe.parent_path().parent_path() / "share" / "jianghu";
+    if (!ec && fs::is_directory(installed, ec)) return installed.string();
+#ifdef JH_ASSETS_DIR
+    return JH_ASSETS_DIR;
+#else
+    return installed.string();
+#endif
+}
+
+int run(const CliOptions& opts, const Content& content) {
+    if (opts.help) {
+        std::cout << usage();
+        return 0;
+    }
+    const std::string assets = findAssetsDir();
+    if (opts.checkTables) {
+        if (!checkTablesHook) {
+            std::cerr << "jianghu: --check-tables is not available in this build yet\n";
+            return 2;
+        }
+        return checkTablesHook(opts.tablesDir.empty() ? assets + "/tables" : opts.tablesDir);
+    }
+    if (opts.autoplay && !autoplayHook) {
+        std::cerr << "jianghu: --autoplay is not available in this build yet\n";
+        return 2;
+    }
+
+    std::ifstream scriptFile;
+    if (opts.script && *opts.script != "-") {
+        scriptFile.open(*opts.script);
+        if (!scriptFile) {
+            std::cerr << "jianghu: cannot read script '" << *opts.script << "'\n";
+            return 2;
+        }
+    }
+
+    if (!opts.headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("SDL_VIDEODRIVER")) {
+        // Without these SDL falls back to an invisible off-screen window.
+        std::cerr << kNeedsDisplay;
+        return 1;
+    }
+
+    eng::EngineOptions eo;
+    eo.headless = opts.headless;
+    eo.assetsDir = assets;
+    eo.saveDir = opts.saveDir;
+    eo.seed = opts.seed;
+    eo.date = opts.date;
+    eo.width = opts.width;
+    eo.height = opts.height;
+    eo.host = !opts.host.empty() ? opts.host : (opts.headless ? "script" : "desktop");
+
+    eng::Engine e(eo);
+    if (eo.host == "desktop") {
+#ifdef JH_HAVE_DESKTOP_HOST
+        e.setHost(eng::makeDesktopHost());
+#else
+        eng::log("host: the desktop host is not in this build; using the script host");
+#endif
+    }
+    if (content.registerAll) content.registerAll(e);
+    if (opts.autoplay) autoplayHook(e);
+    if (e.scenes().has(content.firstScene))
+        e.loadSceneNow(content.firstScene);
+    else
+        eng::log("start: no scene named '" + content.firstScene + "' is registered");
+
+    if (opts.headless) {
+        if (opts.script) {
+            std::istream& in = *opts.script == "-" ? std::cin : scriptFile;
+            return eng::runDriver(e, in, std::cout);
+        }
+        double seconds = opts.seconds.value_or(0);
+        long frames = long(std::ceil(seconds * 60 - 1e-9));
+        for (long i = 0; i < frames && !e.quitRequested(); ++i) e.frame(1.0 / 60);
+        std::fflush(stdout);
+        return 0;
+    }
+
+    if (!e.window()) {
+        std::cerr << kNeedsDisplay;
+        return 1;
+    }
+    if (opts.seconds) {
+        // Real seconds, also while the game is paused: a quit event from a timer.
+        double ms = std::min(*opts.seconds * 1000.0, 4.0e9);
+        if (SDL_InitSubSystem(SDL_INIT_TIMER) == 0)
+            SDL_AddTimer(Uint32(std::max(1.0, ms)), [](Uint32, void*) -> Uint32 {
+                SDL_Event ev{};
+                ev.type = SDL_QUIT;
+                SDL_PushEvent(&ev);
+                return 0;
+            }, nullptr);
+    }
+    return e.window()->run(e);
+}
+
+int main(int argc, char** argv, const Content& content) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    CliOptions opts;
+    std::string error;
+    if (!parseCli(args, opts, error)) {
+        std::cerr << "jianghu: " << error << "\n" << usage();
+        return 2;
+    }
+    try {
+        return run(opts, content);
+    } catch (const std::exception& ex) {
+        std::cerr << "jianghu: stopped by an error: " << ex.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace app

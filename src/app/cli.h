@@ -1,0 +1,55 @@
+// The program's command line and start-up, shared by the game and by test
+// programs that bring their own content.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/systems.h"
+
+namespace eng {
+class Engine;
+}
+
+namespace app {
+
+struct CliOptions {
+    bool help = false;
+    bool headless = false;
+    std::optional<std::string> script;  // "-" reads standard input
+    std::string saveDir;
+    std::optional<uint64_t> seed;
+    std::optional<eng::Date> date;
+    int width = 540, height = 960;
+    std::string host;                   // empty: script headless, desktop windowed
+    bool autoplay = false;
+    std::optional<double> seconds;
+    bool checkTables = false;
+    std::string tablesDir;              // empty: the assets' tables folder
+};
+
+// Parse argv[1..]; false with a message naming the bad option.
+bool parseCli(const std::vector<std::string>& args, CliOptions& out, std::string& error);
+std::string usage();
+
+// The packaged assets folder: $JH_ASSETS_DIR, else the source tree's assets
+// folder when it exists, else <prefix>/share/jianghu beside the binary.
+std::string findAssetsDir();
+
+struct Content {
+    std::function<void(eng::Engine&)> registerAll;
+    std::string firstScene;
+};
+
+// Build the engine, register content, load the first scene, then drive it by
+// script, run it headless for --seconds, or open the window. Returns the exit
+// code.
+int run(const CliOptions& opts, const Content& content);
+
+// parseCli + run, with usage errors reported (exit 2).
+int main(int argc, char** argv, const Content& content);
+
+}  // namespace app
