@@ -46,6 +46,8 @@ def main():
     if a.only in (None, "rigs"):
         rigs = figures.figures(pics) + effects.effects(pics)
         write_rigs(assets, rigs)
+    if a.only in (None, "pictures", "rigs"):
+        pictures.teach(pics)  # poses the walker, so it comes after the rigs
     if a.only in (None, "sounds"):
         sounds.effects(os.path.join(assets, "sounds"))
         sounds.loops(os.path.join(assets, "sounds"))

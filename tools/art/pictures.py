@@ -26,7 +26,6 @@ def ui_kit(root):
     save(sound_switch(220, True), root, "app/btn_on")
     save(sound_switch(220, False), root, "app/btn_off")
     save(app_icon(256), root, "app/icon")
-    save(teach(900, 700), root, "ui/teach")
 
 
 def panel(w, h, seed):
@@ -226,16 +225,45 @@ def app_icon(s):
     return down(im, s, s)
 
 
-def teach(w, h):
-    im = panel(w, h, 9)
+def teach(root, w=900, h=700):
+    """Tutorial art: the hero on the road, the way on to a sect gate, in a soft ink vignette.
+
+    Drawn after the rigs, since it poses the walker's own parts."""
+    import json
+    import os
+    import preview
+    ss = 2
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    ink.mountains(im, H * 0.55, H * 0.3, (150, 146, 138), 191, cell=300, fade=140, alpha=0.75)
+    ink.mist(im, H * 0.5, H * 0.62, PAPER, 0.5)
+    ink.mountains(im, H * 0.68, H * 0.18, (110, 106, 98), 192, cell=220, fade=120, alpha=0.8)
+    # the road sweeping from the front left to the gate at the right
     d = ImageDraw.Draw(im)
-    # a figure on a road and an arrow: "press go to walk"
-    cx, cy = w / 2, h * 0.42
-    d.line([(w * 0.15, cy + 90), (w * 0.85, cy + 90)], fill=INK + (200,), width=6)
-    for k in range(3):
-        x = cx - 40 + k * 60
-        stroke(d, [(x, cy), (x + 40, cy + 30), (x, cy + 60)], 12, 6, VERMILION + (230,))
-    return im
+    road = ink.bezier((W * 0.02, H * 0.92), (W * 0.5, H * 0.95), (W * 0.8, H * 0.7), 40)
+    stroke(d, road, H * 0.2, H * 0.05, (214, 196, 160, 255))
+    stroke(d, [(x, y - H * 0.07 * (1 - i / 40) - 2) for i, (x, y) in enumerate(road)], 5, 2, INK + (160,))
+    for k in (12, 20, 28):
+        x, y = road[k]
+        d.polygon([(x - 24, y - 32), (x + 20, y), (x - 24, y + 32), (x - 10, y)], fill=VERMILION + (235,))
+    for k, x in enumerate((0.46, 0.52, 0.58)):
+        ink.bamboo(im, W * x, H * 0.8, H * 0.42, 9, 193 + k, (60, 70, 58, 220), lean=0.02)
+    g = Image.open(os.path.join(root, "map/sect_gate.png")).convert("RGBA")
+    g = g.resize((int(H * 0.5), int(H * 0.5)), Image.LANCZOS)
+    im.alpha_composite(g, (int(W * 0.74 - g.width / 2), int(H * 0.74 - g.height)))
+    doc = json.load(open(os.path.join(root, "..", "rigs", "rigs.json"), encoding="utf-8"))
+    walker = [r for r in doc["rigs"] if r["name"] == "walker"][0]
+    preview.ASSETS = os.path.join(root, "..")
+    scale = H * 0.36 / 240
+    preview.draw(walker, "xz", 0.16, scale, im, (W * 0.2, H * 0.9 - 120 * scale), flip=True)
+    # fade the edges into the panel's paper
+    yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
+    dd = np.sqrt(((xx - W / 2) / (W * 0.5)) ** 2 + ((yy - H * 0.55) / (H * 0.5)) ** 2)
+    fade = np.clip((1.0 - dd) / 0.25, 0, 1)
+    arr = np.asarray(im).astype(np.float32)
+    arr[:, :, 3] *= fade
+    im = Image.fromarray(arr.astype(np.uint8), "RGBA")
+    save(down(im, w, h), root, "ui/teach")
 
 
 # ---------------------------------------------------------------------------
@@ -378,8 +406,8 @@ def map_bg(w, h):
                 stroke(d, [(x + ox, y), (x + ox + math.cos(ang) * L, y + math.sin(ang) * L)], 3, 0.8,
                        INK + (170,))
     # near foreground: low hills in dark wash below the road
-    ink.mountains(im, h * 0.78, h * 0.08, (96, 92, 86), 67, cell=260, fade=60, alpha=0.5, periodic=True)
-    ink.mist(im, h * 0.74, h * 1.0, PAPER, 0.85)
+    ink.mountains(im, h * 0.8, h * 0.06, (120, 116, 108), 67, cell=260, fade=50, alpha=0.22, periodic=True)
+    ink.mist(im, h * 0.76, h * 1.0, PAPER, 0.85)
     return im
 
 
