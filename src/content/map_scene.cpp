@@ -137,8 +137,16 @@ GameObject* buildRewardPanel(GameObject* canvas) {
 GameObject* buildTeachPanel(GameObject* canvas, MyPlay* play) {
     GameObject* p = ui_kit::panel(canvas, "ui_teach", {900, 1300});
     if (eng::E().pictures().has("ui/teach")) ui_kit::image(p, "teach_art", "ui/teach", {0, 330}, {800, 560});
+    // The walker on the road of the picture, walking as on the map.
+    GameObject* walker = p->scene().create("teach_walker", p);
+    walker->localPosition = {-240, 400, 0};
+    walker->localScale = {0.6f, 0.6f, 1};
+    auto* sk = walker->add<eng::Skeleton>();
+    sk->rig = "walker";
+    sk->flipX = true;
+    sk->play("xz", false);
     label(p, "txt_teach_title", "行走江湖", {0, 560}, 64, ui_kit::kVermilion);
-    GameObject* t = label(p, "txt_teach", kTeachText, {0, -190}, 36, ui_kit::kInk, {780, 520}, eng::Align::Left);
+    GameObject* t = label(p, "txt_teach", kTeachText, {0, -190}, 38, ui_kit::kInk, {780, 520}, eng::Align::Left);
     t->get<eng::Text>()->lineSpacing = 1.3f;
     ui_kit::button(p, "btn_teach", "知道了", {0, -530}, {400, 130},
                    eng::guarded(play, [](MyPlay& m) { m.btnTeach(); }), "ui/btn_red", 52);
@@ -202,17 +210,19 @@ void buildMap(eng::Scene& s) {
     flashFx->rig = "efx_flash";
     play->efx_flash = eng::Ref<eng::Skeleton>(flashFx);
 
-    // Top bar: vitality, silver, settings.
+    // Top bar: vitality, silver, the role panel and the settings.
     GameObject* bar = ui_kit::image(cv, "top_bar", "", {0, 880}, {1080, 160}, {238, 229, 208, 200});
-    ui_kit::image(bar, "icon_hp", "ui/icon_hp", {-460, 0}, {84, 84});
-    label(bar, "txt_hp_name", "根骨", {-345, 0}, 40);
+    ui_kit::image(bar, "icon_hp", "ui/icon_hp", {-475, 0}, {80, 80});
+    label(bar, "txt_hp_name", "根骨", {-375, 0}, 40);
     play->txt_hp = eng::Ref<eng::Text>(
-        label(bar, "txt_hp", "", {-215, 0}, 52, ui_kit::kVermilion, {140, 80})->get<eng::Text>());
-    ui_kit::image(bar, "icon_gold", "ui/icon_gold", {-90, 0}, {84, 84});
-    label(bar, "txt_gold_name", "銀子", {25, 0}, 40);
+        label(bar, "txt_hp", "", {-265, 0}, 52, ui_kit::kVermilion, {120, 80})->get<eng::Text>());
+    ui_kit::image(bar, "icon_gold", "ui/icon_gold", {-160, 0}, {80, 80});
+    label(bar, "txt_gold_name", "銀子", {-60, 0}, 40);
     play->txt_gold = eng::Ref<eng::Text>(
-        label(bar, "txt_gold", "", {170, 0}, 52, ui_kit::kVermilion, {180, 80})->get<eng::Text>());
-    ui_kit::button(bar, "btn_set", "設定", {430, 0}, {190, 110},
+        label(bar, "txt_gold", "", {70, 0}, 52, ui_kit::kVermilion, {160, 80})->get<eng::Text>());
+    ui_kit::button(bar, "btn_role_open", "人物", {260, 0}, {180, 110},
+                   eng::guarded(play, [](MyPlay& m) { m.btnRole(1); }), "ui/btn_ink", 42);
+    ui_kit::button(bar, "btn_set", "設定", {450, 0}, {170, 110},
                    eng::guarded(play, [](MyPlay& m) { m.btnSet(); }), "ui/btn_ink", 42);
 
     // Encounter controls.
@@ -242,10 +252,8 @@ void buildMap(eng::Scene& s) {
         hud, "btn_go", "出發", {0, -830}, {400, 160}, eng::guarded(play, [](MyPlay& m) { m.btnGo(); }),
         "ui/btn_red", 64));
     play->btn_think = eng::Ref<GameObject>(ui_kit::button(
-        hud, "btn_think", "打坐", {-385, -830}, {250, 140}, eng::guarded(play, [](MyPlay& m) { m.btnThink(); }),
+        hud, "btn_think", "打坐", {-360, -830}, {260, 150}, eng::guarded(play, [](MyPlay& m) { m.btnThink(); }),
         "ui/btn_ink", 50));
-    ui_kit::button(hud, "btn_role_open", "人物", {385, -830}, {250, 140},
-                   eng::guarded(play, [](MyPlay& m) { m.btnRole(1); }), "ui/btn_ink", 50);
     play->btn_screen = eng::Ref<GameObject>(ui_kit::button(
         hud, "btn_screen", "繼續前行", {0, -830}, {400, 160}, eng::guarded(play, [](MyPlay& m) { m.btnScreen(); }),
         "ui/btn_red", 56));

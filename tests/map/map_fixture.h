@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -93,6 +94,8 @@ struct MapTest : ::testing::Test {
         eng::setLogEcho(false);
         eng::logHistory().clear();
         opts.saveDir = dir;
+        if (const char* env = std::getenv("JH_ASSETS_DIR")) opts.assetsDir = env;
+        else opts.assetsDir = JH_ASSETS_DIR;
         opts.seed = 11;
         opts.host = "script";
         opts.width = 540;
@@ -101,6 +104,8 @@ struct MapTest : ::testing::Test {
         resetAll();
         engine = std::make_unique<eng::Engine>(opts);
         content::registerAll(*engine);
+        // The battle registers the real one; the gate only needs a target.
+        if (!engine->scenes().has("Game")) engine->scenes().add("Game", [](eng::Scene&) {});
         // The bridge the title keeps for the whole run.
         eng::GameObject* ads = engine->scene().create("AdsManager");
         ads->keepOnLoad = true;
@@ -197,6 +202,8 @@ struct MapTest : ::testing::Test {
         Logo::game_place_index = kind;
         m->addPlace(false);
         m->roleWalk();
+        m->btn_go->setActive(false);
+        m->btn_think->setActive(false);
         seconds(3.3);
     }
     // Walk, then the flash (0.6 s) until the character and the select buttons show.

@@ -1,0 +1,290 @@
+// Place encounters end to end: characters and their tests, the grove and the
+// cave with their second leg, the clinic and the shop paid by a watched video,
+// and the sect gates with the battle set-up.
+#include "map_fixture.h"
+
+#include <set>
+
+using maptest::MapTest;
+using maptest::NpcCells;
+
+namespace {
+
+struct NpcTest : MapTest {
+    MyPlay* m = nullptr;
+    void SetUp() override {
+        MapTest::SetUp();
+        Logo::teach_index0 = 1;
+    }
+    // A character encounter at kind 4 with these cells and values, answered
+    // with select button `index`.
+    void meet(const NpcCells& cells, std::vector<int> values, int gold, int index) {
+        npc = cells;
+        m = openMap();
+        ASSERT_NE(m, nullptr);
+        MyPlay::total_role_value = values;
+        MyPlay::total_gold = gold;
+        arriveAt(m, 4);
+        ASSERT_TRUE(visible("btn_select0"));
+        EXPECT_EQ(text("hud/txt_info"), "迎面走來一位俠客");
+        EXPECT_EQ(label("btn_select0"), "比試一番");
+        EXPECT_EQ(label("btn_select1"), "拱手離開");
+        EXPECT_EQ(m->npcCount(), 1);
+        eng::logHistory().clear();
+        tap(index == 0 ? "btn_select0" : "btn_select1");
+    }
+};
+
+}  // namespace
+
+TEST_F(NpcTest, TestsPassAtTheirThresholdAndFailBelowIt) {
+    struct Case {
+        std::string test, threshold;
+        std::vector<int> values;
+        int gold;
+        bool pass;
+    };
+    const Case cases[] = {
+        {"力道", "3", {3, 3, 0, 0, 1}, 0, true},    // exactly the threshold
+        {"力道", "3", {3, 2, 9, 9, 1}, 99, false},
+        {"內力", "4", {3, 0, 4, 0, 1}, 0, true},
+        {"內力", "4", {3, 9, 3, 9, 1}, 0, false},
+        {"輕功", "2", {3, 0, 0, 2, 1}, 0, true},
+        {"輕功", "2", {3, 5, 5, 1, 1}, 0, false},
+        {"銀子", "20", {3, 1, 1, 1, 1}, 20, true},
+        {"銀子", "20", {3, 1, 1, 1, 1}, 19, false},
+        {"力道", "x", {3, 0, 0, 0, 1}, 0, true},     // "x" is 0: always passes
+        {"根骨", "50", {0, 0, 0, 0, 1}, 0, true},    // not a tested name: always passes
+        {"", "50", {0, 0, 0, 0, 1}, 0, true},
+    };
+    for (const Case& c : cases) {
+        NpcCells cells;
+        cells.test = c.test;
+        cells.threshold = c.threshold;
+        cells.pass_name = "輕功", cells.pass_num = "1";
+        cells.fail_name = "根骨", cells.fail_num = "-1";
+        meet(cells, c.values, c.gold, 0);
+        const int gold = c.gold;
+        SCOPED_TRACE(c.test + " " + c.threshold);
+        EXPECT_EQ(text("hud/txt_info"), c.pass ? "你勝了" : "你敗了");
+        EXPECT_EQ(panelText("ui_get"), c.pass ? "輕功 +1" : "根骨 -1");
+        EXPECT_EQ(MyPlay::total_role_value[3], c.values[3] + (c.pass ? 1 : 0));
+        EXPECT_EQ(MyPlay::total_role_value[0], std::max(0, c.values[0] - (c.pass ? 0 : 1)));
+        EXPECT_EQ(MyPlay::total_gold, gold);
+        EXPECT_EQ(logCount(c.test), 1) << "the test name goes to the log";
+        // Afterwards: tap to continue, no select buttons, no figure.
+        EXPECT_TRUE(visible("btn_screen"));
+        EXPECT_FALSE(visible("btn_select0"));
+        EXPECT_FALSE(visible("btn_select1"));
+        frames(1);
+        EXPECT_EQ(m->npcCount(), 0);
+        tap("btn_screen");
+        EXPECT_TRUE(visible("btn_go"));
+        EXPECT_FALSE(visible("hud/txt_info"));
+        EXPECT_FALSE(visible("ui_get"));
+        EXPECT_FALSE(visible("btn_screen"));
+    }
+}
+
+TEST_F(NpcTest, TheOtherChoiceIsNotTestedAndAnUnknownRewardShowsNoPanel) {
+    NpcCells cells;
+    cells.other_name = "內力", cells.other_num = "3";
+    meet(cells, {3, 0, 0, 0, 1}, 0, 1);
+    EXPECT_EQ(text("hud/txt_info"), "你走開了");
+    EXPECT_EQ(MyPlay::total_role_value[2], 3);
+    EXPECT_EQ(pref("total_role_value2"), 3);
+    EXPECT_EQ(panelText("ui_get"), "內力 +3");
+    EXPECT_EQ(logCount("力道"), 0) << "only the tested choice logs its test";
+
+    cells.other_name = "秘笈", cells.other_num = "9";
+    meet(cells, {3, 1, 1, 1, 1}, 10, 1);
+    EXPECT_EQ(text("hud/txt_info"), "你走開了");
+    EXPECT_FALSE(visible("ui_get"));
+    EXPECT_EQ(MyPlay::total_role_value, (std::vector<int>{3, 1, 1, 1, 1}));
+    EXPECT_EQ(MyPlay::total_gold, 10);
+}
+
+// Each kind draws its character from its own list.
+TEST_F(NpcTest, CharactersComeFromTheListOfTheirPlace) {
+    Logo::teach_index0 = 1;
+    m = openMap();
+    ASSERT_NE(m, nullptr);
+    const std::vector<std::pair<int, std::set<int>>> kinds = {
+        {3, {3, 5}}, {4, {1, 3, 5, 6, 7, 8, 10}}, {5, {1, 4, 5, 6, 7, 8}}, {6, {6}}, {7, {7}}};
+    for (const auto& [kind, allowed] : kinds) {
+        std::set<int> seen;
+        for (int i = 0; i < 40; ++i) {
+            Logo::game_place_index = kind;
+            m->roleStopMove();
+            seen.insert(m->game_npc_index);
+            EXPECT_GE(m->game_npc_rand_id, 0);
+            EXPECT_LE(m->game_npc_rand_id, 4);
+        }
+        EXPECT_EQ(seen, allowed) << "kind " << kind;
+    }
+    // A physician met at a crossroads talks from character table 6.
+    Logo::game_place_index = 4;
+    MyPlay::npc_data[5][2][0] = MyPlay::npc_data[5][2][6] = MyPlay::npc_data[5][2][12] = MyPlay::npc_data[5][2][18] =
+        MyPlay::npc_data[5][2][24] = "大夫路過";
+    m->game_npc_index = 6;
+    m->makeSelect();
+    EXPECT_EQ(text("hud/txt_info"), "大夫路過");
+}
+
+// The grove and the cave: a reply leads to a second leg that is not a move,
+// and that leg ends in a character of the place's own list.
+TEST_F(NpcTest, GroveAndCaveLeadToASecondLeg) {
+    for (int kind : {1, 2}) {
+        for (int button = 0; button < 2; ++button) {
+            m = openMap();
+            ASSERT_NE(m, nullptr);
+            Logo::cell_count = 7;
+            m->game_move_step = 1;
+            arriveAt(m, kind);
+            const std::string tag = kind == 1 ? "竹林" : "山洞";
+            ASSERT_TRUE(visible("btn_choose0"));
+            EXPECT_TRUE(visible("btn_choose1"));
+            EXPECT_FALSE(visible("btn_select0"));
+            EXPECT_EQ(m->npcCount(), 0) << "no figure on the first leg";
+            // Situation s: its text and two different replies of its own four.
+            const std::string info = text("hud/txt_info");
+            ASSERT_EQ(info.rfind(tag + "情境", 0), 0u) << info;
+            const std::string s = info.substr((tag + "情境").size());
+            const std::string a = label("btn_choose0"), b = label("btn_choose1");
+            EXPECT_NE(a, b);
+            for (const std::string& l : {a, b}) EXPECT_EQ(l.rfind(tag + "答" + s + "-", 0), 0u) << l;
+
+            tap(button == 0 ? "btn_choose0" : "btn_choose1");
+            EXPECT_EQ(m->game_move_step, 2);
+            EXPECT_TRUE(m->is_walk_ing);
+            EXPECT_FALSE(visible("btn_choose0"));
+            EXPECT_FALSE(visible("hud/txt_info"));
+            seconds(4.2);
+            EXPECT_EQ(Logo::cell_count, 7) << "the second leg is not a move";
+            EXPECT_EQ(Logo::game_place_index, kind);
+            const std::set<int> allowed = kind == 1 ? std::set<int>{1, 2, 4, 8, 10} : std::set<int>{1, 2, 4, 5, 9};
+            EXPECT_TRUE(allowed.count(m->game_npc_index)) << m->game_npc_index;
+            EXPECT_EQ(m->npcCount(), 1);
+            EXPECT_TRUE(visible("btn_select0"));
+            EXPECT_EQ(text("hud/txt_info"), "迎面走來一位俠客");
+        }
+    }
+}
+
+TEST_F(NpcTest, ReplyShuffleUsesEveryReply) {
+    m = openMap();
+    ASSERT_NE(m, nullptr);
+    Logo::game_place_index = 1;
+    std::set<std::string> firsts;
+    for (int i = 0; i < 200; ++i) {
+        m->makeChoose();
+        const std::string info = text("hud/txt_info");
+        if (info == "竹林情境0") firsts.insert(label("btn_choose0"));
+    }
+    EXPECT_EQ(firsts.size(), 4u) << "each of the four replies can come first";
+}
+
+// Clinic and shop: accepting asks the host for a video, and the reward comes
+// only with the host's report; declining shows its text and grants nothing.
+TEST_F(NpcTest, ClinicAndShopRewardOnlyAWatchedVideo) {
+    m = openMap();
+    ASSERT_NE(m, nullptr);
+    arriveAt(m, 6);
+    EXPECT_EQ(text("hud/txt_info"), "醫館：看段影片便有好處");
+    EXPECT_EQ(label("btn_select0"), "醫館看影片");
+    EXPECT_EQ(label("btn_select1"), "醫館不必了");
+    tap("btn_select1");
+    EXPECT_EQ(text("hud/txt_info"), "醫館：下回再來");
+    EXPECT_EQ(countCalls("showRewardVideoAD 0"), 0);
+    EXPECT_FALSE(visible("ui_get"));
+    tap("btn_screen");
+
+    arriveAt(m, 6);
+    tap("btn_select0");
+    EXPECT_EQ(countCalls("showRewardVideoAD 0"), 1);
+    EXPECT_EQ(m->video_index, 1);
+    EXPECT_TRUE(visible("btn_screen")) << "the map stays usable while the video runs";
+    seconds(2);
+    EXPECT_EQ(MyPlay::total_role_value[0], 3) << "nothing without the report";
+    e().host().report("videoSuccess");
+    EXPECT_EQ(MyPlay::total_role_value[0], 5);
+    EXPECT_EQ(text("txt_hp"), "5");
+    EXPECT_EQ(panelText("ui_get"), "根骨 +2");
+    EXPECT_EQ(text("hud/txt_info"), "醫館：影片看完了");
+    tap("btn_screen");
+
+    arriveAt(m, 7);
+    EXPECT_EQ(text("hud/txt_info"), "商鋪：看段影片便有好處");
+    tap("btn_select0");
+    EXPECT_EQ(m->video_index, 2);
+    EXPECT_EQ(MyPlay::total_gold, 10);
+    e().host().report("videoSuccess");
+    EXPECT_EQ(MyPlay::total_gold, 25);
+    EXPECT_EQ(pref("total_gold"), 25);
+    EXPECT_EQ(text("txt_gold"), "25");
+    EXPECT_EQ(panelText("ui_get"), "銀子 +15");
+    EXPECT_EQ(text("hud/txt_info"), "商鋪：影片看完了");
+
+    // A report for a map that has gone reaches nothing.
+    e().loadSceneNow("Logo");
+    frames(1);
+    e().host().report("videoSuccess");
+    EXPECT_EQ(MyPlay::total_gold, 25);
+}
+
+TEST_F(NpcTest, SectGatePayTakesAllSilverEvenNone) {
+    m = openMap();
+    ASSERT_NE(m, nullptr);
+    const char* prompts[4] = {"你被昆仑派擋住了去路，你決定", "你被崆峒派擋住了去路，你決定",
+                              "你被武当派擋住了去路，你決定", "你被少林派擋住了去路，你決定"};
+    for (int kind = 8; kind <= 11; ++kind) {
+        MyPlay::total_gold = kind == 8 ? 0 : 37;
+        walkTo(m, kind);
+        EXPECT_FALSE(visible("efx_flash")) << "no flash and no figure at a gate";
+        EXPECT_EQ(m->npcCount(), 0);
+        ASSERT_TRUE(visible("btn_select1"));
+        EXPECT_EQ(text("hud/txt_info"), prompts[kind - 8]);
+        EXPECT_EQ(label("btn_select0"), "上山討教");
+        EXPECT_EQ(label("btn_select1"), "交錢通過（扣除身上所有銀子）");
+        tap("btn_select1");
+        EXPECT_EQ(MyPlay::total_gold, 0);
+        EXPECT_EQ(pref("total_gold"), 0);
+        EXPECT_EQ(text("txt_gold"), "0");
+        EXPECT_EQ(text("hud/txt_info"), "交出了全部錢財！");
+        EXPECT_EQ(e().scene().name(), "MyPlay");
+        tap("btn_screen");
+    }
+}
+
+TEST_F(NpcTest, FightingAtAGateSetsTheBattleAndLoadsIt) {
+    struct Case {
+        int count, hp, kill;
+    };
+    const Case cases[] = {{15, 2, 10}, {75, 6, 30}, {135, 10, 50}};
+    const int enemy[4] = {7, 13, 15, 14}, boss[4] = {10, 9, 8, 11};
+    int kind = 8;
+    for (const Case& c : cases) {
+        for (int k = 0; k < 2; ++k, kind = kind == 11 ? 8 : kind + 1) {
+            m = openMap();
+            ASSERT_NE(m, nullptr);
+            MyPlay::total_role_value = {9, 4, 2, 2, 3};
+            Logo::cell_count = c.count;
+            Logo::enemy_id_list = {1, 2, 3};
+            walkTo(m, kind);
+            tap("btn_select0");
+            EXPECT_EQ(Logo::battle_index, 10);
+            EXPECT_EQ(Logo::enemy_id_list, (std::vector<int>{enemy[kind - 8]}));
+            EXPECT_EQ(Logo::all_boss_index, boss[kind - 8]);
+            EXPECT_EQ(Logo::all_enemy_max_hp, c.hp);
+            EXPECT_EQ(Logo::all_enemy_min_hp, c.hp);
+            EXPECT_EQ(Logo::all_boss_hp, c.hp);
+            EXPECT_EQ(Logo::game_need_kill, c.kill);
+            EXPECT_EQ(Logo::all_role_atk, 4);
+            EXPECT_EQ(Logo::role_max_hp, 9);
+            EXPECT_EQ(Logo::all_role_shoot_num, 3);
+            EXPECT_EQ(Logo::game_place_index, kind) << "the gate stays the place";
+            EXPECT_EQ(e().scene().name(), "Game");
+            EXPECT_EQ(MyPlay::share(), nullptr);
+        }
+    }
+}
