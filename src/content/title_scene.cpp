@@ -58,8 +58,6 @@ void buildTitle(eng::Scene& s) {
         ui_kit::image(canvas, "title_name", "ui/title_name", {0, 520}, {900, 400});
     else
         ui_kit::text(canvas, "title_name", "江湖路", {0, 520}, 300, {1000, 400});
-    GameObject* motto = ui_kit::text(canvas, "txt_motto", "一襲青衫　一柄長劍　踏遍江湖", {0, 250}, 46, {1000, 80});
-    motto->get<eng::Text>()->outline = true;  // stays legible over the pine
 
     GameObject* logoObj = s.create("Logo");
     auto* logo = logoObj->add<Logo>();
