@@ -25,6 +25,11 @@ def spark(size_u, color, core=(255, 255, 255)):
     im, S = _img(size_u)
     im.alpha_composite(ink.glow(S, S, color, r1=S * 0.35, alpha=0.8, power=1.4))
     d = ImageDraw.Draw(im)
+    for k in range(8):  # an ink edge under the rays keeps them readable on pale stone
+        a = k * math.pi / 4 + 0.2
+        L = S * (0.48 if k % 2 == 0 else 0.3)
+        tip = (S / 2 + math.cos(a) * (L + S * 0.015), S / 2 + math.sin(a) * (L + S * 0.015))
+        stroke(d, [(S / 2, S / 2), tip], S * 0.1, S * 0.02, INK + (200,))
     for k in range(8):
         a = k * math.pi / 4 + 0.2
         L = S * (0.48 if k % 2 == 0 else 0.3)
@@ -68,7 +73,7 @@ def ink_splash(size_u, seed):
         x, y = S / 2 + math.cos(a) * (L + S * 0.04), S / 2 + math.sin(a) * (L + S * 0.04)
         rr = S * (0.012 + r.rand() * 0.02)
         d.ellipse([x - rr, y - rr, x + rr, y + rr], fill=INK + (240,))
-    im = ink.rough_alpha(im, seed, 0.3, 6)
+    im = ink.rough_alpha(im, seed, 0.1, 10)
     return _fin(im, size_u)
 
 
@@ -144,7 +149,7 @@ def rig(name, unit, parts, duration, tracks, units):
 
 def effects(root):
     # pictures (rig units: 100 per scene unit in battle; 1 per pixel on the map)
-    save(spark(100, (255, 214, 120)), root, "rig/efx/spark")
+    save(spark(100, (255, 176, 48)), root, "rig/efx/spark")
     save(ring(120, (255, 240, 200), 0.05), root, "rig/efx/hit_ring")
     save(ink_splash(140, 201), root, "rig/efx/ink_splash")
     save(droplets(170, 202), root, "rig/efx/ink_drops")

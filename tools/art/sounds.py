@@ -9,10 +9,13 @@ FX_RATE = 44100
 BGM_RATE = 22050
 
 
-def write(path, data, rate):
+def write(path, data, rate, rms=None):
     data = np.asarray(data, np.float64)
     peak = np.max(np.abs(data)) or 1.0
     data = data / peak * 0.85
+    if rms:  # loops at one loudness; peaks rounded off softly
+        data = data * (rms / max(1e-9, np.sqrt(np.mean(data ** 2))))
+        data = np.tanh(data / 0.9) * 0.9
     pcm = (np.clip(data, -1, 1) * 32767).astype("<i2")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with wave.open(path, "wb") as w:
@@ -198,7 +201,7 @@ def loops(root):
     ev2, _ = melody_events(bass, beat, 220, v_pluck(3.0, 0.45, 0.7))
     drone = [(0, length, lambda t: 0.06 * np.sin(2 * np.pi * 110 * t) * (0.7 + 0.3 * np.sin(2 * np.pi * t / length)))]
     x = render(length, r, ev + ev2 + drone)
-    write(os.path.join(root, "bgm_title.wav"), x, r)
+    write(os.path.join(root, "bgm_title.wav"), x, r, rms=0.14)
 
     # map: a bamboo flute over a walking pluck pattern, 84 bpm
     beat = 60 / 84
@@ -210,7 +213,7 @@ def loops(root):
           [(-2, 1), (0, 1), (2, 1), (0, 1)] * 2 + [(-3, 1), (0, 1), (1, 1), (-1, 1)] * 2
     ev2, _ = melody_events(pat, beat, 220, v_pluck(0.9, 0.32))
     x = render(length, r, ev + ev2)
-    write(os.path.join(root, "bgm_map.wav"), x, r)
+    write(os.path.join(root, "bgm_map.wav"), x, r, rms=0.14)
 
     # battle: steady drums and a brisk pipa figure, 112 bpm, still in the same calm scale
     beat = 60 / 112
@@ -227,4 +230,4 @@ def loops(root):
         if b % 8 == 7:
             drums.append(((b + 0.5) * beat, 0.5, lambda t: drum(t, 90, 0.12) * 0.5))
     x = render(length, r, ev + ev2 + drums)
-    write(os.path.join(root, "bgm_battle.wav"), x, r)
+    write(os.path.join(root, "bgm_battle.wav"), x, r, rms=0.14)
