@@ -243,11 +243,11 @@ def bamboo(img, x, y_bottom, height, thick, seed, color=INK, leaves=True, lean=0
         stroke(d, [(cx, y0 - thick * 0.2), (x1, y1)], thick, thick * 0.92, tone)
         # node
         d.line([(x1 - thick * 0.7, y1), (x1 + thick * 0.7, y1)], fill=tone, width=max(1, int(thick * 0.25)))
-        if leaves and i > segs * 0.35 and r.rand() < 0.55:
+        if leaves and i > segs * 0.3 and r.rand() < 0.75:
             side = -1 if r.rand() < 0.5 else 1
             twig = [(x1, y1), (x1 + side * thick * 4, y1 - thick * 3)]
             stroke(d, twig, thick * 0.22, thick * 0.12, tone)
-            for k in range(r.randint(2, 5)):
+            for k in range(r.randint(3, 6)):
                 ang = math.radians(90 + side * (-70 + r.rand() * 50)) if side > 0 else math.radians(90 + 20 + r.rand() * 50)
                 ang = (math.pi / 2 + side * (-1.1 + r.rand() * 0.9))
                 leaf(d, twig[1], ang, thick * (4 + r.rand() * 3), thick * 0.9, tone)
@@ -278,14 +278,21 @@ def pine(img, x, y_bottom, height, seed, color=INK, lean=0.3):
               fill=(120, 116, 108, a), width=max(1, int(height * 0.004)))
     clusters = []
     for i in range(3, n + 1):
+        if r.rand() < 0.3 and i < n:
+            continue  # gaps make the crown less like a ladder
         bx, by = trunk[i]
         side = 1 if (i + seed) % 2 else -1
-        length = height * (0.38 - (i - 3) * 0.03) * (0.8 + r.rand() * 0.4)
-        mid = (bx + side * length * 0.5, by - height * 0.02 + r.rand() * height * 0.03)
-        end = (bx + side * length, by + (r.rand() - 0.6) * height * 0.06)
-        stroke(d, bezier((bx, by), mid, end, 12), height * 0.028, height * 0.008, col + (a,))
-        clusters.append((end, length))
-        clusters.append((((bx + end[0]) / 2, (by + end[1]) / 2 - height * 0.015), length * 0.8))
+        if r.rand() < 0.25:
+            side = -side
+        length = height * (0.42 - (i - 3) * 0.035) * (0.6 + r.rand() * 0.6)
+        rise = height * (r.rand() * 0.08 - 0.01)
+        mid = (bx + side * length * 0.45, by - rise * 0.3 + height * 0.02)
+        end = (bx + side * length, by - rise)
+        stroke(d, bezier((bx, by), mid, end, 12), height * 0.026, height * 0.007, col + (a,))
+        clusters.append((end, length * (0.8 + r.rand() * 0.5)))
+        if length > height * 0.2:
+            t = 0.5 + r.rand() * 0.2
+            clusters.append(((bx + (end[0] - bx) * t, by + (end[1] - by) * t - height * 0.02), length * 0.6))
     clusters.append((trunk[-1], height * 0.3))
     for (px, py), length in clusters:
         cw, ch = length * 0.7, length * 0.2

@@ -339,7 +339,7 @@ def title_name(w, h):
         d.text((x + 8, y + 10), ch, font=f, fill=(0, 0, 0, 60), anchor="mm")
         d.text((x, y), ch, font=f, fill=INK + (255,), anchor="mm", stroke_width=int(H * 0.012),
                stroke_fill=INK + (255,))
-    im = ink.rough_alpha(im, 8, 0.18, 5)
+    im = ink.rough_alpha(im, 8, 0.12, 14)
     s = ink.seal(int(H * 0.26), "江湖")
     im.alpha_composite(s, (int(W - H * 0.3), int(H * 0.68)))
     return down(im, w, h)
