@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 
 namespace eng {
 
@@ -98,9 +98,17 @@ struct Physics::Impl : public b2ContactListener {
     std::vector<ColliderEntry> colliders;
     std::vector<int> freeBodies, freeColliders;
     std::vector<Record> records;
-    std::map<uint64_t, uint64_t> overlapSeq;   // pair -> begin sequence
-    std::map<uint64_t, uint64_t> overlapOrder; // begin sequence -> pair
-    uint64_t nextSeq = 1;
+    // Pairs now overlapping, in the order they began (removed ones leave a
+    // hole until the next compaction), and where each sits.
+    struct Overlap {
+        uint64_t key;
+        uint64_t beganAt;  // dispatch number
+        bool live;
+    };
+    std::vector<Overlap> overlaps;
+    std::unordered_map<uint64_t, size_t> overlapIndex;
+    size_t overlapHoles = 0;
+    uint64_t dispatchNo = 0;
     bool suppress = false;      // removal in progress: contacts vanish silently
     bool reattachOwn = false;   // a Body appeared: own static bodies may now have one
 
@@ -156,14 +164,8 @@ struct Physics::Impl : public b2ContactListener {
 
     // Drop every overlap and pending record that involves collider h.
     void forgetCollider(int h) {
-        for (auto it = overlapSeq.begin(); it != overlapSeq.end();) {
-            if (keyFirst(it->first) == h || keySecond(it->first) == h) {
-                overlapOrder.erase(it->second);
-                it = overlapSeq.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        for (Overlap& o : overlaps)
+            if (o.live && (keyFirst(o.key) == h || keySecond(o.key) == h)) dropOverlap(o.key);
         records.erase(std::remove_if(records.begin(), records.end(),
                                      [h](const Record& r) { return r.a == h || r.b == h; }),
                       records.end());
@@ -420,6 +422,31 @@ struct Physics::Impl : public b2ContactListener {
         return c;
     }
 
+    void addOverlap(uint64_t key) {
+        overlapIndex[key] = overlaps.size();
+        overlaps.push_back({key, dispatchNo, true});
+    }
+    bool dropOverlap(uint64_t key) {
+        auto it = overlapIndex.find(key);
+        if (it == overlapIndex.end()) return false;
+        overlaps[it->second].live = false;
+        overlapIndex.erase(it);
+        ++overlapHoles;
+        return true;
+    }
+    void compactOverlaps() {
+        if (overlapHoles < 64 || overlapHoles * 2 < overlaps.size()) return;
+        size_t w = 0;
+        for (size_t r = 0; r < overlaps.size(); ++r)
+            if (overlaps[r].live) {
+                overlaps[w] = overlaps[r];
+                overlapIndex[overlaps[w].key] = w;
+                ++w;
+            }
+        overlaps.resize(w);
+        overlapHoles = 0;
+    }
+
     enum class Call { Enter, Stay, Exit, Collide };
 
     // Not removed (it may be hidden: an exit still names it).
@@ -430,36 +457,32 @@ struct Physics::Impl : public b2ContactListener {
     }
 
     // Deliver one call to every behaviour of `self`'s object and of its body's
-    // object, each receiving `otherH`'s collider. Everything is re-checked
-    // before each call. An exit reaches the side still there even when the
-    // other side was just hidden or switched off.
+    // object, each receiving `otherH`'s collider. An exit reaches the side
+    // still there even when the other side was just hidden or switched off.
+    // Objects and components are deleted only at the flush, never during a
+    // dispatch, so the raw pointers here stay valid; what a callback removes
+    // shows as !alive() and is skipped from the next call on.
     void deliver(int selfH, int otherH, Call what) {
-        auto other = [&] { return what == Call::Exit ? existing(otherH) : live(otherH); };
         Collider* self = live(selfH);
-        if (!self || !other()) return;
-        std::vector<Ref<GameObject>> targets{Ref<GameObject>(self->go())};
+        Collider* other = what == Call::Exit ? existing(otherH) : live(otherH);
+        if (!self || !other) return;
+        GameObject* targets[2] = {self->go(), nullptr};
         int bi = colliders[selfH].body;
         if (bi >= 0 && bodies[bi].used)
             if (GameObject* bo = bodies[bi].obj.get())
-                if (bo != self->go()) targets.emplace_back(bo);
-        for (auto& t : targets) {
-            GameObject* o = t.get();
+                if (bo != targets[0]) targets[1] = bo;
+        for (GameObject* o : targets) {
             if (!o) continue;
-            std::vector<Ref<Component>> comps;
-            comps.reserve(o->components().size());
-            for (auto& c : o->components()) comps.emplace_back(c.get());
-            for (auto& cr : comps) {
-                if (!live(selfH)) return;
-                Collider* o2 = other();
-                if (!o2) return;
-                if (!t.get() || !t->activeInHierarchy()) break;
-                Component* comp = cr.get();
-                if (!comp || !comp->enabled) continue;
+            const size_t n = o->components().size();  // not those added meanwhile
+            for (size_t k = 0; k < n; ++k) {
+                if (!self->alive() || !other->alive() || !o->alive()) return;
+                Component* comp = o->components()[k].get();
+                if (!comp->alive() || !comp->enabled) continue;
                 switch (what) {
-                    case Call::Enter: comp->onTriggerEnter(*o2); break;
-                    case Call::Stay: comp->onTriggerStay(*o2); break;
-                    case Call::Exit: comp->onTriggerExit(*o2); break;
-                    case Call::Collide: comp->onCollisionEnter(*o2); break;
+                    case Call::Enter: comp->onTriggerEnter(*other); break;
+                    case Call::Stay: comp->onTriggerStay(*other); break;
+                    case Call::Exit: comp->onTriggerExit(*other); break;
+                    case Call::Collide: comp->onCollisionEnter(*other); break;
                 }
             }
         }
@@ -474,40 +497,33 @@ struct Physics::Impl : public b2ContactListener {
     }
 
     void dispatch() {
+        ++dispatchNo;
+        compactOverlaps();
         std::vector<Record> recs;
         recs.swap(records);
-        std::vector<uint64_t> begun;
         for (const Record& r : recs) {
             uint64_t key = pairKey(r.a, r.b);
             if (!colliders[r.a].used || !colliders[r.b].used) continue;
             if (r.begin) {
-                if (overlapSeq.count(key)) continue;
-                uint64_t seq = nextSeq++;
-                overlapSeq[key] = seq;
-                overlapOrder[seq] = key;
-                begun.push_back(key);
+                if (overlapIndex.count(key)) continue;
+                addOverlap(key);
                 Call what = isTriggerPair(r.a, r.b) ? Call::Enter : Call::Collide;
                 deliver(r.a, r.b, what);
                 deliver(r.b, r.a, what);
             } else {
-                auto it = overlapSeq.find(key);
-                if (it == overlapSeq.end()) continue;
-                overlapOrder.erase(it->second);
-                overlapSeq.erase(it);
+                if (!dropOverlap(key)) continue;
                 if (isTriggerPair(r.a, r.b)) {
                     deliver(r.a, r.b, Call::Exit);
                     deliver(r.b, r.a, Call::Exit);
                 }
             }
         }
-        std::sort(begun.begin(), begun.end());
-        std::vector<uint64_t> stays;
-        stays.reserve(overlapOrder.size());
-        for (auto& [seq, key] : overlapOrder)
-            if (!std::binary_search(begun.begin(), begun.end(), key)) stays.push_back(key);
-        for (uint64_t key : stays) {
-            if (!overlapSeq.count(key)) continue;  // gone meanwhile
-            int a = keyFirst(key), b = keySecond(key);
+        // Stays for the pairs that began before this step, in begin order.
+        const size_t n = overlaps.size();
+        for (size_t i = 0; i < n; ++i) {
+            const Overlap o = overlaps[i];
+            if (!o.live || o.beganAt == dispatchNo) continue;
+            int a = keyFirst(o.key), b = keySecond(o.key);
             if (!isTriggerPair(a, b)) continue;
             deliver(a, b, Call::Stay);
             deliver(b, a, Call::Stay);
@@ -530,7 +546,7 @@ void Physics::step(float dt) {
 }
 
 size_t Physics::bodyCount() const { return size_t(impl_->world.GetBodyCount()); }
-size_t Physics::overlapCount() const { return impl_->overlapSeq.size(); }
+size_t Physics::overlapCount() const { return impl_->overlapIndex.size(); }
 
 void Physics::addBody(Body* b) {
     Impl& m = *impl_;
