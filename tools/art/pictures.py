@@ -548,16 +548,34 @@ def place_crossroads(s):
     im.alpha_composite(wil)
     d = ImageDraw.Draw(im)
     col = INK + (255,)
-    d.rectangle([S * 0.3 - 8, S * 0.42, S * 0.3 + 8, gy], fill=(120, 90, 60, 255), outline=col, width=4)
+    d.rectangle([S * 0.38 - 8, S * 0.42, S * 0.38 + 8, gy], fill=(120, 90, 60, 255), outline=col, width=4)
     for k, (dx, ang) in enumerate([(-1, -8), (1, 6), (-1, 4)]):
         y = S * (0.46 + k * 0.09)
-        x0 = S * 0.3
+        x0 = S * 0.38
         x1 = x0 + dx * S * 0.18
         d.polygon([(x0, y - 20), (x1, y - 20 + ang), (x1 + dx * 22, y + ang / 2), (x1, y + 20 + ang), (x0, y + 20)],
                   fill=(222, 206, 170, 255), outline=col)
-    d.ellipse([S * 0.06, gy - 90, S * 0.22, gy - 40], fill=(140, 134, 126, 255), outline=col, width=6)
-    d.rectangle([S * 0.06, gy - 66, S * 0.22, gy], fill=(140, 134, 126, 255), outline=col, width=6)
-    d.ellipse([S * 0.08, gy - 86, S * 0.2, gy - 54], fill=(30, 30, 30, 255))
+    # a road-side tea stall: an awning on poles, a bench and a banner
+    for x in (0.02, 0.24):
+        d.rectangle([S * x - 6, S * 0.58, S * x + 6, gy], fill=(110, 80, 56, 255), outline=col, width=3)
+    d.polygon([(-10, S * 0.6), (S * 0.3, S * 0.6), (S * 0.26, S * 0.52), (S * 0.02, S * 0.52)], fill=(196, 176, 130, 255),
+              outline=col)
+    d.line([(-10, S * 0.6), (S * 0.3, S * 0.6)], fill=col, width=6)
+    d.rectangle([S * 0.04, gy - 60, S * 0.22, gy - 48], fill=(120, 86, 58, 255), outline=col, width=3)
+    d.line([(S * 0.25, S * 0.52), (S * 0.25, S * 0.36)], fill=col, width=5)
+    d.polygon([(S * 0.25, S * 0.37), (S * 0.18, S * 0.38), (S * 0.18, S * 0.5), (S * 0.25, S * 0.49)],
+              fill=(236, 226, 200, 255), outline=col)
+    t = ink.text_layer(S, S, "茶", S * 0.06, VERMILION + (255,), xy=(S * 0.215, S * 0.44))
+    im.alpha_composite(t)
+    d = ImageDraw.Draw(im)
+    # a well, out in front of the stall
+    wx = S * 0.54
+    d.rectangle([wx - 60, gy - 60, wx + 60, gy], fill=(140, 134, 126, 255), outline=col, width=6)
+    d.ellipse([wx - 60, gy - 84, wx + 60, gy - 40], fill=(140, 134, 126, 255), outline=col, width=6)
+    d.ellipse([wx - 44, gy - 78, wx + 44, gy - 48], fill=(30, 30, 30, 255))
+    for x in (wx - 52, wx + 52):
+        d.line([(x, gy - 62), (x, gy - 170)], fill=col, width=6)
+    d.line([(wx - 62, gy - 166), (wx + 62, gy - 166)], fill=col, width=8)
     _ground(d, S, gy - 4, 102)
     return down(im, s, s)
 
@@ -565,26 +583,50 @@ def place_crossroads(s):
 def place_ferry(s):
     im, ss = _place_base(s, 6)
     S = s * ss
+    gy = S * 0.97
+    # the river: a grey-blue wash with ripple lines, fading up into mist
+    yy = np.arange(S, dtype=np.float32)[:, None]
+    xx = np.arange(S, dtype=np.float32)[None, :]
+    n = ink.noise2d(S, S, 50, 114, 3)
+    water = np.clip((yy - S * 0.6) / (S * 0.14), 0, 1) * np.clip((gy - yy) / 6, 0, 1)
+    water = water * np.clip(np.minimum(xx, S - xx) / (S * 0.3), 0, 1) ** 1.5 * (0.6 + 0.5 * n)
+    ink.wash(im, np.clip(water, 0, 1).astype(np.float32), (150, 164, 170), 0.55)
     d = ImageDraw.Draw(im)
-    gy = S * 0.95
-    # water lines, reeds, a moored boat and a jetty
-    for k in range(10):
-        y = S * 0.72 + k * 22
-        x0 = S * (0.05 + 0.04 * (k % 4))
-        d.line([(x0, y), (x0 + S * 0.6, y)], fill=(100, 110, 116, 120), width=4)
-    d.rectangle([S * 0.5, S * 0.78, S * 0.96, S * 0.82], fill=(110, 80, 56, 255), outline=INK + (255,), width=5)
-    for x in (0.54, 0.7, 0.86):
-        d.rectangle([S * x - 7, S * 0.78, S * x + 7, gy], fill=(90, 64, 46, 255), outline=INK + (255,), width=3)
-    bx, by = S * 0.3, S * 0.8
-    d.polygon([(bx - 160, by), (bx + 160, by - 10), (bx + 120, by + 40), (bx - 120, by + 44)], fill=(60, 48, 40, 255),
-              outline=INK + (255,))
-    d.arc([bx - 80, by - 90, bx + 60, by + 30], 180, 360, fill=INK + (255,), width=14)
-    d.line([(bx + 100, by), (bx + 170, by - 320)], fill=INK + (255,), width=8)
-    r = ink.rng(111)
-    for k in range(20):
-        x = S * (0.02 + r.rand() * 0.3)
-        L = S * (0.1 + r.rand() * 0.15)
-        stroke(d, [(x, gy), (x + (r.rand() - 0.5) * 40, gy - L)], 6, 1.5, (50, 60, 44, 220))
+    r = ink.rng(112)
+    for k in range(22):
+        y = S * 0.64 + r.rand() * S * 0.3
+        x0 = S * (0.1 + r.rand() * 0.6)
+        d.line([(x0, y), (x0 + S * (0.08 + r.rand() * 0.12), y)], fill=(90, 104, 110, 150), width=4)
+    # a willow on the far bank
+    ink.pine(im, S * 0.2, S * 0.64, S * 0.3, 113, (130, 132, 124, 170), lean=0.2)
+    ink.mountains(im, S * 0.66, S * 0.06, (120, 124, 118), 115, cell=120, fade=30, alpha=0.5)
+    d = ImageDraw.Draw(im)
+    # the jetty on the right
+    col = INK + (255,)
+    d.polygon([(S * 0.55, S * 0.78), (S * 0.98, S * 0.76), (S * 0.98, S * 0.8), (S * 0.55, S * 0.82)],
+              fill=(120, 88, 60, 255), outline=col)
+    for x in (0.58, 0.72, 0.86, 0.96):
+        d.rectangle([S * x - 8, S * 0.79, S * x + 8, gy], fill=(90, 64, 46, 255), outline=col, width=3)
+    # a covered ferry boat moored at the jetty
+    bx, by = S * 0.34, S * 0.8
+    hull = [(bx - 230, by - 30), (bx - 180, by + 20), (bx + 170, by + 20), (bx + 240, by - 40), (bx + 150, by - 6),
+            (bx - 160, by - 6)]
+    d.polygon(hull, fill=(70, 54, 42, 255), outline=col)
+    d.line(hull + [hull[0]], fill=col, width=6)
+    d.chord([bx - 120, by - 120, bx + 100, by + 40], 180, 360, fill=(60, 52, 44, 255), outline=col, width=6)
+    for k in range(6):
+        x = bx - 110 + k * 40
+        d.line([(x, by - 8), (x + 4, by - 70 + abs(k - 2.5) * 10)], fill=(110, 96, 80, 255), width=3)
+    stroke(d, [(bx + 200, by - 36), (bx + 260, by - 330)], 9, 6, col)  # the pole
+    d.line([(bx + 240, by - 40), (S * 0.6, S * 0.79)], fill=col, width=3)  # mooring rope
+    # reeds at both edges
+    for k in range(26):
+        x = S * (0.02 + r.rand() * 0.16) if k % 2 else S * (0.82 + r.rand() * 0.16)
+        L = S * (0.1 + r.rand() * 0.18)
+        top = (x + (r.rand() - 0.5) * 50, gy - L)
+        stroke(d, [(x, gy), top], 6, 1.5, (60, 70, 50, 230))
+        if r.rand() < 0.4:
+            d.ellipse([top[0] - 5, top[1] - 18, top[0] + 5, top[1] + 4], fill=(110, 90, 60, 230))
     return down(im, s, s)
 
 
