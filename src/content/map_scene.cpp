@@ -103,7 +103,7 @@ GameObject* buildRolePanel(GameObject* canvas, MyPlay* play) {
 GameObject* buildThinkPanel(GameObject* canvas, MyPlay* play) {
     GameObject* p = ui_kit::panel(canvas, "ui_think", {880, 1080});
     label(p, "txt_think_title", "打坐修行", {0, 430}, 68, ui_kit::kVermilion);
-    label(p, "txt_think_tip", "靜心吐納，修為便能精進。\n每天可免費打坐一次，觀看影片再打坐一次。", {0, 250}, 40,
+    label(p, "txt_think_tip", "靜心吐納，修為便能精進。\n每天可免費打坐一次，\n看完一段影片再打坐一次。", {0, 250}, 40,
           ui_kit::kInk, {760, 160});
     ui_kit::button(p, "btn_make", "靜坐冥想", {0, 20}, {480, 150},
                    eng::guarded(play, [](MyPlay& m) { m.btnThink_press(1); }), "ui/btn_red", 54);
@@ -128,7 +128,6 @@ GameObject* buildRewardPanel(GameObject* canvas) {
     p->localPosition = {0, -300, 0};
     ui_kit::image(p, "get_bg", "ui/panel", {0, 0}, {620, 190});
     ui_kit::image(p, "get_seal", "ui/seal", {-250, 0}, {110, 110});
-    label(p, "txt_get_head", "獲得", {-250, 0}, 40, ui_kit::kPaper);
     GameObject* t = label(p, "txt_info", "", {50, 0}, 64, ui_kit::kVermilion, {480, 120});
     t->get<eng::Text>()->outline = true;
     return p;
@@ -137,14 +136,6 @@ GameObject* buildRewardPanel(GameObject* canvas) {
 GameObject* buildTeachPanel(GameObject* canvas, MyPlay* play) {
     GameObject* p = ui_kit::panel(canvas, "ui_teach", {900, 1300});
     if (eng::E().pictures().has("ui/teach")) ui_kit::image(p, "teach_art", "ui/teach", {0, 330}, {800, 560});
-    // The walker on the road of the picture, walking as on the map.
-    GameObject* walker = p->scene().create("teach_walker", p);
-    walker->localPosition = {-240, 400, 0};
-    walker->localScale = {0.6f, 0.6f, 1};
-    auto* sk = walker->add<eng::Skeleton>();
-    sk->rig = "walker";
-    sk->flipX = true;
-    sk->play("xz", false);
     label(p, "txt_teach_title", "行走江湖", {0, 560}, 64, ui_kit::kVermilion);
     GameObject* t = label(p, "txt_teach", kTeachText, {0, -190}, 38, ui_kit::kInk, {780, 520}, eng::Align::Left);
     t->get<eng::Text>()->lineSpacing = 1.3f;
@@ -241,7 +232,7 @@ void buildMap(eng::Scene& s) {
                                   if (kind == 0) m.btnChoose();
                                   else m.btnSelect(index);
                               }),
-                              index == 0 ? "ui/btn_red" : "ui/btn_ink", 38);
+                              index == 0 ? "ui/btn_red" : "ui/btn_ink", 40);
     };
     play->btn_choose0 = eng::Ref<GameObject>(choice("btn_choose0", -250, 0, 0));
     play->btn_choose1 = eng::Ref<GameObject>(choice("btn_choose1", 250, 0, 1));
