@@ -110,7 +110,6 @@ struct Physics::Impl : public b2ContactListener {
     size_t overlapHoles = 0;
     uint64_t dispatchNo = 0;
     bool suppress = false;      // removal in progress: contacts vanish silently
-    bool reattachOwn = false;   // a Body appeared: own static bodies may now have one
 
     Impl() {
         world.SetContactListener(this);
@@ -198,6 +197,22 @@ struct Physics::Impl : public b2ContactListener {
             if (o->alive())
                 if (Body* b = o->get<Body>()) return b;
         return nullptr;
+    }
+
+    // Is collider h still on the right b2Body? A collider of its own static
+    // body looks for a Body above it (one added later, or a move under a
+    // moving object); one on a Body must still sit at or under its object.
+    bool attachmentHolds(int h, Collider& c) {
+        const BodyEntry& be = bodies[colliders[h].body];
+        if (be.ownerCollider == h) {
+            Body* b = findBody(c.go());
+            return !(b && b->id_ >= 0 && b->id_ < int(bodies.size()) && bodies[b->id_].used &&
+                     bodies[b->id_].raw == b);
+        }
+        GameObject* bo = be.obj.get();
+        for (GameObject* o = c.go(); o; o = o->parent())
+            if (o == bo) return true;
+        return false;
     }
 
     // Attach collider h to its body (or a static body of its own).
@@ -341,15 +356,12 @@ struct Physics::Impl : public b2ContactListener {
     }
 
     void syncColliders() {
-        bool reattach = reattachOwn;
-        reattachOwn = false;
         for (int h = 0; h < int(colliders.size()); ++h) {
             ColliderEntry& ce = colliders[h];
             if (!ce.used) continue;
             Collider* c = ce.ref.get();
             if (!c || !c->go()->alive()) continue;
-            if (ce.fix && reattach && bodies[ce.body].ownerCollider == h && findBody(c->go()))
-                detachCollider(h);
+            if (ce.fix && !attachmentHolds(h, *c)) detachCollider(h);
             if (!ce.fix) attach(h, *c);
             BodyEntry& be = bodies[ce.body];
             GameObject* bo = be.obj.get();
@@ -570,7 +582,6 @@ void Physics::addBody(Body* b) {
     be.lastPos = b->gameObject().position().xy();
     be.lastRot = b->gameObject().rotation();
     b->id_ = i;
-    m.reattachOwn = true;
     m.applyMass(be, *b);
     if (b->hasPendingVelocity_) {
         be.b->SetLinearVelocity(b2Vec2(b->pendingVelocity_.x, b->pendingVelocity_.y));

@@ -365,4 +365,28 @@ TEST_F(PhysicsTest, ColliderFollowsScaleAndMirroring) {
     EXPECT_EQ(count("see:exit:role"), 1);
 }
 
+// A collider moved under another object's body becomes part of that body: it
+// travels with it and no longer touches the body's own colliders.
+TEST_F(PhysicsTest, ColliderReparentedUnderABodyJoinsIt) {
+    GameObject *hero = nullptr, *ring = nullptr;
+    Body* b = nullptr;
+    build([&] {
+        hero = object("hero", "role", {0, 0});
+        b = body(hero);
+        circle(hero, 0.5f, true);
+        recorder(hero, "hero");
+        ring = object("ring", "ring", {5, 0});
+        circle(ring, 0.5f, true);
+        recorder(ring, "ring");
+    });
+    step();
+    ring->setParent(hero);
+    ring->localPosition = {0.2f, 0, 0};
+    b->setVelocity({5, 0});
+    step(10);
+    EXPECT_EQ(count("hero:enter:ring") + count("ring:enter:role"), 0);
+    EXPECT_NEAR(ring->position().x, hero->position().x + 0.2f, 1e-4f);
+    EXPECT_NEAR(hero->position().x, 1.0f, 1e-3f);
+}
+
 }  // namespace
