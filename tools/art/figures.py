@@ -466,6 +466,11 @@ def build_figure_pictures(root, key):
         save(img, root, base + name)
         parts.append(part_entry(name, base + name, parent, pos, part, rot, depth))
 
+    sh = Part(-44, 44, -9, 9)  # a soft ground shadow under the feet, never animated
+    shadow = ink.glow(int(sh.w * PX * 2), int(sh.w * PX * 2), (20, 16, 14), alpha=0.4, power=1.2)
+    shadow = shadow.resize((round(sh.w * PX), round(sh.h * PX)), Image.LANCZOS)
+    save(shadow, root, base + "shadow")
+    parts.append(part_entry("shadow", base + "shadow", "", (0, -121), sh, 0, 0))
     put("torso", draw_torso(L), "", (0, -8), depth=40)
     put("head", draw_head(L), "torso", (-3, 48), depth=50)
     put("arm_b", draw_arm(L, True), "torso", (9 * w, 40), rot=ARM_B_REST, depth=20)
