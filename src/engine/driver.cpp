@@ -316,6 +316,7 @@ int runDriver(Engine& e, std::istream& in, std::ostream& out) {
 
     while (std::getline(in, line)) {
         ++lineNo;
+        if (lineNo == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // UTF-8 mark
         Command c;
         std::string err;
         if (!parseCommand(line, c, err)) return bad(err + ": " + trim(line));
