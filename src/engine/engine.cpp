@@ -163,6 +163,10 @@ void Engine::frame(double realDt) {
     struct Leave {
         ~Leave() { g_inFrame = false; }
     } leave;
+    // Headless frames take no real time, so a read issued in one frame is
+    // finished before the next one starts, as local reads are within a frame
+    // on a device: runs stay the same from one machine to another.
+    if (opts_.headless) files_.waitAll();
     files_.deliver();
     host_->update(float(realDt));
     for (size_t i = 0; i < frameHooks_.size(); ++i) {

@@ -4,9 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <unistd.h>
 
 #include "engine/engine.h"
@@ -262,14 +260,14 @@ TEST_F(TablesLoader, CompletionsForARemovedControllerStoreNothing) {
 }
 
 TEST_F(TablesLoader, RunsThroughTheFrameLoop) {
+    // Headless, a read issued in one frame is delivered at the start of the
+    // next: fourteen frames load the tables on any machine.
     MyPlay my;
     my.readCSV();
-    // Frames go on while the reads run in the background (a generous bound,
-    // for a loaded machine).
-    for (int i = 0; i < 5000 && my.read_step < 14; ++i) {
-        engine->frame(1.0 / 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    for (int i = 0; i < 13; ++i) engine->frame(1.0 / 60);
+    EXPECT_EQ(my.read_step, 13);
+    EXPECT_EQ(MyPlay::npc_data.size(), 9u);
+    engine->frame(1.0 / 60);
     EXPECT_EQ(my.read_step, 14);
     EXPECT_EQ(MyPlay::npc_data.size(), 10u);
 }
