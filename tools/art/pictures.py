@@ -1031,13 +1031,17 @@ def side_wave(w, h):
     """A crescent of qi flying left (mirrored by scale for the right)."""
     ss = 4
     W, H = w * ss, h * ss
-    im = new(W, H)
-    d = ImageDraw.Draw(im)
-    d.ellipse([W * 0.05, 0, W * 0.8, H], fill=(120, 255, 220, 230))
-    d.ellipse([W * 0.25, H * 0.05, W * 1.1, H * 0.95], fill=(0, 0, 0, 0))
-    im = ink.blur(im, 3)
-    d = ImageDraw.Draw(im)
-    d.ellipse([W * 0.1, H * 0.2, W * 0.5, H * 0.8], fill=(255, 255, 255, 160))
+    outer = new(W, H)
+    ImageDraw.Draw(outer).ellipse([W * 0.04, H * 0.04, W * 0.74, H * 0.96], fill=(255, 255, 255, 255))
+    inner = new(W, H)
+    ImageDraw.Draw(inner).ellipse([W * 0.24, -H * 0.1, W * 1.2, H * 1.1], fill=(255, 255, 255, 255))
+    m = np.asarray(outer)[:, :, 3].astype(np.float32) * (1 - np.asarray(inner)[:, :, 3].astype(np.float32) / 255)
+    m = np.asarray(ink.blur(Image.fromarray(m.astype(np.uint8), "L").convert("RGBA").split()[0].convert("RGBA"), 2))
+    mask = m[:, :, 0].astype(np.float32) / 255
+    im = ink.glow(W, H, (120, 255, 220), cx=W * 0.3, r1=W * 0.5, alpha=0.35)
+    ink.wash(im, mask, (120, 255, 220), 1.0)
+    core = np.clip(mask * 1.6 - 0.6, 0, 1) * np.clip(1 - np.abs(np.arange(H)[:, None] - H / 2) / (H * 0.4), 0, 1)
+    ink.wash(im, core.astype(np.float32), (255, 255, 255), 0.9)
     return down(im, w, h)
 
 
@@ -1163,8 +1167,9 @@ def aura_lingbo(s):
     d = ImageDraw.Draw(im)
     for k in range(4):
         r = S * (0.2 + k * 0.08)
-        d.ellipse([S / 2 - r, S / 2 - r * 0.45 + S * 0.2, S / 2 + r, S / 2 + r * 0.45 + S * 0.2],
-                  outline=(200, 255, 250, 200 - k * 40), width=8)
+        box = [S / 2 - r, S / 2 - r * 0.45 + S * 0.2, S / 2 + r, S / 2 + r * 0.45 + S * 0.2]
+        d.ellipse(box, outline=(40, 150, 160, 160 - k * 30), width=14)
+        d.ellipse(box, outline=(220, 255, 252, 230 - k * 40), width=7)
     im.alpha_composite(ink.glow(S, S, (180, 250, 255), r1=S * 0.5, alpha=0.45, power=1.0))
     for k in range(6):
         a = k * math.pi / 3
@@ -1188,16 +1193,32 @@ def aura_baonu(s):
 
 
 def shield_bell(s):
+    """The golden bell: a translucent dome with bands and a rim, the hero inside it."""
     S = s * 2
     im = new(S, S)
+    outline = ink.bezier((S * 0.1, S * 0.94), (S * 0.2, S * 0.78), (S * 0.2, S * 0.45), 16)[:-1] + \
+        ink.bezier((S * 0.2, S * 0.45), (S * 0.22, S * 0.08), (S * 0.5, S * 0.08), 16)[:-1] + \
+        ink.bezier((S * 0.5, S * 0.08), (S * 0.78, S * 0.08), (S * 0.8, S * 0.45), 16)[:-1] + \
+        ink.bezier((S * 0.8, S * 0.45), (S * 0.8, S * 0.78), (S * 0.9, S * 0.94), 16)
+    m = new(S, S)
+    ImageDraw.Draw(m).polygon(outline, fill=(255, 255, 255, 255))
+    mask = np.asarray(m)[:, :, 3].astype(np.float32) / 255
+    xx = np.arange(S, dtype=np.float32)[None, :]
+    edge = np.clip(np.abs(xx - S / 2) / (S * 0.34), 0, 1) ** 2  # brighter towards the sides, like metal
+    ink.wash(im, (mask * (0.25 + 0.45 * edge)).astype(np.float32), (255, 206, 80), 1.0)
     d = ImageDraw.Draw(im)
-    bell = [(S * 0.12, S * 0.92), (S * 0.16, S * 0.5), (S * 0.3, S * 0.16), (S * 0.5, S * 0.08), (S * 0.7, S * 0.16),
-            (S * 0.84, S * 0.5), (S * 0.88, S * 0.92)]
-    d.polygon(bell, fill=(255, 210, 90, 90))
-    d.line(bell, fill=(255, 220, 120, 230), width=10)
-    d.line([(S * 0.1, S * 0.92), (S * 0.9, S * 0.92)], fill=(255, 220, 120, 230), width=14)
-    for y in (0.36, 0.62):
-        d.line([(S * 0.2, S * y), (S * 0.8, S * y)], fill=(255, 230, 150, 160), width=6)
+    d.line(outline, fill=(255, 226, 130, 240), width=10)
+    d.line(outline, fill=(150, 100, 30, 200), width=3)
+    for y, wd in ((0.3, 8), (0.56, 6), (0.82, 10)):
+        xs = [x for x in range(S) if mask[int(S * y), x] > 0.5]
+        if xs:
+            d.line([(xs[0], S * y), (xs[-1], S * y)], fill=(255, 230, 150, 200), width=wd)
+    d.rounded_rectangle([S * 0.42, S * 0.02, S * 0.58, S * 0.1], 10, outline=(255, 226, 130, 240), width=8)
+    for k in range(4):  # the bell's studs
+        for j in range(3):
+            x = S * (0.33 + k * 0.11)
+            y = S * (0.36 + j * 0.06)
+            d.ellipse([x - 7, y - 7, x + 7, y + 7], fill=(255, 226, 130, 200))
     return down(im, s, s)
 
 
