@@ -1,13 +1,15 @@
 // Shows the drawing showcase scene in a window (or writes one shot headless),
 // so the window path can be looked at and screenshotted under Xvfb.
-//   render_demo [--size WxH] [--shot FILE] [--seconds S] [--fullscreen]
-// Its go button asks the desktop host for a rewarded video.
+//   render_demo [--size WxH] [--shot FILE] [--seconds S] [--fullscreen] [--scene NAME]
+// Its go button asks the desktop host for a rewarded video. --scene shows one
+// of the game's own scenes instead (after registering all content).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "../engine/render_scene.h"
+#include "content/content.h"
 #include "engine/engine.h"
 #include "engine/host_desktop.h"
 #include "engine/render.h"
@@ -17,6 +19,7 @@ int main(int argc, char** argv) {
     o.headless = false;
     std::string shot;
     double seconds = 0;
+    std::string scene = "RenderShowcase";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--size" && i + 1 < argc) {
@@ -29,10 +32,12 @@ int main(int argc, char** argv) {
             o.headless = true;
         } else if (a == "--seconds" && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
+        } else if (a == "--scene" && i + 1 < argc) {
+            scene = argv[++i];
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else {
-            std::fprintf(stderr, "usage: render_demo [--size WxH] [--shot FILE] [--seconds S] [--fullscreen]\n");
+            std::fprintf(stderr, "usage: render_demo [--size WxH] [--shot FILE] [--seconds S] [--fullscreen] [--scene NAME]\n");
             return 2;
         }
     }
@@ -42,12 +47,17 @@ int main(int argc, char** argv) {
     if (!o.headless && !e.window()) return 1;
     if (!o.headless) e.setHost(eng::makeDesktopHost());
     render_test::addTestPictures(e, o.saveDir + "/pics");
+    if (scene != "RenderShowcase") content::registerAll(e);
     render_test::registerShowcase(e);
-    e.loadSceneNow("RenderShowcase");
+    if (!e.scenes().has(scene)) {
+        std::fprintf(stderr, "render_demo: no scene '%s'\n", scene.c_str());
+        return 2;
+    }
+    e.loadSceneNow(scene);
     if (auto* go = e.scene().findObject("btn_go"))
         go->get<eng::Button>()->onClick = [&e] { e.host().call("showRewardVideoAD", {}); };
     if (!shot.empty()) {
-        for (int i = 0; i < 20; ++i) e.frame(1 / 60.0);
+        for (int i = 0; i < 60; ++i) e.frame(1 / 60.0);
         return eng::writeShot(e, shot) ? 0 : 1;
     }
     if (seconds > 0)
