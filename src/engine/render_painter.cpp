@@ -104,6 +104,9 @@ Painter::Painter(SDL_Renderer* r) : r_(r), texts_(r) {
 }
 
 Painter::~Painter() {
+    for (auto& [k, v] : scaled_)
+        for (auto& sc : v) SDL_DestroyTexture(sc.tex);
+    for (auto& [k, sf] : surfaces_) SDL_FreeSurface(sf);
     for (auto& [k, t] : textures_)
         if (t.tex) SDL_DestroyTexture(t.tex);
     if (white_) SDL_DestroyTexture(white_);
@@ -115,7 +118,22 @@ const Painter::Tex* Painter::texture(Engine& e, const std::string& path) {
     if (auto it = textures_.find(path); it != textures_.end()) return &it->second;
     if (missing_.count(path)) return nullptr;
     const std::string* file = e.pictures().file(path);  // logs once: the miss is remembered below
-    SDL_Texture* t = file ? IMG_LoadTexture(r_, file->c_str()) : nullptr;
+    SDL_Texture* t = nullptr;
+    if (file && prescale) {
+        if (SDL_Surface* raw = IMG_Load(file->c_str())) {
+            SDL_Surface* sf = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(raw);
+            if (sf) {
+                t = SDL_CreateTextureFromSurface(r_, sf);
+                if (t)
+                    surfaces_[t] = sf;
+                else
+                    SDL_FreeSurface(sf);
+            }
+        }
+    } else if (file) {
+        t = IMG_LoadTexture(r_, file->c_str());
+    }
     if (!t) {
         if (file) log("[render] cannot load picture " + path + " (" + *file + "): " + IMG_GetError());
         missing_.insert(path);
@@ -130,13 +148,84 @@ const Painter::Tex* Painter::texture(Engine& e, const std::string& path) {
 void Painter::quad(SDL_Texture* t, const SDL_Rect* src, Vec2 c, Vec2 size, float rotDeg, bool mirrorX, Color tint,
                    Vec2 pivot) {
     if (!t || tint.a == 0 || size.x <= 0 || size.y <= 0) return;
+    if (t == white_ && rotDeg == 0) {  // a plain rectangle: a fill, far cheaper than a stretched copy
+        SDL_FRect r{c.x - pivot.x * size.x, c.y - (1 - pivot.y) * size.y, size.x, size.y};
+        SDL_SetRenderDrawColor(r_, tint.r, tint.g, tint.b, tint.a);
+        SDL_RenderFillRectF(r_, &r);
+        return;
+    }
+    SDL_Rect scaledSrc;
+    if (prescale && rotDeg == 0 && !mirrorX) {
+        if (auto it = surfaces_.find(t); it != surfaces_.end()) {
+            SDL_Surface* sf = it->second;
+            SDL_Rect whole{0, 0, sf->w, sf->h};
+            const SDL_Rect& s0 = src ? *src : whole;
+            int w = static_cast<int>(std::lround(size.x * sf->w / std::max(1, s0.w)));
+            int h = static_cast<int>(std::lround(size.y * sf->h / std::max(1, s0.h)));
+            if ((w != sf->w || h != sf->h) && w > 0 && h > 0 && w <= 8192 && h <= 8192) {
+                if (SDL_Texture* st = scaledOf(t, sf, w, h)) {
+                    scaledSrc = {static_cast<int>(std::lround(float(s0.x) * w / sf->w)),
+                                 static_cast<int>(std::lround(float(s0.y) * h / sf->h)),
+                                 std::max(1, static_cast<int>(std::lround(size.x))),
+                                 std::max(1, static_cast<int>(std::lround(size.y)))};
+                    scaledSrc.w = std::min(scaledSrc.w, w - scaledSrc.x);
+                    scaledSrc.h = std::min(scaledSrc.h, h - scaledSrc.y);
+                    t = st;
+                    src = &scaledSrc;
+                    size = {float(scaledSrc.w), float(scaledSrc.h)};
+                }
+            }
+        }
+    }
     float px = (mirrorX ? 1 - pivot.x : pivot.x) * size.x;
     float py = (1 - pivot.y) * size.y;
     SDL_FRect dst{c.x - px, c.y - py, size.x, size.y};
     SDL_FPoint centre{px, py};
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, tint.a);
-    SDL_RenderCopyExF(r_, t, src, &dst, -rotDeg, &centre, mirrorX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    // The plain copy where it will do: the software renderer's rotating copy
+    // goes through a temporary surface per call.
+    if (rotDeg == 0 && !mirrorX)
+        SDL_RenderCopyF(r_, t, src, &dst);
+    else
+        SDL_RenderCopyExF(r_, t, src, &dst, -rotDeg, &centre, mirrorX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+SDL_Texture* Painter::scaledOf(SDL_Texture* t, SDL_Surface* sf, int w, int h) {
+    auto& list = scaled_[t];
+    for (auto& sc : list)
+        if (sc.w == w && sc.h == h) {
+            sc.used = frame_;
+            return sc.tex;
+        }
+    // A picture being tweened in size would make a copy a frame: keep a few.
+    if (list.size() >= 4) {
+        auto oldest = std::min_element(list.begin(), list.end(),
+                                       [](const Scaled& a, const Scaled& b) { return a.used < b.used; });
+        SDL_DestroyTexture(oldest->tex);
+        list.erase(oldest);
+    }
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!dst) return nullptr;
+    if (SDL_SoftStretchLinear(sf, nullptr, dst, nullptr) != 0) SDL_SoftStretch(sf, nullptr, dst, nullptr);
+    SDL_Texture* st = SDL_CreateTextureFromSurface(r_, dst);
+    SDL_FreeSurface(dst);
+    if (!st) return nullptr;
+    SDL_SetTextureBlendMode(st, SDL_BLENDMODE_BLEND);
+    list.push_back({st, w, h, frame_});
+    return st;
+}
+
+void Painter::evictScaled() {
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        auto& list = it->second;
+        for (size_t i = list.size(); i-- > 0;)
+            if (frame_ - list[i].used > 120) {
+                SDL_DestroyTexture(list[i].tex);
+                list.erase(list.begin() + long(i));
+            }
+        it = list.empty() ? scaled_.erase(it) : std::next(it);
+    }
 }
 
 void Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay) {
@@ -157,6 +246,8 @@ void Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay
     if (auto* dh = dynamic_cast<DesktopHost*>(&e.host())) dh->drawCards(*this);
     if (overlay) overlay(*this);
     texts_.endFrame();
+    ++frame_;
+    evictScaled();
     e_ = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "render_overlay.h"
 #include "render_text.h"
@@ -61,6 +62,9 @@ public:
     size_t texturesLoaded() const { return textures_.size(); }
     // Draw the floating stick of a dragged joystick (window: pointer drags only).
     bool drawStick = true;
+    // Software drawing: keep pictures pre-scaled to the sizes they are drawn at,
+    // so a frame is plain blits (and downscaling is smooth). Set before drawing.
+    bool prescale = false;
 
 private:
     struct Tex {
@@ -83,6 +87,16 @@ private:
     Letterbox lb_;
     int sw_ = 0, sh_ = 0;
     std::unordered_map<std::string, Tex> textures_;
+    struct Scaled {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        uint64_t used = 0;
+    };
+    SDL_Texture* scaledOf(SDL_Texture* t, SDL_Surface* surf, int w, int h);
+    void evictScaled();
+    std::unordered_map<SDL_Texture*, SDL_Surface*> surfaces_;  // prescale: the loaded pixels
+    std::unordered_map<SDL_Texture*, std::vector<Scaled>> scaled_;
+    uint64_t frame_ = 0;
     std::unordered_set<std::string> missing_;
     TextCache texts_;
 };

@@ -21,7 +21,7 @@ public:
         int w = std::max(1, e.screenWidth()), h = std::max(1, e.screenHeight());
         if (!surf_ || surf_->w != w || surf_->h != h) {
             release();
-            surf_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+            surf_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
             if (!surf_) {
                 log(std::string("[render] cannot make a surface: ") + SDL_GetError());
                 return;
@@ -32,6 +32,7 @@ public:
                 return;
             }
             painter_ = std::make_unique<Painter>(r_);
+            painter_->prescale = true;
         }
         if (!painter_) return;
         painter_->draw(e);

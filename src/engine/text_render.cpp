@@ -160,7 +160,7 @@ SDL_Surface* renderTextBlock(const std::string& s, const TextStyle& st) {
     int boxH = (lines.empty() ? 0 : static_cast<int>(lines.size() - 1) * advance + fh) + 2 * ol;
     SDL_Surface* out = nullptr;
     if (boxW > 0 && boxH > 0) {
-        out = SDL_CreateRGBSurfaceWithFormat(0, boxW, boxH, 32, SDL_PIXELFORMAT_RGBA32);
+        out = SDL_CreateRGBSurfaceWithFormat(0, boxW, boxH, 32, SDL_PIXELFORMAT_ARGB8888);
         if (out) SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 0, 0, 0, 0));
     }
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -20,7 +20,10 @@ const char* kAppId = "jianghu";
 
 class SdlWindow : public Window {
 public:
-    SdlWindow(SDL_Window* w, SDL_Renderer* r) : win_(w), ren_(r), painter_(std::make_unique<Painter>(r)) {}
+    SdlWindow(SDL_Window* w, SDL_Renderer* r) : win_(w), ren_(r), painter_(std::make_unique<Painter>(r)) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) painter_->prescale = true;
+    }
     ~SdlWindow() override {
         for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
         painter_.reset();  // its textures belong to the renderer
@@ -346,6 +349,8 @@ std::unique_ptr<Window> makeWindow(Engine& e) {
         return nullptr;
     }
     setFontAssetsDir(o.assetsDir);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) == 0) log(std::string("[window] drawing with ") + info.name);
     return std::make_unique<SdlWindow>(w, r);
 }
 

@@ -64,5 +64,8 @@ int main(int argc, char** argv) {
         e.addFrameHook([&e, seconds] {
             if (e.time().realtimeSinceStartup >= seconds) e.quit();
         });
-    return e.window()->run(e);
+    int rc = e.window()->run(e);
+    std::printf("render_demo: %llu frames in %.2f s\n", (unsigned long long)e.time().frameCount,
+                e.time().realtimeSinceStartup);
+    return rc;
 }
