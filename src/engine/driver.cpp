@@ -304,10 +304,6 @@ int runDriver(Engine& e, std::istream& in, std::ostream& out) {
     // Frames of 1/60 s; true when the game asked to quit.
     auto run = [&](long frames) {
         for (long i = 0; i < frames; ++i) {
-            // A script runs far faster than real time: let every file read
-            // issued so far finish before the next frame, as a local read does
-            // within a frame on a device, so a run is the same every time.
-            e.files().waitAll();
             e.frame(kFrame);
             if (e.quitRequested()) return true;
         }
