@@ -29,6 +29,7 @@ Vec2 rotate(Vec2 v, float rad) {
 
 bool near(float a, float b) { return std::fabs(a - b) <= kEps * std::max(1.0f, std::fabs(a)); }
 bool near(Vec2 a, Vec2 b) { return near(a.x, b.x) && near(a.y, b.y); }
+bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 b2BodyType toB2(BodyKind k) {
     switch (k) {
@@ -155,8 +156,9 @@ struct Physics::Impl : public b2ContactListener {
         b2BodyDef def;
         def.type = type;
         Vec3 p = o.position();
-        def.position.Set(p.x, p.y);
-        def.angle = o.rotation() * kDegToRad;
+        float r = o.rotation();
+        if (finite(p.xy())) def.position.Set(p.x, p.y);
+        if (std::isfinite(r)) def.angle = r * kDegToRad;
         def.fixedRotation = true;
         return world.CreateBody(&def);
     }
@@ -282,6 +284,9 @@ struct Physics::Impl : public b2ContactListener {
     // Bring a fixture's shape up to date in place (keeps its contacts).
     bool reshape(ColliderEntry& ce, const Geometry& g) {
         if (ce.geo == g) return false;
+        if (!finite(g.centre) || !finite(g.half) || !std::isfinite(g.radius) ||
+            !std::isfinite(g.angle))
+            return false;  // keep the last good shape
         if (g.shape != ce.geo.shape) return true;  // caller recreates
         b2Shape* s = ce.fix->GetShape();
         if (g.shape == Collider::Shape::Circle) {
@@ -347,6 +352,7 @@ struct Physics::Impl : public b2ContactListener {
             }
             Vec2 p = o->position().xy();
             float r = o->rotation();
+            if (!finite(p) || !std::isfinite(r)) continue;  // Box2D must never see NaN
             if (!near(p, be.lastPos) || !near(r, be.lastRot)) {
                 be.b->SetTransform(b2Vec2(p.x, p.y), r * kDegToRad);
                 be.lastPos = p;
@@ -393,11 +399,13 @@ struct Physics::Impl : public b2ContactListener {
             if (!body) continue;
             if (be.massDirty) applyMass(be, *body);
             if (body->hasPendingVelocity_) {
-                be.b->SetLinearVelocity(b2Vec2(body->pendingVelocity_.x, body->pendingVelocity_.y));
+                if (finite(body->pendingVelocity_))
+                    be.b->SetLinearVelocity(
+                        b2Vec2(body->pendingVelocity_.x, body->pendingVelocity_.y));
                 body->hasPendingVelocity_ = false;
             }
             if (body->pendingForce_.x != 0 || body->pendingForce_.y != 0) {
-                if (be.enabled)
+                if (be.enabled && finite(body->pendingForce_))
                     be.b->ApplyForceToCenter(b2Vec2(body->pendingForce_.x, body->pendingForce_.y),
                                              true);
                 body->pendingForce_ = {};
@@ -583,7 +591,7 @@ void Physics::addBody(Body* b) {
     be.lastRot = b->gameObject().rotation();
     b->id_ = i;
     m.applyMass(be, *b);
-    if (b->hasPendingVelocity_) {
+    if (b->hasPendingVelocity_ && finite(b->pendingVelocity_)) {
         be.b->SetLinearVelocity(b2Vec2(b->pendingVelocity_.x, b->pendingVelocity_.y));
         b->hasPendingVelocity_ = false;
     }
@@ -649,6 +657,7 @@ Vec2 Physics::bodyVelocity(const Body& b) const {
 }
 
 void Physics::setBodyVelocity(Body& b, Vec2 v) {
+    if (!finite(v)) return;
     Impl& m = *impl_;
     int i = b.id_;
     if (i >= 0 && i < int(m.bodies.size()) && m.bodies[i].used && m.bodies[i].raw == &b) {

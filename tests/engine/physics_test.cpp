@@ -2,6 +2,8 @@
 // transforms kept in step, and removal in the middle of everything.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -363,6 +365,31 @@ TEST_F(PhysicsTest, ColliderFollowsScaleAndMirroring) {
     enemy->localScale = {-1, 1, 1};  // mirrored: the sight moves to x = -1
     step();
     EXPECT_EQ(count("see:exit:role"), 1);
+}
+
+// Non-finite numbers from game code never reach Box2D: the step goes on and
+// the other bodies move as before.
+TEST_F(PhysicsTest, NonFiniteInputIsIgnored) {
+    const float nan = std::nanf("");
+    GameObject *bad = nullptr, *good = nullptr;
+    Body *bb = nullptr, *gb = nullptr;
+    build([&] {
+        bad = object("bad", "x", {0, 0});
+        bb = body(bad);
+        circle(bad, 0.5f, true);
+        good = object("good", "y", {10, 0});
+        gb = body(good);
+        circle(good, 0.5f, true);
+    });
+    bb->addForce({nan, 1});
+    bb->setVelocity({std::numeric_limits<float>::infinity(), 0});
+    bad->localScale = {nan, 1, 1};
+    step();
+    bad->localPosition = {nan, 0, 0};
+    gb->setVelocity({5, 0});
+    step(5);
+    EXPECT_NEAR(good->position().x, 10.5f, 1e-3f);
+    EXPECT_TRUE(std::isfinite(bb->velocity().x));
 }
 
 // A collider moved under another object's body becomes part of that body: it
