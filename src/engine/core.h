@@ -4,6 +4,8 @@
 // Lifecycle of a component, in the order the engine calls it:
 //   awake()          when its object is made or copied (after a template or scene
 //                    builder has finished wiring fields, so fields are whole);
+//                    a component added outside a build awakes at the next start
+//                    pass (the start of a frame or of a fixed step);
 //   start()          once, before its first fixedUpdate()/update(); objects made
 //                    during another object's start() are started in the same pass;
 //   fixedUpdate()    every fixed step (0.02 s of scaled time), in creation order;

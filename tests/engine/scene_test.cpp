@@ -361,3 +361,74 @@ TEST_F(SceneTest, OnDestroyMayReachTheEngineWhenTheEngineGoes) {
     engine.reset();
     EXPECT_EQ(seen, 1) << "other is already dead (refs none) when a's onDestroy runs";
 }
+
+// Random making, removing, reparenting and hiding, from outside and from
+// inside ticks and onDestroy: after every frame the tree is consistent, every
+// object is listed exactly once, and refs to removed objects are none (ASan
+// watches every step).
+TEST_F(SceneTest, RandomTreeChurnKeepsTheTreeConsistent) {
+    struct Churn : Component {
+        Rng* rng;
+        explicit Churn(Rng* r) : rng(r) {}
+        void fixedUpdate() override {
+            int roll = rng->range(0, 10);
+            if (gameObject().scene().objectCount() > 150 && roll > 0) return;  // keep the crowd small
+            if (roll == 0) gameObject().destroy();
+            if (roll == 1) gameObject().scene().create("spawn", go())->add<Churn>(rng);
+            if (roll == 2) gameObject().scene().instantiate("Pre/pair", go(), {1, 0, 0});
+        }
+        void onDestroy() override {
+            if (rng->range(0, 4) == 0) gameObject().scene().create("orphan")->add<Churn>(rng);
+        }
+    };
+    Rng rng;
+    rng.seed(2024);
+    e().templates().add("Pre/pair", [&](GameObject& root) {
+        root.add<Churn>(&rng);
+        root.scene().create("inner", &root)->add<Churn>(&rng);
+    });
+    std::vector<Ref<GameObject>> all, removed;
+    for (int i = 0; i < 10; ++i) all.emplace_back(scene().create("seed"));
+    for (int step = 0; step < 400; ++step) {
+        std::vector<GameObject*> live;
+        for (auto& r : all)
+            if (r) live.push_back(r.get());
+        GameObject* pick = live.empty() ? nullptr : live[rng.range(0, int(live.size()))];
+        switch (rng.range(0, 6)) {
+            case 0: all.emplace_back(scene().create("o", pick)); break;
+            case 1:
+                if (pick) {
+                    removed.emplace_back(pick);
+                    pick->destroy();
+                }
+                break;
+            case 2:
+                if (pick && live.size() > 1) pick->setParent(live[rng.range(0, int(live.size()))], rng.range(0, 2));
+                break;
+            case 3:
+                if (pick) pick->setActive(!pick->activeSelf());
+                break;
+            case 4:
+                if (GameObject* c = scene().instantiate("Pre/pair", pick, {0, 0, 0})) all.emplace_back(c);
+                break;
+            default: e().frame(0.02); break;
+        }
+        if (step % 7 == 0) e().frame(0.02);
+        for (auto& r : removed) ASSERT_FALSE(r);
+        if (step % 7 != 0) continue;
+        // Right after a frame nothing is pending: walk and count.
+        size_t listed = 0;
+        std::function<void(GameObject*, GameObject*)> check = [&](GameObject* o, GameObject* parent) {
+            ASSERT_TRUE(o->alive());
+            ASSERT_EQ(o->parent(), parent);
+            ASSERT_EQ(&o->scene(), &scene());
+            ++listed;
+            for (GameObject* c : o->children()) check(c, o);
+        };
+        for (GameObject* r : scene().roots()) check(r, nullptr);
+        ASSERT_EQ(listed, scene().objectCount()) << "at step " << step;
+    }
+    EXPECT_GT(removed.size(), 20u);
+    EXPECT_GT(scene().objectCount(), 20u);
+    engine.reset();  // its onDestroy handlers use the local rng
+}
