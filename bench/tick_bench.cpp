@@ -83,3 +83,38 @@ void FixedTickNoBodies(benchmark::State& state) {
 BENCHMARK(FixedTickNoBodies)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// A scene load: the old scene of N objects (with behaviours, bodies and
+// colliders) removed, the new one built and awoken.
+void SceneLoad(benchmark::State& state) {
+    const int n = int(state.range(0));
+    std::string dir = (std::filesystem::temp_directory_path() / ("jh_bench_sl_" + std::to_string(::getpid()))).string();
+    setLogEcho(false);
+    EngineOptions o;
+    o.saveDir = dir;
+    Engine e(o);
+    auto build = [n](Scene& s) {
+        GameObject* layer = s.create("sp_layer");
+        for (int i = 0; i < n; ++i) {
+            GameObject* g = s.create("enemy", layer);
+            g->localPosition = {float(i % 40) * 0.4f - 8, float(i / 40) * 0.4f - 5, 0};
+            g->add<Body>();
+            g->add<Collider>()->radius = 0.3f;
+            g->add<Drifter>();
+        }
+    };
+    e.scenes().add("A", build);
+    e.scenes().add("B", build);
+    e.loadSceneNow("A");
+    bool flip = false;
+    for (auto _ : state) {
+        e.loadSceneNow(flip ? "A" : "B");
+        flip = !flip;
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(SceneLoad)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
