@@ -488,7 +488,11 @@ def build_figure_pictures(root, key):
         put("ribbon", draw_ribbon(L), "head", (18, 48), depth=45)
     q = draw_qi(L["qi"])
     save(q.finish(None, 0, 0), root, base + "qi")
-    parts.append(part_entry("qi", base + "qi", "arm_f", (-4, -66), q, 0, 80))
+    # The glow's rest size is a speck, so it stays unseen before any clip plays;
+    # the cast clip scales it up to its picture size (QI_SIZE units).
+    qe = part_entry("qi", base + "qi", "arm_f", (-4, -66), q, 0, 80)
+    qe["size"] = [1, 1]
+    parts.append(qe)
     return parts
 
 
@@ -496,8 +500,12 @@ def K(t, x=0, y=0, rot=0, sx=1, sy=1, alpha=1):
     return [round(t, 3), round(x, 2), round(y, 2), round(rot, 2), round(sx, 3), round(sy, 3), round(alpha, 3)]
 
 
+QI_SIZE = 44 + 2 * PAD  # rig units of the qi glow's picture
+
+
 def humanoid_clips(weapon, has_ribbon, has_cape):
     style = WEAPONS[weapon]["style"]
+    Q = QI_SIZE
     clips = {}
 
     def clip(name, dur, repeat, tracks):
@@ -577,8 +585,9 @@ def humanoid_clips(weapon, has_ribbon, has_cape):
         "arm_b": [K(0), K(0.18, rot=-50), K(0.34, rot=-100), K(0.42, rot=-100), K(d)],
         "weapon": [K(0), K(0.34, rot=30), K(d)],
         "head": [K(0), K(0.18, rot=5), K(0.34, rot=-4), K(d)],
-        "qi": [K(0, sx=0.2, sy=0.2, alpha=0), K(0.18, sx=0.6, sy=0.6, alpha=0.8), K(0.34, sx=1.5, sy=1.5, alpha=1),
-               K(0.44, x=-18, sx=1.9, sy=1.9, alpha=0), K(d, alpha=0)],
+        "qi": [K(0, sx=0.2 * Q, sy=0.2 * Q, alpha=0), K(0.18, sx=0.6 * Q, sy=0.6 * Q, alpha=0.8),
+               K(0.34, sx=1.5 * Q, sy=1.5 * Q, alpha=1), K(0.44, x=-18, sx=1.9 * Q, sy=1.9 * Q, alpha=0),
+               K(d, alpha=0)],
     }
     if has_ribbon:
         tr["ribbon"] = [K(0), K(0.34, rot=14), K(d)]
