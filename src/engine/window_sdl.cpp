@@ -126,8 +126,9 @@ void SdlWindow::padButton(Engine& e, int b) {
     }
     if (suspended_) return;
     if (e.host().blocksInput()) {
-        // A or B on a host card: the card's own close button.
-        if (b == SDL_CONTROLLER_BUTTON_A || b == SDL_CONTROLLER_BUTTON_B) {
+        // B on a host card is its close button; A does nothing there, so a
+        // player mashing A never throws a rewarded video away.
+        if (b == SDL_CONTROLLER_BUTTON_B) {
             e.host().pointer(DesktopHost::closeCentre());
         }
         return;
