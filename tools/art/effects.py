@@ -140,11 +140,17 @@ def talisman(size_u):
 
 
 def rig(name, unit, parts, duration, tracks, units):
+    """An effect rig. Each part's rest size is a speck and its keys scale it to
+    its picture size, so an effect object shows nothing until its clip plays."""
+    size = {n: s for n, pic, s, dep in parts}
+    assert set(tracks) == set(size), name
+    scaled = {p: [k[:4] + [round(k[4] * size[p], 3), round(k[5] * size[p], 3)] + k[6:] for k in keys]
+              for p, keys in tracks.items()}
     return dict(name=name, unit=unit, height=None, units=units,
                 parts=[dict(name=n, picture="rig/efx/" + pic, parent="", pos=[0, 0], pivot=[0.5, 0.5],
-                            size=[s, s], rot=0, depth=dep) for n, pic, s, dep in parts],
+                            size=[1, 1], rot=0, depth=dep) for n, pic, s, dep in parts],
                 clips=[dict(name=name, duration=duration, repeat=1,
-                            tracks=[dict(part=p, keys=k) for p, k in tracks.items()])])
+                            tracks=[dict(part=p, keys=k) for p, k in scaled.items()])])
 
 
 def effects(root):
