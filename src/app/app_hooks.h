@@ -18,5 +18,7 @@ extern int (*checkTablesHook)(const std::string& dir);
 // --autoplay: install whatever makes the game play itself (frame hooks and
 // the like) on a ready engine, after the content is registered.
 extern void (*autoplayHook)(eng::Engine& e);
+// The one-line summary printed when an autoplay run ends.
+extern std::string (*autoplaySummaryHook)();
 
 }  // namespace app

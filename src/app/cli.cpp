@@ -271,6 +271,7 @@ int run(const CliOptions& opts, const Content& content) {
         double seconds = opts.seconds.value_or(0);
         long frames = long(std::ceil(seconds * 60 - 1e-9));
         for (long i = 0; i < frames && !e.quitRequested(); ++i) e.frame(1.0 / 60);
+        if (opts.autoplay && autoplaySummaryHook) std::cout << autoplaySummaryHook() << std::endl;
         std::fflush(stdout);
         return 0;
     }
@@ -290,7 +291,9 @@ int run(const CliOptions& opts, const Content& content) {
                 return 0;
             }, nullptr);
     }
-    return e.window()->run(e);
+    int rc = e.window()->run(e);
+    if (opts.autoplay && autoplaySummaryHook) std::cout << autoplaySummaryHook() << std::endl;
+    return rc;
 }
 
 int main(int argc, char** argv, const Content& content) {

@@ -1,0 +1,263 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "engine/engine.h"
+#include "engine/host_desktop.h"
+#include "map/MyPlay.h"
+#include "shell/Logo.h"
+
+namespace app {
+
+namespace {
+
+using eng::Button;
+using eng::GameObject;
+using eng::Vec2;
+
+AutoplayStats g_stats;
+
+struct Player {
+    eng::Engine& e;
+    std::string sceneName;
+    double clock = 0;          // unscaled seconds in the current scene
+    double nextAct = 0.6;      // the next moment a tap may happen
+    bool thinkTried = false;   // meditation asked for on this map visit
+    bool sawDefeat = false;    // the revive panel of the current defeat was counted
+    int revivesThisBattle = 0;
+    size_t hostCallsSeen = 0;
+    double videoReportAt = -1;  // headless: when the simulated viewer finishes
+    double dragUntil = 0;
+    Vec2 dragDir;
+
+    explicit Player(eng::Engine& en) : e(en) {}
+
+    // The first active object with a Button of this name, if a press at its
+    // centre would reach it (nothing on top of it).
+    Button* visibleButton(const std::string& name) {
+        Button* found = nullptr;
+        for (GameObject* r : e.scene().roots()) {
+            if (found) break;
+            r->walk([&](GameObject& o) {
+                if (found || o.name != name) return;
+                if (auto* b = o.get<Button>(); b && b->enabled && b->interactable) found = b;
+            });
+        }
+        if (!found) return nullptr;
+        Vec2 c, s;
+        if (!e.canvasRect(found->gameObject(), c, s)) return nullptr;
+        return e.buttonAt(c) == found ? found : nullptr;
+    }
+
+    bool tap(const std::string& name) {
+        Button* b = visibleButton(name);
+        if (!b) return false;
+        Vec2 c, s;
+        e.canvasRect(b->gameObject(), c, s);
+        e.pointerDown(c);
+        e.pointerUp(c);
+        ++g_stats.taps;
+        nextAct = clock + 0.35 + e.rng().rangeF(0, 0.4f);
+        return true;
+    }
+
+    bool tapFirst(std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (tap(n)) return true;
+        return false;
+    }
+
+    std::string textOf(const std::string& name) {
+        GameObject* o = e.scene().findObject(name);
+        if (!o || !o->activeInHierarchy()) return {};
+        auto* t = o->get<eng::Text>();
+        return t ? t->text : std::string();
+    }
+
+    // Headless hosts never show a video: play the patient viewer who watches
+    // every rewarded video to the end, a little later.
+    void watchVideos() {
+        auto& calls = e.host().calls;
+        for (; hostCallsSeen < calls.size(); ++hostCallsSeen)
+            if (calls[hostCallsSeen].rfind("showRewardVideoAD", 0) == 0 &&
+                !dynamic_cast<eng::DesktopHost*>(&e.host()) && videoReportAt < 0)
+                videoReportAt = clock + 1.5;
+        if (videoReportAt >= 0 && clock >= videoReportAt) {
+            videoReportAt = -1;
+            ++g_stats.videosWatched;
+            e.host().report("videoSuccess");
+        }
+    }
+
+    // The desktop host's interstitial is closed through its close button.
+    bool handleHostCards() {
+        auto* dh = dynamic_cast<eng::DesktopHost*>(&e.host());
+        if (!dh || !dh->blocksInput()) return false;
+        if (dh->card() == eng::DesktopHost::Card::Interstitial && clock >= nextAct) {
+            Vec2 c = eng::DesktopHost::closeCentre();
+            e.pointerDown(c);
+            e.pointerUp(c);
+            nextAct = clock + 0.5;
+        }
+        return true;  // a video plays to the end by itself
+    }
+
+    void onSceneChange(const std::string& name) {
+        ++g_stats.sceneLoads;
+        sceneName = name;
+        clock = 0;
+        nextAct = 0.6;
+        thinkTried = false;
+        sawDefeat = false;
+        revivesThisBattle = 0;
+        dragUntil = 0;
+        e.setJoystickOverride(std::nullopt);
+    }
+
+    void title() {
+        tapFirst({"btn_agree", "btn_start"});
+    }
+
+    void map() {
+        if (tapFirst({"btn_teach", "btn_get_close"})) return;
+        // The meditation panel: free first, then by video, then close.
+        if (visibleButton("btn_think_close")) {
+            if (videoReportAt >= 0) return;  // watching the video
+            if (!tapFirst({"btn_make", "btn_video"})) tap("btn_think_close");
+            return;
+        }
+        if (Button* c0 = visibleButton("btn_choose0")) {
+            (void)c0;
+            tap(e.rng().range(0, 2) == 0 ? "btn_choose0" : "btn_choose1");
+            return;
+        }
+        if (visibleButton("btn_select0")) {
+            std::string info = textOf("txt_info");
+            bool gate = info.find("擋住了去路") != std::string::npos;
+            // Fight at every gate; with characters mostly take the tested choice.
+            bool first = gate || e.rng().range(0, 10) < 7;
+            tap(first ? "btn_select0" : "btn_select1");
+            return;
+        }
+        if (tap("btn_screen")) return;
+        if (!thinkTried && visibleButton("btn_think")) {
+            thinkTried = true;
+            tap("btn_think");
+            return;
+        }
+        tap("btn_go");
+    }
+
+    void battle() {
+        if (tap("btn_end")) {
+            ++g_stats.battlesWon;
+            return;
+        }
+        if (visibleButton("btn_relive_leave")) {
+            e.setJoystickOverride(std::nullopt);
+            if (!sawDefeat) {
+                sawDefeat = true;
+                ++g_stats.battlesLost;
+            }
+            if (videoReportAt >= 0) return;  // the revival video is playing
+            if (revivesThisBattle < 2 && tap("btn_relive_video")) {
+                ++revivesThisBattle;
+                ++g_stats.revivals;
+                sawDefeat = false;
+                return;
+            }
+            tap("btn_relive_leave");
+            return;
+        }
+        tapFirst({"btn_teach_close", "btn_game_ts_close"});
+    }
+
+    // Keep away from the nearest enemy; stand still (and so fire) otherwise.
+    void steer() {
+        if (e.time().timeScale <= 0) {
+            e.setJoystickOverride(std::nullopt);
+            return;
+        }
+        GameObject* hero = nullptr;
+        std::vector<Vec2> enemies;
+        for (GameObject* r : e.scene().roots())
+            r->walk([&](GameObject& o) {
+                if (o.tag == "role" && !hero && o.get<eng::Body>()) hero = &o;
+                if (o.tag == "enemy") enemies.push_back(o.position().xy());
+            });
+        if (!hero) return;
+        Vec2 h = hero->position().xy();
+        if (clock < dragUntil) {
+            e.setJoystickOverride(dragDir);
+            return;
+        }
+        float best = 1e9f;
+        Vec2 away;
+        for (Vec2 p : enemies) {
+            Vec2 d = h - p;
+            float len = d.length();
+            if (len < best) {
+                best = len;
+                away = d;
+            }
+        }
+        if (best < 2.2f) {
+            Vec2 dir = best > 1e-4f ? away * (1.0f / best) : Vec2{1, 0};
+            // Lean back towards the middle of the courtyard near its edges.
+            Vec2 home = Vec2{0, -1.8f} - h;
+            if (home.length() > 2.5f) dir = dir + home * (0.6f / home.length());
+            float n = dir.length();
+            dragDir = n > 1e-4f ? dir * (1.0f / n) : Vec2{0, 1};
+            dragUntil = clock + 0.35;
+            e.setJoystickOverride(dragDir);
+        } else {
+            e.setJoystickOverride(std::nullopt);
+        }
+    }
+
+    void frame() {
+        const std::string& name = e.scene().name();
+        if (name != sceneName) onSceneChange(name);
+        clock += e.time().unscaledDeltaTime > 0 ? e.time().unscaledDeltaTime : 1.0 / 60;
+        watchVideos();
+        if (handleHostCards()) return;
+        if (name == "Game") steer();
+        if (clock < nextAct) return;
+        if (name == "Logo")
+            title();
+        else if (name == "MyPlay")
+            map();
+        else if (name == "Game")
+            battle();
+    }
+};
+
+std::unique_ptr<Player> g_player;
+
+}  // namespace
+
+void installAutoplay(eng::Engine& e) {
+    g_stats = {};
+    g_player = std::make_unique<Player>(e);
+    e.addFrameHook([] {
+        if (g_player) g_player->frame();
+    });
+}
+
+const AutoplayStats& autoplayStats() { return g_stats; }
+
+std::string autoplaySummary() {
+    std::ostringstream s;
+    const auto& v = MyPlay::total_role_value;
+    auto at = [&](size_t i) { return i < v.size() ? v[i] : 0; };
+    s << "autoplay: moves=" << Logo::cell_count << " battles_won=" << g_stats.battlesWon
+      << " battles_lost=" << g_stats.battlesLost << " revivals=" << g_stats.revivals
+      << " scene_loads=" << g_stats.sceneLoads << " videos=" << g_stats.videosWatched
+      << " 根骨=" << at(0) << " 力道=" << at(1) << " 內力=" << at(2) << " 輕功=" << at(3)
+      << " rank=" << at(4) << " 銀子=" << MyPlay::total_gold << " 修為=" << Logo::total_xiuwei;
+    return s.str();
+}
+
+}  // namespace app
