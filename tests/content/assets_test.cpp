@@ -1,7 +1,10 @@
 // Every picture and rig the game asks for (assets/ART_LIST.md) is shipped,
-// every rig part's picture exists, and every rig has the clips listed for it.
+// every rig part's picture exists, every rig has the clips listed for it, and
+// the sounds are in the format and length the game plays them in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -187,6 +190,64 @@ TEST_F(AssetsTest, ClipRepeatsFollowTheirUse) {
         ASSERT_NE(r, nullptr) << efx;
         EXPECT_EQ(r->clips.size(), 1u) << efx;
         EXPECT_TRUE(r->clips.count(efx)) << efx;
+    }
+}
+
+// A plain PCM WAV file: format, rate, channels, bits and the samples.
+struct Wav {
+    int format = 0, channels = 0, rate = 0, bits = 0;
+    std::vector<int16_t> samples;
+};
+
+bool readWav(const std::string& path, Wav& w) {
+    const std::string d = readFile(path);
+    if (d.size() < 12 || d.compare(0, 4, "RIFF") != 0 || d.compare(8, 4, "WAVE") != 0) return false;
+    auto u16 = [&](size_t i) { return int(uint8_t(d[i]) | uint8_t(d[i + 1]) << 8); };
+    auto u32 = [&](size_t i) { return uint32_t(u16(i)) | uint32_t(u16(i + 2)) << 16; };
+    for (size_t i = 12; i + 8 <= d.size();) {
+        const std::string id = d.substr(i, 4);
+        const size_t n = u32(i + 4);
+        if (i + 8 + n > d.size()) return false;
+        if (id == "fmt ") {
+            w.format = u16(i + 8);
+            w.channels = u16(i + 10);
+            w.rate = int(u32(i + 12));
+            w.bits = u16(i + 22);
+        } else if (id == "data") {
+            w.samples.resize(n / 2);
+            for (size_t k = 0; k < n / 2; ++k) w.samples[k] = int16_t(u16(i + 8 + 2 * k));
+        }
+        i += 8 + n + (n & 1);
+    }
+    return w.format == 1 && !w.samples.empty();
+}
+
+TEST(Sounds, EffectsAndLoopsAreShippedInTheirFormat) {
+    const std::string dir = assetsDir() + "/sounds/";
+    for (const char* fx : {"click", "flash", "shot", "hit", "death", "heal"}) {
+        Wav w;
+        ASSERT_TRUE(readWav(dir + fx + ".wav", w)) << fx;
+        EXPECT_EQ(w.channels, 1) << fx;
+        EXPECT_EQ(w.bits, 16) << fx;
+        EXPECT_EQ(w.rate, 44100) << fx;
+        EXPECT_LT(w.samples.size(), size_t(w.rate * 2)) << fx << " is a short effect";
+    }
+    for (const char* loop : {"bgm_title", "bgm_map", "bgm_battle"}) {
+        Wav w;
+        ASSERT_TRUE(readWav(dir + loop + ".wav", w)) << loop;
+        EXPECT_EQ(w.channels, 1) << loop;
+        EXPECT_EQ(w.bits, 16) << loop;
+        const double seconds = double(w.samples.size()) / w.rate;
+        EXPECT_GE(seconds, 20) << loop;
+        EXPECT_LE(seconds, 31) << loop;
+        EXPECT_LT(w.samples.size() * 2, size_t(1536 * 1024)) << loop;
+        // Seamless: the step from the last sample back to the first is no
+        // bigger than the loop's ordinary steps (its 99th percentile).
+        std::vector<int> steps;
+        for (size_t k = 1; k < w.samples.size(); ++k) steps.push_back(std::abs(w.samples[k] - w.samples[k - 1]));
+        auto p99 = steps.begin() + long(steps.size() * 99 / 100);
+        std::nth_element(steps.begin(), p99, steps.end());
+        EXPECT_LE(std::abs(w.samples.front() - w.samples.back()), *p99) << loop;
     }
 }
 
