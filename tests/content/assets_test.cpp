@@ -1,6 +1,11 @@
 // Every picture and rig the game asks for (assets/ART_LIST.md) is shipped,
 // every rig part's picture exists, every rig has the clips listed for it, and
 // the sounds are in the format and length the game plays them in.
+// GCC 12 with the sanitizers warns falsely inside <regex>'s std::function; the
+// whole file is under the pragma, as the warning points into the headers.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <gtest/gtest.h>
 
 #include <algorithm>
