@@ -111,7 +111,7 @@ size_t Tweens::activeCount() const {
 void Tweens::advance(float dt) {
     // Tweens made by completions wait for the next advance.
     const size_t n = list_.size();
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n && i < list_.size(); ++i) {  // a completion may clear()
         Tw& t = list_[i];
         if (!t.id) continue;
         GameObject* o = t.obj.get();

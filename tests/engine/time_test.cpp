@@ -150,6 +150,14 @@ TEST_F(TimeTest, TweensEaseCompleteOncePauseAndDieWithTheirObject) {
     EXPECT_EQ(goneDone, 0);
     EXPECT_EQ(killedDone, 0);
     EXPECT_EQ(chained, 1);
+
+    // A completion that clears every tween, others still queued behind it.
+    int after = 0;
+    e().tweens().delay(o, 0.02f, [&] { e().tweens().clear(); });
+    e().tweens().delay(o, 0.02f, [&] { ++after; });
+    frames(2);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(e().tweens().activeCount(), 0u);
 }
 
 TEST_F(TimeTest, ClipCompletionsReachEachLiveListenerOnce) {
