@@ -177,8 +177,14 @@ def draw_torso(L):
     p.poly([(8 * w, 2), (24 * w, 2), (32 * w, -78), (26 * w, -82), (12 * w, -82)], dark)
     p.line([(-6 * w, 0), (-12 * w, -80)], 1.6, shade(robe, 0.6))
     p.poly([(-36 * w, -76), (32 * w, -76), (26 * w, -82), (-30 * w, -82)], trim)
+    # folds of the skirt: tapered strokes in the robe's shadow colour
+    fold = shade(robe, 0.66)
+    p.taper([(-18 * w, -8), (-22 * w, -40), (-27 * w, -72)], 1.6, 0.4, fold)
+    p.taper([(2 * w, -10), (4 * w, -46), (3 * w, -70)], 1.4, 0.3, fold)
+    p.taper([(18 * w, -14), (24 * w, -50), (28 * w, -70)], 1.4, 0.3, shade(robe, 0.58))
     # upper body
     p.poly([(-22 * w, 0), (22 * w, 0), (27 * w, 38), (18 * w, 50), (-18 * w, 50), (-27 * w, 38)], robe)
+    p.taper([(-16 * w, 10), (-20 * w, 30)], 1.2, 0.3, fold)
     p.poly([(10 * w, 0), (22 * w, 0), (27 * w, 38), (18 * w, 50), (8 * w, 50)], dark)
     # crossed collar, right over left
     p.taper([(10 * w, 50), (-4 * w, 26), (-10 * w, 6)], 6, 5, trim)
@@ -221,8 +227,11 @@ def draw_head(L):
     p.line([(-17, 17), (-12, 17)], 1.3, shade(skin, 0.55))
     beard = L["beard"]
     if beard:
-        p.poly([(-20, 20), (-2, 14), (4, 10), (-4, -6), (-12, -14), (-16, -4)], beard)
-        p.taper([(-22, 22), (-14, 21)], 3, 2, beard)
+        # moustache, then a beard that flows from the chin in a few strands
+        p.taper([(-21, 20), (-15, 21.5), (-9, 20)], 2.6, 1.6, beard)
+        p.poly([(-19, 15), (-6, 13), (2, 12), (-2, 4), (-10, 0), (-16, 6)], beard)
+        for x0, x1, y1 in ((-16, -19, -10), (-11, -12, -14), (-5, -4, -10)):
+            p.taper([(x0, 8), (x1, y1)], 4, 1, beard)
     if hd == "topknot":
         p.ellipse(6, 58, 9, 8, hair)
         p.line([(-2, 54), (14, 54)], 2.4, L["trim"])
@@ -280,6 +289,8 @@ def draw_arm(L, back):
     p.ellipse(0, -62, 7, 7, shade(L["skin"], 0.9 if back else 1.0))
     p.poly([(-9 * w, 8), (9 * w, 8), (13 * w, -50), (4 * w, -56), (-13 * w, -54)], robe)
     p.poly([(-13 * w, -48), (13 * w, -44), (13 * w, -50), (4 * w, -56), (-13 * w, -54)], trim)
+    p.taper([(-4 * w, 0), (-7 * w, -24), (-9 * w, -42)], 1.3, 0.3, shade(robe, 0.68))
+    p.taper([(5 * w, -6), (8 * w, -36)], 1.1, 0.3, shade(robe, 0.68))
     return p
 
 
