@@ -326,6 +326,21 @@ def cliff(w, h, pts, seed):
     return ink.rough_alpha(layer, seed, 0.12, 4)
 
 
+def dry_brush(im, seed):
+    """Flying-white streaks: the ink thins in long horizontal streaks inside the strokes."""
+    W, H = im.size
+    r = ink.rng(seed)
+    g = r.rand(H // 5 + 2, 16).astype(np.float32)
+    streak = np.asarray(Image.fromarray(g, "F").resize((W, H), Image.BICUBIC))
+    streak = np.clip((streak - 0.74) * 6, 0, 1)
+    streak *= np.clip((ink.noise2d(W, H, W // 6, seed + 1, 2) - 0.45) * 4, 0, 1)  # streaks in patches only
+    a = np.asarray(im).astype(np.float32)
+    core = np.asarray(ink.blur(im.split()[3].convert("RGBA"), 6))[:, :, 0].astype(np.float32) / 255
+    thin = streak * np.clip((core - 0.5) * 3, 0, 1)  # only well inside the strokes
+    a[:, :, 3] *= 1 - 0.5 * thin
+    return ink.rough_alpha(Image.fromarray(a.astype(np.uint8), "RGBA"), seed, 0.08, 14)
+
+
 def title_name(w, h):
     ss = 2
     W, H = w * ss, h * ss
@@ -339,7 +354,7 @@ def title_name(w, h):
         d.text((x + 8, y + 10), ch, font=f, fill=(0, 0, 0, 60), anchor="mm")
         d.text((x, y), ch, font=f, fill=INK + (255,), anchor="mm", stroke_width=int(H * 0.012),
                stroke_fill=INK + (255,))
-    im = ink.rough_alpha(im, 8, 0.12, 14)
+    im = dry_brush(im, 8)
     s = ink.seal(int(H * 0.26), "江湖")
     im.alpha_composite(s, (int(W - H * 0.3), int(H * 0.68)))
     return down(im, w, h)
