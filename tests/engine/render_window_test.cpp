@@ -1,0 +1,232 @@
+// The real window loop on SDL's dummy video driver (no display needed), fed
+// with synthetic events: the focus pause and its card, Alt+Enter, the keys and
+// a virtual game controller (hot-plugged, left stick, D-pad focus and A).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "render_util.h"
+
+using namespace eng;
+using namespace render_test;
+
+namespace {
+
+struct WindowRig {
+    std::unique_ptr<Engine> e;
+    Button *left = nullptr, *right = nullptr;
+    int leftClicks = 0, rightClicks = 0;
+    Joystick* joy = nullptr;
+
+    WindowRig() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The dummy window never has focus, and SDL drops controller input
+        // of an unfocused app unless told otherwise.
+        setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+        EngineOptions o;
+        o.headless = false;
+        o.saveDir = tempDir("window_save");
+        e = std::make_unique<Engine>(o);
+        if (!e->window()) return;
+        buildScene(*e, "W", [this](Scene& s) {
+            GameObject* cv = s.create("canvas");
+            cv->add<Canvas>();
+            joy = cv->add<Joystick>();
+            joy->on = true;
+            auto btn = [&](const char* n, Vec2 p, int& count) {
+                GameObject* o = s.create(n, cv);
+                o->localPosition = {p.x, p.y, 0};
+                auto* b = o->add<Button>();
+                b->size = {300, 160};
+                b->onClick = [&count] { ++count; };
+                return b;
+            };
+            left = btn("btn_left", {-250, -600}, leftClicks);
+            right = btn("btn_right", {250, -600}, rightClicks);
+        });
+    }
+    Uint32 windowId() const {
+        for (Uint32 id = 1; id < 16; ++id)
+            if (SDL_GetWindowFromID(id)) return id;
+        return 0;
+    }
+    void pushWindowEvent(Uint8 what) {
+        SDL_Event ev{};
+        ev.type = SDL_WINDOWEVENT;
+        ev.window.windowID = windowId();
+        ev.window.event = what;
+        SDL_PushEvent(&ev);
+    }
+    void pushClick(Vec2 canvas) {
+        Vec2 px = e->canvasToScreen(canvas);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event ev{};
+            ev.type = type;
+            ev.button.windowID = windowId();
+            ev.button.button = SDL_BUTTON_LEFT;
+            ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            ev.button.clicks = 1;
+            ev.button.x = int(px.x);
+            ev.button.y = int(px.y);
+            SDL_PushEvent(&ev);
+        }
+    }
+    void pushKey(SDL_Keycode k, bool down, Uint16 mod = 0) {
+        SDL_Event ev{};
+        ev.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        ev.key.windowID = windowId();
+        ev.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        ev.key.keysym.sym = k;
+        ev.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+        ev.key.keysym.mod = mod;
+        SDL_PushEvent(&ev);
+    }
+};
+
+double wallNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+TEST(RenderWindow, FocusLossPausesUntilAClickOnTheCardAndAltEnterPressesNothing) {
+    WindowRig w;
+    if (!w.e->window()) GTEST_SKIP() << "no dummy video driver";
+    Engine& e = *w.e;
+    int stage = 0, waitFrames = 0;
+    double wallStart = wallNow(), pausedAt = 0, gameAtPause = 0, gameAtResume = 0, pauseWall = 0;
+    uint64_t framesAtPause = 0, framesAtResume = 0;
+    bool fullscreenOnResume = false;
+    SDL_TimerID t1 = 0, t2 = 0;
+    e.addFrameHook([&] {
+        double game = e.time().realtimeSinceStartup;
+        if (stage == 0 && game > 0.7) {  // past the start-up grace
+            stage = 1;
+            pausedAt = wallNow();
+            gameAtPause = game;
+            framesAtPause = e.time().frameCount;
+            w.pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+            // The loop stops calling us while paused: the rest comes from timers.
+            t1 = SDL_AddTimer(
+                300,
+                [](Uint32, void* p) -> Uint32 {
+                    auto* wr = static_cast<WindowRig*>(p);
+                    wr->pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);  // the card now waits
+                    wr->pushKey(SDLK_RETURN, true, KMOD_LALT);  // full screen, and nothing else
+                    wr->pushKey(SDLK_RETURN, false, KMOD_LALT);
+                    return 0;
+                },
+                &w);
+            t2 = SDL_AddTimer(
+                700,
+                [](Uint32, void* p) -> Uint32 {
+                    static_cast<WindowRig*>(p)->pushClick({-250, -600});  // on a button: only wakes the game
+                    return 0;
+                },
+                &w);
+        } else if (stage == 1) {
+            stage = 2;
+            gameAtResume = game;
+            framesAtResume = e.time().frameCount;
+            pauseWall = wallNow() - pausedAt;
+            fullscreenOnResume = SDL_GetWindowFlags(SDL_GetWindowFromID(w.windowId())) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            w.pushKey(SDLK_F11, true);  // back to a window
+            w.pushKey(SDLK_F11, false);
+        } else if (stage == 2 && ++waitFrames == 5) {
+            stage = 3;
+            w.pushClick({-250, -600});  // now a real press
+        } else if (stage == 3 && w.leftClicks > 0) {
+            stage = 4;
+            e.quit();
+        } else if (game > 5) {
+            e.quit();
+        }
+    });
+    e.window()->run(e);
+    SDL_RemoveTimer(t1);
+    SDL_RemoveTimer(t2);
+    EXPECT_EQ(stage, 4);
+    EXPECT_GE(pauseWall, 0.6);                          // neither focus nor Alt+Enter resumed it
+    EXPECT_EQ(framesAtResume, framesAtPause + 1);       // no frame while paused
+    EXPECT_TRUE(fullscreenOnResume);
+    EXPECT_EQ(w.leftClicks, 1);                         // the waking press pressed nothing
+    EXPECT_LT(gameAtResume - gameAtPause, 0.15);        // the pause was not game time
+    EXPECT_LT(e.time().realtimeSinceStartup, wallNow() - wallStart - 0.4);
+    EXPECT_FLOAT_EQ(e.time().timeScale, 1);             // the game's own pause is untouched
+}
+
+TEST(RenderWindow, KeysAndAHotPluggedControllerDriveTheStickAndTheMenus) {
+    WindowRig w;
+    if (!w.e->window()) GTEST_SKIP() << "no dummy video driver";
+    Engine& e = *w.e;
+    int stage = 0;
+    int device = -1;
+    SDL_Joystick* pad = nullptr;
+    float keyAxis = 0, padAxisX = 0, padAxisY = 0;
+    bool releasedAfterKeys = false;
+    e.addFrameHook([&] {
+        switch (stage++) {
+            case 0: w.pushKey(SDLK_a, true); break;
+            case 1: break;
+            case 2:
+                keyAxis = w.joy->horizontal();
+                w.pushKey(SDLK_a, false);
+                break;
+            case 3: break;
+            case 4:
+                releasedAfterKeys = !w.joy->dragged();
+                // Plugged in while the game runs.
+                device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                   SDL_CONTROLLER_BUTTON_MAX, 0);
+                pad = device >= 0 ? SDL_JoystickOpen(device) : nullptr;
+                break;
+            case 5:  // SDL takes a stick's first reading as its resting value
+                if (pad) SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 1);
+                break;
+            case 6:
+                if (pad) SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+                if (pad) SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 0);
+                break;
+            case 9:
+                padAxisX = w.joy->horizontal();
+                padAxisY = w.joy->vertical();
+                if (pad) SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 0);
+                break;
+            case 12:  // D-pad right twice: the first shows the focus, the second moves it
+                if (pad) SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
+                break;
+            case 14:
+                if (pad) SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0);
+                break;
+            case 16:
+                if (pad) SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 1);
+                break;
+            case 18:
+                if (pad) SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0);
+                break;
+            case 20:
+                if (pad) SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+                break;
+            case 22:
+                if (pad) SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+                break;
+            case 26: e.quit(); break;
+            default: break;
+        }
+    });
+    e.window()->run(e);
+    EXPECT_FLOAT_EQ(keyAxis, -1);
+    EXPECT_TRUE(releasedAfterKeys);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    EXPECT_NEAR(padAxisX, 1, 1e-3);
+    EXPECT_NEAR(padAxisY, 0, 1e-3);
+    EXPECT_EQ(w.leftClicks, 0);
+    EXPECT_EQ(w.rightClicks, 1);  // focus went left -> right, A pressed it
+    if (pad) SDL_JoystickClose(pad);
+    SDL_JoystickDetachVirtual(device);
+}
