@@ -107,7 +107,7 @@ def rays(size_u, color):
         p = [(S / 2, S / 2), (S / 2 + math.cos(a - w) * L, S / 2 + math.sin(a - w) * L),
              (S / 2 + math.cos(a + w) * L, S / 2 + math.sin(a + w) * L)]
         d.polygon(p, fill=color + (200,))
-    im = ink.blur(im, S * 0.006)
+    im = ink.blur(im, S * 0.014)
     im.alpha_composite(ink.glow(S, S, (255, 255, 255), r1=S * 0.3, alpha=1.0, power=1.1))
     return _fin(im, size_u)
 
