@@ -90,6 +90,17 @@ UiXf uiTransform(const GameObject& o, const GameObject& canvas) {
     return {p, o.rotation() - canvas.rotation(), {s.x / safe(cs.x), s.y / safe(cs.y)}};
 }
 
+// Pixel size to rasterise a text at: exact when small, else on a 4 px grid,
+// drawn scaled by `k` to the exact size. Texts whose size is tweened (hit
+// numbers popping) then reuse a few rasterisations instead of opening a
+// font and laying out again every frame.
+int rasterPx(float exact, float& k) {
+    int px = std::max(1, static_cast<int>(std::lround(exact)));
+    int q = px <= 28 ? px : 4 * static_cast<int>(std::lround(exact / 4));
+    k = exact > 0 ? exact / q : 1.f;
+    return q;
+}
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* r) : r_(r), texts_(r) {
@@ -312,13 +323,14 @@ void Painter::drawWorld(Engine& e) {
                  rot, sc.x < 0, s->color, s->pivot);
         } else if (auto* tm = dynamic_cast<TextMesh*>(it.c)) {
             TextStyle st;
-            st.px = std::max(1, static_cast<int>(std::lround(tm->fontSize * std::fabs(sc.y) * v.pixelsPerUnit)));
+            float k = 1;
+            st.px = rasterPx(tm->fontSize * std::fabs(sc.y) * v.pixelsPerUnit, k);
             st.color = tm->color;
             st.outline = tm->outline;
             st.outlineColor = tm->outlineColor;
             if (const auto* en = texts_.get(tm->text, st)) {
                 Color tint{255, 255, 255, tm->color.a};
-                quad(en->tex, nullptr, at, {float(en->w), float(en->h)}, rot, false, tint);
+                quad(en->tex, nullptr, at, {en->w * k, en->h * k}, rot, false, tint);
             }
         } else if (auto* sk = dynamic_cast<Skeleton*>(it.c)) {
             const RigDef* def = e.rigs().find(sk->rig);
@@ -406,15 +418,16 @@ void Painter::drawCanvases(Engine& e) {
             if (auto* tx = o.get<Text>(); tx && tx->enabled && !tx->text.empty()) {
                 Vec2 box{tx->size.x * std::fabs(xf.scale.x) * lb.scale, tx->size.y * std::fabs(xf.scale.y) * lb.scale};
                 TextStyle st;
-                st.px = std::max(1, static_cast<int>(std::lround(tx->fontSize * std::fabs(xf.scale.y) * lb.scale)));
+                float k = 1;
+                st.px = rasterPx(tx->fontSize * std::fabs(xf.scale.y) * lb.scale, k);
                 st.color = tx->color;
                 st.outline = tx->outline;
                 st.outlineColor = tx->outlineColor;
-                st.wrapPx = box.x > 0 ? std::max(1, static_cast<int>(box.x)) : 0;
+                st.wrapPx = box.x > 0 ? std::max(1, static_cast<int>(box.x / k)) : 0;
                 st.align = tx->align;
                 st.lineSpacing = tx->lineSpacing;
                 if (const auto* en = texts_.get(tx->text, st)) {
-                    float w = float(en->w), h = float(en->h);
+                    float w = en->w * k, h = en->h * k;
                     float cx = at.x, cy = at.y;
                     if (box.x <= 0) {
                         if (tx->align == Align::Left) cx = at.x + w / 2;
@@ -494,13 +507,14 @@ bool Painter::picture(const std::string& path, Vec2 c, Vec2 size, Color tint, fl
 
 void Painter::text(const std::string& s, Vec2 c, float fontSize, Color col, bool outline, float wrap) {
     TextStyle st;
-    st.px = std::max(1, static_cast<int>(std::lround(fontSize * lb_.scale)));
+    float k = 1;
+    st.px = rasterPx(fontSize * lb_.scale, k);
     st.color = col;
     st.outline = outline;
     st.outlineColor = {250, 245, 230, 255};
-    st.wrapPx = wrap > 0 ? static_cast<int>(wrap * lb_.scale) : 0;
+    st.wrapPx = wrap > 0 ? static_cast<int>(wrap * lb_.scale / k) : 0;
     if (const auto* en = texts_.get(s, st))
-        quad(en->tex, nullptr, lb_.toScreen(c), {float(en->w), float(en->h)}, 0, false, Color{255, 255, 255, col.a});
+        quad(en->tex, nullptr, lb_.toScreen(c), {en->w * k, en->h * k}, 0, false, Color{255, 255, 255, col.a});
 }
 
 }  // namespace eng

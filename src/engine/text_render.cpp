@@ -1,6 +1,5 @@
-#include <SDL_image.h>
-
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -17,6 +16,8 @@ std::string g_assetsDir;
 bool g_searched = false;
 FontFace g_face;
 std::map<std::pair<int, int>, TTF_Font*> g_fonts;
+std::map<std::pair<int, int>, uint64_t> g_fontAge;
+uint64_t g_fontClock = 0;
 
 bool fileExists(const std::string& f) {
     std::ifstream in(f, std::ios::binary);
@@ -107,7 +108,10 @@ bool fontAvailable() { return !face().file.empty() && ensureTtf(); }
 TTF_Font* fontAt(int px, int outlinePx) {
     px = std::clamp(px, 1, 1024);
     auto key = std::make_pair(px, outlinePx);
-    if (auto it = g_fonts.find(key); it != g_fonts.end()) return it->second;
+    if (auto it = g_fonts.find(key); it != g_fonts.end()) {
+        g_fontAge[key] = ++g_fontClock;
+        return it->second;
+    }
     if (!fontAvailable()) return nullptr;
     TTF_Font* f = TTF_OpenFontIndex(face().file.c_str(), px, face().index);
     if (!f) {
@@ -118,12 +122,17 @@ TTF_Font* fontAt(int px, int outlinePx) {
     }
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
-    // Keep the set small: sizes come and go with the window size.
-    if (g_fonts.size() > 48) {
-        for (auto& [k, v] : g_fonts) TTF_CloseFont(v);
-        g_fonts.clear();
+    // Keep the set small: sizes come and go with the window size. Drop the
+    // least recently opened one (rendered texts keep their textures).
+    if (g_fonts.size() >= 64) {
+        auto oldest = std::min_element(g_fontAge.begin(), g_fontAge.end(),
+                                       [](auto& a, auto& b) { return a.second < b.second; });
+        TTF_CloseFont(g_fonts[oldest->first]);
+        g_fonts.erase(oldest->first);
+        g_fontAge.erase(oldest);
     }
     g_fonts[key] = f;
+    g_fontAge[key] = ++g_fontClock;
     return f;
 }
 

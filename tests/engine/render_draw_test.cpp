@@ -267,6 +267,15 @@ TEST(RenderDraw, TextIsDrawnWithItsOutlineAndReusedBetweenFrames) {
         EXPECT_EQ(once, 1u);
         painter.draw(*e);
         EXPECT_EQ(painter.texts().rasterised(), once);  // second frame: cached
+        // A size being tweened by a pixel or two reuses the same rasterisation.
+        auto* t = e->scene().findObject("txt")->get<Text>();
+        for (float fs : {121.f, 122.f, 123.f}) {
+            t->fontSize = fs;
+            painter.draw(*e);
+        }
+        EXPECT_LE(painter.texts().rasterised(), once + 1);
+        t->fontSize = 120;
+        painter.draw(*e);
         int ink = 0, rim = 0;
         auto* px = static_cast<uint32_t*>(surf->pixels);
         for (int y = 420; y < 540; ++y)
