@@ -368,6 +368,16 @@ void Scene::forEachComponent(const std::function<void(Component&)>& fn) {
 
 void Scene::queueDestroy(GameObject* o) { pendingDestroy_.push_back(o); }
 
+void Scene::insertPending() {
+    std::vector<GameObject*> ins;
+    ins.swap(pendingInsert_);
+    for (GameObject* o : ins) {
+        if (!o->pendingInsert_) continue;
+        o->pendingInsert_ = false;
+        (o->parent_ ? o->parent_->children_ : roots_).push_back(o);
+    }
+}
+
 void Scene::flush() {
     std::vector<GameObject*> doomed;
     std::unordered_set<GameObject*> seen;

@@ -268,6 +268,7 @@ public:
     void fixedTick();                           // fixedUpdate() on started, enabled, active
     void frameTick();                           // update()
     void flush();                               // insert pending, delete destroyed
+    void insertPending();                       // list what was made so far (no removals)
     void forEachComponent(const std::function<void(Component&)>& fn);
     void beginBuild() { ++building_; }
     void endBuild();                            // awakes what was queued while building

@@ -205,6 +205,9 @@ void Engine::frame(double realDt) {
         if (t.accumulator < 0) t.accumulator = 0;
         ++steps;
         scene_->startPending();
+        // What start() made is listed before the tick, as if a tick of the
+        // step before had made it (removals still wait for the flush).
+        scene_->insertPending();
         scene_->fixedTick();
         scene_->physics().step(Time::fixedDeltaTime);
         scene_->flush();
