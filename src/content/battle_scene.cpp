@@ -1,7 +1,277 @@
+// The battle scene "Game": a walled courtyard before the sect's gate, the
+// hero and companions on the battle layer, the HUD and the end panels.
+#include <string>
+
+#include "battle/actors/ArenaBounds.h"
+#include "battle/actors/Role.h"
+#include "battle/actors/SpLayer.h"
+#include "battle/director/Game.h"
+#include "content/battle_content.h"
 #include "content/content.h"
+#include "content/ui_kit.h"
+#include "shell/AdsManager.h"
+#include "shell/Logo.h"
+
+using eng::GameObject;
+using eng::Vec2;
+using eng::Vec3;
 
 namespace content {
 
-void registerBattleScene(eng::Engine& e) { (void)e; }
+namespace battle {
+
+const char* sectName(int place) {
+    switch (place) {
+        case 9: return "kongtong";
+        case 10: return "wudang";
+        case 11: return "shaolin";
+        default: return "kunlun";
+    }
+}
+
+float orthoSizeFor(int devideIndex) {
+    // Class 2 is set by the controller itself (6.93). Wider screens see a
+    // little more around the courtyard so its walls stay in view.
+    return devideIndex == 1 ? 7.6f : 7.3f;
+}
+
+}  // namespace battle
+
+namespace {
+
+GameObject* sprite(GameObject* parent, const std::string& name, const std::string& picture,
+                   Vec3 pos, Vec2 size, int order = 0) {
+    GameObject* o = parent->scene().create(name, parent);
+    o->localPosition = pos;
+    auto* s = o->add<eng::Sprite>();
+    s->picture = picture;
+    s->size = size;
+    s->orderInLayer = order;
+    return o;
+}
+
+eng::AudioSource* audio(eng::Scene& s, GameObject* parent, const std::string& name,
+                        const std::string& clip, bool music = false) {
+    GameObject* o = s.create(name, parent);
+    auto* a = o->add<eng::AudioSource>();
+    a->clip = clip;
+    a->loop = music;
+    a->music = music;
+    return a;
+}
+
+// Binds a button to a controller call that runs only while the controller lives.
+template <class F>
+std::function<void()> on(Game* g, F fn) {
+    return eng::guarded(g, fn);
+}
+
+void buildWorld(eng::Scene& s, GameObject* world) {
+    const std::string sect = battle::sectName(Logo::game_place_index);
+    // Courtyard floor, its walls drawn into the picture, and the gate above.
+    sprite(world, "arena", "battle/arena", {0, -1.9f, 40}, {battle::kArenaW, battle::kArenaH}, -10);
+    sprite(world, "gate", "battle/gate_" + sect, {0, 3.9f, 39}, {battle::kArenaW, 3.2f}, -9);
+    (void)s;
+}
+
+GameObject* buildHero(eng::Scene& s, GameObject* layer) {
+    GameObject* hero = s.create("sp_role", layer);
+    hero->tag = "role";
+    hero->localPosition = {0, -1.8f, -1};
+    auto* body = hero->add<eng::Body>();
+    body->kind = eng::BodyKind::Dynamic;
+    body->mass = 1;
+    body->linearDamping = 10;
+    auto* col = hero->add<eng::Collider>();
+    col->shape = eng::Collider::Shape::Circle;
+    col->radius = battle::kHeroBodyRadius;
+    col->offset = {0, 0};  // the figure is centred on the hero's position
+    col->isTrigger = true;
+
+    // Skill visuals behind and around the figure.
+    GameObject* dao = sprite(hero, "dao_layer", "battle/dao", {0, 0, 0.05f}, {2.6f, 2.6f}, -2);
+    GameObject* lingbo = sprite(hero, "efx_lingbo", "battle/lingbo", {0, 0, 0.04f}, {1.7f, 2.1f}, -1);
+    GameObject* baonu = sprite(hero, "efx_baonu", "battle/baonu", {0, 0.05f, 0.03f}, {1.6f, 2.1f}, -1);
+
+    GameObject* fig = s.create("body", hero);
+    auto* sk = fig->add<eng::Skeleton>();
+    sk->rig = "hero";
+
+    GameObject* jzz = sprite(hero, "efx_jzz", "battle/jzz", {0, 0, -0.05f}, {1.6f, 1.9f}, 2);
+    GameObject* heal = s.create("efx_add_hp", hero);
+    heal->localPosition = {0, 0, -0.06f};
+    auto* healSk = heal->add<eng::Skeleton>();
+    healSk->rig = "add_hp";
+
+    // Hurt-box for enemy projectiles: smaller than the body, on the torso.
+    GameObject* hit = s.create("role_hit", hero);
+    hit->tag = "role_hit";
+    auto* hc = hit->add<eng::Collider>();
+    hc->radius = battle::kHeroHurtRadius;
+    hc->offset = {0, 0.1f};
+    hc->isTrigger = true;
+
+    auto* role = hero->add<Role>();
+    role->sp_efx = eng::Ref<eng::Skeleton>(sk);
+    role->rigid_body = eng::Ref<eng::Body>(body);
+    role->efx_add_hp = eng::Ref<eng::Skeleton>(healSk);
+    role->efx_lingbo = eng::Ref<GameObject>(lingbo);
+    role->efx_baonu = eng::Ref<GameObject>(baonu);
+    role->dao_layer = eng::Ref<GameObject>(dao);
+    role->efx_jzz = eng::Ref<GameObject>(jzz);
+    return hero;
+}
+
+GameObject* companion(eng::Scene& s, GameObject* hero, int i) {
+    GameObject* c = s.create("sp_help" + std::to_string(i), hero);
+    c->localPosition = {i == 0 ? -0.95f : 0.95f, -0.15f, 0.02f};
+    c->add<eng::Skeleton>()->rig = "companion" + std::to_string(i);
+    return c;
+}
+
+GameObject* hudText(GameObject* parent, const std::string& name, const std::string& str, Vec2 pos,
+                    float size, eng::Color color = ui_kit::kPaper) {
+    GameObject* o = ui_kit::text(parent, name, str, pos, size, {0, 0}, color);
+    auto* t = o->get<eng::Text>();
+    t->outline = true;
+    t->outlineColor = ui_kit::kInk;
+    return o;
+}
+
+}  // namespace
+
+void registerBattleScene(eng::Engine& e) {
+    registerBattleTemplates(e);
+    e.addDumpSection("game", [] { return Game::dumpSection(); });
+
+    e.scenes().add("Game", [](eng::Scene& s) {
+        // World: camera, courtyard, battle layer.
+        GameObject* camObj = s.create("main_camera");
+        camObj->localPosition = {0, -1.55f, 0};
+        auto* cam = camObj->add<eng::Camera>();
+        cam->orthoSize = battle::orthoSizeFor(Logo::devide_index);
+        cam->clear = {58, 52, 46, 255};
+
+        GameObject* mapLayer = s.create("map_layer");
+        buildWorld(s, mapLayer);
+
+        GameObject* layer = s.create("sp_layer");
+        GameObject* hero = buildHero(s, layer);
+        GameObject* help0 = companion(s, hero, 0);
+        GameObject* help1 = companion(s, hero, 1);
+        auto* order = layer->add<SpLayer>();
+        order->father_layer = eng::Ref<GameObject>(layer);
+        auto* bounds = layer->add<ArenaBounds>();
+        bounds->layer = eng::Ref<GameObject>(layer);
+
+        // Sounds.
+        GameObject* sounds = s.create("sounds");
+        auto* asBg = audio(s, sounds, "as_bg", "bgm_battle", true);
+        auto* asDead = audio(s, sounds, "as_dead", "death");
+        auto* asHit = audio(s, sounds, "as_hit", "hit");
+        auto* asShoot = audio(s, sounds, "as_shoot", "shot");
+        auto* asAddhp = audio(s, sounds, "as_addhp", "heal");
+
+        // The host bridge; a bridge kept from an earlier scene wins and this
+        // duplicate removes itself.
+        s.create("ads_manager")->add<AdsManager>();
+
+        GameObject* ctrl = s.create("game");
+        // Added first so the handlers below can bind to it; its creation
+        // runs after the whole scene is built.
+        Game* g = ctrl->add<Game>();
+
+        // HUD canvas.
+        GameObject* canvas = ui_kit::canvas(s, "main_canvas", 0);
+        GameObject* joy = s.create("joysk", canvas);
+        auto* stick = joy->add<eng::Joystick>();
+
+        GameObject* flash = ui_kit::image(canvas, "img_be_hit", "battle/hit_flash", {0, 0}, {1080, 1920});
+
+        GameObject* hud = s.create("ui_layer", canvas);
+        GameObject* hpLayer = s.create("hp_layer", hud);
+        hpLayer->localPosition = {-330, 850, 0};
+        ui_kit::image(hpLayer, "icon_hp", "ui/icon_hp", {-120, 0}, {96, 96});
+        hudText(hpLayer, "txt_hp", "x 0", {40, 0}, 64);
+
+        GameObject* alive = s.create("alive_layer", hud);
+        alive->localPosition = {250, 850, 0};
+        hudText(alive, "txt_alive_label", "敵", {-130, 0}, 52);
+        GameObject* aliveTxt = hudText(alive, "txt_alive", "0 / 0", {30, 0}, 64);
+
+        ui_kit::button(hud, "btn_main_set", "設置", {455, 850}, {150, 100},
+                       on(g, [](Game& gg) { gg.btnMain(2); }), "ui/btn_ink", 40);
+
+        GameObject* bossHp = s.create("ui_boss_hp", hud);
+        bossHp->localPosition = {0, 730, 0};
+        hudText(bossHp, "txt_boss", "掌門", {-370, 0}, 48, ui_kit::kPaper);
+        ui_kit::image(bossHp, "img_boss_hp_bg", "ui/bar_bg", {40, 0}, {600, 40});
+        GameObject* bossFill = ui_kit::image(bossHp, "img_boss_hp", "ui/bar_fill", {40, 0}, {600, 40});
+        bossFill->get<eng::Image>()->hasFill = true;
+
+        // Panels: teach, talk, tip, victory, revive.
+        GameObject* teach = ui_kit::panel(canvas, "ui_teach", {900, 900});
+        ui_kit::text(teach, "txt", "拖動畫面移動，站定時自動出招。", {0, 100}, 52, {760, 400});
+        ui_kit::button(teach, "btn_teach_close", "知道了", {0, -300}, {360, 120},
+                       on(g, [](Game& gg) { gg.btnTeach_close(); }));
+
+        GameObject* talk = ui_kit::panel(canvas, "ui_talk", {900, 600});
+        ui_kit::text(talk, "txt", "", {0, 0}, 48, {760, 400});
+
+        GameObject* ts = ui_kit::panel(canvas, "ui_ts", {860, 700});
+        ui_kit::text(ts, "txt", "", {0, 80}, 52, {720, 360});
+        ui_kit::button(ts, "btn_game_ts_close", "關閉", {0, -230}, {320, 120},
+                       on(g, [](Game& gg) { gg.btnGameTS_close(); }));
+
+        GameObject* end = ui_kit::panel(canvas, "ui_end", {880, 820});
+        ui_kit::image(end, "img_seal", "ui/seal", {0, 250}, {160, 160});
+        ui_kit::text(end, "txt_title", "大獲全勝", {0, 60}, 96, {0, 0}, ui_kit::kVermilion);
+        ui_kit::text(end, "txt_info", "同門弟子盡數敗退，山門為你而開。", {0, -80}, 44, {720, 160});
+        ui_kit::button(end, "btn_end", "返回江湖", {0, -270}, {400, 130},
+                       on(g, [](Game& gg) { gg.btnEnd(1); }));
+
+        GameObject* relive = ui_kit::panel(canvas, "ui_relive", {880, 900});
+        ui_kit::text(relive, "txt_title", "身受重傷", {0, 290}, 96, {0, 0}, ui_kit::kVermilion);
+        ui_kit::text(relive, "txt_info", "身上銀兩盡失。\n看一段影片便可重振旗鼓，或就此下山。", {0, 110}, 44,
+                     {720, 200});
+        ui_kit::button(relive, "btn_relive_video", "觀看影片復活", {0, -110}, {460, 130},
+                       on(g, [](Game& gg) { gg.btnRelive(1); }));
+        ui_kit::button(relive, "btn_relive_leave", "下山回去", {0, -290}, {400, 130},
+                       on(g, [](Game& gg) { gg.btnRelive(0); }), "ui/btn_ink");
+
+        // Panels opened from the battle (settings) sit on a canvas above the HUD.
+        GameObject* over = ui_kit::canvas(s, "other_canvas", 10);
+        GameObject* other = s.create("other_layer", over);
+        GameObject* other2 = s.create("other2_layer", over);
+
+        // Wire the controller.
+        g->main_camera = eng::Ref<GameObject>(camObj);
+        g->main_canvas = eng::Ref<GameObject>(canvas);
+        g->main_cvc = eng::Ref<eng::Camera>(cam);
+        g->other_layer = eng::Ref<GameObject>(other);
+        g->other2_layer = eng::Ref<GameObject>(other2);
+        g->sp_help = {eng::Ref<GameObject>(help0), eng::Ref<GameObject>(help1)};
+        g->map_layer = eng::Ref<GameObject>(mapLayer);
+        g->joysk = eng::Ref<eng::Joystick>(stick);
+        g->sp_role = eng::Ref<GameObject>(hero);
+        g->sp_layer = eng::Ref<GameObject>(layer);
+        g->ui_teach = eng::Ref<GameObject>(teach);
+        g->ui_talk = eng::Ref<GameObject>(talk);
+        g->ui_boss_hp = eng::Ref<GameObject>(bossHp);
+        g->ui_end = eng::Ref<GameObject>(end);
+        g->ui_relive = eng::Ref<GameObject>(relive);
+        g->ui_ts = eng::Ref<GameObject>(ts);
+        g->ui_layer = eng::Ref<GameObject>(hud);
+        g->hp_layer = eng::Ref<GameObject>(hpLayer);
+        g->txt_alive = eng::Ref<eng::Text>(aliveTxt->get<eng::Text>());
+        g->img_be_hit = eng::Ref<GameObject>(flash);
+        g->as_bg = eng::Ref<eng::AudioSource>(asBg);
+        g->as_dead = eng::Ref<eng::AudioSource>(asDead);
+        g->as_hit = eng::Ref<eng::AudioSource>(asHit);
+        g->as_shoot = eng::Ref<eng::AudioSource>(asShoot);
+        g->as_addhp = eng::Ref<eng::AudioSource>(asAddhp);
+        hero->get<Role>()->joysk = eng::Ref<eng::Joystick>(stick);
+    });
+}
 
 }  // namespace content

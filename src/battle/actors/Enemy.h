@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "shell/RandomSortList.h"
 
 class Enemy : public eng::Behaviour {
 public:
@@ -51,15 +52,10 @@ public:
     void start() override;   // first frame
     void fixedUpdate() override;
 
+    // The shared list shuffle (random insertion).
     template <class T>
     std::vector<T> RandomSortList(const std::vector<T>& ListT) {
-        std::mt19937_64 gen(eng::E().rng().freshSeed());
-        std::vector<T> result;
-        for (const T& v : ListT) {
-            std::uniform_int_distribution<size_t> d(0, result.size());
-            result.insert(result.begin() + static_cast<std::ptrdiff_t>(d(gen)), v);
-        }
-        return result;
+        return ::RandomSortList(ListT);
     }
 
 private:

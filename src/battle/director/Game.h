@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "shell/RandomSortList.h"
 
 class Role;
 class Enemy;
@@ -175,16 +176,10 @@ public:
     // Plays a sound when the sound switch is on.
     static void playSound(const eng::Ref<eng::AudioSource>& as);
 
-    // The list shuffle (random insertion), a fresh generator per call.
+    // The shared list shuffle (random insertion).
     template <class T>
     std::vector<T> RandomSortList(const std::vector<T>& ListT) {
-        std::mt19937_64 gen(eng::E().rng().freshSeed());
-        std::vector<T> result;
-        for (const T& v : ListT) {
-            std::uniform_int_distribution<size_t> d(0, result.size());
-            result.insert(result.begin() + static_cast<std::ptrdiff_t>(d(gen)), v);
-        }
-        return result;
+        return ::RandomSortList(ListT);
     }
 
 private:

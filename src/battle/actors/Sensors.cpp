@@ -1,0 +1,48 @@
+// The four sensors of an enemy. Each reaches its enemy through a Ref, so a
+// contact reported for an enemy removed meanwhile does nothing.
+#include "battle/actors/Enemy.h"
+#include "battle/actors/EnemyAtkWide.h"
+#include "battle/actors/EnemyBody.h"
+#include "battle/actors/EnemyHitRange.h"
+#include "battle/actors/EnemySeeWide.h"
+#include "battle/actors/Role.h"
+#include "battle/director/Game.h"
+
+namespace {
+Enemy* enemyOf(const eng::Ref<eng::GameObject>& root) { return root ? root->get<Enemy>() : nullptr; }
+}  // namespace
+
+void EnemySeeWide::onTriggerStay(eng::Collider& other) {
+    if (other.tag() != "role") return;
+    if (Enemy* e = enemyOf(sp_enemy))
+        if (!e->atk_ing) e->in_watch_wide = true;
+}
+
+void EnemySeeWide::onTriggerExit(eng::Collider& other) {
+    if (other.tag() != "role") return;
+    if (Enemy* e = enemyOf(sp_enemy)) e->in_watch_wide = false;
+}
+
+void EnemyAtkWide::onTriggerStay(eng::Collider& other) {
+    if (other.tag() != "role") return;
+    if (Enemy* e = enemyOf(sp_enemy)) {
+        e->can_atk = true;
+        e->in_watch_wide = false;
+        e->enemyAct(1);
+    }
+}
+
+void EnemyAtkWide::onTriggerExit(eng::Collider&) {
+    if (Enemy* e = enemyOf(sp_enemy)) e->can_atk = false;
+}
+
+void EnemyBody::onTriggerStay(eng::Collider& other) {
+    if (other.tag() != "role") return;
+    Enemy* e = enemyOf(sp_enemy);
+    if (!e || e->is_boss || !e->atk_ing || e->is_atk_role) return;
+    Game* g = Game::share();
+    Role* r = g ? g->role() : nullptr;
+    if (!r) return;
+    e->is_atk_role = true;
+    r->roleBeAttack();
+}

@@ -1,0 +1,30 @@
+#include "battle/actors/SpLayer.h"
+
+#include "battle/director/Game.h"
+
+void SpLayer::fixedUpdate() {
+    eng::GameObject* layer = father_layer.get();
+    if (!layer) return;
+    if (Game::in_dead_state) {
+        if (Game::in_dead_index == 0) {
+            Game::in_dead_index = 1;
+            for (eng::GameObject* c : layer->children())
+                if (c->alive() && c->tag == "enemy") c->destroy();
+        }
+        return;
+    }
+    int count = 0;
+    // Read the size afresh each step: nothing here adds children, but the
+    // loop must stay sound if a hook ever does.
+    for (size_t i = 0; i < layer->children().size(); ++i) {
+        eng::GameObject* c = layer->children()[i];
+        if (!c->alive()) continue;  // removed: no longer present
+        bool enemy = c->tag == "enemy";
+        if (enemy || c->tag == "role") {
+            eng::Vec3 p = c->position();
+            c->setPosition({p.x, p.y, p.y - 5});
+        }
+        if (enemy) ++count;
+    }
+    Game::game_enemy_num = count;
+}

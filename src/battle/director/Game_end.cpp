@@ -1,0 +1,97 @@
+// Battle controller: the end of the battle, its panels, revival, and the HUD's
+// settings, tip and teach panels.
+#include "battle/actors/Role.h"
+#include "battle/director/Game.h"
+#include "map/MyPlay.h"
+#include "shell/AdsManager.h"
+#include "shell/Logo.h"
+#include "shell/SetLayer.h"
+
+using eng::E;
+
+void Game::dealEnd(bool t_win) {
+    is_win = t_win;
+    E().time().timeScale = 0;
+    if (t_win) {
+        if (ui_end) ui_end->setActive(true);
+    } else {
+        if (ui_relive) ui_relive->setActive(true);
+        // The map controller is not live here; its silver operation is
+        // class-level and safe without it.
+        MyPlay::dealGold(-MyPlay::total_gold);
+    }
+    if (AdsManager* ads = AdsManager::Instance()) ads->showInser();
+}
+
+void Game::btnEnd(int index) {
+    if (index != 1) return;
+    E().time().timeScale = 1;
+    E().loadScene("MyPlay");
+}
+
+void Game::btnRelive(int index) {
+    if (index == 0) {
+        Logo::useXiuWei(game_get_xiuwei);
+        E().time().timeScale = 1;
+        E().loadScene("Logo");
+    } else if (index == 1) {
+        video_index = 1;
+        if (AdsManager* ads = AdsManager::Instance())
+            ads->ShowRewardVideo(0, eng::guarded(this, [](Game& g) { g.gameRelive(); }));
+        if (DEBUG_OPEN == 1) gameRelive();
+    }
+}
+
+void Game::gameRelive() {
+    in_clear_state = 0;
+    E().time().timeScale = 1;
+    if (ui_relive) ui_relive->setActive(false);
+    Logo::role_hp = Logo::role_max_hp;
+    refrushHp();
+    if (Role* r = role()) {
+        r->in_dead = false;
+        r->dead_time = 0;
+    }
+    role_wudi_state = true;
+    role_wudi_time = 0;
+}
+
+void Game::videoSuccess() {
+    if (video_index == 1) gameRelive();
+}
+
+void Game::videoRelive() {
+    E().time().timeScale = 1;
+    in_relive_state = false;
+    if (joysk) joysk->on = true;
+    roleAddHp(Logo::role_max_hp);
+    relive_count += 1;
+    if (sp_role) sp_role->setActive(true);
+}
+
+void Game::btnMain(int index) {
+    if (index != 2) return;
+    eng::GameObject* o =
+        gameObject().scene().instantiate("Pre/set_layer", other_layer.get(), {0, 0, 0}, 0);
+    if (o)
+        if (auto* s = o->get<SetLayer>()) s->target_as = as_bg;
+}
+
+void Game::makeGameTS(const std::string& t_str) {
+    if (ui_ts) {
+        ui_ts->setActive(true);
+        if (auto* t = ui_ts->child("txt"))
+            if (auto* tx = t->get<eng::Text>()) tx->text = t_str;
+    }
+    E().time().timeScale = 0;
+}
+
+void Game::btnGameTS_close() {
+    if (ui_ts) ui_ts->setActive(false);
+    E().time().timeScale = 1;
+}
+
+void Game::btnTeach_close() {
+    E().time().timeScale = 1;
+    if (ui_teach) ui_teach->setActive(false);
+}

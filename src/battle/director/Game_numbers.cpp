@@ -1,0 +1,45 @@
+// Battle controller: floating hit numbers and one-shot effects.
+#include "battle/actors/Efx.h"
+#include "battle/actors/UpTxt.h"
+#include "battle/director/Game.h"
+
+using eng::GameObject;
+using eng::Vec3;
+
+void Game::addNum(int t_num, Vec3 pos, int num_type) {
+    static const char* const kPaths[] = {"Pre/up_txt", "Pre/up_txt_b", "Pre/up_txt_sk",
+                                         "Pre/up_txt_burn", "Pre/up_txt_miss"};
+    if (num_type < 0 || num_type > 4) return;
+    Vec3 at{pos.x, pos.y + 1, -30};
+    GameObject* o = gameObject().scene().instantiate(kPaths[num_type], sp_layer.get(), at, 0);
+    if (!o) return;
+    UpTxt* u = o->get<UpTxt>();
+    if (!u) return;
+    switch (num_type) {
+        case 0: u->initText(t_num, false); break;
+        case 1: u->initText(t_num, true); break;
+        case 2: u->initTextEx("秒杀"); break;
+        case 3: u->initText(t_num, false); break;
+        case 4: u->initTextEx("枪没子弹"); break;
+    }
+}
+
+void Game::addNum2(GameObject* target, int t_num, Vec3 pos, bool is_zhong_ji) {
+    if (!target || !target->alive()) return;
+    GameObject* o = gameObject().scene().instantiate("Pre/up_txt", target, {pos.x, pos.y, -1}, 0);
+    if (!o) return;
+    if (auto* u = o->get<UpTxt>()) u->initText(t_num, is_zhong_ji);
+}
+
+void Game::addEfx(const std::string& t_str, Vec3 pos, int index) {
+    GameObject* o = gameObject().scene().instantiate("Pre/" + t_str, sp_layer.get(), pos, 0);
+    if (!o) return;
+    if (auto* e = o->get<Efx>()) e->initEfx(t_str, index);
+}
+
+void Game::addEfx2(GameObject* target, const std::string& t_str, Vec3 pos, int index) {
+    if (!target || !target->alive()) return;
+    GameObject* o = gameObject().scene().instantiate("Pre/" + t_str, target, pos, 0);
+    if (!o) return;
+    if (auto* e = o->get<Efx>()) e->initEfx(t_str, index);
+}

@@ -1,0 +1,381 @@
+// Battle controller: creation, hero set-up, first frame, the fixed tick (the
+// battle clock), companions and the hero's health.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "battle/actors/Enemy.h"
+#include "battle/actors/Role.h"
+#include "battle/director/Game.h"
+#include "shell/Logo.h"
+
+using eng::E;
+
+int Game::DEBUG_OPEN = 0;
+int Game::relive_count = 0;
+int Game::game_enemy_num = 0;
+int Game::game_talk_index = 0;
+int Game::game_get_xiuwei = 0;
+int Game::in_dead_index = 0;
+bool Game::in_dead_state = false;
+bool Game::in_relive_state = false;
+int Game::in_clear_state = 0;
+float Game::counter_clear = 0;
+float Game::game_fire_angle = 0;
+int Game::level_baoji = 0;
+int Game::level_wudi = 0;
+int Game::level_second_kill = 0;
+int Game::level_du = 0;
+int Game::level_bomb = 0;
+int Game::level_shoot_dis = 5;
+float Game::level_shoot_speed = 0.5f;
+eng::Ref<Game> Game::instance;
+std::vector<int> Game::game_skill_list;
+bool Game::is_talk_end = false;
+
+void Game::resetClassState() {
+    DEBUG_OPEN = 0;
+    relive_count = 0;
+    game_enemy_num = 0;
+    game_talk_index = 0;
+    game_get_xiuwei = 0;
+    in_dead_index = 0;
+    in_dead_state = false;
+    in_relive_state = false;
+    in_clear_state = 0;
+    counter_clear = 0;
+    game_fire_angle = 0;
+    level_baoji = level_wudi = level_second_kill = level_du = level_bomb = 0;
+    level_shoot_dis = 5;
+    level_shoot_speed = 0.5f;
+    instance.reset();
+    game_skill_list.clear();
+    is_talk_end = false;
+}
+
+namespace {
+void show(const eng::Ref<eng::GameObject>& o, bool on) {
+    if (o) o->setActive(on);
+}
+}  // namespace
+
+Role* Game::role() const { return sp_role ? sp_role->get<Role>() : nullptr; }
+
+void Game::playSound(const eng::Ref<eng::AudioSource>& as) {
+    if (Logo::is_sound == 1 && as) as->play();
+}
+
+float Game::aimAngle(eng::Vec2 a, eng::Vec2 b) {
+    eng::Vec2 d = b - a;
+    double len = std::sqrt(double(d.x) * d.x + double(d.y) * d.y);
+    if (len < 1e-15) return 0;
+    double c = std::clamp(double(d.y) / len, -1.0, 1.0);
+    float ang = float(std::acos(c) * 180.0 / std::numbers::pi);
+    return d.x > 0 ? -ang : ang;
+}
+
+eng::Vec2 Game::aimDir(float deg) {
+    float r = deg * std::numbers::pi_v<float> / 180.0f;
+    return {-std::sin(r), std::cos(r)};
+}
+
+void Game::pushAlong(eng::GameObject* obj, float force, float deg) {
+    if (!obj) return;
+    if (auto* b = obj->get<eng::Body>()) b->addForce(aimDir(deg) * force);
+}
+
+// --- creation ---------------------------------------------------------------
+
+void Game::awake() {
+    instance = eng::Ref<Game>(this);
+    E().time().targetFrameRate = 60;
+    E().time().timeScale = 1;
+    if (Logo::devide_index == 2 && main_cvc) main_cvc->orthoSize = 6.93f;
+    // The tween library needs no set-up of its own.
+    level_second_kill = level_du = level_baoji = level_wudi = 0;
+    temp_add_enemy = 4;
+    game_role_atk = Logo::all_role_atk;
+    show(sp_role, false);
+    show(ui_layer, false);
+    show(ui_talk, false);
+    show(ui_ts, false);
+    is_win = false;
+    relive_count = 0;
+    role_wudi_state = role_jzz_state = role_baonu_state = role_dao_state = false;
+    role_wudi_time = role_jzz_time = role_baonu_time = role_dao_time = 0;
+    game_talk_index = 0;
+    in_dead_state = in_relive_state = false;
+    in_dead_index = 0;
+    E().time().timeScale = 1;
+    if (joysk) {
+        joysk->axisSpeedX = 4;
+        joysk->axisSpeedY = 4;
+    }
+    show(img_be_hit, false);
+    show(ui_teach, false);
+    show(ui_boss_hp, false);
+    show(ui_end, false);
+    show(ui_relive, false);
+    game_enemy_num = 0;
+    game_get_xiuwei = 0;
+    in_clear_state = 0;
+    initRole();
+    playSound(as_bg);
+    game_no_be_hit = true;
+    for (int i = 0; i < 2; ++i) {
+        show(sp_help[i], false);
+        if (i < int(Logo::help_open.size()) && Logo::help_open[i] == 1) {
+            show(sp_help[i], true);
+            helpPlay(i, "dj", false);
+        }
+    }
+    lastTime = E().time().realtimeSinceStartup;
+}
+
+void Game::initRole() {
+    level_shoot_speed = 0.5f;
+    level_second_kill = level_du = level_baoji = level_wudi = level_bomb = 0;
+    level_shoot_dis = 5;
+    role_can_shoot = true;
+    role_shoot_num = Logo::all_role_shoot_num;
+    eng::log("role_shoot_num = " + std::to_string(role_shoot_num));
+    if (sp_role) sp_role->localPosition = {0, -1.8f, -1};
+    if (Role* r = role()) {
+        r->initRole();
+        r->turnLeft(true);
+    }
+}
+
+// --- first frame ------------------------------------------------------------
+
+void Game::start() {
+    if (joysk) joysk->on = true;
+    Logo::role_hp = Logo::role_max_hp;
+    in_dead_state = false;
+    E().time().timeScale = 1;
+    show(ui_teach, false);
+    initGameLevel();
+    refrushHp();
+    show(sp_role, true);
+    show(ui_layer, true);
+}
+
+void Game::update() { lastTime = E().time().realtimeSinceStartup; }
+
+void Game::onDestroy() {
+    // instance is a Ref: it reads as none from here on by itself.
+}
+
+// --- the battle clock -------------------------------------------------------
+
+void Game::fixedUpdate() {
+    const float dt = eng::Time::fixedDeltaTime;
+    refrushAlive();
+    if (img_be_hit && img_be_hit->activeSelf()) {
+        role_be_hit_time += dt;
+        if (role_be_hit_time >= 0.1f) {
+            img_be_hit->setActive(false);
+            role_be_hit_time = 0;
+        }
+    }
+    if (in_dead_state || in_relive_state) return;
+    tickCompanions(dt);
+    // Victory check: the tick that sets clear state 1 already counts.
+    if (in_clear_state == 0 && game_kill_num >= Logo::game_need_kill) {
+        in_clear_state = 1;
+        counter_clear = 0;
+    }
+    if (in_clear_state == 1) {
+        counter_clear += dt;
+        if (counter_clear > 1.0f) {
+            in_clear_state = 2;
+            counter_clear = 0;
+            dealEnd(true);
+        }
+    }
+    if (role_can_shoot) {
+        counter_shoot += dt;
+        if (counter_shoot >= level_shoot_speed) {
+            counter_shoot = 0;
+            dealShoot();
+        }
+    }
+    tickStates(dt);
+    if (game_enemy_max_num > 0 && game_enemy_num < temp_add_enemy) {
+        game_enemy_max_num -= 1;
+        gameAddEnemy();
+    }
+}
+
+void Game::tickStates(float dt) {
+    struct S {
+        bool& on;
+        float& t;
+        float dur;
+    } states[] = {{role_wudi_state, role_wudi_time, 20},
+                  {role_jzz_state, role_jzz_time, 5},
+                  {role_baonu_state, role_baonu_time, 5},
+                  {role_dao_state, role_dao_time, 5}};
+    for (S& s : states) {
+        if (!s.on) continue;
+        s.t += dt;
+        if (s.t >= s.dur) {
+            s.on = false;
+            s.t = 0;
+        }
+    }
+}
+
+// --- companions -------------------------------------------------------------
+
+void Game::helpPlay(int i, const std::string& clip, bool once) {
+    if (!sp_help[i]) return;
+    auto* sk = sp_help[i]->getInChildren<eng::Skeleton>();
+    if (!sk) return;
+    eng::Ref<Game> self(this);
+    sk->addCompleteListener(this, [self, i](const std::string& name) {
+        if (Game* g = self.get()) {
+            if (i == 0)
+                g->animationEvent_help0("complete", name);
+            else
+                g->animationEvent_help1("complete", name);
+        }
+    });
+    sk->play(clip, once);
+}
+
+void Game::tickCompanions(float dt) {
+    auto flag = [](int i) { return i < int(Logo::help_open.size()) && Logo::help_open[i] == 1; };
+    if (flag(0)) {
+        counter_help0 += dt;
+        if (counter_help0 >= 5) {
+            counter_help0 = 0;
+            roleAddHp(1);
+            if (Role* r = role()) r->addRoleHp();
+            helpPlay(0, "shf", true);
+        }
+    }
+    if (flag(1)) {
+        counter_help1 += dt;
+        if (counter_help1 >= 15) {
+            counter_help1 = 0;
+            role_jzz_state = true;
+            role_jzz_time = 0;
+            helpPlay(1, "shf", true);
+        }
+    }
+}
+
+void Game::animationEvent_help0(const std::string&, const std::string& clip) {
+    if (clip == "shf") helpPlay(0, "dj", false);
+}
+
+void Game::animationEvent_help1(const std::string&, const std::string& clip) {
+    if (clip == "shf") helpPlay(1, "dj", false);
+}
+
+void Game::btnShop_buy(int) {}
+void Game::btnHelpOpen_video(int) {}
+
+// --- health -----------------------------------------------------------------
+
+void Game::roleAddHp(int t_value) {
+    int hp = Logo::role_hp + t_value;
+    if (hp >= Logo::role_max_hp) hp = Logo::role_max_hp;
+    if (hp <= 0) hp = 0;
+    Logo::role_hp = hp;
+    refrushHp();
+}
+
+void Game::roleBeHit(int atk_value) {
+    show(img_be_hit, true);
+    role_be_hit_time = 0;
+    roleAddHp(-atk_value);
+}
+
+void Game::refrushHp() {
+    if (!hp_layer) return;
+    if (auto* o = hp_layer->child("txt_hp"))
+        if (auto* t = o->get<eng::Text>()) t->text = "x " + std::to_string(Logo::role_hp);
+}
+
+// --- dump -------------------------------------------------------------------
+
+nlohmann::json Game::dumpSection() {
+    nlohmann::json j;
+    j["DEBUG_OPEN"] = DEBUG_OPEN;
+    j["relive_count"] = relive_count;
+    j["game_enemy_num"] = game_enemy_num;
+    j["game_talk_index"] = game_talk_index;
+    j["game_get_xiuwei"] = game_get_xiuwei;
+    j["in_dead_index"] = in_dead_index;
+    j["in_dead_state"] = in_dead_state;
+    j["in_relive_state"] = in_relive_state;
+    j["in_clear_state"] = in_clear_state;
+    j["counter_clear"] = counter_clear;
+    j["game_fire_angle"] = game_fire_angle;
+    j["level_baoji"] = level_baoji;
+    j["level_wudi"] = level_wudi;
+    j["level_second_kill"] = level_second_kill;
+    j["level_du"] = level_du;
+    j["level_bomb"] = level_bomb;
+    j["level_shoot_dis"] = level_shoot_dis;
+    j["level_shoot_speed"] = level_shoot_speed;
+    j["game_skill_list"] = game_skill_list;
+    j["is_talk_end"] = is_talk_end;
+    Game* g = share();
+    j["live"] = g != nullptr;
+    if (!g) return j;
+    j["role_wudi_state"] = g->role_wudi_state;
+    j["role_wudi_time"] = g->role_wudi_time;
+    j["role_jzz_state"] = g->role_jzz_state;
+    j["role_jzz_time"] = g->role_jzz_time;
+    j["role_baonu_state"] = g->role_baonu_state;
+    j["role_baonu_time"] = g->role_baonu_time;
+    j["role_dao_state"] = g->role_dao_state;
+    j["role_dao_time"] = g->role_dao_time;
+    j["is_win"] = g->is_win;
+    j["role_be_hit_time"] = g->role_be_hit_time;
+    j["video_index"] = g->video_index;
+    j["game_kill_num"] = g->game_kill_num;
+    j["game_enemy_max_num"] = g->game_enemy_max_num;
+    j["game_role_atk"] = g->game_role_atk;
+    j["counter_help0"] = g->counter_help0;
+    j["counter_help1"] = g->counter_help1;
+    j["counter_shoot"] = g->counter_shoot;
+    j["role_can_shoot"] = g->role_can_shoot;
+    j["role_shoot_num"] = g->role_shoot_num;
+    j["game_no_be_hit"] = g->game_no_be_hit;
+    j["temp_add_enemy"] = g->temp_add_enemy;
+    if (Role* r = g->role()) {
+        eng::Vec3 p = r->gameObject().position();
+        j["role"] = {{"x", p.x},
+                     {"y", p.y},
+                     {"z", p.z},
+                     {"act_index", r->act_index},
+                     {"atk_ing", r->atk_ing},
+                     {"in_dead", r->in_dead},
+                     {"dead_time", r->dead_time},
+                     {"facing_right", r->sp_efx ? r->sp_efx->flipX : false}};
+    }
+    nlohmann::json list = nlohmann::json::array();
+    if (g->sp_layer) {
+        for (eng::GameObject* c : g->sp_layer->children()) {
+            if (!c->alive() || c->tag != "enemy") continue;
+            Enemy* e = c->get<Enemy>();
+            if (!e) continue;
+            eng::Vec3 p = c->position();
+            list.push_back({{"hp", e->enemy_hp},
+                            {"max", e->enemy_max_hp},
+                            {"is_boss", e->is_boss},
+                            {"kind", e->enemy_index},
+                            {"in_dead", e->in_dead},
+                            {"act_index", e->act_index},
+                            {"x", p.x},
+                            {"y", p.y},
+                            {"z", p.z}});
+        }
+    }
+    j["enemies"] = list;
+    return j;
+}

@@ -1,0 +1,35 @@
+// Shared pieces of the battle's content: its templates and the sizes the
+// scene and the templates agree on.
+#pragma once
+
+#include "engine/engine.h"
+
+namespace content {
+
+// battle_templates.cpp: enemies, bosses and their projectiles.
+void registerBattleTemplates(eng::Engine& e);
+
+namespace battle {
+
+// Courtyard floor as drawn (scene units); the bounds keep actors inside it.
+inline constexpr float kArenaW = 7.8f;
+inline constexpr float kArenaH = 13.0f;
+// The hero's body (pickups, enemy sensors) and hurt-box (enemy projectiles).
+inline constexpr float kHeroBodyRadius = 0.42f;
+inline constexpr float kHeroHurtRadius = 0.26f;
+
+const char* sectName(int place);      // 8..11 -> kunlun, kongtong, wudang, shaolin
+float orthoSizeFor(int devideIndex);  // camera size for screen classes 0 and 1
+
+// One enemy template: sect rig, kind and whether it is a boss.
+struct EnemySpec {
+    int number;        // "Pre/enemy" + number
+    const char* rig;
+    int kind;          // enemy_index
+    bool boss;
+};
+// Every enemy template the sects use.
+const EnemySpec* enemySpecs(int& count);
+
+}  // namespace battle
+}  // namespace content

@@ -1,0 +1,125 @@
+// Battle templates: the sects' disciples and masters, and the masters'
+// projectiles. Every disciple strikes in melee and every master casts, so each
+// sect mixes both and every master can harm the hero.
+#include <string>
+
+#include "battle/actors/BulletEnemy.h"
+#include "battle/actors/Enemy.h"
+#include "battle/actors/EnemyAtkWide.h"
+#include "battle/actors/EnemyBody.h"
+#include "battle/actors/EnemyHitRange.h"
+#include "battle/actors/EnemySeeWide.h"
+#include "content/battle_content.h"
+
+using eng::GameObject;
+
+namespace content {
+namespace battle {
+
+namespace {
+
+const EnemySpec kEnemies[] = {
+    {7, "enemy_kunlun", 1, false},     // 崑崙 disciple, sword
+    {13, "enemy_kongtong", 2, false},  // 崆峒 disciple, fists
+    {15, "enemy_wudang", 4, false},    // 武當 disciple, sword
+    {14, "enemy_shaolin", 5, false},   // 少林 disciple, staff
+    {10, "boss_kunlun", 8, true},      // 崑崙 master
+    {9, "boss_kongtong", 9, true},     // 崆峒 master
+    {8, "boss_wudang", 10, true},      // 武當 master
+    {11, "boss_shaolin", 12, true},    // 少林 master
+};
+
+// Sensor sizes in scene units (the root's scale is divided out below). Reach
+// plus the hero's body radius lies just inside the distance where the chase
+// stops (1.0 melee, 3.0 casters), so an enemy comes into reach as it arrives;
+// a melee body sensor reaches a little further, so the strike lands.
+struct Reach {
+    float sight, reach, body, hurt;
+};
+constexpr Reach kMelee{5.5f, 0.5f, 0.62f, 0.5f};
+constexpr Reach kCaster{7.5f, 2.7f, 0.6f, 0.62f};
+
+GameObject* sensor(GameObject& root, const std::string& name, float radius, float s,
+                   eng::Vec2 offset = {0, 0}) {
+    GameObject* o = root.scene().create(name, &root);
+    auto* c = o->add<eng::Collider>();
+    c->shape = eng::Collider::Shape::Circle;
+    c->radius = radius / s;
+    c->offset = {offset.x / s, offset.y / s};
+    c->isTrigger = true;
+    return o;
+}
+
+void buildEnemy(GameObject& root, const EnemySpec& spec) {
+    const float s = spec.boss ? 0.4f : 0.35f;  // the scale Enemy gives its root
+    const Reach r = Enemy::isCaster(spec.kind) ? kCaster : kMelee;
+    eng::Ref<GameObject> self(&root);
+    root.tag = "enemy";
+    auto* body = root.add<eng::Body>();
+    body->kind = eng::BodyKind::Dynamic;
+    body->mass = 1;
+    body->linearDamping = 4;
+    // A small solid core so enemies crowd instead of stacking.
+    auto* core = root.add<eng::Collider>();
+    core->radius = 0.26f / s;
+    core->offset = {0, -0.3f / s};
+    core->isTrigger = false;
+
+    // The sect rigs are drawn for the root's scale, centred on the root.
+    GameObject* fig = root.scene().create("body", &root);
+    auto* sk = fig->add<eng::Skeleton>();
+    sk->rig = spec.rig;
+
+    sensor(root, "see_wide", r.sight, s)->add<EnemySeeWide>()->sp_enemy = self;
+    sensor(root, "atk_wide", r.reach, s)->add<EnemyAtkWide>()->sp_enemy = self;
+    sensor(root, "body_wide", r.body, s)->add<EnemyBody>()->sp_enemy = self;
+    GameObject* hit = sensor(root, "hit_range", r.hurt, s, {0, 0.1f});
+    hit->tag = "enemy_hit_range";
+    hit->add<EnemyHitRange>()->father_obj = self;
+
+    auto* e = root.add<Enemy>();
+    e->sp_efx = eng::Ref<eng::Skeleton>(sk);
+    e->rigid_body = eng::Ref<eng::Body>(body);
+    e->enemy_index = spec.kind;
+    e->is_boss = spec.boss;  // masters mark themselves, so they get the larger scale
+}
+
+void buildEnemyBullet(GameObject& root, int kind) {
+    auto* body = root.add<eng::Body>();
+    body->kind = eng::BodyKind::Dynamic;
+    body->mass = 1.5f;  // push 300 for one step: 4 units a second
+    body->linearDamping = 0;
+    auto* c = root.add<eng::Collider>();
+    c->radius = 0.18f;
+    c->isTrigger = true;
+    auto* sp = root.add<eng::Sprite>();
+    sp->picture = "battle/bullet_b" + std::to_string(kind);
+    sp->size = {0.5f, 0.5f};
+    sp->orderInLayer = 5;
+    root.add<BulletEnemy>();
+}
+
+}  // namespace
+
+const EnemySpec* enemySpecs(int& count) {
+    count = int(sizeof(kEnemies) / sizeof(kEnemies[0]));
+    return kEnemies;
+}
+
+}  // namespace battle
+
+void registerBattleTemplates(eng::Engine& e) {
+    int n = 0;
+    const battle::EnemySpec* specs = battle::enemySpecs(n);
+    for (int i = 0; i < n; ++i) {
+        battle::EnemySpec spec = specs[i];
+        e.templates().add("Pre/enemy" + std::to_string(spec.number),
+                          [spec](GameObject& root) { battle::buildEnemy(root, spec); });
+    }
+    // Kinds 8, 9, 10 and 12 are the masters'; 3 is kept for a caster disciple.
+    for (int kind : {3, 8, 9, 10, 12})
+        e.templates().add("Pre/bullet_b" + std::to_string(kind),
+                          [kind](GameObject& root) { battle::buildEnemyBullet(root, kind); });
+}
+
+}  // namespace content

@@ -1,0 +1,347 @@
+// The hero, the enemies and their sensors, and the battle layer ordering.
+#include <cmath>
+
+#include "battle/actors/SpLayer.h"
+#include "battle_fixture.h"
+
+using namespace battletest;
+
+namespace {
+void silenceSensors(eng::GameObject& enemyRoot) {
+    for (const char* n : {"see_wide", "atk_wide", "body_wide"})
+        if (eng::GameObject* c = enemyRoot.child(n)) c->setActive(false);
+}
+}  // namespace
+
+struct HeroTest : BattleTest {
+    Game* g = nullptr;
+    void SetUp() override {
+        BattleTest::SetUp();
+        g = &load(emptyCourtyard());
+        Game::level_shoot_dis = 0;
+    }
+};
+
+TEST_F(HeroTest, MovesWithTheStickAndFaces) {
+    struct Case {
+        eng::Vec2 axis;
+        bool faceRight;
+    } cases[] = {{{1, 0}, true}, {{-1, 0}, false}, {{0, 1}, true}, {{0, -1}, true}, {{-0.5f, 0.5f}, false}};
+    for (const Case& c : cases) {
+        role().gameObject().setPosition({0, -1.8f, -6.8f});
+        engine->setJoystickOverride(c.axis);
+        eng::Vec3 before = role().gameObject().position();
+        frames(1);
+        eng::Vec3 after = role().gameObject().position();
+        const float step = 4 * engine->time().deltaTime;  // axis speed 4 x frame time
+        EXPECT_NEAR(after.x - before.x, c.axis.x * step, 1e-4) << c.axis.x << "," << c.axis.y;
+        EXPECT_NEAR(after.y - before.y, c.axis.y * step, 1e-4);
+        EXPECT_EQ(role().sp_efx->flipX, c.faceRight);
+        EXPECT_EQ(role().act_index, 0);
+        EXPECT_EQ(role().sp_efx->current(), "xz");
+        EXPECT_FALSE(g->role_can_shoot);
+    }
+    engine->setJoystickOverride(std::nullopt);
+    frames(1);
+    EXPECT_TRUE(g->role_can_shoot);
+    EXPECT_EQ(role().act_index, 10);
+    EXPECT_EQ(role().sp_efx->current(), "dj");
+}
+
+TEST_F(HeroTest, TheCourtyardKeepsTheHeroIn) {
+    engine->setJoystickOverride(eng::Vec2{1, 1});
+    frames(400);
+    eng::Vec3 p = role().gameObject().position();
+    EXPECT_LE(p.x, 3.8f + 0.1f);
+    EXPECT_LE(p.y, 2.4f + 0.1f);
+    engine->setJoystickOverride(eng::Vec2{-1, -1});
+    frames(800);
+    p = role().gameObject().position();
+    EXPECT_GE(p.x, -3.8f - 0.1f);
+    EXPECT_GE(p.y, -6.3f - 0.1f);
+}
+
+TEST_F(HeroTest, AttackIsCancelledByADragAndOtherwisePlaysOut) {
+    role().makeAtk(-30);
+    EXPECT_TRUE(role().atk_ing);
+    EXPECT_TRUE(role().sp_efx->flipX);  // a target to the right
+    role().makeAtk(30);
+    EXPECT_FALSE(role().sp_efx->flipX);
+    eng::Vec3 before = role().gameObject().position();
+    engine->setJoystickOverride(eng::Vec2{1, 0});
+    frames(1);
+    EXPECT_FALSE(role().atk_ing);
+    EXPECT_EQ(role().act_index, 0);
+    EXPECT_EQ(role().sp_efx->current(), "xz");
+    EXPECT_FLOAT_EQ(role().gameObject().position().x, before.x);  // no move in that tick
+    EXPECT_TRUE(g->role_can_shoot);                               // fire stops from the next tick
+    frames(1);
+    EXPECT_GT(role().gameObject().position().x, before.x);
+    EXPECT_FALSE(g->role_can_shoot);
+    // Released during an attack: it plays on, idle only when "gj" completes.
+    engine->setJoystickOverride(std::nullopt);
+    frames(1);
+    role().makeAtk(0);
+    frames(5);
+    EXPECT_TRUE(role().atk_ing);
+    EXPECT_EQ(role().sp_efx->current(), "gj");
+    frames(15);  // the test clip lasts 0.3 s
+    EXPECT_FALSE(role().atk_ing);
+    EXPECT_EQ(role().act_index, 10);
+    EXPECT_EQ(role().sp_efx->current(), "dj");
+}
+
+TEST_F(HeroTest, HitsDodgesShieldAndInvincibility) {
+    Logo::role_hp = 5;
+    // Two hits in one tick cost 2, each flashing and sounding.
+    role().roleBeAttack();
+    role().roleBeAttack();
+    EXPECT_EQ(Logo::role_hp, 3);
+    EXPECT_EQ(text("txt_hp"), "x 3");
+    EXPECT_TRUE(shown("img_be_hit"));
+    EXPECT_TRUE(role().be_hiting);
+    EXPECT_FALSE(g->game_no_be_hit);
+    frames(ticksUntil(0.1f, false));
+    EXPECT_FALSE(shown("img_be_hit"));
+    // Shielded or invincible: nothing lost, no flash, no sound.
+    size_t sounds = engine->audio().history.size();
+    for (int state = 0; state < 2; ++state) {
+        g->role_jzz_state = state == 0;
+        g->role_wudi_state = state == 1;
+        role().roleBeAttack();
+        EXPECT_EQ(Logo::role_hp, 3);
+        EXPECT_FALSE(shown("img_be_hit"));
+    }
+    EXPECT_EQ(engine->audio().history.size(), sounds);
+    g->role_jzz_state = g->role_wudi_state = false;
+    // The dodge: 5 x player_value[1] percent; 20 dodges every hit.
+    Logo::player_value[1] = 20;
+    for (int i = 0; i < 50; ++i) role().roleBeAttack();
+    EXPECT_EQ(Logo::role_hp, 3);
+    Logo::player_value[1] = 10;  // half of them
+    Logo::role_hp = Logo::role_max_hp = 1000;
+    for (int i = 0; i < 400; ++i) role().roleBeAttack();
+    EXPECT_GT(Logo::role_hp, 1000 - 400 + 150);
+    EXPECT_LT(Logo::role_hp, 1000 - 400 + 250);
+}
+
+TEST_F(HeroTest, HealthStaysInRangeAndHealing) {
+    Logo::role_hp = 4;
+    g->roleAddHp(100);
+    EXPECT_EQ(Logo::role_hp, 5);
+    g->roleAddHp(-100);
+    EXPECT_EQ(Logo::role_hp, 0);
+    Logo::role_hp = 2;
+    role().addRoleHp();
+    EXPECT_EQ(Logo::role_hp, 3);
+    EXPECT_TRUE(role().efx_add_hp->gameObject().activeSelf());
+    frames(25);  // the heal clip completes and hides itself
+    EXPECT_FALSE(role().efx_add_hp->gameObject().activeSelf());
+}
+
+TEST_F(HeroTest, SkillVisualsAndTheBladeRing) {
+    g->role_dao_state = true;
+    g->role_baonu_state = true;
+    frames(1);
+    EXPECT_TRUE(role().dao_layer->activeSelf());
+    EXPECT_TRUE(role().efx_baonu->activeSelf());
+    EXPECT_FALSE(role().efx_jzz->activeSelf());
+    float a = Game::game_fire_angle;
+    frames(10);
+    EXPECT_FLOAT_EQ(Game::game_fire_angle, a + 60);
+    EXPECT_FLOAT_EQ(role().dao_layer->localRotation, -Game::game_fire_angle);
+    frames(ticksUntil(5, false));
+    EXPECT_FALSE(g->role_dao_state);
+    frames(1);
+    EXPECT_FALSE(role().dao_layer->activeSelf());
+    float stopped = Game::game_fire_angle;
+    g->role_dao_state = true;
+    g->role_dao_time = 0;
+    frames(1);
+    EXPECT_FLOAT_EQ(Game::game_fire_angle, stopped + 6);  // carries on where it stopped
+}
+
+struct EnemyTest : BattleTest {
+    Game* g = nullptr;
+    void SetUp() override {
+        BattleTest::SetUp();
+        Params p = emptyCourtyard();
+        p.enemy_hp = 5;
+        p.boss_hp = 5;
+        g = &load(p);
+        Game::level_shoot_dis = 0;
+    }
+    // An enemy of `number` at `pos` (layer space), set up and started.
+    Enemy* spawn(int number, eng::Vec3 pos, bool boss = false) {
+        eng::GameObject* o = g->addEnemy(number, pos);
+        Enemy* e = o->get<Enemy>();
+        if (boss) {
+            e->is_boss = true;
+            e->initEnemy();
+        }
+        frames(1);
+        return e;
+    }
+    eng::Vec3 heroAt(eng::Vec3 p) {
+        role().gameObject().setPosition(p);
+        return p;
+    }
+};
+
+TEST_F(EnemyTest, ChaseStopsAtThreeForCastersAndOneForMelee) {
+    struct Case {
+        int number;  // 7 melee disciple, 10 caster master
+        float dx;
+        bool pushes;
+    } cases[] = {{7, 1.05f, true}, {7, 0.95f, false}, {10, 3.05f, true}, {10, 2.95f, false}};
+    for (const Case& c : cases) {
+        heroAt({0, -1.8f, -6.8f});
+        Enemy* e = spawn(c.number, {c.dx, -1.8f, -1});
+        silenceSensors(e->gameObject());
+        e->rigid_body->setVelocity({0, 0});
+        e->in_watch_wide = true;
+        frames(1);
+        float vx = e->rigid_body->velocity().x;
+        if (c.pushes)
+            EXPECT_LT(vx, -1e-3) << c.number << " at " << c.dx;
+        else
+            EXPECT_NEAR(vx, 0, 1e-6) << c.number << " at " << c.dx;
+        EXPECT_FALSE(e->is_right);  // the hero is to its left
+        e->gameObject().destroy();
+        frames(1);
+    }
+    // Depth counts: straight below by 0.75 is 0.75 * sqrt(2) > 1 away.
+    heroAt({0, -1.8f, -6.8f});
+    Enemy* e = spawn(7, {0, -2.55f, -1});
+    silenceSensors(e->gameObject());
+    e->rigid_body->setVelocity({0, 0});
+    e->in_watch_wide = true;
+    frames(1);
+    EXPECT_GT(e->rigid_body->velocity().y, 1e-3);
+}
+
+TEST_F(EnemyTest, SightSendsItAfterTheHeroWhoGetsStruckOncePerAttack) {
+    Logo::role_max_hp = Logo::role_hp = 50;
+    heroAt({0, -1.8f, -6.8f});
+    Enemy* e = spawn(7, {2.5f, -1.8f, -1});
+    // It sees the hero, walks up and comes into reach.
+    int ticks = 0;
+    while (!e->can_atk && ticks < 300) {
+        frames(1);
+        ++ticks;
+    }
+    ASSERT_TRUE(e->can_atk) << "never came into reach";
+    EXPECT_FALSE(e->atk_ing);
+    // First attack after 0.5 s of in-reach time.
+    int reach = 0;
+    while (!e->atk_ing && reach < 100) {
+        frames(1);
+        ++reach;
+    }
+    EXPECT_NEAR(reach, ticksUntil(0.5f, false), 1);
+    EXPECT_EQ(e->sp_efx->current(), "gj");
+    // The attack lasts 0.4 s of body contact: exactly one hit.
+    int hp = Logo::role_hp;
+    while (e->atk_ing) frames(1);
+    EXPECT_EQ(Logo::role_hp, hp - 1);
+    // The next attack only after 1.0 s since the last one started.
+    int gap = 0;
+    while (!e->atk_ing && gap < 200) {
+        frames(1);
+        ++gap;
+    }
+    EXPECT_GT(gap, 20);
+    while (e->atk_ing) frames(1);
+    EXPECT_EQ(Logo::role_hp, hp - 2);
+}
+
+TEST_F(EnemyTest, StunIgnoresHitsAndNeverAppliesToTheBoss) {
+    heroAt({0, -5, -10});
+    Enemy* e = spawn(7, {2, 0, -1});
+    silenceSensors(e->gameObject());
+    e->beAttack(-90, 2);
+    EXPECT_FLOAT_EQ(e->enemy_hp, 3);
+    EXPECT_TRUE(e->be_hiting);
+    EXPECT_EQ(e->act_index, 20);
+    e->beAttack(-90, 2);  // stunned: ignored
+    EXPECT_FLOAT_EQ(e->enemy_hp, 3);
+    frames(1);
+    EXPECT_GT(std::fabs(e->rigid_body->velocity().x), 0.1f);  // knocked back
+    frames(ticksUntil(0.3f, true));
+    EXPECT_FALSE(e->be_hiting);
+    e->beAttack(-90, 2);
+    EXPECT_FLOAT_EQ(e->enemy_hp, 1);
+
+    Enemy* boss = spawn(10, {-2, 0, -1}, true);
+    silenceSensors(boss->gameObject());
+    boss->rigid_body->setVelocity({0, 0});
+    boss->beAttack(90, 1);
+    boss->beAttack(90, 1);
+    EXPECT_FLOAT_EQ(boss->enemy_hp, 3);
+    EXPECT_FALSE(boss->be_hiting);
+    frames(1);
+    EXPECT_NEAR(boss->rigid_body->velocity().x, 0, 1e-6);  // no knock-back
+    // Rage kills any disciple outright, never the boss.
+    g->role_baonu_state = true;
+    boss->beAttack(90, 1);
+    EXPECT_FLOAT_EQ(boss->enemy_hp, 2);
+}
+
+TEST_F(EnemyTest, DeathDelayCreditsTheKill) {
+    heroAt({0, -5, -10});
+    Enemy* e = spawn(7, {2, 0, -1});
+    silenceSensors(e->gameObject());
+    e->enemy_hp = 0;
+    int kills = g->game_kill_num, cap = g->temp_add_enemy;
+    frames(1);
+    EXPECT_TRUE(e->in_dead);
+    eng::Ref<Enemy> ref(e);
+    frames(ticksUntil(0.3f, true) - 1);
+    EXPECT_TRUE(ref);
+    EXPECT_EQ(g->game_kill_num, kills);
+    frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(g->game_kill_num, kills + 1);
+    EXPECT_EQ(g->temp_add_enemy, cap + 1);
+    EXPECT_EQ(Game::game_get_xiuwei, 5);
+    // The cap stops at 8.
+    g->temp_add_enemy = 8;
+    Enemy* e2 = spawn(7, {2, 0, -1});
+    e2->enemy_hp = -3;
+    frames(30);
+    EXPECT_EQ(g->temp_add_enemy, 8);
+}
+
+TEST_F(EnemyTest, CasterLaunchesItsOwnProjectileAtTheHero) {
+    heroAt({0, -1.8f, -6.8f});
+    Enemy* boss = spawn(9, {3, -1.8f, -1}, true);
+    silenceSensors(boss->gameObject());
+    boss->atk_delay = 0;
+    boss->enemyAct(1);
+    EXPECT_EQ(boss->sp_efx->current(), "shf");
+    frames(30);  // the cast completes
+    eng::GameObject* shot = nullptr;
+    for (eng::GameObject* c : g->sp_layer->children())
+        if (c->alive() && c->name == "bullet_b9") shot = c;
+    ASSERT_NE(shot, nullptr);
+    EXPECT_GT(shot->get<eng::Body>()->velocity().length(), 1);
+    EXPECT_LT(shot->get<eng::Body>()->velocity().x, 0);  // toward the hero on its left
+    EXPECT_NEAR(shot->localRotation, 90, 15);
+}
+
+TEST_F(EnemyTest, LayerDepthFollowsHeightAndCountsEnemies) {
+    Enemy* e = spawn(7, {3, 2.2f, -1});
+    silenceSensors(e->gameObject());
+    heroAt({0, -1.8f, -1});
+    eng::GameObject* other = engine->scene().create("other", g->sp_layer.get());
+    other->tag = "bullet";
+    other->localPosition = {1, 1, 7};
+    frames(2);
+    EXPECT_NEAR(role().gameObject().position().z, -6.8f, 1e-4);
+    EXPECT_NEAR(e->gameObject().position().z, e->gameObject().position().y - 5, 1e-4);
+    EXPECT_FLOAT_EQ(other->position().z, 7);
+    EXPECT_EQ(Game::game_enemy_num, 1);
+    e->gameObject().destroy();
+    frames(1);
+    EXPECT_EQ(Game::game_enemy_num, 0);
+}

@@ -1,0 +1,178 @@
+// A headless engine with the whole game registered, loaded into the battle
+// scene with chosen battle parameters. One frame = one fixed step.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "battle/actors/Enemy.h"
+#include "battle/actors/Role.h"
+#include "battle/director/Game.h"
+#include "content/content.h"
+#include "engine/engine.h"
+#include "engine/render.h"
+#include "map/MyPlay.h"
+#include "shell/Logo.h"
+
+namespace battletest {
+
+struct Params {
+    int max_hp = 5;
+    int atk = 1;
+    int shoot_num = 1;
+    int need_kill = 10;
+    std::vector<int> ids{7};
+    int boss = 10;
+    int enemy_hp = 2;
+    int boss_hp = 2;
+    int place = 8;
+    int devide = 0;
+};
+
+// A battle that neither spawns nor ends: no templates listed, no boss.
+inline Params emptyCourtyard() {
+    Params p;
+    p.ids = {};
+    p.boss = 0;
+    return p;
+}
+
+struct BattleTest : ::testing::Test {
+    std::string dir;
+    std::unique_ptr<eng::Engine> engine;
+
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        dir = (fs::temp_directory_path() /
+               ("jh_battle_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                  .string();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        eng::setLogEcho(false);
+        eng::logHistory().clear();
+        Logo::resetClassState();
+        MyPlay::resetClassState();
+        Game::resetClassState();
+        eng::EngineOptions o;
+        o.saveDir = dir;
+        o.seed = 11;
+        o.host = "script";
+        o.assetsDir = JH_ASSETS_DIR;
+        engine = std::make_unique<eng::Engine>(o);
+        content::registerAll(*engine);
+        registerTestRigs();
+    }
+    void TearDown() override {
+        engine.reset();
+        std::filesystem::remove_all(dir);
+        eng::setLogEcho(true);
+    }
+
+    // Clips of known length so completions land on known frames.
+    void registerTestRigs() {
+        auto rig = [&](const std::string& name, std::vector<std::pair<std::string, float>> clips) {
+            eng::RigDef d;
+            d.name = name;
+            eng::RigPart p;
+            p.name = "torso";
+            d.parts.push_back(p);
+            for (auto& [c, dur] : clips) {
+                eng::RigClip rc;
+                rc.name = c;
+                rc.duration = dur;
+                rc.repeat = (c == "dj" || c == "xz") ? 0 : 1;
+                d.clips[c] = rc;
+            }
+            engine->rigs().add(d);
+        };
+        rig("hero", {{"dj", 1}, {"xz", 0.6f}, {"gj", 0.3f}});
+        for (const char* n : {"enemy_kunlun", "enemy_kongtong", "enemy_wudang", "enemy_shaolin",
+                              "boss_kunlun", "boss_kongtong", "boss_wudang", "boss_shaolin"})
+            rig(n, {{"dj", 1}, {"xz", 0.6f}, {"gj", 0.4f}, {"shf", 0.5f}, {"aid", 0.2f}});
+        rig("companion0", {{"dj", 1}, {"shf", 0.5f}});
+        rig("companion1", {{"dj", 1}, {"shf", 0.5f}});
+        rig("add_hp", {{"add_hp", 0.4f}});
+    }
+
+    void setParams(const Params& p) {
+        Logo::role_max_hp = p.max_hp;
+        Logo::all_role_atk = p.atk;
+        Logo::all_role_shoot_num = p.shoot_num;
+        Logo::game_need_kill = p.need_kill;
+        Logo::enemy_id_list = p.ids;
+        Logo::all_boss_index = p.boss;
+        Logo::all_enemy_min_hp = Logo::all_enemy_max_hp = p.enemy_hp;
+        Logo::all_boss_hp = p.boss_hp;
+        Logo::game_place_index = p.place;
+        Logo::devide_index = p.devide;
+        Logo::is_sound = 1;
+        Logo::player_value = {1, 0, 1};  // no dodging unless a test asks
+    }
+
+    // Loads "Game" and runs its first frame.
+    Game& load(const Params& p = {}) {
+        setParams(p);
+        engine->loadSceneNow("Game");
+        frames(1);
+        Game* g = Game::share();
+        EXPECT_NE(g, nullptr);
+        return *g;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine->frame(0.02);
+    }
+    Game& game() { return *Game::share(); }
+    Role& role() { return *game().role(); }
+
+    std::vector<Enemy*> enemies() {
+        std::vector<Enemy*> out;
+        for (eng::GameObject* c : game().sp_layer->children())
+            if (c->alive() && c->tag == "enemy")
+                if (Enemy* e = c->get<Enemy>()) out.push_back(e);
+        return out;
+    }
+    eng::GameObject* ui(const std::string& name) { return engine->scene().findObject(name); }
+    bool shown(const std::string& name) {
+        eng::GameObject* o = ui(name);
+        return o && o->activeInHierarchy();
+    }
+    std::string text(const std::string& name) {
+        eng::GameObject* o = ui(name);
+        auto* t = o ? o->get<eng::Text>() : nullptr;
+        return t ? t->text : "<none>";
+    }
+    int hostCalls(const std::string& method) {
+        int n = 0;
+        for (auto& c : engine->host().calls)
+            if (c.rfind(method, 0) == 0) ++n;
+        return n;
+    }
+    bool logged(const std::string& part) const {
+        for (auto& l : eng::logHistory())
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    // Fixed ticks until a timer that adds the fixed step reaches `dur`
+    // (strictly above it when `strict`), with the game's own float sums.
+    static int ticksUntil(float dur, bool strict) {
+        float t = 0;
+        int n = 0;
+        while (strict ? !(t > dur) : !(t >= dur)) {
+            t += eng::Time::fixedDeltaTime;
+            ++n;
+        }
+        return n;
+    }
+    // Keeps the hero from firing and from being harmed, for wave tests.
+    void quietHero() {
+        Game::level_shoot_dis = 0;
+        game().role_wudi_state = true;
+        game().role_wudi_time = -1e6f;
+    }
+};
+
+}  // namespace battletest

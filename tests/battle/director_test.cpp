@@ -1,0 +1,331 @@
+// The battle controller: set-up, waves and the boss, the victory moment, the
+// ends of a battle and revival.
+#include <cmath>
+
+#include "battle_fixture.h"
+
+using namespace battletest;
+
+TEST_F(BattleTest, SetUpFromTheBattleParameters) {
+    Params p;
+    p.max_hp = 6;
+    p.atk = 3;
+    p.shoot_num = 4;
+    p.need_kill = 10;
+    Game& g = load(p);
+    EXPECT_EQ(Logo::role_hp, 6);
+    EXPECT_EQ(text("txt_hp"), "x 6");
+    EXPECT_EQ(g.game_role_atk, 3);
+    EXPECT_EQ(g.role_shoot_num, 4);
+    EXPECT_TRUE(logged("role_shoot_num = 4"));
+    EXPECT_EQ(g.temp_add_enemy, 4);
+    EXPECT_EQ(Game::level_shoot_dis, 5);
+    EXPECT_FLOAT_EQ(Game::level_shoot_speed, 0.5f);
+    EXPECT_FALSE(g.role_wudi_state || g.role_jzz_state || g.role_baonu_state || g.role_dao_state);
+    EXPECT_TRUE(shown("sp_role"));
+    EXPECT_TRUE(shown("ui_layer"));
+    for (const char* hidden : {"ui_end", "ui_relive", "ui_teach", "ui_ts", "ui_talk", "ui_boss_hp",
+                               "img_be_hit", "sp_help0", "sp_help1"})
+        EXPECT_FALSE(shown(hidden)) << hidden;
+    eng::Vec3 hp = role().gameObject().localPosition;
+    EXPECT_FLOAT_EQ(hp.x, 0);
+    EXPECT_FLOAT_EQ(hp.y, -1.8f);
+    EXPECT_TRUE(role().sp_efx->flipX);  // faces right
+    EXPECT_EQ(role().act_index, 10);
+    EXPECT_TRUE(g.joysk->on);
+    // The opening group: four ordinary enemies at the edges.
+    auto list = enemies();
+    ASSERT_EQ(list.size(), 4u);
+    for (Enemy* e : list) {
+        eng::Vec3 q = e->gameObject().localPosition;
+        EXPECT_FLOAT_EQ(std::fabs(q.x), 3.8f);
+        EXPECT_GE(q.y, -4.8f);
+        EXPECT_LE(q.y, 2.2f);
+        EXPECT_FALSE(e->is_boss);
+        EXPECT_EQ(e->enemy_max_hp, 2);
+        EXPECT_GE(e->move_speed, 5);
+        EXPECT_LE(e->move_speed, 7);
+        EXPECT_EQ(e->gameObject().name, "enemy7");
+    }
+    EXPECT_EQ(g.game_enemy_max_num, 6);
+    EXPECT_EQ(text("txt_alive"), "10 / 10");
+    EXPECT_TRUE(Logo::is_sound == 1 && g.as_bg->isPlaying());
+}
+
+TEST_F(BattleTest, CameraSizeByScreenClass) {
+    for (int cls : {0, 1, 2}) {
+        Params p;
+        p.devide = cls;
+        Game& g = load(p);
+        if (cls == 2) {
+            EXPECT_FLOAT_EQ(g.main_cvc->orthoSize, 6.93f);
+        } else {
+            EXPECT_GT(g.main_cvc->orthoSize, 6.93f) << cls;  // wider screens see the walls too
+        }
+    }
+}
+
+// Kill the enemies one by one: the cap grows 4 -> 8, no tick spawns two, the
+// boss comes last with its bar and hides it when it dies, and the victory
+// panel shows on the first tick more than 1.0 s after the last kill.
+TEST_F(BattleTest, WavesCapBossAndVictory) {
+    Params p;
+    p.need_kill = 12;
+    Game& g = load(p);
+    quietHero();
+    std::vector<int> caps;
+    bool bossSeen = false, bossBarShown = false, bossBarHiddenAfter = false;
+    int spawns = 0, killTick = -1, winTick = -1;
+    int prevLeft = g.game_enemy_max_num;
+    for (int tick = 0; tick < 4000 && winTick < 0; ++tick) {
+        // Kill one living enemy whenever none is dying.
+        bool dying = false;
+        for (Enemy* e : enemies()) dying |= e->in_dead || e->enemy_hp <= 0;
+        if (!dying && !enemies().empty()) enemies().front()->enemy_hp = 0;
+        size_t before = enemies().size();
+        frames(1);
+        EXPECT_LE(prevLeft - g.game_enemy_max_num, 1) << "two spawns in one tick";
+        EXPECT_LE(enemies().size(), before + 1);
+        if (prevLeft != g.game_enemy_max_num) ++spawns;
+        prevLeft = g.game_enemy_max_num;
+        if (caps.empty() || caps.back() != g.temp_add_enemy) caps.push_back(g.temp_add_enemy);
+        for (Enemy* e : enemies())
+            if (e->is_boss) {
+                EXPECT_EQ(g.game_enemy_max_num, 0) << "the boss comes last";
+                bossSeen = true;
+                bossBarShown |= shown("ui_boss_hp");
+            }
+        if (bossSeen && enemies().empty()) bossBarHiddenAfter = !shown("ui_boss_hp");
+        if (killTick < 0 && g.game_kill_num == 12) killTick = tick;
+        if (Game::in_clear_state == 2) winTick = tick;
+        if (killTick < 0) {
+            EXPECT_EQ(Game::in_clear_state, 0);
+        }
+    }
+    EXPECT_EQ(caps, (std::vector<int>{4, 5, 6, 7, 8}));
+    EXPECT_EQ(spawns, 8);  // 4 opening + 7 ordinary + the boss = 12
+    EXPECT_TRUE(bossSeen);
+    EXPECT_TRUE(bossBarShown);
+    EXPECT_TRUE(bossBarHiddenAfter);
+    ASSERT_GE(killTick, 0);
+    // The controller ticks before the enemies: it counts the kill from the
+    // next tick, so the win comes on the first tick more than 1.0 s after it.
+    EXPECT_EQ(winTick - killTick, ticksUntil(1.0f, true));
+    EXPECT_EQ(text("txt_alive"), "0 / 12");
+    EXPECT_TRUE(shown("ui_end"));
+    EXPECT_FALSE(shown("ui_relive"));
+    EXPECT_EQ(engine->time().timeScale, 0);
+    EXPECT_TRUE(g.is_win);
+    EXPECT_EQ(hostCalls("ShowInterstitialAD"), 1);
+    // Cultivation: every kill adds its maximum health (2 each).
+    EXPECT_EQ(Game::game_get_xiuwei, 24);
+}
+
+TEST_F(BattleTest, BossBarFollowsHealthAndSurvivesZeroMaximum) {
+    Params p;
+    p.need_kill = 5;
+    p.boss_hp = 4;
+    Game& g = load(p);
+    quietHero();
+    eng::GameObject* bossObj = g.addBoss();
+    ASSERT_NE(bossObj, nullptr);
+    Enemy* boss = bossObj->get<Enemy>();
+    EXPECT_TRUE(boss->is_boss);
+    EXPECT_FLOAT_EQ(std::fabs(bossObj->localPosition.x), 3.0f);
+    g.ui_boss_hp->setActive(true);
+    frames(1);
+    boss->enemy_hp = 1;
+    frames(1);
+    auto* fill = ui("img_boss_hp")->get<eng::Image>();
+    EXPECT_FLOAT_EQ(fill->fill, 0.25f);
+    // A boss set up with no health at all: an empty bar, never a division by 0.
+    boss->enemy_max_hp = 0;
+    boss->enemy_hp = 0;
+    frames(1);
+    EXPECT_TRUE(std::isfinite(fill->fill));
+    EXPECT_FLOAT_EQ(fill->fill, 0);
+    frames(1);
+    EXPECT_TRUE(boss->in_dead);
+    EXPECT_FALSE(shown("ui_boss_hp"));
+}
+
+TEST_F(BattleTest, KillTargetZeroIsWonJustOverOneSecondAfterStart) {
+    Params p;
+    p.need_kill = 0;
+    Game& g = load(p);  // the first frame already ran one tick
+    EXPECT_TRUE(enemies().empty());
+    int ticks = 1;
+    while (g.in_clear_state != 2 && ticks < 200) {
+        frames(1);
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, ticksUntil(1.0f, true));
+    EXPECT_TRUE(shown("ui_end"));
+    EXPECT_EQ(text("txt_alive"), "0 / 0");
+}
+
+TEST_F(BattleTest, EmptyEnemyListSpawnsNothingAndLogs) {
+    Params p;
+    p.ids = {};
+    p.boss = 0;
+    p.need_kill = 3;
+    Game& g = load(p);
+    EXPECT_TRUE(enemies().empty());
+    EXPECT_TRUE(logged("enemy_id_list is empty"));
+    (void)g;
+}
+
+TEST_F(BattleTest, DefeatTakesAllSilverAndLeavingCreditsCultivation) {
+    MyPlay::total_gold = 40;
+    Logo::total_xiuwei = 3;
+    Game& g = load();
+    quietHero();
+    g.role_wudi_state = false;
+    Game::game_get_xiuwei = 7;
+    Logo::role_hp = 0;
+    frames(1);
+    EXPECT_TRUE(role().in_dead);
+    // Moving the stick while down does nothing.
+    eng::Vec3 at = role().gameObject().position();
+    engine->setJoystickOverride(eng::Vec2{1, 0});
+    int ticks = 0;
+    while (!shown("ui_relive") && ticks < 100) {
+        frames(1);
+        ++ticks;
+    }
+    engine->setJoystickOverride(std::nullopt);
+    EXPECT_EQ(ticks, ticksUntil(0.5f, true));  // more than 0.5 s after going down
+    EXPECT_FLOAT_EQ(role().gameObject().position().x, at.x);
+    EXPECT_FALSE(g.is_win);
+    EXPECT_EQ(engine->time().timeScale, 0);
+    EXPECT_EQ(MyPlay::total_gold, 0);
+    EXPECT_EQ(engine->prefs().getInt("total_gold", -1), 0);
+    EXPECT_EQ(hostCalls("ShowInterstitialAD"), 1);
+    // Leaving: cultivation credited and saved, then the title.
+    engine->scene().findObject("btn_relive_leave")->get<eng::Button>()->press();
+    EXPECT_EQ(Logo::total_xiuwei, 10);
+    EXPECT_EQ(engine->prefs().getInt("total_xiuwei", -1), 10);
+    EXPECT_EQ(engine->time().timeScale, 1);
+    frames(1);
+    EXPECT_EQ(engine->scene().name(), "Logo");
+    EXPECT_EQ(Game::share(), nullptr);  // the old controller reads as none
+}
+
+TEST_F(BattleTest, RevivalByVideoAnyNumberOfTimes) {
+    Game& g = load();
+    quietHero();
+    g.role_wudi_state = false;
+    for (int round = 0; round < 3; ++round) {
+        Logo::role_hp = 0;
+        frames(30);
+        ASSERT_TRUE(shown("ui_relive")) << round;
+        engine->scene().findObject("btn_relive_video")->get<eng::Button>()->press();
+        EXPECT_EQ(g.video_index, 1);
+        EXPECT_EQ(hostCalls("showRewardVideoAD"), round + 1);
+        EXPECT_TRUE(shown("ui_relive"));  // nothing until the host reports
+        engine->host().report("videoSuccess");
+        EXPECT_FALSE(shown("ui_relive"));
+        EXPECT_EQ(Logo::role_hp, Logo::role_max_hp);
+        EXPECT_EQ(text("txt_hp"), "x 5");
+        EXPECT_FALSE(role().in_dead);
+        EXPECT_TRUE(g.role_wudi_state);
+        EXPECT_EQ(engine->time().timeScale, 1);
+        // 20 s of invincibility.
+        frames(ticksUntil(20, false) - 1);
+        EXPECT_TRUE(g.role_wudi_state);
+        frames(1);
+        EXPECT_FALSE(g.role_wudi_state);
+    }
+    EXPECT_EQ(hostCalls("ShowInterstitialAD"), 3);
+}
+
+TEST_F(BattleTest, DebugOpenRevivesAtOnceAndALaterReportAgain) {
+    Game& g = load();
+    quietHero();
+    g.role_wudi_state = false;
+    Game::DEBUG_OPEN = 1;
+    Logo::role_hp = 0;
+    frames(30);
+    ASSERT_TRUE(shown("ui_relive"));
+    engine->scene().findObject("btn_relive_video")->get<eng::Button>()->press();
+    EXPECT_FALSE(shown("ui_relive"));
+    EXPECT_TRUE(g.role_wudi_state);
+    frames(100);
+    EXPECT_NEAR(g.role_wudi_time, 2.0f, 0.05f);
+    Logo::role_hp = 2;
+    engine->host().report("videoSuccess");
+    EXPECT_EQ(Logo::role_hp, 5);
+    EXPECT_FLOAT_EQ(g.role_wudi_time, 0);
+}
+
+TEST_F(BattleTest, RevivalAfterTheTargetWasReachedWinsAgain) {
+    Params p;
+    p.need_kill = 0;
+    Game& g = load(p);
+    frames(20);
+    Logo::role_hp = 0;
+    frames(28);
+    ASSERT_TRUE(shown("ui_relive"));
+    EXPECT_NE(Game::in_clear_state, 2);
+    Game::DEBUG_OPEN = 1;
+    g.btnRelive(1);
+    EXPECT_EQ(Game::in_clear_state, 0);
+    frames(52);
+    EXPECT_TRUE(shown("ui_end"));
+}
+
+TEST_F(BattleTest, VictoryButtonLoadsTheMapAndOtherPanels) {
+    Params p;
+    p.need_kill = 0;
+    Game& g = load(p);
+    g.makeGameTS("小心埋伏");
+    EXPECT_TRUE(shown("ui_ts"));
+    EXPECT_EQ(engine->time().timeScale, 0);
+    engine->scene().findObject("btn_game_ts_close")->get<eng::Button>()->press();
+    EXPECT_FALSE(shown("ui_ts"));
+    EXPECT_EQ(engine->time().timeScale, 1);
+    g.btnEnd(0);
+    EXPECT_FALSE(engine->sceneLoadPending());
+    frames(60);
+    ASSERT_TRUE(shown("ui_end"));
+    engine->scene().findObject("btn_end")->get<eng::Button>()->press();
+    EXPECT_EQ(engine->time().timeScale, 1);
+    frames(1);
+    EXPECT_EQ(engine->scene().name(), "MyPlay");
+    EXPECT_EQ(Logo::game_place_index, 8);  // the map starts at that gate
+}
+
+TEST_F(BattleTest, SettingsOpenerAndCompanions) {
+    Logo::help_open = {1, 1};
+    Params p = emptyCourtyard();
+    p.max_hp = 10;
+    Game& g = load(p);
+    quietHero();
+    EXPECT_TRUE(shown("sp_help0"));
+    EXPECT_TRUE(shown("sp_help1"));
+    Logo::role_hp = 4;
+    g.role_wudi_state = false;
+    const int heal = ticksUntil(5, false), shield = ticksUntil(15, false);
+    frames(heal - 2);  // the first frame already ran one tick
+    EXPECT_EQ(Logo::role_hp, 4);
+    frames(1);
+    EXPECT_EQ(Logo::role_hp, 6);  // 1 from the companion, 1 more through the hero's heal
+    EXPECT_EQ(g.sp_help[0]->get<eng::Skeleton>()->current(), "shf");
+    frames(shield - heal - 1);
+    EXPECT_FALSE(g.role_jzz_state);
+    frames(1);
+    EXPECT_TRUE(g.role_jzz_state);
+    // Time stopped: the companions' timers stand still.
+    float c0 = g.counter_help0;
+    engine->time().timeScale = 0;
+    frames(50);
+    EXPECT_FLOAT_EQ(g.counter_help0, c0);
+    engine->time().timeScale = 1;
+
+    g.btnMain(1);
+    EXPECT_EQ(g.other_layer->children().size(), 0u);
+    engine->scene().findObject("btn_main_set")->get<eng::Button>()->press();
+    frames(1);
+    ASSERT_EQ(g.other_layer->children().size(), 1u);
+    EXPECT_EQ(g.other_layer->children()[0]->name, "set_layer");
+}
