@@ -7,6 +7,7 @@
 #include "battle/actors/SpLayer.h"
 #include "battle/director/Game.h"
 #include "content/battle_content.h"
+#include "content/battle_fx.h"
 #include "content/content.h"
 #include "content/ui_kit.h"
 #include "shell/AdsManager.h"
@@ -159,6 +160,7 @@ void registerBattleScene(eng::Engine& e) {
         GameObject* hero = buildHero(s, layer);
         GameObject* help0 = companion(s, hero, 0);
         GameObject* help1 = companion(s, hero, 1);
+        battle::placeBattlePickups(*layer);
         auto* order = layer->add<SpLayer>();
         order->father_layer = eng::Ref<GameObject>(layer);
         auto* bounds = layer->add<ArenaBounds>();

@@ -1,5 +1,7 @@
 #include "content/content.h"
 
+#include "content/battle_fx.h"
+
 namespace content {
 
 void registerAll(eng::Engine& e) {
@@ -8,6 +10,7 @@ void registerAll(eng::Engine& e) {
     registerTitleScene(e);
     registerMapScene(e);
     registerBattleScene(e);
+    registerBattleFx(e);
 }
 
 }  // namespace content
