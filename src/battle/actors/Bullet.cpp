@@ -27,7 +27,7 @@ void Bullet::onTriggerEnter(eng::Collider& other) {
     if (!e || !g || !g->sp_role) return;
     float ang = Game::aimAngle(g->sp_role->localPosition.xy(), root->localPosition.xy());
     if (bullet_type == 0) {
-        g->addEfx("hit_efx", gameObject().position(), 0);
+        g->addEfx("hit_efx", gameObject().localPosition, 0);  // a child of the layer
         e->beAttack(ang, g->game_role_atk);
         gameObject().destroy();
     } else if (bullet_type >= 10 && bullet_type <= 12) {

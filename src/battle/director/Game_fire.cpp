@@ -1,6 +1,8 @@
 // Battle controller: the fire step, volleys, sideways and aimed shots, pickup
 // bursts, bomb markers, blasts and the skill levels.
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "battle/actors/Bomb.h"
 #include "battle/actors/Bullet.h"
@@ -25,7 +27,10 @@ std::vector<float> Game::spreadRow(int n) {
     if (n <= 7) return rows[n];
     // Larger volleys (only from an edited save) keep the pattern going rather
     // than read past the table: odd sizes fan out 10 degrees apart from a
-    // centre shot, even sizes in pairs at +-5, +-15, ... outermost first.
+    // centre shot, even sizes in pairs at +-5, +-15, ... outermost first. The
+    // fan stops growing once it has closed into a full circle (35 or 36
+    // shots), so a huge saved number cannot flood the battle with shots.
+    if (n > 36) n = n % 2 == 1 ? 35 : 36;
     std::vector<float> out;
     if (n % 2 == 1) {
         out.push_back(0);
@@ -57,35 +62,45 @@ GameObject* shot(Game& g, const std::string& path, Vec3 pos, float rot, float de
 
 }  // namespace
 
+namespace {
+
+// The first active object tagged "enemy" under `o` (o first, then depth-first
+// in child order) that is nearer than `range` to `hero`, depth counted.
+GameObject* firstInRange(GameObject& o, Vec3 hero, float range) {
+    if (!o.alive() || !o.activeSelf()) return nullptr;
+    if (o.tag == "enemy" && (o.position() - hero).length() < range) return &o;
+    for (GameObject* c : o.children())
+        if (GameObject* t = firstInRange(*c, hero, range)) return t;
+    return nullptr;
+}
+
+}  // namespace
+
 void Game::dealShoot() {
     if (!sp_layer || !sp_role) return;
     const Vec3 hero = sp_role->position();
-    GameObject* target = nullptr;
-    sp_layer->walk([&](GameObject& o) {
-        if (target || o.tag != "enemy") return;
-        if ((o.position() - hero).length() < float(level_shoot_dis)) target = &o;
-    });
+    GameObject* target = firstInRange(*sp_layer, hero, float(level_shoot_dis));
     if (!target) return;
-    eng::Vec2 d = target->position().xy() - hero.xy();
+    const Vec3 at = target->position();
+    eng::Vec2 d = at.xy() - hero.xy();
     double len = std::sqrt(double(d.x) * d.x + double(d.y) * d.y);
     float ang = 0;
     if (len >= 1e-15) {
         double c = std::clamp(double(d.y) / len, -1.0, 1.0);
-        ang = float(std::acos(c) * 180.0 / 3.14159265358979323846);
+        ang = float(std::acos(c) * 180.0 / std::numbers::pi);
     }
-    float t_angle = target->position().x >= hero.x ? -ang : ang;
+    // Straight below counts as to the right here: -180.
+    float t_angle = at.x >= hero.x ? -ang : ang;
     addPlayerBullet(t_angle);
     if (Role* r = role()) r->makeAtk(t_angle);
 }
 
 void Game::addPlayerBullet(float t_angle) {
     playSound(as_shoot);
-    int n = role_shoot_num;
-    if (n <= 0) return;
-    std::vector<float> row = spreadRow(n);
-    for (int j = 0; j < n; ++j) {
+    if (role_shoot_num <= 0) return;
+    for (float offset : spreadRow(role_shoot_num)) {
         if (!sp_role) return;
-        float a = t_angle + row[size_t(j)];
+        float a = t_angle + offset;
         Vec3 p = sp_role->position();
         GameObject* o = shot(*this, "Pre/player_bullet", {p.x, p.y + 0.4f, p.z - 0.1f}, a, 1.0f, 0);
         pushAlong(o, 800, a);
