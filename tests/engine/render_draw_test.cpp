@@ -305,6 +305,10 @@ TEST(RenderDraw, ShowcaseSceneDrawsAtTheReferenceSizes) {
         registerShowcase(*e);
         e->loadSceneNow("RenderShowcase");
         for (int i = 0; i < 20; ++i) e->frame(1 / 60.0);
+        // A drag held in the play area, down and to the right.
+        e->pointerDown({60, -250});
+        e->pointerMove({160, -330});
+        e->frame(1 / 60.0);
         std::string name = "engine_" + std::to_string(sz.w) + "x" + std::to_string(sz.h) + ".png";
         std::string f = out ? std::string(out) + "/" + name : tempDir("showcase") + "/" + name;
         ASSERT_TRUE(writeShot(*e, f));

@@ -141,6 +141,7 @@ void registerShowcase(Engine& e) {
         // UI: title, a wrapped paragraph, a button, a bar, a seal.
         GameObject* cv = s.create("main_canvas");
         cv->add<Canvas>();
+        cv->add<Joystick>()->on = true;  // a drag in the arena shows the floating stick
         GameObject* top = uiImage(cv, "top_bg", pic("ui/panel"), {0, 620}, {980, 560});
         if (top->get<Image>()->picture == "t/white") top->get<Image>()->color = {238, 229, 208, 235};
         auto* title = uiText(cv, "txt_title", "江湖路", {0, 820}, 120, {0, 0}, {34, 28, 24, 255})->get<Text>();
