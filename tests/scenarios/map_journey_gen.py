@@ -77,7 +77,7 @@ def main():
             "# Written by map_journey_gen.py (seed 7): run it again when the order of",
             "# random draws changes. Fourteen moves along the road with every encounter",
             "# answered, then the fifteenth move reaches a sect gate and the hero fights:",
-            "# the battle parameters are set from move 15 and the battle is asked for.",
+            "# the battle parameters are set from move 15 and the battle is loaded.",
         ]
         for cmd in ["frames 1", "tap btn_agree", "tap btn_start", "frames 2"]:
             g.send(cmd)
@@ -163,6 +163,9 @@ def main():
         g.expect("logo.all_role_atk", attrs[1])
         g.expect("logo.all_role_shoot_num", attrs[4])
         g.expect("logo.game_place_index", kind)
+        g.send("frames 2")
+        g.expect("scene", "Game")
+        g.expect("myplay.live", "false")
         g.close()
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(g.lines) + "\n")
