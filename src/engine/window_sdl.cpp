@@ -300,6 +300,7 @@ int SdlWindow::run(Engine& e) {
         }
         if (first) {
             first = false;
+            log("[window] first frame on screen " + std::to_string(SDL_GetTicks64()) + " ms after the window opened");
             openControllers();  // after the first frame is on screen
         }
         int fps = e.time().targetFrameRate > 0 ? e.time().targetFrameRate : 60;
