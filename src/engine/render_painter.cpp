@@ -128,7 +128,14 @@ const Painter::Tex* Painter::texture(Engine& e, const std::string& path) {
     if (path.empty()) return nullptr;
     if (auto it = textures_.find(path); it != textures_.end()) return &it->second;
     if (missing_.count(path)) return nullptr;
-    const std::string* file = e.pictures().file(path);  // logs once: the miss is remembered below
+    if (!e.pictures().has(path)) {
+        // One line per path for the whole run, however many renderers and shots.
+        static std::unordered_set<std::string> told;
+        if (told.insert(path).second) e.pictures().file(path);  // logs the miss
+        missing_.insert(path);
+        return nullptr;
+    }
+    const std::string* file = e.pictures().file(path);
     SDL_Texture* t = nullptr;
     if (file && prescale) {
         if (SDL_Surface* raw = IMG_Load(file->c_str())) {

@@ -209,7 +209,7 @@ TEST(RenderDraw, OnlyActiveObjectsDrawAndAMissingPictureLogsOnce) {
     int lines = 0;
     for (size_t i = before; i < logHistory().size(); ++i)
         if (logHistory()[i].find("no/such_picture") != std::string::npos) ++lines;
-    EXPECT_LE(lines, 2);  // one per renderer at most, never one per frame
+    EXPECT_EQ(lines, 1);  // one for the run, not one per frame or per shot
     Picture p(f1);
     Letterbox lb = Letterbox::fit(540, 960);
     EXPECT_TRUE(near(p.at(lb.toScreen({0, 400})), kClear));

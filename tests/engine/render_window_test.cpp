@@ -230,3 +230,17 @@ TEST(RenderWindow, KeysAndAHotPluggedControllerDriveTheStickAndTheMenus) {
     if (pad) SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(device);
 }
+
+TEST(RenderWindow, NoDisplayMeansNoWindowAndAClearMessage) {
+    setenv("SDL_VIDEODRIVER", "no_such_display", 1);
+    EngineOptions o;
+    o.headless = false;
+    o.saveDir = tempDir("nodisplay_save");
+    testing::internal::CaptureStderr();
+    Engine e(o);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(e.window(), nullptr);
+    EXPECT_NE(err.find("needs a display"), std::string::npos) << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+    unsetenv("SDL_VIDEODRIVER");
+}
