@@ -227,12 +227,17 @@ void buildMap(eng::Scene& s) {
     play->txt_info = eng::Ref<eng::Text>(infoText);
 
     auto choice = [&](const char* name, float x, int kind, int index) {
-        return ui_kit::button(hud, name, "", {x, -830}, {480, 150},
-                              eng::guarded(play, [kind, index](MyPlay& m) {
-                                  if (kind == 0) m.btnChoose();
-                                  else m.btnSelect(index);
-                              }),
-                              index == 0 ? "ui/btn_red" : "ui/btn_ink", 40);
+        GameObject* b = ui_kit::button(hud, name, "", {x, -830}, {480, 150},
+                                       eng::guarded(play, [kind, index](MyPlay& m) {
+                                           if (kind == 0) m.btnChoose();
+                                           else m.btnSelect(index);
+                                       }),
+                                       index == 0 ? "ui/btn_red" : "ui/btn_ink", 44);
+        // The labels are the tables' own words, often long: keep them legible.
+        auto* t = b->child("txt")->get<eng::Text>();
+        t->outline = true;
+        t->outlineColor = {34, 28, 24, 200};
+        return b;
     };
     play->btn_choose0 = eng::Ref<GameObject>(choice("btn_choose0", -250, 0, 0));
     play->btn_choose1 = eng::Ref<GameObject>(choice("btn_choose1", 250, 0, 1));
