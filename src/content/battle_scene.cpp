@@ -234,7 +234,7 @@ void registerBattleScene(eng::Engine& e) {
 
         GameObject* relive = ui_kit::panel(canvas, "ui_relive", {880, 900});
         ui_kit::text(relive, "txt_title", "身受重傷", {0, 290}, 96, {0, 0}, ui_kit::kVermilion);
-        ui_kit::text(relive, "txt_info", "身上銀兩盡失。\n看一段影片便可重振旗鼓，或就此下山。", {0, 110}, 44,
+        ui_kit::text(relive, "txt_info", "身上銀兩盡失。\n看一段影片便可重振旗鼓，\n或就此下山。", {0, 110}, 44,
                      {720, 200});
         ui_kit::button(relive, "btn_relive_video", "觀看影片復活", {0, -110}, {460, 130},
                        on(g, [](Game& gg) { gg.btnRelive(1); }));

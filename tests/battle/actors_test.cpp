@@ -52,13 +52,13 @@ TEST_F(HeroTest, TheCourtyardKeepsTheHeroIn) {
     engine->setJoystickOverride(eng::Vec2{1, 1});
     frames(400);
     eng::Vec3 p = role().gameObject().position();
-    EXPECT_LE(p.x, 3.8f + 0.1f);
-    EXPECT_LE(p.y, 2.4f + 0.1f);
+    EXPECT_LE(p.x, 3.3f + 0.1f);
+    EXPECT_LE(p.y, 2.3f + 0.1f);
     engine->setJoystickOverride(eng::Vec2{-1, -1});
     frames(800);
     p = role().gameObject().position();
-    EXPECT_GE(p.x, -3.8f - 0.1f);
-    EXPECT_GE(p.y, -6.3f - 0.1f);
+    EXPECT_GE(p.x, -3.3f - 0.1f);
+    EXPECT_GE(p.y, -6.6f - 0.1f);
 }
 
 TEST_F(HeroTest, AttackIsCancelledByADragAndOtherwisePlaysOut) {

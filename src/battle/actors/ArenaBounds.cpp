@@ -3,17 +3,20 @@
 #include <algorithm>
 
 void ArenaBounds::clamp(eng::GameObject& o) const {
+    const bool hero = o.tag == "role";
+    const eng::Vec2 lo = hero ? heroMin : outerMin, hi = hero ? heroMax : outerMax;
     eng::Vec3 p = o.position();
-    float x = std::clamp(p.x, boundsMin.x, boundsMax.x);
-    float y = std::clamp(p.y, boundsMin.y, boundsMax.y);
-    if (x == p.x && y == p.y) return;
-    o.setPosition({x, y, p.z});
-    if (auto* b = o.get<eng::Body>()) {
-        eng::Vec2 v = b->velocity();
-        if (x != p.x) v.x = 0;
-        if (y != p.y) v.y = 0;
-        b->setVelocity(v);
-    }
+    float x = std::clamp(p.x, lo.x, hi.x);
+    float y = std::clamp(p.y, lo.y, hi.y);
+    if (x != p.x || y != p.y) o.setPosition({x, y, p.z});
+    auto* b = o.get<eng::Body>();
+    if (!b) return;
+    const eng::Vec2 soft0 = hero ? heroMin : floorMin, soft1 = hero ? heroMax : floorMax;
+    eng::Vec2 v = b->velocity();
+    eng::Vec2 w = v;
+    if ((x <= soft0.x && w.x < 0) || (x >= soft1.x && w.x > 0)) w.x = 0;
+    if ((y <= soft0.y && w.y < 0) || (y >= soft1.y && w.y > 0)) w.y = 0;
+    if (!(w == v)) b->setVelocity(w);
 }
 
 void ArenaBounds::fixedUpdate() {
