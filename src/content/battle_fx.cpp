@@ -27,10 +27,11 @@ namespace battle {
 
 namespace {
 
-// Effects and blasts draw this far in front of the point they are given, so a
-// spark on an enemy lower on the screen than the hero is not hidden by it.
-// Hit numbers (depth -30) stay in front of them.
-constexpr float kFxLift = -20.0f;
+// Hit sparks draw this far in front of the point they are given, so a spark on
+// an enemy lower on the screen than the hero is not hidden by it; hit numbers
+// (depth -30) stay in front of them. Death splashes and blasts keep the depth
+// of where they happen, so they never cover the hero standing before them.
+constexpr float kSparkLift = -20.0f;
 
 float massFor(float push, float speed) { return push * eng::Time::fixedDeltaTime / speed; }
 
@@ -46,7 +47,7 @@ struct ShotSpec {
 // Darts reach about 10 units in their one second; the ring spreads over the
 // whole courtyard in its two; sideways crescents are quick and short.
 const ShotSpec kShots[] = {
-    {"Pre/player_bullet", "battle/player_bullet", {0.28f, 0.56f}, 0.16f, 800, 10},
+    {"Pre/player_bullet", "battle/player_bullet", {0.34f, 0.68f}, 0.16f, 800, 10},
     {"Pre/bullet0", "battle/bullet0", {0.6f, 0.3f}, 0.2f, 1500, 12},
     {"Pre/bullet2", "battle/bullet2", {0.4f, 0.4f}, 0.2f, 800, 9},
     {"Pre/bullet_item0", "battle/bullet_item0", {0.32f, 0.64f}, 0.2f, 400, 6},
@@ -70,18 +71,18 @@ void buildShot(GameObject& root, const ShotSpec& s) {
     root.add<Bullet>();
 }
 
-// The visible part of an effect or blast: a rig on a child lifted to the front.
-eng::Skeleton* fxRig(GameObject& root, const std::string& rig) {
+// The visible part of an effect or blast: a rig on a child, `lift` in front.
+eng::Skeleton* fxRig(GameObject& root, const std::string& rig, float lift = 0) {
     GameObject* o = root.scene().create("efx", &root);
-    o->localPosition = {0, 0, kFxLift};
+    o->localPosition = {0, 0, lift};
     auto* sk = o->add<eng::Skeleton>();
     sk->rig = rig;
     return sk;
 }
 
-void buildEfx(GameObject& root, const std::string& rig) {
+void buildEfx(GameObject& root, const std::string& rig, float lift) {
     auto* e = root.add<Efx>();
-    e->sp_efx = eng::Ref<eng::Skeleton>(fxRig(root, rig));
+    e->sp_efx = eng::Ref<eng::Skeleton>(fxRig(root, rig, lift));
 }
 
 // A blast: its reach is its trigger circle; the rig's ring is drawn about as
@@ -108,11 +109,11 @@ struct NumberSpec {
 // walls alike; a critical is larger and gold, a burn orange, the kill word
 // in the seal's vermilion on paper.
 const NumberSpec kNumbers[] = {
-    {"Pre/up_txt", 0.46f, {255, 255, 255, 255}, ui_kit::kInk},
-    {"Pre/up_txt_b", 0.62f, {255, 206, 48, 255}, {70, 30, 10, 255}},
-    {"Pre/up_txt_sk", 0.56f, ui_kit::kVermilion, ui_kit::kPaper},
-    {"Pre/up_txt_burn", 0.42f, {255, 146, 40, 255}, {60, 24, 8, 255}},
-    {"Pre/up_txt_miss", 0.42f, {214, 222, 232, 255}, ui_kit::kInk},
+    {"Pre/up_txt", 0.58f, {255, 255, 255, 255}, ui_kit::kInk},
+    {"Pre/up_txt_b", 0.74f, {255, 206, 48, 255}, {70, 30, 10, 255}},
+    {"Pre/up_txt_sk", 0.66f, ui_kit::kVermilion, ui_kit::kPaper},
+    {"Pre/up_txt_burn", 0.52f, {255, 146, 40, 255}, {60, 24, 8, 255}},
+    {"Pre/up_txt_miss", 0.52f, {214, 222, 232, 255}, ui_kit::kInk},
 };
 
 void buildNumber(GameObject& root, const NumberSpec& n) {
@@ -214,8 +215,8 @@ void registerBattleFx(eng::Engine& e) {
     t.add("Pre/item_efx0", [](GameObject& root) { battle::buildBlast(root, "item_efx0", 1.4f); });
     t.add("Pre/efx_bmob2", [](GameObject& root) { battle::buildBlast(root, "efx_bmob2", 1.3f); });
 
-    t.add("Pre/hit_efx", [](GameObject& root) { battle::buildEfx(root, "hit_efx"); });
-    t.add("Pre/dead_efx", [](GameObject& root) { battle::buildEfx(root, "dead_efx"); });
+    t.add("Pre/hit_efx", [](GameObject& root) { battle::buildEfx(root, "hit_efx", battle::kSparkLift); });
+    t.add("Pre/dead_efx", [](GameObject& root) { battle::buildEfx(root, "dead_efx", 0); });
 
     // A bomb marker on the floor; it clears itself after the 2 s of a Chapter.
     t.add("Pre/sp_zha", [](GameObject& root) {
