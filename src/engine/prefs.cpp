@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -140,6 +141,17 @@ void Prefs::setInt(const std::string& key, int v) {
     if (!validKey(key) || key[0] == '#') {
         log("prefs: refused key '" + key + "' (empty, or holds '=', a line break or a leading '#')");
         return;
+    }
+    // JH_PREFS_TRACE=1: say what is about to be written, before the write
+    // starts, so a crash test knows the old and the new value of each key.
+    static const bool trace = [] {
+        const char* t = std::getenv("JH_PREFS_TRACE");
+        return t && *t && std::string(t) != "0";
+    }();
+    if (trace) {
+        std::string line = "prefs-write " + key + "=" + std::to_string(v) + "\n";
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
     }
     values_[key] = v;
     writeFile(false);

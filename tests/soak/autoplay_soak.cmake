@@ -1,0 +1,25 @@
+# Headless autoplay for a bounded stretch of game time: it must end by itself
+# with exit code 0 and print its summary line. Under the sanitizer build any
+# report aborts the program, so a non-zero exit fails the test there too.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${BIN} --headless --autoplay --seconds ${SECONDS} --save-dir ${WORK} --seed ${SEED}
+  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(WRITE ${WORK}/output.txt "${out}\n--- stderr ---\n${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "autoplay exited ${rc}\n${err}\n(output in ${WORK}/output.txt)")
+endif()
+string(REGEX MATCH "autoplay: moves=[0-9]+ battles_won=[0-9]+ battles_lost=[0-9]+ revivals=[0-9]+[^\n]*" line "${out}")
+if(NOT line)
+  message(FATAL_ERROR "no autoplay summary line\n${out}\n${err}")
+endif()
+if(line MATCHES "moves=0 ")
+  message(FATAL_ERROR "autoplay never moved on the map: ${line}")
+endif()
+if(NOT EXISTS ${WORK}/prefs.txt)
+  message(FATAL_ERROR "autoplay left no prefs.txt")
+endif()
+if(err MATCHES "runtime error|AddressSanitizer|LeakSanitizer")
+  message(FATAL_ERROR "sanitizer report\n${err}")
+endif()
+message(STATUS "${line}")
