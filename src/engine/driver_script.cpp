@@ -100,6 +100,9 @@ bool parseCommand(const std::string& rawLine, Command& out, std::string& error) 
     std::string line = trim(stripComment(rawLine));
     if (line.empty()) return true;
     std::vector<std::string> w = splitWords(line);
+    // Only white space the trim above leaves (a vertical tab, a form feed):
+    // a blank line too.
+    if (w.empty()) return true;
     const std::string& cmd = w[0];
     out.name = cmd;
     out.args.assign(w.begin() + 1, w.end());

@@ -1,4 +1,4 @@
-# Runs the table fuzzer for a bounded number of inputs from a fresh scratch
+# Runs a fuzzer for a bounded number of inputs from a fresh scratch
 # corpus seeded with the checked-in seeds.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -6,7 +6,7 @@ separate_arguments(_limits UNIX_COMMAND "${LIMITS}")
 execute_process(COMMAND ${BIN} ${_limits} -max_len=4096 -seed=1 -artifact_prefix=${WORK}/ ${WORK} ${SEEDS}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "table fuzzer failed (${rc})\n${out}\n${err}")
+  message(FATAL_ERROR "fuzzer ${BIN} failed (${rc})\n${out}\n${err}")
 endif()
 string(REGEX MATCH "Done [0-9]+ runs[^\n]*" done "${err}")
-message(STATUS "table fuzzer: ${done}")
+message(STATUS "${BIN}: ${done}")
