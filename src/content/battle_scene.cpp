@@ -197,7 +197,7 @@ void registerBattleScene(eng::Engine& e) {
         hudText(hpLayer, "txt_hp", "x 0", {40, 0}, 64);
 
         GameObject* alive = s.create("alive_layer", hud);
-        alive->localPosition = {250, 850, 0};
+        alive->localPosition = {190, 850, 0};
         hudText(alive, "txt_alive_label", "敵", {-130, 0}, 52);
         GameObject* aliveTxt = hudText(alive, "txt_alive", "0 / 0", {30, 0}, 64);
 

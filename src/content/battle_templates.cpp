@@ -29,15 +29,16 @@ const EnemySpec kEnemies[] = {
     {11, "boss_shaolin", 12, true},    // 少林 master
 };
 
-// Sensor sizes in scene units (the root's scale is divided out below). Reach
+// Sensor sizes in scene units (the root's scale is divided out below). Sight
+// covers the whole courtyard, so no enemy idles in a corner. Reach
 // plus the hero's body radius lies just inside the distance where the chase
 // stops (1.0 melee, 3.0 casters), so an enemy comes into reach as it arrives;
 // a melee body sensor reaches a little further, so the strike lands.
 struct Reach {
     float sight, reach, body, hurt;
 };
-constexpr Reach kMelee{5.5f, 0.5f, 0.62f, 0.5f};
-constexpr Reach kCaster{7.5f, 2.7f, 0.6f, 0.62f};
+constexpr Reach kMelee{12.0f, 0.5f, 0.62f, 0.5f};
+constexpr Reach kCaster{12.0f, 2.7f, 0.6f, 0.62f};
 
 GameObject* sensor(GameObject& root, const std::string& name, float radius, float s,
                    eng::Vec2 offset = {0, 0}) {
