@@ -8,8 +8,9 @@ rm -rf "$work" && mkdir -p "$work"
 coproc APP { exec "$bin" --headless --script - --save-dir "$work" --seed 7 2>"$work/stderr.txt"; }
 trap 'rc=$?; if [[ $rc != 0 ]]; then echo "--- program stderr ---" >&2; cat "$work/stderr.txt" >&2; fi' EXIT
 pid=$APP_PID
-in=${APP[1]}
-outfd=${APP[0]}
+# Our own copies of the pipe ends: bash closes the coprocess's descriptors as
+# soon as it reaps the program, which may be before its last line is read.
+exec {in}>&"${APP[1]}" {outfd}<&"${APP[0]}"
 ask() {  # send one command, read one line of answer within 10 s
     echo "$1" >&"$in"
     local line
