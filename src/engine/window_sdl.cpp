@@ -330,8 +330,19 @@ std::unique_ptr<Window> makeWindow(Engine& e) {
     const auto& o = e.options();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* w = SDL_CreateWindow("江湖路", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
-                                     std::max(1, o.height), flags);
+    int ww = std::max(1, o.width), wh = std::max(1, o.height);
+    // A portrait window taller than the desktop would open cut off: shrink it
+    // to fit, keeping its shape.
+    SDL_Rect usable;
+    if (!o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+        (ww > usable.w || wh > usable.h)) {
+        float k = std::min(usable.w * 0.95f / ww, usable.h * 0.95f / wh);
+        ww = std::max(1, static_cast<int>(ww * k));
+        wh = std::max(1, static_cast<int>(wh * k));
+        log("[window] " + std::to_string(o.width) + "x" + std::to_string(o.height) + " does not fit the desktop; opening " +
+            std::to_string(ww) + "x" + std::to_string(wh));
+    }
+    SDL_Window* w = SDL_CreateWindow("江湖路", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
     if (!w) {
         std::cerr << "jianghu: cannot open a window: " << SDL_GetError()
                   << "\nThis needs a display. To run without one, use --headless.\n";
