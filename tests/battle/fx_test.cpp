@@ -70,9 +70,10 @@ TEST_F(FireTest, OrdinaryShotHitsOnceAndIsUsedUpEvenOnAStunnedEnemy) {
 TEST_F(FireTest, RingShotDefeatsEveryEnemyItCrossesAndATenthOfTheBoss) {
     open(quiet(9, 50, 1));
     heroAt(-3, -6);
-    Enemy* a = still(7, 0, -3.5f);
-    Enemy* b = still(13, 0, -2.0f);
-    Enemy* c = still(15, 0, -0.5f);
+    // Held by reference: each is removed after its death delay.
+    Ref<Enemy> a(still(7, 0, -3.5f));
+    Ref<Enemy> b(still(13, 0, -2.0f));
+    Ref<Enemy> c(still(15, 0, -0.5f));
     GameObject* ring = engine->scene().instantiate("Pre/bullet_item0", g->sp_layer.get(), {0, -5, -5});
     ring->get<Bullet>()->bullet_type = 10;
     ring->get<Bullet>()->delay_bullet = 2.0f;
@@ -81,10 +82,8 @@ TEST_F(FireTest, RingShotDefeatsEveryEnemyItCrossesAndATenthOfTheBoss) {
     frames(50);  // 1 s: 6 units up, past all three
     ASSERT_TRUE(r) << "a ring shot flies on through what it hits";
     EXPECT_GT(ring->localPosition.y, 0.5f);
-    EXPECT_TRUE(a->in_dead || g->game_kill_num > 0);
-    (void)b;
-    (void)c;
     frames(20);  // the last one's death delay
+    EXPECT_FALSE(a || b || c);
     EXPECT_EQ(g->game_kill_num, 3);
     EXPECT_EQ(Game::game_get_xiuwei, 27);
     ring->destroy();
