@@ -60,10 +60,6 @@ GameObject* shot(Game& g, const std::string& path, Vec3 pos, float rot, float de
     return o;
 }
 
-}  // namespace
-
-namespace {
-
 // The first active object tagged "enemy" under `o` (o first, then depth-first
 // in child order) that is nearer than `range` to `hero`, depth counted.
 GameObject* firstInRange(GameObject& o, Vec3 hero, float range) {
