@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle_fixture.h"
+#include "shell/SetLayer.h"
 
 using namespace battletest;
 
@@ -328,4 +329,7 @@ TEST_F(BattleTest, SettingsOpenerAndCompanions) {
     frames(1);
     ASSERT_EQ(g.other_layer->children().size(), 1u);
     EXPECT_EQ(g.other_layer->children()[0]->name, "set_layer");
+    auto* panel = g.other_layer->children()[0]->get<SetLayer>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->target_as == g.as_bg);  // its sound switch stops the battle music
 }
