@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
 #include <sstream>
 
+#include "battle/actors/ArenaBounds.h"
 #include "engine/engine.h"
 #include "engine/host_desktop.h"
 #include "map/MyPlay.h"
@@ -19,6 +24,22 @@ using eng::Vec2;
 
 AutoplayStats g_stats;
 
+// JH_AUTOPLAY_RSS=N: every N scene loads, one line with the resident memory
+// (soak runs watch it grow or not). JH_AUTOPLAY_TRACE=1: one line per scene
+// change and battle outcome, for tuning the player.
+long envNumber(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtol(v, nullptr, 10) : 0;
+}
+
+long residentKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
 struct Player {
     eng::Engine& e;
     std::string sceneName;
@@ -27,12 +48,25 @@ struct Player {
     bool thinkTried = false;   // meditation asked for on this map visit
     bool sawDefeat = false;    // the revive panel of the current defeat was counted
     int revivesThisBattle = 0;
+    double reviveAskedAt = -1;  // when the revival video was asked for
+    std::pair<Vec2, Vec2> bounds{{-3.3f, -6.6f}, {3.3f, 2.3f}};  // where the hero may walk
     size_t hostCallsSeen = 0;
     double videoReportAt = -1;  // headless: when the simulated viewer finishes
     double dragUntil = 0;
     Vec2 dragDir;
 
+    double gameClock = 0;      // unscaled seconds since the start
+    long rssEvery = envNumber("JH_AUTOPLAY_RSS");
+    bool trace = envNumber("JH_AUTOPLAY_TRACE") > 0;
+    // Nearer than this to an enemy, the hero walks away (tried 1.5 to 3 over
+    // eight seeded hours of play: about the same win rate; 2.2 loses least).
+    float fleeDistance = 2.2f;
+
     explicit Player(eng::Engine& en) : e(en) {}
+
+    void say(const std::string& what) {
+        if (trace) std::cout << "autoplay-trace t=" << gameClock << " " << what << std::endl;
+    }
 
     // The first active object with a Button of this name, if a press at its
     // centre would reach it (nothing on top of it).
@@ -106,12 +140,17 @@ struct Player {
 
     void onSceneChange(const std::string& name) {
         ++g_stats.sceneLoads;
+        say("scene " + name + " after " + std::to_string(clock) + " s in " + sceneName);
+        if (rssEvery > 0 && g_stats.sceneLoads % rssEvery == 0)
+            std::cout << "autoplay-rss scene_loads=" << g_stats.sceneLoads << " t=" << gameClock
+                      << " vmrss_kb=" << residentKb() << std::endl;
         sceneName = name;
         clock = 0;
         nextAct = 0.6;
         thinkTried = false;
         sawDefeat = false;
         revivesThisBattle = 0;
+        reviveAskedAt = -1;
         dragUntil = 0;
         e.setJoystickOverride(std::nullopt);
     }
@@ -153,6 +192,7 @@ struct Player {
     void battle() {
         if (tap("btn_end")) {
             ++g_stats.battlesWon;
+            say("battle won");
             return;
         }
         if (visibleButton("btn_relive_leave")) {
@@ -160,16 +200,26 @@ struct Player {
             if (!sawDefeat) {
                 sawDefeat = true;
                 ++g_stats.battlesLost;
+                say("battle lost after " + std::to_string(clock) + " s");
             }
             if (videoReportAt >= 0) return;  // the revival video is playing
+            // The panel stays up until the video's end revives the hero; a
+            // host that never reports gets a few seconds, then we leave.
+            if (reviveAskedAt >= 0 && clock < reviveAskedAt + 5) return;
             if (revivesThisBattle < 2 && tap("btn_relive_video")) {
                 ++revivesThisBattle;
-                ++g_stats.revivals;
-                sawDefeat = false;
+                reviveAskedAt = clock;
                 return;
             }
             tap("btn_relive_leave");
             return;
+        }
+        if (reviveAskedAt >= 0) {
+            // The panel is gone: the video revived the hero.
+            reviveAskedAt = -1;
+            sawDefeat = false;
+            ++g_stats.revivals;
+            say("revived");
         }
         tapFirst({"btn_teach_close", "btn_game_ts_close"});
     }
@@ -184,33 +234,50 @@ struct Player {
         std::vector<Vec2> enemies;
         for (GameObject* r : e.scene().roots())
             r->walk([&](GameObject& o) {
+                if (auto* ab = o.get<ArenaBounds>()) bounds = {ab->heroMin, ab->heroMax};
                 if (o.tag == "role" && !hero && o.get<eng::Body>()) hero = &o;
                 if (o.tag == "enemy") enemies.push_back(o.position().xy());
             });
         if (!hero) return;
         Vec2 h = hero->position().xy();
+        if (trace && std::fmod(clock, 1.0) < e.time().unscaledDeltaTime) {
+            float nd = 1e9f;
+            for (Vec2 p : enemies) nd = std::min(nd, (h - p).length());
+            say("hero at " + std::to_string(h.x) + "," + std::to_string(h.y) + " hp=" +
+                std::to_string(Logo::role_hp) + " enemies=" + std::to_string(enemies.size()) +
+                " nearest=" + std::to_string(nd));
+        }
         if (clock < dragUntil) {
             e.setJoystickOverride(dragDir);
             return;
         }
+        // Flee from what is near: each enemy within reach pushes, the nearer
+        // the harder, and the walls push back, so the hero does not corner
+        // itself. Out of reach of everything it stands still, and so fires.
         float best = 1e9f;
-        Vec2 away;
+        Vec2 push;
         for (Vec2 p : enemies) {
             Vec2 d = h - p;
             float len = d.length();
-            if (len < best) {
-                best = len;
-                away = d;
+            best = std::min(best, len);
+            if (len < fleeDistance * 1.6f) {
+                Vec2 u = len > 1e-4f ? d * (1.0f / len) : Vec2{1, 0};
+                push = push + u * (1.0f / std::max(0.3f, len * len));
             }
         }
-        if (best < 2.2f) {
-            Vec2 dir = best > 1e-4f ? away * (1.0f / best) : Vec2{1, 0};
-            // Lean back towards the middle of the courtyard near its edges.
-            Vec2 home = Vec2{0, -1.8f} - h;
-            if (home.length() > 2.5f) dir = dir + home * (0.6f / home.length());
+        if (best < fleeDistance) {
+            Vec2 lo = bounds.first, hi = bounds.second;
+            Vec2 mid = (lo + hi) * 0.5f;
+            float pn = push.length();
+            Vec2 dir = pn > 1e-4f ? push * (1.0f / pn) : Vec2{0, 1};
+            auto wall = [](float dist) { return dist < 1.5f ? (1.5f - dist) / 1.5f : 0.0f; };
+            dir.x += 1.5f * (wall(h.x - lo.x) - wall(hi.x - h.x));
+            dir.y += 1.5f * (wall(h.y - lo.y) - wall(hi.y - h.y));
+            // Boxed in: slip along towards the middle.
+            if (dir.length() < 0.3f) dir = mid - h;
             float n = dir.length();
             dragDir = n > 1e-4f ? dir * (1.0f / n) : Vec2{0, 1};
-            dragUntil = clock + 0.35;
+            dragUntil = clock + 0.25;
             e.setJoystickOverride(dragDir);
         } else {
             e.setJoystickOverride(std::nullopt);
@@ -220,7 +287,9 @@ struct Player {
     void frame() {
         const std::string& name = e.scene().name();
         if (name != sceneName) onSceneChange(name);
-        clock += e.time().unscaledDeltaTime > 0 ? e.time().unscaledDeltaTime : 1.0 / 60;
+        double dt = e.time().unscaledDeltaTime > 0 ? e.time().unscaledDeltaTime : 1.0 / 60;
+        clock += dt;
+        gameClock += dt;
         watchVideos();
         if (handleHostCards()) return;
         if (name == "Game") steer();
