@@ -60,7 +60,8 @@ const char* const kNeedsDisplay =
 std::string usage() {
     return "usage: jianghu [--headless] [--script FILE|-] [--save-dir DIR] [--seed N]\n"
            "               [--date YYYY-MM-DD] [--size WxH] [--host none|script|desktop]\n"
-           "               [--autoplay] [--seconds N] [--check-tables [DIR]]\n"
+           "               [--autoplay] [--seconds N] [--exit-after-first-frame]\n"
+           "               [--check-tables [DIR]]\n"
            "  --headless        no window, no audio device (needs no display)\n"
            "  --script FILE     drive the game with a script; - reads standard input\n"
            "  --save-dir DIR    keep the preferences file in DIR\n"
@@ -70,6 +71,7 @@ std::string usage() {
            "  --host KIND       none, script (headless default) or desktop (window default)\n"
            "  --autoplay        the game plays itself\n"
            "  --seconds N       stop after N seconds (headless: of game frames)\n"
+           "  --exit-after-first-frame  quit once the first frame is shown (start-up timing)\n"
            "  --check-tables    validate the event tables (in DIR, default the packaged ones)\n";
 }
 
@@ -112,6 +114,9 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& o, std::string& 
         } else if (opt == "--autoplay") {
             if (!flag()) return false;
             o.autoplay = true;
+        } else if (opt == "--exit-after-first-frame") {
+            if (!flag()) return false;
+            o.exitAfterFirstFrame = true;
         } else if (opt == "--script") {
             if (!value(v)) return false;
             if (v.empty()) {
@@ -258,6 +263,9 @@ int run(const CliOptions& opts, const Content& content) {
     }
     if (content.registerAll) content.registerAll(e);
     if (opts.autoplay) autoplayHook(e);
+    // The quit is asked for during the first frame; the window still draws and
+    // presents that frame before its loop ends.
+    if (opts.exitAfterFirstFrame) e.addFrameHook([&e] { e.quit(); });
     if (e.scenes().has(content.firstScene))
         e.loadSceneNow(content.firstScene);
     else
@@ -270,6 +278,7 @@ int run(const CliOptions& opts, const Content& content) {
         }
         double seconds = opts.seconds.value_or(0);
         long frames = long(std::ceil(seconds * 60 - 1e-9));
+        if (opts.exitAfterFirstFrame) frames = std::max(frames, 1L);
         for (long i = 0; i < frames && !e.quitRequested(); ++i) e.frame(1.0 / 60);
         if (opts.autoplay && autoplaySummaryHook) std::cout << autoplaySummaryHook() << std::endl;
         std::fflush(stdout);

@@ -27,6 +27,7 @@ struct CliOptions {
     std::string host;                   // empty: script headless, desktop windowed
     bool autoplay = false;
     std::optional<double> seconds;
+    bool exitAfterFirstFrame = false;   // start-up benchmarks: quit once the first frame is shown
     bool checkTables = false;
     std::string tablesDir;              // empty: the assets' tables folder
 };
