@@ -22,14 +22,14 @@ const char* sectName(int place);      // 8..11 -> kunlun, kongtong, wudang, shao
 float orthoSizeFor(int devideIndex);  // camera size for screen classes 0 and 1
 
 // One enemy template: sect rig, kind and whether it is a boss.
-struct EnemySpec {
+struct EnemyDef {
     int number;        // "Pre/enemy" + number
     const char* rig;
     int kind;          // enemy_index
     bool boss;
 };
 // Every enemy template the sects use.
-const EnemySpec* enemySpecs(int& count);
+const EnemyDef* enemyDefs(int& count);
 
 }  // namespace battle
 }  // namespace content

@@ -18,7 +18,7 @@ namespace battle {
 
 namespace {
 
-const EnemySpec kEnemies[] = {
+const EnemyDef kEnemies[] = {
     {7, "enemy_kunlun", 1, false},     // 崑崙 disciple, sword
     {13, "enemy_kongtong", 2, false},  // 崆峒 disciple, fists
     {15, "enemy_wudang", 4, false},    // 武當 disciple, sword
@@ -51,9 +51,9 @@ GameObject* sensor(GameObject& root, const std::string& name, float radius, floa
     return o;
 }
 
-void buildEnemy(GameObject& root, const EnemySpec& spec) {
-    const float s = spec.boss ? 0.4f : 0.35f;  // the scale Enemy gives its root
-    const Reach r = Enemy::isCaster(spec.kind) ? kCaster : kMelee;
+void buildEnemy(GameObject& root, const EnemyDef& def) {
+    const float s = def.boss ? 0.4f : 0.35f;  // the scale Enemy gives its root
+    const Reach r = Enemy::isCaster(def.kind) ? kCaster : kMelee;
     eng::Ref<GameObject> self(&root);
     root.tag = "enemy";
     auto* body = root.add<eng::Body>();
@@ -69,7 +69,7 @@ void buildEnemy(GameObject& root, const EnemySpec& spec) {
     // The sect rigs are drawn for the root's scale, centred on the root.
     GameObject* fig = root.scene().create("body", &root);
     auto* sk = fig->add<eng::Skeleton>();
-    sk->rig = spec.rig;
+    sk->rig = def.rig;
 
     sensor(root, "see_wide", r.sight, s)->add<EnemySeeWide>()->sp_enemy = self;
     sensor(root, "atk_wide", r.reach, s)->add<EnemyAtkWide>()->sp_enemy = self;
@@ -81,8 +81,8 @@ void buildEnemy(GameObject& root, const EnemySpec& spec) {
     auto* e = root.add<Enemy>();
     e->sp_efx = eng::Ref<eng::Skeleton>(sk);
     e->rigid_body = eng::Ref<eng::Body>(body);
-    e->enemy_index = spec.kind;
-    e->is_boss = spec.boss;  // masters mark themselves, so they get the larger scale
+    e->enemy_index = def.kind;
+    e->is_boss = def.boss;  // masters mark themselves, so they get the larger scale
 }
 
 void buildEnemyBullet(GameObject& root, int kind) {
@@ -102,7 +102,7 @@ void buildEnemyBullet(GameObject& root, int kind) {
 
 }  // namespace
 
-const EnemySpec* enemySpecs(int& count) {
+const EnemyDef* enemyDefs(int& count) {
     count = int(sizeof(kEnemies) / sizeof(kEnemies[0]));
     return kEnemies;
 }
@@ -111,11 +111,11 @@ const EnemySpec* enemySpecs(int& count) {
 
 void registerBattleTemplates(eng::Engine& e) {
     int n = 0;
-    const battle::EnemySpec* specs = battle::enemySpecs(n);
+    const battle::EnemyDef* defs = battle::enemyDefs(n);
     for (int i = 0; i < n; ++i) {
-        battle::EnemySpec spec = specs[i];
-        e.templates().add("Pre/enemy" + std::to_string(spec.number),
-                          [spec](GameObject& root) { battle::buildEnemy(root, spec); });
+        battle::EnemyDef def = defs[i];
+        e.templates().add("Pre/enemy" + std::to_string(def.number),
+                          [def](GameObject& root) { battle::buildEnemy(root, def); });
     }
     // Kinds 8, 9, 10 and 12 are the masters'; 3 is kept for a caster disciple.
     for (int kind : {3, 8, 9, 10, 12})
