@@ -24,9 +24,21 @@ inline void setText(eng::GameObject* o, const std::string& s) {
 inline void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
     if (eng::Text* p = t.get()) p->text = s;
 }
-// The label of a button: its child text "txt".
+// Lays a label out inside `maxWidth`: one line when it fits, else two lines
+// of about equal length (a lone character on a second line reads badly) by
+// narrowing the text's wrap width. Longer texts keep the full width.
+void fitLabel(eng::Text& t, float maxWidth);
+
+// The label of a button: its child text "txt", fitted to the button.
 inline void setLabel(const eng::Ref<eng::GameObject>& btn, const std::string& s) {
-    if (eng::GameObject* b = btn.get()) setText(b->child("txt"), s);
+    eng::GameObject* b = btn.get();
+    if (!b) return;
+    eng::GameObject* o = b->child("txt");
+    eng::Text* t = o ? o->get<eng::Text>() : nullptr;
+    if (!t) return;
+    t->text = s;
+    // Clear of the button picture's rim on both sides.
+    if (auto* button = b->get<eng::Button>()) fitLabel(*t, button->size.x - 60);
 }
 // A named object anywhere below `root`.
 inline eng::GameObject* part(const eng::Ref<eng::GameObject>& root, const std::string& name) {

@@ -1,0 +1,52 @@
+// Button labels of the encounters: long table words wrap into two even lines
+// inside the button instead of spilling a lone character onto a second line.
+#include <gtest/gtest.h>
+
+#include "engine/text_layout.h"
+#include "map/MyPlay_ui.h"
+
+namespace {
+
+std::vector<size_t> lineLengths(const eng::Text& t) {
+    auto measure = [&](std::string_view s) {
+        return t.fontSize * static_cast<float>(eng::text::decodeUtf8(s).size());
+    };
+    std::vector<size_t> out;
+    for (const auto& l : eng::text::breakLines(t.text, t.size.x, measure))
+        out.push_back(eng::text::decodeUtf8(l).size());
+    return out;
+}
+
+TEST(LabelFit, LabelsWrapIntoEvenLinesInsideTheButton) {
+    struct Case {
+        const char* label;
+        std::vector<size_t> lines;
+    } cases[] = {
+        {"上山討教", {4}},
+        {"拍拍錢袋說包在我", {8}},                  // 8 em fits 420 px at 44
+        {"拍拍錢袋說包在我身上", {5, 5}},           // 10 em does not
+        {"請大夫施針（觀看影片）", {5, 6}},         // no line ends on （
+        {"交錢通過（扣除身上所有銀子）", {7, 7}},   // not 9 and 5
+    };
+    for (const auto& c : cases) {
+        eng::Text t;
+        t.fontSize = 44;
+        t.text = c.label;
+        mapui::fitLabel(t, 420);
+        EXPECT_EQ(lineLengths(t), c.lines) << c.label;
+        EXPECT_LE(t.size.x, 420.f) << c.label;
+    }
+}
+
+TEST(LabelFit, AShortLabelAfterALongOneGetsTheFullWidthBack) {
+    eng::Text t;
+    t.fontSize = 44;
+    t.text = "交錢通過（扣除身上所有銀子）";
+    mapui::fitLabel(t, 420);
+    ASSERT_LT(t.size.x, 420.f);
+    t.text = "上山討教";
+    mapui::fitLabel(t, 420);
+    EXPECT_EQ(t.size.x, 420.f);
+}
+
+}  // namespace
