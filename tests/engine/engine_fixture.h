@@ -7,19 +7,12 @@
 #include <string>
 #include <unistd.h>
 
+#include "common/test_dirs.h"
 #include "engine/engine.h"
 
 namespace enginetest {
 
-inline std::string freshDir(const std::string& tag) {
-    namespace fs = std::filesystem;
-    fs::path d = fs::temp_directory_path() /
-                 ("jh_engine_" + tag + "_" + std::to_string(::getpid()) + "_" +
-                  std::to_string(std::rand()));
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d.string();
-}
+inline std::string freshDir(const std::string& tag) { return testdirs::freshDir("jh_engine_", tag); }
 
 struct EngineTest : ::testing::Test {
     std::string dir = freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "common/test_dirs.h"
 #include "engine/engine.h"
 #include "engine/render.h"
 #include "map/MyPlay.h"
@@ -22,15 +23,7 @@
 
 namespace maptest {
 
-inline std::string freshDir(const std::string& tag) {
-    namespace fs = std::filesystem;
-    static int n = 0;
-    fs::path d = fs::temp_directory_path() /
-                 ("jh_map_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d.string();
-}
+inline std::string freshDir(const std::string& tag) { return testdirs::freshDir("jh_map_", tag); }
 
 // A table of `columns` columns and `rows` rows of empty cells.
 inline EventTable blank(int columns, int rows) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "content/content.h"
+#include "common/test_dirs.h"
 #include "engine/engine.h"
 #include "shell/AdsManager.h"
 #include "shell/Logo.h"
@@ -19,22 +20,9 @@
 
 namespace shelltest {
 
-inline std::string freshDir(const std::string& tag) {
-    namespace fs = std::filesystem;
-    static int n = 0;
-    fs::path d = fs::temp_directory_path() /
-                 ("jh_shell_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d.string();
-}
+inline std::string freshDir(const std::string& tag) { return testdirs::freshDir("jh_shell_", tag); }
 
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+inline std::string readFile(const std::string& path) { return testdirs::readFile(path); }
 
 struct ShellTest : ::testing::Test {
     std::string dir = freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
