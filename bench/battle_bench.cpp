@@ -70,11 +70,11 @@ struct Battle {
         e->loadSceneNow("Game");
         e->frame(0.02);
         Game& g = *Game::share();
-        static const int kinds[] = {1, 2, 3, 4, 5, 6, 7, 8};
+        static const int kinds[] = {7, 13, 15, 14};  // the four sects' disciples
         for (int i = 0; i < f.enemies; ++i) {
             float x = -3 + 6.0f * float(i % 8) / 7.0f;
             float y = 1.5f - 0.5f * float(i / 8) - (i % 2) * 0.6f;
-            g.addEnemy(kinds[i % 8], {x, y, -1});
+            g.addEnemy(kinds[i % 4], {x, y, -1});
         }
         if (f.boss) {
             Logo::all_boss_index = 10;
