@@ -12,13 +12,14 @@ void fitLabel(eng::Text& t, float maxWidth) {
     auto measure = [em](std::string_view s) {
         return em * static_cast<float>(eng::text::decodeUtf8(s).size());
     };
-    if (eng::text::breakLines(t.text, maxWidth, measure).size() <= 1) return;
+    const size_t lines = eng::text::breakLines(t.text, maxWidth, measure).size();
+    if (lines <= 1) return;
     // Half an em of slack so the real glyph widths wrap where we measured.
     const float slack = em * 0.5f;
     const size_t n = eng::text::decodeUtf8(t.text).size();
-    for (size_t per = (n + 1) / 2; per * em + slack < maxWidth; ++per) {
+    for (size_t per = (n + lines - 1) / lines; per * em + slack < maxWidth; ++per) {
         const float w = per * em + slack;
-        if (eng::text::breakLines(t.text, w, measure).size() <= 2) {
+        if (eng::text::breakLines(t.text, w, measure).size() <= lines) {
             t.size.x = w;
             return;
         }

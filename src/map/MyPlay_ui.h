@@ -17,18 +17,22 @@ inline void show(const eng::Ref<C>& c, bool v) {
     if (C* p = c.get()) p->gameObject().setActive(v);
 }
 
+// Lays a text out inside `maxWidth` in as few lines as it needs there, but
+// with lines of about equal length (a lone character on the last line reads
+// badly), by narrowing the text's wrap width.
+void fitLabel(eng::Text& t, float maxWidth);
+
 inline void setText(eng::GameObject* o, const std::string& s) {
     if (!o) return;
     if (auto* t = o->get<eng::Text>()) t->text = s;
 }
 inline void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
-    if (eng::Text* p = t.get()) p->text = s;
+    eng::Text* p = t.get();
+    if (!p) return;
+    p->text = s;
+    // A text written on its own sheet (the info text) keeps clear of its rim.
+    if (auto* sheet = p->gameObject().get<eng::Image>()) fitLabel(*p, sheet->size.x - 100);
 }
-// Lays a label out inside `maxWidth`: one line when it fits, else two lines
-// of about equal length (a lone character on a second line reads badly) by
-// narrowing the text's wrap width. Longer texts keep the full width.
-void fitLabel(eng::Text& t, float maxWidth);
-
 // The label of a button: its child text "txt", fitted to the button.
 inline void setLabel(const eng::Ref<eng::GameObject>& btn, const std::string& s) {
     eng::GameObject* b = btn.get();

@@ -1,5 +1,5 @@
-// Button labels of the encounters: long table words wrap into two even lines
-// inside the button instead of spilling a lone character onto a second line.
+// Button labels and the info text of the encounters: long table words wrap
+// into even lines instead of spilling a lone character onto the last line.
 #include <gtest/gtest.h>
 
 #include "engine/text_layout.h"
@@ -20,21 +20,24 @@ std::vector<size_t> lineLengths(const eng::Text& t) {
 TEST(LabelFit, LabelsWrapIntoEvenLinesInsideTheButton) {
     struct Case {
         const char* label;
+        float maxWidth;
         std::vector<size_t> lines;
     } cases[] = {
-        {"上山討教", {4}},
-        {"拍拍錢袋說包在我", {8}},                  // 8 em fits 420 px at 44
-        {"拍拍錢袋說包在我身上", {5, 5}},           // 10 em does not
-        {"請大夫施針（觀看影片）", {5, 6}},         // no line ends on （
-        {"交錢通過（扣除身上所有銀子）", {7, 7}},   // not 9 and 5
+        {"上山討教", 420, {4}},
+        {"拍拍錢袋說包在我", 420, {8}},                  // 8 em fits 420 px at 44
+        {"拍拍錢袋說包在我身上", 420, {5, 5}},           // 10 em does not
+        {"請大夫施針（觀看影片）", 420, {5, 6}},         // no line ends on （
+        {"交錢通過（扣除身上所有銀子）", 420, {7, 7}},   // not 9 and 5
+        // The info text: twenty a line at full width would leave 近。 alone.
+        {"黑暗中亮起兩點綠光，低沉的喘息聲越來越近。", 880, {11, 10}},
     };
     for (const auto& c : cases) {
         eng::Text t;
         t.fontSize = 44;
         t.text = c.label;
-        mapui::fitLabel(t, 420);
+        mapui::fitLabel(t, c.maxWidth);
         EXPECT_EQ(lineLengths(t), c.lines) << c.label;
-        EXPECT_LE(t.size.x, 420.f) << c.label;
+        EXPECT_LE(t.size.x, c.maxWidth) << c.label;
     }
 }
 
