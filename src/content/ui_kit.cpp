@@ -41,7 +41,12 @@ GameObject* button(GameObject* parent, const std::string& name, const std::strin
     auto* b = o->add<eng::Button>();
     b->size = size;
     b->onClick = std::move(onClick);
-    text(o, "txt", label, {0, 0}, fontSize, {size.x - 24, size.y}, kPaper);
+    GameObject* t = text(o, "txt", label, {0, 0}, fontSize, {size.x - 24, size.y}, kPaper);
+    // The brush font's strokes are thin: an ink rim keeps the label legible
+    // on the glossy red and black pictures, at small window sizes too.
+    auto* tt = t->get<eng::Text>();
+    tt->outline = true;
+    tt->outlineColor = {34, 28, 24, 200};
     return o;
 }
 
