@@ -4,6 +4,7 @@
 # windowed run, so its own start is not counted.
 #   bench/startup.sh [BUILD_DIR]   (needs hyperfine and Xvfb)
 set -euo pipefail
+"$(dirname "$0")/../scripts/deps.sh" hyperfine xvfb
 build=${1:-build}
 bin=$build/jianghu
 bare=$build/bench/bare_sdl
