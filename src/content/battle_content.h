@@ -18,6 +18,27 @@ inline constexpr float kArenaH = 13.0f;
 inline constexpr float kHeroBodyRadius = 0.42f;
 inline constexpr float kHeroHurtRadius = 0.26f;
 
+// Who may touch whom. Every contact is still judged by tags; the layers only
+// keep the wide enemy sensors from meeting every shot on the floor.
+struct Layer {
+    uint16_t layer, mask;
+};
+inline constexpr uint16_t kHeroBody = 1 << 1, kHeroHurt = 1 << 2, kEnemySense = 1 << 3,
+                          kEnemyHurt = 1 << 4, kEnemyCore = 1 << 5, kHeroShot = 1 << 6,
+                          kEnemyShot = 1 << 7, kPickup = 1 << 8;
+inline constexpr Layer kHeroBodyLayer{kHeroBody, kEnemySense | kPickup};
+inline constexpr Layer kHeroHurtLayer{kHeroHurt, kEnemyShot};
+inline constexpr Layer kEnemySenseLayer{kEnemySense, kHeroBody};
+inline constexpr Layer kEnemyHurtLayer{kEnemyHurt, kHeroShot};
+inline constexpr Layer kEnemyCoreLayer{kEnemyCore, kEnemyCore};
+inline constexpr Layer kHeroShotLayer{kHeroShot, kEnemyHurt};
+inline constexpr Layer kEnemyShotLayer{kEnemyShot, kHeroHurt};
+inline constexpr Layer kPickupLayer{kPickup, kHeroBody};
+inline void setLayer(eng::Collider* c, Layer l) {
+    c->layer = l.layer;
+    c->mask = l.mask;
+}
+
 const char* sectName(int place);      // 8..11 -> kunlun, kongtong, wudang, shaolin
 float orthoSizeFor(int devideIndex);  // camera size for screen classes 0 and 1
 

@@ -5,6 +5,7 @@
 // the hero's darts, 1500 sideways, 400 for the pickup bursts), so its speed is
 // push x step / mass; the masses below are chosen from the speed each shot
 // should fly at, with no damping so it flies straight at that speed.
+#include "content/battle_content.h"
 #include "content/battle_fx.h"
 
 #include <string>
@@ -64,6 +65,7 @@ void buildShot(GameObject& root, const ShotSpec& s) {
     c->shape = eng::Collider::Shape::Circle;
     c->radius = s.radius;
     c->isTrigger = true;
+    setLayer(c, kHeroShotLayer);
     auto* sp = root.add<eng::Sprite>();
     sp->picture = s.picture;
     sp->size = s.size;
@@ -94,6 +96,7 @@ void buildBlast(GameObject& root, const std::string& rig, float reach) {
     c->shape = eng::Collider::Shape::Circle;
     c->radius = reach;
     c->isTrigger = true;
+    setLayer(c, kHeroShotLayer);
     auto* b = root.add<Bomb>();
     b->sp_efx = eng::Ref<eng::Skeleton>(fxRig(root, rig));
 }
@@ -135,6 +138,7 @@ void buildItem(GameObject& root) {
     c->shape = eng::Collider::Shape::Circle;
     c->radius = 0.36f;
     c->isTrigger = true;
+    setLayer(c, kPickupLayer);
     root.add<Item>();
 }
 

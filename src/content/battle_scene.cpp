@@ -88,6 +88,7 @@ GameObject* buildHero(eng::Scene& s, GameObject* layer) {
     col->radius = battle::kHeroBodyRadius;
     col->offset = {0, 0};  // the figure is centred on the hero's position
     col->isTrigger = true;
+    battle::setLayer(col, battle::kHeroBodyLayer);
 
     // Skill visuals behind and around the figure.
     GameObject* dao = sprite(hero, "dao_layer", "battle/dao", {0, 0, 0.05f}, {2.6f, 2.6f}, -2);
@@ -111,6 +112,7 @@ GameObject* buildHero(eng::Scene& s, GameObject* layer) {
     hc->radius = battle::kHeroHurtRadius;
     hc->offset = {0, 0.1f};
     hc->isTrigger = true;
+    battle::setLayer(hc, battle::kHeroHurtLayer);
 
     auto* role = hero->add<Role>();
     role->sp_efx = eng::Ref<eng::Skeleton>(sk);

@@ -41,13 +41,14 @@ constexpr Reach kMelee{12.0f, 0.5f, 0.62f, 0.5f};
 constexpr Reach kCaster{12.0f, 2.7f, 0.6f, 0.62f};
 
 GameObject* sensor(GameObject& root, const std::string& name, float radius, float s,
-                   eng::Vec2 offset = {0, 0}) {
+                   eng::Vec2 offset = {0, 0}, Layer layer = kEnemySenseLayer) {
     GameObject* o = root.scene().create(name, &root);
     auto* c = o->add<eng::Collider>();
     c->shape = eng::Collider::Shape::Circle;
     c->radius = radius / s;
     c->offset = {offset.x / s, offset.y / s};
     c->isTrigger = true;
+    setLayer(c, layer);
     return o;
 }
 
@@ -65,6 +66,7 @@ void buildEnemy(GameObject& root, const EnemyDef& def) {
     core->radius = 0.26f / s;
     core->offset = {0, -0.3f / s};
     core->isTrigger = false;
+    setLayer(core, kEnemyCoreLayer);
 
     // The sect rigs are drawn for the root's scale, centred on the root.
     GameObject* fig = root.scene().create("body", &root);
@@ -74,7 +76,7 @@ void buildEnemy(GameObject& root, const EnemyDef& def) {
     sensor(root, "see_wide", r.sight, s)->add<EnemySeeWide>()->sp_enemy = self;
     sensor(root, "atk_wide", r.reach, s)->add<EnemyAtkWide>()->sp_enemy = self;
     sensor(root, "body_wide", r.body, s)->add<EnemyBody>()->sp_enemy = self;
-    GameObject* hit = sensor(root, "hit_range", r.hurt, s, {0, 0.1f});
+    GameObject* hit = sensor(root, "hit_range", r.hurt, s, {0, 0.1f}, kEnemyHurtLayer);
     hit->tag = "enemy_hit_range";
     hit->add<EnemyHitRange>()->father_obj = self;
 
@@ -93,6 +95,7 @@ void buildEnemyBullet(GameObject& root, int kind) {
     auto* c = root.add<eng::Collider>();
     c->radius = 0.18f;
     c->isTrigger = true;
+    setLayer(c, kEnemyShotLayer);
     auto* sp = root.add<eng::Sprite>();
     sp->picture = "battle/bullet_b" + std::to_string(kind);
     sp->size = {0.5f, 0.5f};

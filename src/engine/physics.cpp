@@ -257,6 +257,8 @@ struct Physics::Impl : public b2ContactListener {
         fd.density = 0;  // mass comes from Body::mass
         fd.friction = 0;
         fd.userData.pointer = uintptr_t(h + 1);
+        fd.filter.categoryBits = c.layer;
+        fd.filter.maskBits = c.mask;
         ce.filterOn = true;
         ce.fix = bodies[bi].b->CreateFixture(&fd);
         bodies[bi].massDirty = true;
@@ -385,7 +387,8 @@ struct Physics::Impl : public b2ContactListener {
             bool on = c->enabled && c->go()->activeInHierarchy();
             if (on != ce2.filterOn) {
                 b2Filter f;
-                if (!on) f.maskBits = 0;
+                f.categoryBits = c->layer;
+                f.maskBits = on ? c->mask : 0;
                 ce2.fix->SetFilterData(f);
                 ce2.filterOn = on;
             }

@@ -4,6 +4,7 @@
 // (indices into our own table), never a pointer that can dangle.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <utility>
@@ -53,6 +54,10 @@ public:
     Vec2 size{1, 1};         // box, full width/height
     Vec2 offset;             // from the object's origin
     bool isTrigger = true;
+    // Contact filtering: two colliders meet only when each one's layer is in
+    // the other's mask (so wide sensors need not touch every shot).
+    uint16_t layer = 0x0001;
+    uint16_t mask = 0xFFFF;
 
     const std::string& tag() const;
     Body* attachedBody() const;
