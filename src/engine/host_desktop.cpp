@@ -51,10 +51,13 @@ void DesktopHost::drawCards(OverlayCanvas& c) const {
     const Color ink{34, 28, 24, 255}, paper{238, 229, 208, 255}, seal{190, 48, 36, 255};
     c.fillRect({0, 0}, {1080 * 3, 1920 * 3}, Color{0, 0, 0, 170});
     Vec2 cc = cardCentre(), cs = cardSize();
-    if (!c.picture("ui/video_card", cc, cs)) {
+    // The card picture is a dark player; without it a paper card stands in.
+    const bool player = c.picture("ui/video_card", cc, cs);
+    if (!player) {
         c.fillRect(cc, cs, paper);
         c.frameRect(cc, cs, 10, ink);
     }
+    const Color words = player ? paper : ink;
     // The "video": a screen inside the card where ink hills drift past a sun.
     Vec2 sc{cc.x, cc.y - 20};
     Vec2 ss{760, 400};
@@ -74,15 +77,18 @@ void DesktopHost::drawCards(OverlayCanvas& c) const {
     c.fillRect({sc.x, ground - 20}, {ss.x, 40}, Color{60, 52, 46, 255});
     c.frameRect(sc, ss, 6, ink);
     if (card_ == Card::Video) {
-        c.text("影片播放中", {cc.x - 150, cc.y + 250}, 54, ink);
+        c.text("影片播放中", {cc.x - 150, cc.y + 250}, 54, words);
         int secs = static_cast<int>(std::ceil(remaining_));
-        c.text("剩餘 " + std::to_string(secs) + " 秒", {cc.x, cc.y - 270}, 48, seal);
-        // progress of the video along the bottom of its screen
+        // The progress runs along the player's own bar (860 wide, 261 below the
+        // card's centre), which is covered first so only our progress shows.
+        const Vec2 bar{cc.x, cc.y - 261};
         float f = 1 - remaining_ / kVideoSeconds;
-        c.fillRect({sc.x - ss.x / 2 + ss.x * f / 2, sc.y - ss.y / 2 - 14}, {ss.x * f, 12}, seal);
+        c.fillRect(bar, {866, 16}, Color{75, 68, 62, 255});
+        c.fillRect({bar.x - 430 + 860 * f / 2, bar.y}, {860 * f, 12}, seal);
+        c.text("剩餘 " + std::to_string(secs) + " 秒", {cc.x, cc.y - 296}, 40, words);
     } else {
-        c.text("廣告", {cc.x - 150, cc.y + 250}, 54, ink);
-        c.text("點擊右上角關閉", {cc.x, cc.y - 270}, 44, ink);
+        c.text("廣告", {cc.x - 150, cc.y + 250}, 54, words);
+        c.text("點擊右上角關閉", {cc.x, cc.y - 296}, 40, words);
     }
     Vec2 x = closeCentre();
     float r = closeRadius();
