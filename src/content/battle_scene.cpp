@@ -203,11 +203,11 @@ void registerBattleScene(eng::Engine& e) {
         hudText(alive, "txt_alive_label", "敵", {-130, 0}, 52);
         GameObject* aliveTxt = hudText(alive, "txt_alive", "0 / 0", {30, 0}, 64);
 
-        ui_kit::button(hud, "btn_main_set", "設置", {455, 850}, {150, 100},
+        ui_kit::button(hud, "btn_main_set", "設定", {455, 850}, {150, 100},
                        on(g, [](Game& gg) { gg.btnMain(2); }), "ui/btn_ink", 40);
 
         GameObject* bossHp = s.create("ui_boss_hp", hud);
-        bossHp->localPosition = {0, 730, 0};
+        bossHp->localPosition = {0, -870, 0};  // on the steps, clear of the gate's sign
         hudText(bossHp, "txt_boss", "掌門", {-370, 0}, 48, ui_kit::kPaper);
         ui_kit::image(bossHp, "img_boss_hp_bg", "ui/bar_bg", {40, 0}, {600, 40});
         GameObject* bossFill = ui_kit::image(bossHp, "img_boss_hp", "ui/bar_fill", {40, 0}, {600, 40});

@@ -1,6 +1,7 @@
 // Place encounters: what happens when a walk ends, the replies of the bamboo
 // forest and the cave, the characters' tests, the clinic and the shop, the
 // sect gates and the set-up of a battle.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -207,7 +208,10 @@ void MyPlay::startBattle() {
     Logo::all_enemy_min_hp = a + 1;
     Logo::game_need_kill = 5 * a + 5;
     Logo::all_role_atk = getRoleValue(1);
-    Logo::role_max_hp = getRoleValue(0);
+    // A hero whose 根骨 has fallen to 0 still enters with 1 health: with 0 it
+    // would fall at once, and revival (which refills to the maximum) could
+    // never bring it back.
+    Logo::role_max_hp = std::max(1, getRoleValue(0));
     Logo::all_role_shoot_num = getRoleValue(4);
     eng::E().loadScene("Game");
 }

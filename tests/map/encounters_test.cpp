@@ -256,6 +256,17 @@ TEST_F(NpcTest, SectGatePayTakesAllSilverEvenNone) {
     }
 }
 
+TEST_F(NpcTest, AHeroWithNoRootsStillEntersTheBattleWithOneHealth) {
+    m = openMap();
+    ASSERT_NE(m, nullptr);
+    MyPlay::total_role_value = {0, 1, 1, 1, 1};
+    Logo::cell_count = 15;
+    walkTo(m, 8);
+    tap("btn_select0");
+    EXPECT_EQ(Logo::role_max_hp, 1);
+    EXPECT_EQ(MyPlay::total_role_value[0], 0) << "the attribute itself is not raised";
+}
+
 TEST_F(NpcTest, FightingAtAGateSetsTheBattleAndLoadsIt) {
     struct Case {
         int count, hp, kill;
