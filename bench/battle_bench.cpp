@@ -155,6 +155,8 @@ std::unique_ptr<b2World> mirror(Engine& e, size_t& bodies, size_t& fixtures) {
                     fd.isSensor = col->isTrigger;
                     fd.filter.categoryBits = col->layer;
                     fd.filter.maskBits = col->mask;
+                    fd.filter.categoryBits = col->layer;
+                    fd.filter.maskBits = col->mask;
                     fd.density = 1;
                     bb->CreateFixture(&fd);
                     ++fixtures;
