@@ -40,7 +40,7 @@ public:
     }
 
     void play(AudioSource& s) override {
-        history.push_back(s.clip);
+        record(s.clip);
         silent_->play(s);
         if (s.music) music_ = &s;
         if (state_ == Ready) start(s);

@@ -46,7 +46,7 @@ public:
     explicit NullAudio(std::string soundsDir) : dir_(std::move(soundsDir)) {}
 
     void play(AudioSource& s) override {
-        history.push_back(s.clip);
+        record(s.clip);
         Playing p;
         p.life = s.token();
         p.loop = s.loop || s.music;

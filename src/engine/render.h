@@ -23,8 +23,15 @@ public:
     virtual void setMuted(bool m) = 0;
     virtual bool hasDevice() const = 0;
     virtual void update() {}
-    // Every play request, "clip" in order (tests read it).
+    // Play requests, "clip" in order (tests read it). Bounded: a long run
+    // keeps only the most recent ones.
     std::vector<std::string> history;
+    static constexpr size_t kHistoryCap = 4096;
+    void record(const std::string& clip) {
+        if (history.size() >= kHistoryCap)
+            history.erase(history.begin(), history.begin() + kHistoryCap / 2);
+        history.push_back(clip);
+    }
 };
 // device=false: silent, state tracked. device=true: SDL2_mixer, falling back
 // to silent when no device opens (never blocks start-up).
