@@ -17,12 +17,13 @@ map_journey.script changes or the order of random draws does:
 
     tests/scenarios/battle_gen.py build/jianghu
 """
-import json
 import math
 import os
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from drive import Driven  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -36,29 +37,7 @@ def journey():
     return lines
 
 
-class Game:
-    def __init__(self, binary, save):
-        self.p = subprocess.Popen(
-            [binary, "--headless", "--script", "-", "--save-dir", save, "--seed", "7"],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, encoding="utf-8")
-        self.lines = []
-
-    def send(self, cmd, record=True):
-        if record:
-            self.lines.append(cmd)
-        self.p.stdin.write(cmd + "\n")
-        self.p.stdin.flush()
-
-    def dump(self):
-        self.send("dump", record=False)
-        while True:
-            line = self.p.stdout.readline()
-            if not line:
-                raise SystemExit("the game ended early")
-            if line.startswith("error") or line.startswith("expect failed"):
-                raise SystemExit(line)
-            if line.startswith("dump "):
-                return json.loads(line[5:])
+class Game(Driven):
 
     def expect(self, key, value, op="=="):
         cmd = f"expect {key} {op} {value}"

@@ -12,9 +12,11 @@ random draws shows as a clear failure. Run it again after such a change:
 """
 import json
 import os
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from drive import Driven  # noqa: E402
 
 ATTRS = ["根骨", "力道", "內力", "輕功"]
 
@@ -36,29 +38,7 @@ GATES = {
 }
 
 
-class Game:
-    def __init__(self, binary, save):
-        self.p = subprocess.Popen(
-            [binary, "--headless", "--script", "-", "--save-dir", save, "--seed", "7"],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, encoding="utf-8")
-        self.lines = []
-
-    def send(self, cmd, record=True):
-        if record:
-            self.lines.append(cmd)
-        self.p.stdin.write(cmd + "\n")
-        self.p.stdin.flush()
-
-    def dump(self):
-        self.send("dump", record=False)
-        while True:
-            line = self.p.stdout.readline()
-            if not line:
-                raise SystemExit("the game ended early")
-            if line.startswith("error") or line.startswith("expect failed"):
-                raise SystemExit(line)
-            if line.startswith("dump "):
-                return json.loads(line[5:])
+class Game(Driven):
 
     def expect(self, key, value):
         self.lines.append(f"expect {key} == {value}")
