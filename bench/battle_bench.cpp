@@ -185,6 +185,12 @@ Battle& battle() {
     return b;
 }
 
+// Time per fixed step: each timed iteration runs kSteps of them.
+void perStep(benchmark::State& st) {
+    st.counters["per_step_us"] = benchmark::Counter(double(st.iterations()) * kSteps,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BattleTickFullField(benchmark::State& st) {
     Battle& b = battle();
     size_t objs = 0;
@@ -196,8 +202,7 @@ void BattleTickFullField(benchmark::State& st) {
         for (int i = 0; i < kSteps; ++i) b.e->frame(0.02);
     }
     st.counters["bodies"] = double(objs);
-    st.counters["per_step_us"] = benchmark::Counter(double(st.iterations()) * kSteps,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    perStep(st);
 }
 BENCHMARK(BattleTickFullField)->Unit(benchmark::kMicrosecond);
 
@@ -218,8 +223,7 @@ void BareBox2DFullField(benchmark::State& st) {
     }
     st.counters["bodies"] = double(bodies);
     st.counters["fixtures"] = double(fixtures);
-    st.counters["per_step_us"] = benchmark::Counter(double(st.iterations()) * kSteps,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    perStep(st);
 }
 BENCHMARK(BareBox2DFullField)->Unit(benchmark::kMicrosecond);
 
@@ -239,8 +243,7 @@ void BattleTickObjects(benchmark::State& st) {
         for (int i = 0; i < kSteps; ++i) b.e->frame(0.02);
     }
     st.counters["objects"] = n;
-    st.counters["per_step_us"] = benchmark::Counter(double(st.iterations()) * kSteps,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    perStep(st);
 }
 BENCHMARK(BattleTickObjects)->Arg(10)->Arg(50)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)
     ->Unit(benchmark::kMicrosecond);
@@ -274,8 +277,7 @@ void BareBox2DObjects(benchmark::State& st) {
     }
     st.counters["objects"] = n;
     st.counters["fixtures"] = double(fixtures);
-    st.counters["per_step_us"] = benchmark::Counter(double(st.iterations()) * kSteps,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    perStep(st);
 }
 BENCHMARK(BareBox2DObjects)->Arg(10)->Arg(50)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)
     ->Unit(benchmark::kMicrosecond);
