@@ -102,7 +102,9 @@ public:
 };
 
 // The virtual joystick. Axis values -1..1; speed value = axis value x axis
-// speed x frame delta (scaled).
+// speed x frame delta (scaled). A fixed step that moves by the stick uses the
+// per-second value times its own step instead, or the distance covered would
+// follow the frame rate.
 class Joystick : public Component {
 public:
     bool on = false;
@@ -114,6 +116,8 @@ public:
     float vertical() const { return axis_.y; }
     float speedX() const;
     float speedY() const;
+    float velocityX() const { return axis_.x * axisSpeedX; }  // per second
+    float velocityY() const { return axis_.y * axisSpeedY; }
     // Fed by input (pointer drag, keys, pad) or by the driver.
     void setInput(bool dragged, Vec2 axis);
     Vec2 dragOrigin;         // where the floating stick is drawn (canvas coords)

@@ -39,6 +39,7 @@ private:
     void handle(Engine& e, const SDL_Event& ev);
     void suspend(Engine& e);
     void resume(Engine& e);
+    void togglePause(Engine& e);
     void toggleFullscreen();
     void openControllers();
     void feedStick(Engine& e);
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<Painter> painter_;
     bool suspended_ = false;   // focus lost or minimised: nothing ticks
     bool waitClick_ = false;   // back again: the card waits for a press
+    bool playerPaused_ = false; // Esc, P or Start: the same stop, asked for
     bool pointerHeld_ = false;
     bool stickDriven_ = false; // our override is set on the engine
     StickInput stick_;
@@ -91,7 +93,18 @@ void SdlWindow::suspend(Engine& e) {
 void SdlWindow::resume(Engine& e) {
     waitClick_ = false;
     suspended_ = false;
+    playerPaused_ = false;
     e.audio().setMuted(false);
+}
+
+void SdlWindow::togglePause(Engine& e) {
+    if (suspended_ || waitClick_) {
+        resume(e);
+        return;
+    }
+    graceUntil_ = 0;  // asked for: no start-up grace
+    suspend(e);
+    playerPaused_ = true;
 }
 
 void SdlWindow::toggleFullscreen() {
@@ -120,7 +133,11 @@ void SdlWindow::feedStick(Engine& e) {
 }
 
 void SdlWindow::padButton(Engine& e, int b) {
-    if (waitClick_) {
+    if (b == SDL_CONTROLLER_BUTTON_START && !e.host().blocksInput()) {
+        togglePause(e);
+        return;
+    }
+    if (waitClick_ || playerPaused_) {
         if (b == SDL_CONTROLLER_BUTTON_A) resume(e);
         return;
     }
@@ -183,7 +200,7 @@ void SdlWindow::handle(Engine& e, const SDL_Event& ev) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (ev.button.button != SDL_BUTTON_LEFT) break;
-            if (waitClick_) {
+            if (waitClick_ || playerPaused_) {
                 resume(e);  // this press only wakes the game
                 break;
             }
@@ -209,8 +226,12 @@ void SdlWindow::handle(Engine& e, const SDL_Event& ev) {
                 toggleFullscreen();
                 break;  // the Enter of Alt+Enter goes nowhere else
             }
-            if (down && waitClick_ && (k == SDLK_RETURN || k == SDLK_SPACE)) {
+            if (down && (waitClick_ || playerPaused_) && (k == SDLK_RETURN || k == SDLK_SPACE)) {
                 resume(e);
+                break;
+            }
+            if (down && !ev.key.repeat && (k == SDLK_ESCAPE || k == SDLK_p) && !e.host().blocksInput()) {
+                togglePause(e);
                 break;
             }
             switch (k) {
@@ -271,7 +292,12 @@ void SdlWindow::drawOverlay(Engine& e, OverlayCanvas& c) {
         c.fillRect({0, 0}, {1080 * 3, 1920 * 3}, Color{0, 0, 0, 120});
         c.fillRect({0, 0}, {560, 200}, Color{238, 229, 208, 245});
         c.frameRect({0, 0}, {560, 200}, 8, Color{34, 28, 24, 255});
-        c.text(waitClick_ ? "點擊繼續" : "暫停", {0, 0}, 72, Color{34, 28, 24, 255});
+        if (playerPaused_ && !waitClick_) {
+            c.text("暫停", {0, 30}, 72, Color{34, 28, 24, 255});
+            c.text("按 Esc 或 P 繼續", {0, -55}, 36, Color{90, 74, 60, 255});
+        } else {
+            c.text(waitClick_ ? "點擊繼續" : "暫停", {0, 0}, 72, Color{34, 28, 24, 255});
+        }
     }
 }
 

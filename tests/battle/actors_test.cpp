@@ -33,7 +33,7 @@ TEST_F(HeroTest, MovesWithTheStickAndFaces) {
         eng::Vec3 before = role().gameObject().position();
         frames(1);
         eng::Vec3 after = role().gameObject().position();
-        const float step = 4 * engine->time().deltaTime;  // axis speed 4 x frame time
+        const float step = 4 * eng::Time::fixedDeltaTime;  // axis speed 4 x the fixed step
         EXPECT_NEAR(after.x - before.x, c.axis.x * step, 1e-4) << c.axis.x << "," << c.axis.y;
         EXPECT_NEAR(after.y - before.y, c.axis.y * step, 1e-4);
         EXPECT_EQ(role().sp_efx->flipX, c.faceRight);
@@ -46,6 +46,22 @@ TEST_F(HeroTest, MovesWithTheStickAndFaces) {
     EXPECT_TRUE(g->role_can_shoot);
     EXPECT_EQ(role().act_index, 10);
     EXPECT_EQ(role().sp_efx->current(), "dj");
+}
+
+// The same deflection covers the same ground in a second whatever the frame
+// rate (4 units a second at full deflection).
+TEST_F(HeroTest, SpeedDoesNotFollowTheFrameRate) {
+    for (int fps : {30, 60, 120, 144}) {
+        role().gameObject().setPosition({-2.5f, -1.8f, -6.8f});
+        engine->setJoystickOverride(eng::Vec2{0.6f, 0});
+        frames(1);  // dragging starts (the attack pose, if any, is cancelled)
+        float x0 = role().gameObject().position().x;
+        for (int i = 0; i < fps * 2; ++i) engine->frame(1.0 / fps);
+        float perSecond = (role().gameObject().position().x - x0) / 2;
+        EXPECT_NEAR(perSecond, 0.6f * 4, 0.6f * 4 * 0.02f) << fps << " fps";
+        engine->setJoystickOverride(std::nullopt);
+        frames(1);
+    }
 }
 
 TEST_F(HeroTest, TheCourtyardKeepsTheHeroIn) {

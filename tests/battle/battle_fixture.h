@@ -30,6 +30,7 @@ struct Params {
     int boss_hp = 2;
     int place = 8;
     int devide = 0;
+    int teach_seen = 1;
 };
 
 // A battle that neither spawns nor ends: no templates listed, no boss.
@@ -111,6 +112,7 @@ struct BattleTest : ::testing::Test {
         Logo::devide_index = p.devide;
         Logo::is_sound = 1;
         Logo::player_value = {1, 0, 1};  // no dodging unless a test asks
+        Logo::teach_index1 = p.teach_seen;  // the first battle's teach panel
     }
 
     // Loads "Game" and runs its first frame.

@@ -259,19 +259,168 @@ TEST_F(BattleTest, DebugOpenRevivesAtOnceAndALaterReportAgain) {
     EXPECT_FLOAT_EQ(g.role_wudi_time, 0);
 }
 
-TEST_F(BattleTest, RevivalAfterTheTargetWasReachedWinsAgain) {
+TEST_F(BattleTest, AFallAfterTheKillTargetIsNoDefeat) {
+    MyPlay::total_gold = 25;
     Params p;
     p.need_kill = 0;
-    Game& g = load(p);
+    load(p);
     frames(20);
     Logo::role_hp = 0;
-    frames(28);
+    frames(28);  // down, and past the 0.5 s that would end the battle
+    EXPECT_TRUE(role().in_dead);
+    EXPECT_FALSE(shown("ui_relive"));
+    frames(20);
+    EXPECT_TRUE(shown("ui_end"));
+    EXPECT_FALSE(shown("ui_relive"));
+    EXPECT_EQ(MyPlay::total_gold, 25);
+    EXPECT_EQ(hostCalls("ShowInterstitialAD"), 1);
+}
+
+// The hero's fall and the victory may come due in the same fixed tick, or a
+// few apart, on either side: one end, one panel, one interstitial, and once
+// the kill target is reached it is a victory. The fall is started `offset`
+// ticks from the one that makes the two coincide.
+TEST_F(BattleTest, FallAndVictoryInTheSameTickEndTheBattleOnce) {
+    Params p = emptyCourtyard();
+    p.need_kill = 1;
+    // Ticks from the kill to the victory panel, and from the fall to the
+    // revive panel, as the controller counts them.
+    const int toWin = ticksUntil(1.0f, true);
+    const int toLose = ticksUntil(0.5f, true) + 1;  // the hero sees its health one tick later
+    for (int offset = -4; offset <= 4; ++offset) {
+        SCOPED_TRACE("offset " + std::to_string(offset));
+        Game::resetClassState();
+        MyPlay::total_gold = 30;
+        engine->host().calls.clear();
+        Game& g = load(p);
+        quietHero();
+        g.role_wudi_state = false;
+        // Kill at tick 0; the fall begins so that both are due at tick toWin + offset.
+        g.game_kill_num = 1;
+        int fallAt = toWin - toLose + offset;
+        ASSERT_GE(fallAt, 0);
+        int ends = 0;
+        for (int t = 0; t < toWin + 60; ++t) {
+            if (t == fallAt) Logo::role_hp = 0;
+            frames(1);
+            ends = int(shown("ui_end")) + int(shown("ui_relive"));
+            if (ends) break;
+        }
+        frames(30);  // nothing more happens once it has ended
+        EXPECT_TRUE(shown("ui_end"));
+        EXPECT_FALSE(shown("ui_relive"));
+        EXPECT_TRUE(g.is_win);
+        EXPECT_EQ(hostCalls("ShowInterstitialAD"), 1);
+        EXPECT_EQ(MyPlay::total_gold, 30);
+        EXPECT_EQ(engine->prefs().getInt("total_gold", -1), -1);  // never written
+        engine->scene().findObject("btn_end")->get<eng::Button>()->press();
+        frames(1);
+        EXPECT_EQ(engine->scene().name(), "MyPlay");
+    }
+    // A fall before the target is reached is a defeat, and a victory that
+    // comes due later does not open a second panel.
+    Game::resetClassState();
+    engine->host().calls.clear();
+    Game& g = load(p);
+    quietHero();
+    g.role_wudi_state = false;
+    Logo::role_hp = 0;
+    frames(toLose);
     ASSERT_TRUE(shown("ui_relive"));
-    EXPECT_NE(Game::in_clear_state, 2);
+    g.game_kill_num = 1;
+    Game::in_clear_state = 1;
+    Game::counter_clear = 2;
+    g.dealEnd(true);
+    EXPECT_FALSE(shown("ui_end"));
+    EXPECT_EQ(hostCalls("ShowInterstitialAD"), 1);
+}
+
+TEST_F(BattleTest, RevivalAfterADefeatCanEndAgain) {
+    Params p = emptyCourtyard();
+    p.need_kill = 1;
+    Game& g = load(p);
+    quietHero();
+    g.role_wudi_state = false;
+    Logo::role_hp = 0;
+    frames(ticksUntil(0.5f, true) + 1);
+    ASSERT_TRUE(shown("ui_relive"));
     Game::DEBUG_OPEN = 1;
     g.btnRelive(1);
-    EXPECT_EQ(Game::in_clear_state, 0);
-    frames(52);
+    EXPECT_FALSE(shown("ui_relive"));
+    g.game_kill_num = 1;
+    frames(ticksUntil(1.0f, true));
+    EXPECT_TRUE(shown("ui_end"));
+    EXPECT_EQ(hostCalls("ShowInterstitialAD"), 2);
+}
+
+// A hero whose 力道 fell to 0 still deals 1; the attribute is not touched.
+TEST_F(BattleTest, NoStrengthStillHurts) {
+    Params p;
+    p.atk = 0;
+    Game& g = load(p);
+    EXPECT_EQ(g.game_role_atk, 1);
+    EXPECT_EQ(Logo::all_role_atk, 0);
+    Enemy* e = enemies().front();
+    e->beAttack(0, g.game_role_atk);
+    EXPECT_FLOAT_EQ(e->enemy_hp, 1);
+}
+
+// The first battle shows how to fight, with time stopped, until it is closed;
+// after that never again.
+TEST_F(BattleTest, TeachPanelOnTheFirstBattleOnly) {
+    Params p;
+    p.teach_seen = 0;
+    Game& g = load(p);
+    EXPECT_TRUE(shown("ui_teach"));
+    EXPECT_EQ(engine->time().timeScale, 0);
+    float shoot = g.counter_shoot;
+    frames(50);
+    EXPECT_FLOAT_EQ(g.counter_shoot, shoot);
+    EXPECT_EQ(g.game_enemy_max_num, 6);
+    engine->scene().findObject("btn_teach_close")->get<eng::Button>()->press();
+    EXPECT_FALSE(shown("ui_teach"));
+    EXPECT_EQ(engine->time().timeScale, 1);
+    EXPECT_EQ(Logo::teach_index1, 1);
+    EXPECT_EQ(engine->prefs().getInt("teach_index1", 0), 1);
+    // The next battle starts at once (the store keeps the 1).
+    engine->loadSceneNow("Game");
+    frames(1);
+    EXPECT_FALSE(shown("ui_teach"));
+    EXPECT_EQ(engine->time().timeScale, 1);
+}
+
+// The settings panel covers the courtyard: the fight stands still behind it
+// and goes on when it closes; an end panel's stop is left alone.
+TEST_F(BattleTest, SettingsPanelPausesTheFight) {
+    Game& g = load();
+    g.role_wudi_state = false;
+    engine->scene().findObject("btn_main_set")->get<eng::Button>()->press();
+    EXPECT_EQ(engine->time().timeScale, 0);
+    float shoot = g.counter_shoot;
+    eng::Vec3 e0 = enemies().front()->gameObject().position();
+    frames(100);
+    EXPECT_FLOAT_EQ(g.counter_shoot, shoot);
+    EXPECT_FLOAT_EQ(enemies().front()->gameObject().position().x, e0.x);
+    EXPECT_EQ(Logo::role_hp, 5);
+    // Two panels: the fight goes on only when the last one closes.
+    engine->scene().findObject("btn_main_set")->get<eng::Button>()->press();
+    frames(1);
+    ASSERT_EQ(g.other_layer->children().size(), 2u);
+    g.other_layer->children()[1]->get<SetLayer>()->btnClose();
+    frames(2);
+    EXPECT_EQ(engine->time().timeScale, 0);
+    g.other_layer->children()[0]->get<SetLayer>()->btnClose();
+    frames(2);
+    EXPECT_EQ(engine->time().timeScale, 1);
+    frames(5);
+    EXPECT_GT(g.counter_shoot, shoot);
+    // Opened over the victory panel and closed: time stays stopped.
+    g.dealEnd(true);
+    engine->scene().findObject("btn_main_set")->get<eng::Button>()->press();
+    frames(1);
+    g.other_layer->children()[0]->get<SetLayer>()->btnClose();
+    frames(2);
+    EXPECT_EQ(engine->time().timeScale, 0);
     EXPECT_TRUE(shown("ui_end"));
 }
 

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 
 #include "render_util.h"
@@ -74,6 +75,13 @@ struct WindowRig {
             ev.button.y = int(px.y);
             SDL_PushEvent(&ev);
         }
+    }
+    void pushPadButton(Uint8 button) {
+        SDL_Event ev{};
+        ev.type = SDL_CONTROLLERBUTTONDOWN;
+        ev.cbutton.button = button;
+        ev.cbutton.state = SDL_PRESSED;
+        SDL_PushEvent(&ev);
     }
     void pushKey(SDL_Keycode k, bool down, Uint16 mod = 0) {
         SDL_Event ev{};
@@ -158,6 +166,69 @@ TEST(RenderWindow, FocusLossPausesUntilAClickOnTheCardAndAltEnterPressesNothing)
     EXPECT_LT(gameAtResume - gameAtPause, 0.15);        // the pause was not game time
     EXPECT_LT(e.time().realtimeSinceStartup, wallNow() - wallStart - 0.4);
     EXPECT_FLOAT_EQ(e.time().timeScale, 1);             // the game's own pause is untouched
+}
+
+// Esc, P and a controller's Start stop the game (the card says 暫停) and the
+// same keys, or a click on the card, let it go on; no frame runs meanwhile.
+TEST(RenderWindow, EscPAndStartPauseAndResume) {
+    WindowRig w;
+    if (!w.e->window()) GTEST_SKIP() << "no dummy video driver";
+    Engine& e = *w.e;
+    struct Pause {
+        std::function<void(WindowRig&)> stop, go;
+    };
+    auto key = [](SDL_Keycode k) {
+        return [k](WindowRig& r) {
+            r.pushKey(k, true);
+            r.pushKey(k, false);
+        };
+    };
+    std::vector<Pause> pauses = {
+        {key(SDLK_ESCAPE), key(SDLK_ESCAPE)},
+        {key(SDLK_p), key(SDLK_p)},
+        {[](WindowRig& r) { r.pushPadButton(SDL_CONTROLLER_BUTTON_START); },
+         [](WindowRig& r) { r.pushPadButton(SDL_CONTROLLER_BUTTON_START); }},
+        {key(SDLK_p), [](WindowRig& r) { r.pushClick({-250, -600}); }},  // the click only wakes
+    };
+    size_t i = 0;
+    bool paused = false;
+    uint64_t framesAt = 0;
+    double wallAt = 0;
+    std::vector<uint64_t> framesDuring;
+    std::vector<double> wallDuring;
+    SDL_TimerID timer = 0;
+    static std::function<void()> goLater;
+    e.addFrameHook([&] {
+        if (e.time().realtimeSinceStartup > 10) e.quit();
+        if (paused) {  // the first frame after the pause
+            paused = false;
+            framesDuring.push_back(e.time().frameCount - framesAt);
+            wallDuring.push_back(wallNow() - wallAt);
+            if (++i == pauses.size()) e.quit();
+            return;
+        }
+        if (i >= pauses.size() || e.time().realtimeSinceStartup < 0.3) return;
+        paused = true;
+        framesAt = e.time().frameCount;
+        wallAt = wallNow();
+        pauses[i].stop(w);
+        goLater = [&w, go = pauses[i].go] { go(w); };
+        timer = SDL_AddTimer(
+            250, [](Uint32, void*) -> Uint32 {
+                goLater();
+                return 0;
+            },
+            nullptr);
+    });
+    e.window()->run(e);
+    SDL_RemoveTimer(timer);
+    ASSERT_EQ(framesDuring.size(), pauses.size());
+    for (size_t k = 0; k < pauses.size(); ++k) {
+        EXPECT_EQ(framesDuring[k], 1u) << "pause " << k;  // only the frame that resumed
+        EXPECT_GE(wallDuring[k], 0.2) << "pause " << k;
+    }
+    EXPECT_EQ(w.leftClicks, 0);
+    EXPECT_FLOAT_EQ(e.time().timeScale, 1);  // the game's own pause is untouched
 }
 
 TEST(RenderWindow, KeysAndAHotPluggedControllerDriveTheStickAndTheMenus) {

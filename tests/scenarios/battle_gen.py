@@ -53,6 +53,15 @@ def start(g, header):
     g.lines += header
     for cmd in journey():
         g.send(cmd)
+    # The first battle opens with how to fight, time stopped until it closes.
+    g.expect("ui.ui_teach.visible", "true")
+    g.expect("time_scale", 0)
+    g.send("wait 1")
+    g.expect("game.game_enemy_max_num", 6)
+    g.send("tap btn_teach_close")
+    g.expect("ui.ui_teach.visible", "false")
+    g.expect("time_scale", 1)
+    g.expect("prefs.teach_index1", 1)
     d = g.dump()
     g.expect("ui.txt_alive.text", '"10 / 10"')
     g.expect("ui.txt_hp.text", f'"x {d["logo"]["role_max_hp"]}"')

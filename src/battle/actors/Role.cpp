@@ -111,7 +111,9 @@ void Role::fixedUpdate() {
     g->role_can_shoot = false;
     eng::GameObject& me = gameObject();
     eng::Vec3 p = me.position();
-    me.setPosition({p.x + joysk->speedX(), p.y + joysk->speedY(), p.z});
+    // Per fixed step, so a second of deflection covers the same ground at any
+    // frame rate.
+    me.setPosition({p.x + joysk->velocityX() * dt, p.y + joysk->velocityY() * dt, p.z});
     turnLeft(joysk->horizontal() >= 0);
     if (act_index != 0) {
         play("xz", false);

@@ -78,6 +78,11 @@ public:
     int relive_index = 0;
     int buy_free_index = 0;
     int temp_get_exp = 0;
+    // Our own: an end panel is up (one end per battle until a revival), and
+    // the fight was stopped because a panel covers the courtyard.
+    bool end_decided = false;
+    bool panel_pause = false;
+    eng::Ref<eng::GameObject> set_panel;  // the last settings panel opened (listed a frame later)
 
     // --- class-level battle state ---
     static int DEBUG_OPEN;
@@ -186,4 +191,5 @@ private:
     void tickCompanions(float dt);
     void tickStates(float dt);
     void helpPlay(int i, const std::string& clip, bool once);
+    bool courtyardCovered() const;
 };

@@ -10,6 +10,13 @@
 using eng::E;
 
 void Game::dealEnd(bool t_win) {
+    // One end per battle: the first decided stands (a fall and the victory
+    // can come due in the same fixed tick), and a battle whose kill target
+    // has been reached is never lost.
+    if (end_decided) return;
+    if (!t_win && game_kill_num >= Logo::game_need_kill) return;
+    end_decided = true;
+    panel_pause = false;
     is_win = t_win;
     E().time().timeScale = 0;
     if (t_win) {
@@ -43,6 +50,7 @@ void Game::btnRelive(int index) {
 }
 
 void Game::gameRelive() {
+    end_decided = false;
     in_clear_state = 0;
     E().time().timeScale = 1;
     if (ui_relive) ui_relive->setActive(false);
@@ -75,6 +83,12 @@ void Game::btnMain(int index) {
         gameObject().scene().instantiate("Pre/set_layer", other_layer.get(), {0, 0, 0}, 0);
     if (o)
         if (auto* s = o->get<SetLayer>()) s->target_as = as_bg;
+    // The fight stops now, not a frame later; update() resumes it on close.
+    if (o) set_panel = eng::Ref<eng::GameObject>(o);
+    if (o && E().time().timeScale > 0) {
+        panel_pause = true;
+        E().time().timeScale = 0;
+    }
 }
 
 void Game::makeGameTS(const std::string& t_str) {
@@ -94,4 +108,8 @@ void Game::btnGameTS_close() {
 void Game::btnTeach_close() {
     E().time().timeScale = 1;
     if (ui_teach) ui_teach->setActive(false);
+    if (Logo::teach_index1 == 0) {
+        Logo::teach_index1 = 1;
+        E().prefs().setInt("teach_index1", 1);
+    }
 }

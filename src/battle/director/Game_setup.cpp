@@ -94,7 +94,9 @@ void Game::awake() {
     // The tween library needs no set-up of its own.
     level_second_kill = level_du = level_baoji = level_wudi = 0;
     temp_add_enemy = 4;
-    game_role_atk = Logo::all_role_atk;
+    // A hero whose 力道 fell to 0 still hurts: with 0 every hit would deal 0
+    // and the battle could only be lost. The attribute itself stays as it is.
+    game_role_atk = std::max(1, Logo::all_role_atk);
     show(sp_role, false);
     show(ui_layer, false);
     show(ui_talk, false);
@@ -158,9 +160,39 @@ void Game::start() {
     refrushHp();
     show(sp_role, true);
     show(ui_layer, true);
+    // The first battle tells how to fight, with time stopped until the panel
+    // is closed; closing it records that it was seen.
+    if (Logo::teach_index1 == 0 && ui_teach) {
+        show(ui_teach, true);
+        E().time().timeScale = 0;
+    }
 }
 
-void Game::update() { lastTime = E().time().realtimeSinceStartup; }
+bool Game::courtyardCovered() const {
+    if (set_panel && set_panel->activeSelf()) return true;
+    for (const eng::Ref<eng::GameObject>& layer : {other_layer, other2_layer}) {
+        if (!layer) continue;
+        for (eng::GameObject* c : layer->children())
+            if (c->alive() && c->activeSelf()) return true;
+    }
+    return E().host().blocksInput();
+}
+
+void Game::update() {
+    lastTime = E().time().realtimeSinceStartup;
+    // While a panel covers the courtyard (settings, a host card) the fight
+    // stands still; it goes on when the last one closes. A pause the battle
+    // made for itself (an end, the teach or tip panel) is left alone.
+    const bool covered = courtyardCovered();
+    eng::Time& t = E().time();
+    if (covered && !panel_pause && t.timeScale > 0) {
+        panel_pause = true;
+        t.timeScale = 0;
+    } else if (!covered && panel_pause) {
+        panel_pause = false;
+        if (t.timeScale <= 0 && !end_decided) t.timeScale = 1;
+    }
+}
 
 void Game::onDestroy() {
     // instance is a Ref: it reads as none from here on by itself.
