@@ -1,11 +1,28 @@
 #include "content/content.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "content/battle_fx.h"
+#include "engine/text_layout.h"
 
 namespace content {
 
+void loadWordList(const std::string& assetsDir) {
+    const std::string path = assetsDir + "/text/words.txt";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        eng::log("text: cannot read " + path + "; lines break at any character");
+        return;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    eng::text::setWordList(eng::text::Lexicon::parse(all.str()));
+}
+
 void registerAll(eng::Engine& e) {
     e.pictures().scan(e.options().assetsDir + "/pictures");
+    loadWordList(e.options().assetsDir);
     registerRigs(e);
     registerTitleScene(e);
     registerMapScene(e);

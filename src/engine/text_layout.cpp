@@ -1,6 +1,8 @@
 #include "text_layout.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 namespace eng::text {
 
@@ -72,7 +74,35 @@ bool noLineEnd(char32_t c) {
     return set.find(c) != std::u32string::npos;
 }
 
+Lexicon::Lexicon(const std::vector<std::string>& words) {
+    for (const auto& w : words) {
+        std::u32string u = decodeUtf8(w);
+        if (u.size() < 2) continue;  // a single character is never split anyway
+        maxLen_ = std::max(maxLen_, u.size());
+        words_.insert(std::move(u));
+    }
+}
+
+Lexicon Lexicon::parse(std::string_view text) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i <= text.size()) {
+        size_t nl = text.find('\n', i);
+        std::string_view line = text.substr(i, nl == std::string_view::npos ? std::string_view::npos : nl - i);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+        if (!line.empty() && line.front() != '#') words.emplace_back(line);
+        if (nl == std::string_view::npos) break;
+        i = nl + 1;
+    }
+    return Lexicon(words);
+}
+
 namespace {
+
+Lexicon& currentWords() {
+    static Lexicon words;
+    return words;
+}
 
 // Latin letters, digits and what holds a word or number together ("-12", "3.5", "x2").
 bool isWordChar(char32_t c) {
@@ -83,46 +113,113 @@ bool isWordChar(char32_t c) {
 
 bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
 
+// Brackets whose phrase is kept on one line when it fits (not quotes: a
+// quoted speech is often longer than a line).
+char32_t closerOf(char32_t c) {
+    switch (c) {
+        case U'（': return U'）';
+        case U'(': return U')';
+        case U'《': return U'》';
+        case U'〈': return U'〉';
+        case U'【': return U'】';
+        case U'〔': return U'〕';
+        default: return 0;
+    }
+}
+
 struct Atom {
     std::u32string text;
     bool space = false;
+    std::vector<Atom> parts;  // a bracketed phrase: the atoms it opens into when it is wider than a line
 };
 
-// Pieces that must stay together: a word, a single character, or a space;
-// then glued so no line starts or ends with a forbidden mark.
-std::vector<Atom> atomsOf(const std::u32string& p) {
-    std::vector<Atom> units;
-    size_t i = 0;
-    while (i < p.size()) {
-        char32_t c = p[i];
-        if (isWordChar(c)) {
+// The pieces of `p` in order: Latin words, words of the list, single
+// characters and spaces. Among the readings, the one with the fewest pieces
+// (ties: the longest first piece).
+std::vector<std::u32string> piecesOf(const std::u32string& p, const Lexicon& words) {
+    const size_t n = p.size();
+    std::vector<size_t> cost(n + 1, 0), step(n + 1, 1);
+    for (size_t i = n; i-- > 0;) {
+        if (isWordChar(p[i])) {
             size_t j = i;
-            while (j < p.size() && isWordChar(p[j])) ++j;
-            units.push_back({p.substr(i, j - i), false});
-            i = j;
-        } else {
-            units.push_back({std::u32string(1, c), isSpace(c)});
-            ++i;
+            while (j < n && isWordChar(p[j])) ++j;
+            step[i] = j - i;
+            cost[i] = 1 + cost[j];
+            continue;
+        }
+        step[i] = 1;
+        cost[i] = 1 + cost[i + 1];
+        for (size_t len = 2; len <= std::min(words.maxLength(), n - i); ++len) {
+            if (1 + cost[i + len] <= cost[i] && words.contains(std::u32string_view(p).substr(i, len))) {
+                step[i] = len;
+                cost[i] = 1 + cost[i + len];
+            }
         }
     }
+    std::vector<std::u32string> out;
+    for (size_t i = 0; i < n; i += step[i]) out.push_back(p.substr(i, step[i]));
+    return out;
+}
+
+// Pieces glued so no line starts or ends with a forbidden mark, then the
+// atoms of each bracketed phrase gathered into one.
+std::vector<Atom> atomsOf(const std::u32string& p, const Lexicon& words) {
     std::vector<Atom> atoms;
     bool glueNext = false;  // the previous atom ends with an opening bracket
-    for (auto& u : units) {
-        bool attachBack = !atoms.empty() && !u.space && !atoms.back().space &&
-                          (glueNext || noLineStart(u.text.front()));
+    for (auto& u : piecesOf(p, words)) {
+        bool space = u.size() == 1 && isSpace(u[0]);
+        bool attachBack = !atoms.empty() && !space && !atoms.back().space &&
+                          (glueNext || noLineStart(u.front()));
         if (attachBack) {
-            atoms.back().text += u.text;
+            atoms.back().text += u;
         } else {
-            atoms.push_back(u);
+            atoms.push_back({u, space, {}});
         }
-        glueNext = !u.space && noLineEnd(u.text.back());
+        glueNext = !space && noLineEnd(u.back());
     }
-    return atoms;
+    std::vector<Atom> out;
+    for (size_t i = 0; i < atoms.size(); ++i) {
+        // The phrase runs from the atom an opening bracket starts to the one
+        // holding its closer; an unclosed bracket gathers nothing.
+        const std::u32string& t = atoms[i].text;
+        size_t at = t.find_first_not_of(U"「『“‘");
+        char32_t open = at == std::u32string::npos ? 0 : t[at];
+        char32_t close = closerOf(open);
+        size_t end = atoms.size();
+        if (close) {
+            int depth = 0;
+            for (size_t j = i; j < atoms.size() && end == atoms.size(); ++j) {
+                for (size_t k = (j == i ? at : 0); k < atoms[j].text.size(); ++k) {
+                    char32_t c = atoms[j].text[k];
+                    if (c == open) ++depth;
+                    if (c == close && --depth == 0) {
+                        end = j;
+                        break;
+                    }
+                }
+            }
+        }
+        if (end == atoms.size() || end == i) {
+            out.push_back(std::move(atoms[i]));
+            continue;
+        }
+        Atom group;
+        for (size_t j = i; j <= end; ++j) {
+            group.text += atoms[j].text;
+            group.parts.push_back(std::move(atoms[j]));
+        }
+        out.push_back(std::move(group));
+        i = end;
+    }
+    return out;
 }
 
 }  // namespace
 
-std::vector<std::string> breakLines(std::string_view s, float maxWidth, const Measure& measure) {
+void setWordList(Lexicon words) { currentWords() = std::move(words); }
+const Lexicon& wordList() { return currentWords(); }
+
+std::vector<std::string> breakLines(std::string_view s, float maxWidth, const Measure& measure, const Lexicon& words) {
     std::vector<std::string> lines;
     std::u32string all = decodeUtf8(s);
     size_t start = 0;
@@ -142,7 +239,18 @@ std::vector<std::string> breakLines(std::string_view s, float maxWidth, const Me
                 line.clear();
                 any = true;
             };
-            for (auto& a : atomsOf(para)) {
+            std::vector<Atom> atoms = atomsOf(para, words);
+            for (size_t k = 0; k < atoms.size(); ++k) {
+                if (!atoms[k].parts.empty() && width(atoms[k].text) > maxWidth) {
+                    // A phrase longer than a whole line breaks where its own words allow.
+                    std::vector<Atom> parts = std::move(atoms[k].parts);
+                    atoms.erase(atoms.begin() + static_cast<std::ptrdiff_t>(k));
+                    atoms.insert(atoms.begin() + static_cast<std::ptrdiff_t>(k), std::make_move_iterator(parts.begin()),
+                                 std::make_move_iterator(parts.end()));
+                    --k;
+                    continue;
+                }
+                const Atom& a = atoms[k];
                 if (a.space && line.empty() && any) continue;  // no leading space after a soft break
                 std::u32string cand = line + a.text;
                 if (width(cand) <= maxWidth || line.empty()) {

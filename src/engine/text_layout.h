@@ -1,12 +1,15 @@
-// Line breaking for UI and world texts. Chinese runs without spaces break at
-// any character; Latin words and numbers stay whole; closing punctuation never
-// starts a line and opening brackets never end one. Pure functions: the width
-// of a piece of text comes from a callback, so tests need no font.
+// Line breaking for UI and world texts. Chinese runs without spaces break
+// between the words of a word list (any character where no word covers it);
+// Latin words and numbers stay whole; closing punctuation never starts a line
+// and opening brackets never end one; a bracketed phrase stays on one line
+// when it fits there. Pure functions: the width of a piece of text comes from
+// a callback, so tests need no font.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace eng::text {
@@ -20,9 +23,33 @@ bool noLineEnd(char32_t c);    // 「『（【 and their kin
 
 using Measure = std::function<float(std::string_view utf8)>;
 
+// Words a line must not end inside. Where several readings overlap, the one
+// with the fewest pieces wins.
+class Lexicon {
+public:
+    Lexicon() = default;
+    explicit Lexicon(const std::vector<std::string>& words);
+    // One word a line; blank lines and lines starting with '#' are skipped.
+    static Lexicon parse(std::string_view text);
+    bool contains(std::u32string_view w) const { return words_.count(std::u32string(w)) != 0; }
+    size_t maxLength() const { return maxLen_; }
+    size_t size() const { return words_.size(); }
+    bool empty() const { return words_.empty(); }
+
+private:
+    std::unordered_set<std::u32string> words_;
+    size_t maxLen_ = 0;
+};
+
+// The word list every text is broken with unless given another; the game
+// hands its own in at start-up. Empty until then.
+void setWordList(Lexicon words);
+const Lexicon& wordList();
+
 // Lines of `s` no wider than `maxWidth` where the rules allow (a single
 // unbreakable piece wider than the line is split by character). maxWidth <= 0
 // only honours explicit '\n'. Spaces at a soft break are dropped.
-std::vector<std::string> breakLines(std::string_view s, float maxWidth, const Measure& measure);
+std::vector<std::string> breakLines(std::string_view s, float maxWidth, const Measure& measure,
+                                    const Lexicon& words = wordList());
 
 }  // namespace eng::text

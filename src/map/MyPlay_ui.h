@@ -30,8 +30,8 @@ inline void setText(const eng::Ref<eng::Text>& t, const std::string& s) {
     eng::Text* p = t.get();
     if (!p) return;
     p->text = s;
-    // A text written on its own sheet (the info text) keeps clear of its rim.
-    if (auto* sheet = p->gameObject().get<eng::Image>()) fitLabel(*p, sheet->size.x - 100);
+    // A text written on its own sheet (the info text) fills it, clear of its rim.
+    if (auto* sheet = p->gameObject().get<eng::Image>()) p->size.x = sheet->size.x - 100;
 }
 // The label of a button: its child text "txt", fitted to the button.
 inline void setLabel(const eng::Ref<eng::GameObject>& btn, const std::string& s) {

@@ -95,3 +95,52 @@ TEST(TextFont, KaiFaceWithTraditionalFormsCoversTheGamesTexts) {
     for (char32_t c : decodeUtf8("江湖路崑崙崆峒武當少林銀子根骨力道內力輕功點擊繼續秒杀枪没子弹全属性，。、「」！？：-0123456789"))
         EXPECT_TRUE(TTF_GlyphIsProvided32(font, c)) << encodeUtf8(std::u32string(1, c));
 }
+
+namespace {
+
+struct WordCase {
+    const char* text;
+    float width;
+    std::vector<std::string> lines;
+    const char* why;
+};
+
+}  // namespace
+
+TEST(TextLineBreak, WordsOfTheListStayWhole) {
+    const Lexicon words({"石壁", "小人", "武功", "圖譜", "上山", "山討", "討教", "交錢", "通過", "扣除", "身上", "所有",
+                         "銀子", "設定"});
+    const WordCase cases[] = {
+        {"石壁上刻著小人", 6, {"石壁上刻著", "小人"}, "a word moves to the next line whole"},
+        {"一套武功圖譜", 5, {"一套武功", "圖譜"}, "the break falls between two words"},
+        {"上山討教", 3, {"上山", "討教"}, "the reading with the fewest pieces wins over a longer first match"},
+        {"打開設定。", 3, {"打開", "設定。"}, "a closing mark still travels with the word before it"},
+        {"交錢通過（扣除身上所有銀子）", 10, {"交錢通過", "（扣除身上所有銀子）"},
+         "a bracketed phrase that fits on a line is not split"},
+        {"交錢通過（扣除身上所有銀子）", 8, {"交錢通過（扣除", "身上所有銀子）"},
+         "a phrase longer than a line breaks between its words"},
+        {"交錢（扣除）通過", 4, {"交錢", "（扣除）", "通過"}, "words after the phrase go on as usual"},
+        {"小人小人小人", 1, {"小", "人", "小", "人", "小", "人"}, "a word wider than the line is split by character"},
+    };
+    for (const WordCase& c : cases) {
+        EXPECT_EQ(breakLines(c.text, c.width, fakeWidth, words), c.lines) << c.why << ": " << c.text;
+    }
+    // Without the list the same text breaks at any character.
+    EXPECT_EQ(breakLines("石壁上刻著小人", 6, fakeWidth, Lexicon()),
+              (std::vector<std::string>{"石壁上刻著小", "人"}));
+}
+
+TEST(TextLineBreak, WordListFileAndDefault) {
+    Lexicon l = Lexicon::parse("# comment\r\n小人\r\n\r\n洞口  \n字\n輕功");
+    EXPECT_EQ(l.size(), 2u + 1u) << "comments, blanks and single characters are skipped, blanks trimmed";
+    EXPECT_TRUE(l.contains(U"洞口"));
+    EXPECT_TRUE(l.contains(U"輕功"));
+    EXPECT_FALSE(l.contains(U"字"));
+    EXPECT_EQ(l.maxLength(), 2u);
+
+    // The list handed in at start-up is what every text breaks with.
+    Lexicon before = wordList();
+    setWordList(Lexicon({"洞口"}));
+    EXPECT_EQ(breakLines("在洞口喊", 2, fakeWidth), (std::vector<std::string>{"在", "洞口", "喊"}));
+    setWordList(before);
+}
