@@ -58,10 +58,11 @@ const char* const kNeedsDisplay =
 }  // namespace
 
 std::string usage() {
-    return "usage: jianghu [--headless] [--script FILE|-] [--save-dir DIR] [--seed N]\n"
+    return "usage: jianghu [--version] [--headless] [--script FILE|-] [--save-dir DIR] [--seed N]\n"
            "               [--date YYYY-MM-DD] [--size WxH] [--host none|script|desktop]\n"
            "               [--autoplay] [--seconds N] [--exit-after-first-frame]\n"
            "               [--check-tables [DIR]]\n"
+           "  --version         print the version and exit\n"
            "  --headless        no window, no audio device (needs no display)\n"
            "  --script FILE     drive the game with a script; - reads standard input\n"
            "  --save-dir DIR    keep the preferences file in DIR\n"
@@ -108,6 +109,9 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& o, std::string& 
         if (opt == "--help" || opt == "-h") {
             if (!flag()) return false;
             o.help = true;
+        } else if (opt == "--version") {
+            if (!flag()) return false;
+            o.version = true;
         } else if (opt == "--headless") {
             if (!flag()) return false;
             o.headless = true;
@@ -196,12 +200,14 @@ std::string findAssetsDir() {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (const char* env = std::getenv("JH_ASSETS_DIR"); env && *env) return env;
+    // Installed (/usr/games/jianghu finds /usr/share/games/jianghu) before the
+    // source tree, so a package unpacked anywhere uses its own assets.
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    fs::path installed = exe.parent_path().parent_path() / "share" / "games" / "jianghu";
+    if (!ec && fs::is_directory(installed, ec)) return installed.string();
 #ifdef JH_ASSETS_DIR
     if (fs::is_directory(JH_ASSETS_DIR, ec)) return JH_ASSETS_DIR;
 #endif
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    fs::path installed = exe.parent_path().parent_path() / "share" / "jianghu";
-    if (!ec && fs::is_directory(installed, ec)) return installed.string();
 #ifdef JH_ASSETS_DIR
     return JH_ASSETS_DIR;
 #else
@@ -212,6 +218,10 @@ std::string findAssetsDir() {
 int run(const CliOptions& opts, const Content& content) {
     if (opts.help) {
         std::cout << usage();
+        return 0;
+    }
+    if (opts.version) {
+        std::cout << "jianghu " << JH_VERSION << "\n";
         return 0;
     }
     const std::string assets = findAssetsDir();

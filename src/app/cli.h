@@ -18,6 +18,7 @@ namespace app {
 
 struct CliOptions {
     bool help = false;
+    bool version = false;
     bool headless = false;
     std::optional<std::string> script;  // "-" reads standard input
     std::string saveDir;
@@ -36,8 +37,8 @@ struct CliOptions {
 bool parseCli(const std::vector<std::string>& args, CliOptions& out, std::string& error);
 std::string usage();
 
-// The packaged assets folder: $JH_ASSETS_DIR, else the source tree's assets
-// folder when it exists, else <prefix>/share/jianghu beside the binary.
+// The packaged assets folder: $JH_ASSETS_DIR, else <prefix>/share/games/jianghu
+// beside the installed binary, else the source tree's assets folder.
 std::string findAssetsDir();
 
 struct Content {

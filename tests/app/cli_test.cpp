@@ -35,6 +35,9 @@ TEST(Cli, AcceptsTheDocumentedOptions) {
     EXPECT_TRUE(o.autoplay);
     EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
 
+    ASSERT_TRUE(parse({"--version"}, o, err)) << err;
+    EXPECT_TRUE(o.version);
+
     ASSERT_TRUE(parse({"--check-tables"}, o, err));
     EXPECT_TRUE(o.checkTables);
     EXPECT_EQ(o.tablesDir, "");

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Builds the libraries of the web build (SDL2, FreeType, SDL2_ttf, SDL2_image,
+# SDL2_mixer, Box2D) with Emscripten from Debian's own source packages, once,
+# into a cache folder keyed by the versions; later runs reuse it.
+# Usage: scripts/web-libs.sh            prints the prefix folder on its last line
+# Environment: JH_WEB_CACHE (default ~/.cache/jianghu-web), JH_WEB_JOBS (default nproc).
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+export NODE_PATH=/usr/share/nodejs   # emcc's optimiser needs Debian's acorn
+
+emver=$(dpkg-query -W -f='${Version}' emscripten)
+# Bump when the recipe below changes, so an old cache is not reused.
+recipe=3
+key="em${emver%%~*}-sdl2.26.5-ttf2.20.1-ft2.12.1-img2.6.3-mix2.6.2-b2d2.4.1-r${recipe}"
+cache=${JH_WEB_CACHE:-$HOME/.cache/jianghu-web}
+prefix=$cache/$key
+jobs=${JH_WEB_JOBS:-$(nproc 2>/dev/null || echo 2)}
+if [ -f "$prefix/.done" ]; then
+  echo "$prefix"
+  exit 0
+fi
+work=$cache/work-$key
+mkdir -p "$work"
+log=$work/build.log
+: >"$log"
+say() { echo "web-libs: $*" >&2; }
+run() { "$@" >>"$log" 2>&1 || { say "failed: $* (see $log)"; tail -30 "$log" >&2; exit 1; }; }
+
+# Debian's source packages, through an apt configuration of our own (the
+# system's sources stay as they are). The archive is the one the system uses.
+src=$work/src
+if [ ! -f "$src/.fetched" ]; then
+  say "fetching Debian source packages"
+  uri=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
+  [ -n "$uri" ] || uri=$(sed -n 's/^deb \(http[^ ]*\) .*/\1/p' /etc/apt/sources.list 2>/dev/null | head -1)
+  [ -n "$uri" ] || { say "cannot find the Debian archive in the system's apt sources"; exit 1; }
+  suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  apt=$work/apt
+  mkdir -p "$apt/parts" "$apt/lists/partial" "$src"
+  printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+    "$uri" "$suite" >"$apt/parts/src.sources"
+  aptopts=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt/parts"
+           -o Dir::State::Lists="$apt/lists" -o Debug::NoLocking=1)
+  run apt-get "${aptopts[@]}" update
+  (cd "$src" && run apt-get "${aptopts[@]}" source --download-only \
+      libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer freetype box2d)
+  touch "$src/.fetched"
+fi
+
+# Unpack an upstream tarball (Debian's own patches are for the Debian build).
+unpack() {  # unpack NAME GLOB -> prints the folder
+  local dir=$work/$1
+  if [ ! -d "$dir" ]; then
+    local tar
+    tar=$(ls "$src"/$2 | head -1)
+    mkdir -p "$dir"
+    tar -xf "$tar" -C "$dir" --strip-components=1
+  fi
+  echo "$dir"
+}
+
+emcm() {  # emcm SOURCE-DIR NAME [cmake args]
+  local s=$1 n=$2
+  shift 2
+  say "building $n"
+  rm -rf "$work/build-$n"
+  run emcmake cmake -S "$s" -B "$work/build-$n" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+      -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+      -DBUILD_SHARED_LIBS=OFF "$@"
+  run cmake --build "$work/build-$n" -j "$jobs"
+  run cmake --install "$work/build-$n"
+}
+
+mkdir -p "$prefix"
+emcm "$(unpack sdl2 'libsdl2_*.orig.tar.*')" sdl2 \
+  -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+emcm "$(unpack freetype 'freetype_*.orig.tar.*')" freetype \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BROTLI=ON
+emcm "$(unpack ttf 'libsdl2-ttf_*.orig.tar.*')" ttf \
+  -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" \
+  -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+emcm "$(unpack image 'libsdl2-image_*.orig.tar.*')" image \
+  -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+  -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF \
+  -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
+  -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+  -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
+emcm "$(unpack mixer 'libsdl2-mixer_*.orig.tar.*')" mixer \
+  -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_WAVE=ON \
+  -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
+  -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVPACK=OFF
+emcm "$(unpack box2d 'box2d_*.orig.tar.*')" box2d \
+  -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_DOCS=OFF
+# nlohmann-json is header-only: Debian's installed header, copied so the web
+# build never reaches into the host's /usr/include.
+mkdir -p "$prefix/include"
+cp -r /usr/include/nlohmann "$prefix/include/"
+touch "$prefix/.done"
+say "libraries ready in $prefix"
+echo "$prefix"
