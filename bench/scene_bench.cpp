@@ -1,8 +1,8 @@
 // Each scene's load through the real content, and the fourteen tables.
 //   build/bench/scene_bench
 // MapLoadWithTables: from the load of "MyPlay" until its controller has read
-// all fourteen tables. The reads chain one file a frame, so it is timed as
-// frames run back to back (the CPU cost), not as wall time at 60 fps.
+// all fourteen tables (each read is issued by the completion of the one
+// before; the frame follows the chain, so the count of frames is reported too).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -166,8 +166,11 @@ void Engine::frame(double realDt) {
     // Headless frames take no real time, so a read issued in one frame is
     // finished before the next one starts, as local reads are within a frame
     // on a device: runs stay the same from one machine to another.
+    // A chain of reads (the map's fourteen tables) is followed to its end in
+    // the same frame: headless for as long as it takes, in a window for a few
+    // milliseconds of the frame at most (local reads take a fraction of one).
     if (opts_.headless) files_.waitAll();
-    files_.deliver();
+    files_.deliver(opts_.headless ? std::chrono::microseconds(-1) : std::chrono::microseconds(4000));
     host_->update(float(realDt));
     for (size_t i = 0; i < frameHooks_.size(); ++i) {
         auto hook = frameHooks_[i];  // a hook may add hooks

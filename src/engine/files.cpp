@@ -1,5 +1,5 @@
 // File reader by URL: one background thread per read, completions run on the
-// main thread from deliver().
+// main thread from deliver(), in the order the reads were issued.
 #include <atomic>
 #include <cctype>
 #include <filesystem>
@@ -58,7 +58,7 @@ bool readWhole(const std::string& path, std::string& data) {
 }  // namespace
 
 FileReader::~FileReader() {
-    std::vector<std::shared_ptr<Job>> jobs;
+    std::deque<std::shared_ptr<Job>> jobs;
     {
         std::lock_guard<std::mutex> lk(mu_);
         jobs.swap(jobs_);
@@ -75,32 +75,45 @@ void FileReader::read(const std::string& url, std::function<void(bool ok, std::s
         log("files: cannot read '" + url + "' (only file:// URLs of absolute paths)");
         job->finished = true;
     } else {
-        job->thread = std::thread([job, path] {
+        job->thread = std::thread([this, job, path] {
             job->ok = readWhole(path, job->data);
             if (!job->ok) job->data.clear();
-            job->finished.store(true, std::memory_order_release);
+            {
+                // Under the lock, so deliver() cannot miss the wake-up.
+                std::lock_guard<std::mutex> lk(mu_);
+                job->finished.store(true, std::memory_order_release);
+            }
+            doneCv_.notify_all();
         });
     }
     std::lock_guard<std::mutex> lk(mu_);
     jobs_.push_back(std::move(job));
 }
 
-void FileReader::deliver() {
-    std::vector<std::shared_ptr<Job>> ready;
-    {
-        std::lock_guard<std::mutex> lk(mu_);
-        auto it = jobs_.begin();
-        while (it != jobs_.end()) {
-            if ((*it)->finished.load(std::memory_order_acquire)) {
-                ready.push_back(*it);
-                it = jobs_.erase(it);
-            } else {
-                ++it;
+void FileReader::deliver(std::chrono::microseconds wait) {
+    using Clock = std::chrono::steady_clock;
+    const bool forever = wait.count() < 0;
+    const auto until = Clock::now() + (forever ? std::chrono::microseconds(0) : wait);
+    const size_t before = pending();
+    for (int n = 0; n < kMaxPerDeliver; ++n) {
+        std::shared_ptr<Job> j;
+        {
+            std::unique_lock<std::mutex> lk(mu_);
+            if (jobs_.empty()) break;
+            // Without a wait, what our own completions issued is for a later call.
+            if (wait.count() == 0 && size_t(n) >= before) break;
+            j = jobs_.front();
+            auto finished = [&] { return j->finished.load(std::memory_order_acquire); };
+            if (!finished()) {
+                if (wait.count() == 0) break;
+                if (forever)
+                    doneCv_.wait(lk, finished);
+                else if (!doneCv_.wait_until(lk, until, finished))
+                    break;
             }
+            jobs_.pop_front();
         }
-    }
-    // Completions may issue new reads: no lock held here.
-    for (auto& j : ready) {
+        // Completions may issue new reads: no lock held here.
         if (j->thread.joinable()) j->thread.join();
         if (j->done) j->done(j->ok, std::move(j->data));
     }
@@ -112,7 +125,7 @@ size_t FileReader::pending() const {
 }
 
 void FileReader::waitAll() {
-    std::vector<std::shared_ptr<Job>> jobs;
+    std::deque<std::shared_ptr<Job>> jobs;
     {
         std::lock_guard<std::mutex> lk(mu_);
         jobs = jobs_;

@@ -2,6 +2,8 @@
 // log, random numbers, date, screen, preferences, file reader, host channel.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -213,19 +215,25 @@ private:
 
 // ---------------------------------------------------------------------------
 // File reader by URL ("file:///abs/path"). The read runs in the background; the
-// completion runs on the main thread at the start of a later frame.
+// completion runs on the main thread at the start of a frame, never inside read().
 class FileReader {
 public:
     ~FileReader();
     void read(const std::string& url, std::function<void(bool ok, std::string data)> done);
-    void deliver();         // main thread: run finished completions
+    // Main thread: run completions in the order the reads were issued. A read
+    // that a completion issues is waited for up to `wait` in total (negative:
+    // for as long as it takes), so a chain of local reads ends in one frame.
+    // At most kMaxPerDeliver completions run, so an endless chain still yields.
+    void deliver(std::chrono::microseconds wait = std::chrono::microseconds(0));
+    static constexpr int kMaxPerDeliver = 64;
     size_t pending() const;
     void waitAll();         // block until every issued read has finished (tests)
 
 private:
     struct Job;
     mutable std::mutex mu_;
-    std::vector<std::shared_ptr<Job>> jobs_;
+    std::condition_variable doneCv_;
+    std::deque<std::shared_ptr<Job>> jobs_;
 };
 
 // ---------------------------------------------------------------------------

@@ -60,6 +60,55 @@ TEST_F(EngineTest, FileReaderDeliversOnTheMainThreadInLaterFrames) {
     EXPECT_EQ(late, 0);
 }
 
+TEST_F(EngineTest, FileReaderFollowsAChainInOneDeliveryInIssueOrder) {
+    // Files of very different sizes finish in any order; completions come in
+    // the order of the reads.
+    std::vector<std::string> urls;
+    for (int i = 0; i < 8; ++i) {
+        std::string p = dir + "/f" + std::to_string(i);
+        std::ofstream(p, std::ios::binary) << std::string(size_t(i % 2 ? 1 : 400000), char('a' + i));
+        urls.push_back("file://" + p);
+    }
+    std::vector<int> order;
+    for (int i = 0; i < 8; ++i) e().files().read(urls[size_t(i)], [&order, i](bool, std::string) { order.push_back(i); });
+    e().files().read("bad:" + urls[0], [&order](bool ok, std::string) { order.push_back(ok ? 99 : 8); });
+    e().files().waitAll();
+    e().files().deliver();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+
+    // Fourteen reads, each issued by the completion of the one before (the
+    // map's loader): one delivery that may wait follows the chain to its end;
+    // one that may not delivers only what was issued before it.
+    std::vector<int> chain;
+    std::function<void(int)> next = [&](int k) {
+        e().files().read(urls[size_t(k % 8)], [&, k](bool ok, std::string) {
+            chain.push_back(ok ? k : -1);
+            if (k < 13) next(k + 1);
+        });
+    };
+    next(0);
+    e().files().waitAll();
+    e().files().deliver();
+    EXPECT_EQ(chain.size(), 1u);
+    e().files().deliver(std::chrono::seconds(5));
+    ASSERT_EQ(chain.size(), 14u);
+    for (int k = 0; k < 14; ++k) EXPECT_EQ(chain[size_t(k)], k);
+    EXPECT_EQ(e().files().pending(), 0u);
+
+    // A chain that never ends still hands the frame back.
+    int endless = 0;
+    std::function<void()> again = [&] {
+        e().files().read(urls[1], [&](bool, std::string) {
+            ++endless;
+            again();
+        });
+    };
+    again();
+    e().files().deliver(std::chrono::microseconds(-1));
+    EXPECT_EQ(endless, FileReader::kMaxPerDeliver);
+    EXPECT_EQ(e().files().pending(), 1u);
+}
+
 TEST_F(EngineTest, HostsNoneFailsQuietlyScriptRecordsAndPrints) {
     EXPECT_STREQ(e().host().kind(), "script");
     std::string reported;

@@ -260,14 +260,13 @@ TEST_F(TablesLoader, CompletionsForARemovedControllerStoreNothing) {
 }
 
 TEST_F(TablesLoader, RunsThroughTheFrameLoop) {
-    // Headless, a read issued in one frame is delivered at the start of the
-    // next: fourteen frames load the tables on any machine.
+    // Each completion issues the next read; the frame follows the chain, so
+    // the fourteen tables are all there after the frame that follows readCSV.
     MyPlay my;
     my.readCSV();
-    for (int i = 0; i < 13; ++i) engine->frame(1.0 / 60);
-    EXPECT_EQ(my.read_step, 13);
-    EXPECT_EQ(MyPlay::npc_data.size(), 9u);
+    EXPECT_EQ(my.read_step, 0) << "no completion inside read()";
     engine->frame(1.0 / 60);
     EXPECT_EQ(my.read_step, 14);
-    EXPECT_EQ(MyPlay::npc_data.size(), 10u);
+    ASSERT_EQ(MyPlay::npc_data.size(), 10u);
+    EXPECT_EQ(MyPlay::npc_data[9][2][0], "npc10 2 0");
 }
