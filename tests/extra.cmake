@@ -17,7 +17,7 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/render_demo/render_demo.cmake)
 # scenario scripts: "# args:", "# exit:", "# output:", "# stdin").
 set(_app_src ${CMAKE_SOURCE_DIR}/src/app)
 add_executable(jh_driver_test_app ${CMAKE_CURRENT_SOURCE_DIR}/driver/driver_test_app.cpp
-  ${_app_src}/cli.cpp ${_app_src}/app_hooks.cpp ${_app_src}/autoplay.cpp)
+  ${_app_src}/cli.cpp ${_app_src}/app_hooks.cpp ${_app_src}/autoplay.cpp ${_app_src}/battle_pilot.cpp)
 target_link_libraries(jh_driver_test_app PRIVATE jh_game)
 file(GLOB _driver_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/driver/*.script)
 foreach(s ${_driver_scripts})
@@ -35,7 +35,7 @@ add_test(NAME driver.interactive_stdin
 
 # The command line's parser.
 add_executable(test_app ${CMAKE_CURRENT_SOURCE_DIR}/app/cli_test.cpp ${_app_src}/cli.cpp
-  ${_app_src}/app_hooks.cpp ${_app_src}/autoplay.cpp)
+  ${_app_src}/app_hooks.cpp ${_app_src}/autoplay.cpp ${_app_src}/battle_pilot.cpp)
 target_link_libraries(test_app PRIVATE jh_game GTest::gtest GTest::gtest_main)
 target_include_directories(test_app PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 gtest_discover_tests(test_app DISCOVERY_TIMEOUT 60)

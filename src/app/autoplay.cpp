@@ -8,7 +8,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "battle/actors/ArenaBounds.h"
+#include "app/battle_pilot.h"
 #include "engine/engine.h"
 #include "engine/host_desktop.h"
 #include "map/MyPlay.h"
@@ -49,18 +49,13 @@ struct Player {
     bool sawDefeat = false;    // the revive panel of the current defeat was counted
     int revivesThisBattle = 0;
     double reviveAskedAt = -1;  // when the revival video was asked for
-    std::pair<Vec2, Vec2> bounds{{-3.3f, -6.6f}, {3.3f, 2.3f}};  // where the hero may walk
     size_t hostCallsSeen = 0;
     double videoReportAt = -1;  // headless: when the simulated viewer finishes
-    double dragUntil = 0;
-    Vec2 dragDir;
+    BattlePilot pilot{Policy::Sensible};
 
     double gameClock = 0;      // unscaled seconds since the start
     long rssEvery = envNumber("JH_AUTOPLAY_RSS");
     bool trace = envNumber("JH_AUTOPLAY_TRACE") > 0;
-    // Nearer than this to an enemy, the hero walks away (tried 1.5 to 3 over
-    // eight seeded hours of play: about the same win rate; 2.2 loses least).
-    float fleeDistance = 2.2f;
 
     explicit Player(eng::Engine& en) : e(en) {}
 
@@ -151,7 +146,7 @@ struct Player {
         sawDefeat = false;
         revivesThisBattle = 0;
         reviveAskedAt = -1;
-        dragUntil = 0;
+        pilot.reset();
         e.setJoystickOverride(std::nullopt);
     }
 
@@ -224,64 +219,14 @@ struct Player {
         tapFirst({"btn_teach_close", "btn_game_ts_close"});
     }
 
-    // Keep away from the nearest enemy; stand still (and so fire) otherwise.
+    // The battle is played as a sensible new player would (app/battle_pilot.h).
     void steer() {
-        if (e.time().timeScale <= 0) {
-            e.setJoystickOverride(std::nullopt);
-            return;
-        }
-        GameObject* hero = nullptr;
-        std::vector<Vec2> enemies;
-        for (GameObject* r : e.scene().roots())
-            r->walk([&](GameObject& o) {
-                if (auto* ab = o.get<ArenaBounds>()) bounds = {ab->heroMin, ab->heroMax};
-                if (o.tag == "role" && !hero && o.get<eng::Body>()) hero = &o;
-                if (o.tag == "enemy") enemies.push_back(o.position().xy());
-            });
-        if (!hero) return;
-        Vec2 h = hero->position().xy();
-        if (trace && std::fmod(clock, 1.0) < e.time().unscaledDeltaTime) {
-            float nd = 1e9f;
-            for (Vec2 p : enemies) nd = std::min(nd, (h - p).length());
-            say("hero at " + std::to_string(h.x) + "," + std::to_string(h.y) + " hp=" +
-                std::to_string(Logo::role_hp) + " enemies=" + std::to_string(enemies.size()) +
-                " nearest=" + std::to_string(nd));
-        }
-        if (clock < dragUntil) {
-            e.setJoystickOverride(dragDir);
-            return;
-        }
-        // Flee from what is near: each enemy within reach pushes, the nearer
-        // the harder, and the walls push back, so the hero does not corner
-        // itself. Out of reach of everything it stands still, and so fires.
-        float best = 1e9f;
-        Vec2 push;
-        for (Vec2 p : enemies) {
-            Vec2 d = h - p;
-            float len = d.length();
-            best = std::min(best, len);
-            if (len < fleeDistance * 1.6f) {
-                Vec2 u = len > 1e-4f ? d * (1.0f / len) : Vec2{1, 0};
-                push = push + u * (1.0f / std::max(0.3f, len * len));
-            }
-        }
-        if (best < fleeDistance) {
-            Vec2 lo = bounds.first, hi = bounds.second;
-            Vec2 mid = (lo + hi) * 0.5f;
-            float pn = push.length();
-            Vec2 dir = pn > 1e-4f ? push * (1.0f / pn) : Vec2{0, 1};
-            auto wall = [](float dist) { return dist < 1.5f ? (1.5f - dist) / 1.5f : 0.0f; };
-            dir.x += 1.5f * (wall(h.x - lo.x) - wall(hi.x - h.x));
-            dir.y += 1.5f * (wall(h.y - lo.y) - wall(hi.y - h.y));
-            // Boxed in: slip along towards the middle.
-            if (dir.length() < 0.3f) dir = mid - h;
-            float n = dir.length();
-            dragDir = n > 1e-4f ? dir * (1.0f / n) : Vec2{0, 1};
-            dragUntil = clock + 0.25;
-            e.setJoystickOverride(dragDir);
-        } else {
-            e.setJoystickOverride(std::nullopt);
-        }
+        if (trace && std::fmod(clock, 1.0) < e.time().unscaledDeltaTime)
+            if (GameObject* hero = e.scene().findObject("sp_role"))
+                say("hero at " + std::to_string(hero->position().x) + "," +
+                    std::to_string(hero->position().y) + " hp=" + std::to_string(Logo::role_hp));
+        double dt = e.time().unscaledDeltaTime > 0 ? e.time().unscaledDeltaTime : 1.0 / 60;
+        e.setJoystickOverride(pilot.steer(e, dt));
     }
 
     void frame() {

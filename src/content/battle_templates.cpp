@@ -9,6 +9,7 @@
 #include "battle/actors/EnemyBody.h"
 #include "battle/actors/EnemyHitRange.h"
 #include "battle/actors/EnemySeeWide.h"
+#include "battle/actors/StrikeWindow.h"
 #include "content/battle_content.h"
 
 using eng::GameObject;
@@ -39,6 +40,9 @@ struct Reach {
 };
 constexpr Reach kMelee{12.0f, 0.5f, 0.62f, 0.5f};
 constexpr Reach kCaster{12.0f, 2.7f, 0.6f, 0.62f};
+// Where in the attack clip the strike lands (fractions of its length): the
+// clip raises the weapon first, so the first half is the wind-up.
+constexpr float kStrikeFrom = 0.5f, kStrikeTo = 0.75f;
 
 GameObject* sensor(GameObject& root, const std::string& name, float radius, float s,
                    eng::Vec2 offset = {0, 0}, Layer layer = kEnemySenseLayer) {
@@ -75,7 +79,14 @@ void buildEnemy(GameObject& root, const EnemyDef& def) {
 
     sensor(root, "see_wide", r.sight, s)->add<EnemySeeWide>()->sp_enemy = self;
     sensor(root, "atk_wide", r.reach, s)->add<EnemyAtkWide>()->sp_enemy = self;
-    sensor(root, "body_wide", r.body, s)->add<EnemyBody>()->sp_enemy = self;
+    GameObject* bodySensor = sensor(root, "body_wide", r.body, s);
+    bodySensor->add<EnemyBody>()->sp_enemy = self;
+    // A melee strike lands only after the raise that tells it is coming.
+    auto* strike = root.add<StrikeWindow>();
+    strike->body = eng::Ref<eng::Skeleton>(sk);
+    strike->sensor = eng::Ref<eng::Collider>(bodySensor->get<eng::Collider>());
+    strike->from = kStrikeFrom;
+    strike->to = kStrikeTo;
     GameObject* hit = sensor(root, "hit_range", r.hurt, s, {0, 0.1f}, kEnemyHurtLayer);
     hit->tag = "enemy_hit_range";
     hit->add<EnemyHitRange>()->father_obj = self;

@@ -256,8 +256,17 @@ TEST_F(EnemyTest, SightSendsItAfterTheHeroWhoGetsStruckOncePerAttack) {
     }
     EXPECT_NEAR(reach, ticksUntil(0.5f, false), 1);
     EXPECT_EQ(e->sp_efx->current(), "gj");
-    // The attack lasts 0.4 s of body contact: exactly one hit.
+    // The strike lands only from half the clip on (the raise before it is
+    // the wind-up), and exactly once.
     int hp = Logo::role_hp;
+    int windup = 0;
+    while (e->atk_ing && Logo::role_hp == hp) {
+        frames(1);
+        ++windup;
+    }
+    // The test rig's "gj" lasts 0.4 s; the sensor wakes up to three steps later.
+    EXPECT_GE(windup * 0.02f, 0.5f * 0.4f - 1e-4f);
+    EXPECT_LE(windup * 0.02f, 0.5f * 0.4f + 0.07f);
     while (e->atk_ing) frames(1);
     EXPECT_EQ(Logo::role_hp, hp - 1);
     // The next attack only after 1.0 s since the last one started.

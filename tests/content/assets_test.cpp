@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/actors/StrikeWindow.h"
+#include "content/battle_content.h"
 #include "content/content.h"
 #include "engine/engine.h"
 
@@ -195,6 +197,28 @@ TEST_F(AssetsTest, ClipRepeatsFollowTheirUse) {
         ASSERT_NE(r, nullptr) << efx;
         EXPECT_EQ(r->clips.size(), 1u) << efx;
         EXPECT_TRUE(r->clips.count(efx)) << efx;
+    }
+}
+
+// Every enemy attack shows itself before it lands: a melee strike only from
+// its window in the attack clip, a master's shot only when its cast ends.
+TEST_F(AssetsTest, EnemyAttacksWindUpForAtLeastThreeTenths) {
+    content::registerBattleTemplates(*engine);
+    int n = 0;
+    const content::battle::EnemyDef* defs = content::battle::enemyDefs(n);
+    ASSERT_GT(n, 0);
+    for (int i = 0; i < n; ++i) {
+        const content::battle::EnemyDef& d = defs[i];
+        const eng::RigDef* r = engine->rigs().find(d.rig);
+        ASSERT_NE(r, nullptr) << d.rig;
+        EXPECT_GE(r->clips.at("shf").duration, 0.3f) << d.rig;
+        eng::GameObject* o =
+            engine->scene().instantiate("Pre/enemy" + std::to_string(d.number), nullptr, {0, 0, 0}, 0);
+        ASSERT_NE(o, nullptr) << d.number;
+        auto* w = o->get<StrikeWindow>();
+        ASSERT_NE(w, nullptr) << d.rig;
+        EXPECT_GE(w->from * r->clips.at(w->clip).duration, 0.3f) << d.rig;
+        EXPECT_TRUE(w->sensor && w->sensor->gameObject().name == "body_wide") << d.rig;
     }
 }
 

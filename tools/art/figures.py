@@ -514,6 +514,38 @@ def K(t, x=0, y=0, rot=0, sx=1, sy=1, alpha=1):
 QI_SIZE = 44 + 2 * PAD  # rig units of the qi glow's picture
 
 
+def warp_clip(c, dur, warp, hold_at=None, hold_to=None):
+    """The same keys on a new time line: warp maps old key times to new ones;
+    the pose keyed at hold_at is held again until hold_to."""
+    c = dict(c, duration=dur)
+    tracks = []
+    for tr in c["tracks"]:
+        keys = []
+        for k in tr["keys"]:
+            keys.append([round(warp(k[0]), 3)] + k[1:])
+            if hold_at is not None and abs(k[0] - hold_at) < 1e-6:
+                keys.append([round(hold_to, 3)] + k[1:])
+        tracks.append(dict(part=tr["part"], keys=keys))
+    c["tracks"] = tracks
+    return c
+
+
+def foe_clips(clips):
+    """An enemy's attack and cast take longer to come: the raise of a strike
+    is slow and held (the strike lands from half the clip on, see the battle
+    templates), and a cast gathers its qi over 0.4 s before it flies."""
+    def gj(t):  # 0.12 raise -> 0.3 (held to 0.34), 0.2 strike -> 0.4, 0.4 end -> 0.7
+        pts = [(0, 0), (0.12, 0.3), (0.2, 0.4), (0.3, 0.52), (0.4, 0.7)]
+        for (a, fa), (b, fb) in zip(pts, pts[1:]):
+            if t <= b + 1e-9:
+                return fa + (t - a) / (b - a) * (fb - fa)
+        return t
+    clips = dict(clips)
+    clips["gj"] = warp_clip(clips["gj"], 0.7, gj, hold_at=0.12, hold_to=0.34)
+    clips["shf"] = warp_clip(clips["shf"], 0.6, lambda t: t * 1.2)
+    return clips
+
+
 def humanoid_clips(weapon, has_ribbon, has_cape):
     style = WEAPONS[weapon]["style"]
     Q = QI_SIZE
@@ -644,6 +676,13 @@ FIGURE_RIGS = [
      for i in range(1, 11)]
 
 
+def clips_for(name, look):
+    clips = humanoid_clips(look["weapon"], bool(look["ribbon"]), bool(look["cape"]))
+    if name.startswith(("enemy_", "boss_")):
+        clips = foe_clips(clips)
+    return clips
+
+
 def figures(root):
     rigs = []
     parts_of = {}
@@ -653,5 +692,5 @@ def figures(root):
         L = LOOKS[key]
         rigs.append(dict(name=name, unit=round(FIGURE_HEIGHT / height, 5), height=height, units=what,
                          parts=parts_of[key],
-                         clips=list(humanoid_clips(L["weapon"], bool(L["ribbon"]), bool(L["cape"])).values())))
+                         clips=list(clips_for(name, L).values())))
     return rigs

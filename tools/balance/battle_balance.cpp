@@ -1,0 +1,226 @@
+// Battle balance: plays real battles through the real battle scene, headless,
+// in frames of 1/60 s, with a player at the stick (see src/app/battle_pilot.h),
+// and counts how many are won without a revival.
+//
+// The battle parameters follow the map's sect gate at the given move (enemy
+// and master health move / 15 + 1, kill target 5 x (move / 15) + 5); the sect
+// goes round with the seed. The hero's health, attack and volley come from
+// --hero or from a named set: start (the hero's first values: 根骨 3, 力道 1,
+// rank 1), and the careful map player's p10 and median at moves 75 and 135
+// (jh_balance --runs 10000).
+//
+// Usage: jh_battle_balance [--policy still|sensible|careful|all] [--move N]
+//                          [--hero start|p10|median|HP,ATK,VOLLEY]
+//                          [--seeds N] [--first-seed N] [--table]
+// --table plays the whole table of the balance targets (each row 100 seeds
+// unless --seeds says otherwise) and prints it.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/battle_pilot.h"
+#include "battle/director/Game.h"
+#include "content/content.h"
+#include "engine/engine.h"
+#include "map/MyPlay.h"
+#include "shell/Logo.h"
+
+namespace {
+
+struct Hero {
+    int hp, atk, volley;
+};
+
+bool heroFor(const std::string& name, int move, Hero& out) {
+    if (name == "start") {
+        out = {3, 1, 1};
+        return true;
+    }
+    if (name == "p10" || name == "median") {
+        const bool p10 = name == "p10";
+        if (move == 75) out = p10 ? Hero{6, 3, 6} : Hero{8, 6, 6};
+        else if (move == 135) out = p10 ? Hero{13, 8, 6} : Hero{17, 15, 6};
+        else return false;
+        return true;
+    }
+    return std::sscanf(name.c_str(), "%d,%d,%d", &out.hp, &out.atk, &out.volley) == 3;
+}
+
+struct Outcome {
+    bool won = false;
+    bool timedOut = false;
+    double seconds = 0;
+    int kills = 0;
+};
+
+struct Runner {
+    std::string dir;
+    std::unique_ptr<eng::Engine> e;
+    Runner() {
+        dir = (std::filesystem::temp_directory_path() / ("jh_bbal_" + std::to_string(::getpid()))).string();
+        std::filesystem::create_directories(dir);
+        eng::setLogEcho(false);
+        eng::EngineOptions o;
+        o.saveDir = dir;
+        o.seed = 1;
+        o.host = "none";
+        o.assetsDir = JH_ASSETS_DIR;
+        e = std::make_unique<eng::Engine>(o);
+        content::registerAll(*e);
+    }
+    ~Runner() {
+        e.reset();
+        std::filesystem::remove_all(dir);
+    }
+
+    Outcome play(app::Policy policy, int move, Hero h, uint64_t seed) {
+        Logo::resetClassState();
+        MyPlay::resetClassState();
+        Game::resetClassState();
+        eng::logHistory().clear();
+        e->rng().seed(seed);
+        const int a = move / 15;
+        static const int enemyOf[] = {7, 13, 15, 14}, bossOf[] = {10, 9, 8, 11};  // the gates' sects
+        const int sect = int(seed % 4);
+        Logo::game_place_index = 8 + sect;
+        Logo::enemy_id_list = {enemyOf[sect]};
+        Logo::all_boss_index = bossOf[sect];
+        Logo::all_enemy_min_hp = Logo::all_enemy_max_hp = Logo::all_boss_hp = a + 1;
+        Logo::game_need_kill = 5 * a + 5;
+        Logo::all_role_atk = h.atk;
+        Logo::role_max_hp = std::max(1, h.hp);
+        Logo::all_role_shoot_num = h.volley;
+        Logo::is_sound = 0;
+        Logo::teach_index1 = 1;
+        MyPlay::total_gold = 10;
+        e->loadSceneNow("Game");
+        app::BattlePilot pilot(policy);
+        Outcome out;
+        const double dt = 1.0 / 60;
+        for (int f = 0; f < 60 * 600; ++f) {
+            e->setJoystickOverride(pilot.steer(*e, dt));
+            e->frame(dt);
+            Game* g = Game::share();
+            if (!g) break;
+            out.seconds = f * dt;
+            out.kills = g->game_kill_num;
+            if (g->ui_end && g->ui_end->activeSelf()) {
+                out.won = true;
+                return out;
+            }
+            if (g->ui_relive && g->ui_relive->activeSelf()) return out;
+        }
+        out.timedOut = true;
+        return out;
+    }
+};
+
+struct Row {
+    int wins = 0, losses = 0, timeouts = 0;
+    std::vector<double> winTimes, lossTimes;
+    long kills = 0;
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+Row run(Runner& r, app::Policy p, int move, Hero h, int seeds, uint64_t first) {
+    Row row;
+    for (int i = 0; i < seeds; ++i) {
+        Outcome o = r.play(p, move, h, first + uint64_t(i));
+        if (o.won) {
+            ++row.wins;
+            row.winTimes.push_back(o.seconds);
+        } else if (o.timedOut) {
+            ++row.timeouts;
+        } else {
+            ++row.losses;
+            row.lossTimes.push_back(o.seconds);
+        }
+        row.kills += o.kills;
+    }
+    return row;
+}
+
+void print(const char* policy, int move, const std::string& heroName, Hero h, int seeds, const Row& row) {
+    std::printf("| %-8s | %3d | %-6s %2d/%2d/%d | %5.1f %% | %3d | %3d | %5.1f | %5.1f | %4.1f |\n", policy, move,
+                heroName.c_str(), h.hp, h.atk, h.volley, 100.0 * row.wins / seeds, row.losses, row.timeouts,
+                median(row.winTimes), median(row.lossTimes), double(row.kills) / seeds);
+    std::fflush(stdout);
+}
+
+void header() {
+    std::printf("| player   | move | hero (hp/atk/volley) | won | lost | timed out | median s to win | median s to lose | kills |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string policyArg = "all", heroArg = "start";
+    int move = 15, seeds = 100;
+    uint64_t first = 1;
+    bool table = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string k = argv[i];
+        if (k == "--table") {
+            table = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "%s needs a value\n", k.c_str());
+            return 2;
+        }
+        std::string v = argv[++i];
+        if (k == "--policy") policyArg = v;
+        else if (k == "--move") move = std::atoi(v.c_str());
+        else if (k == "--hero") heroArg = v;
+        else if (k == "--seeds") seeds = std::max(1, std::atoi(v.c_str()));
+        else if (k == "--first-seed") first = std::strtoull(v.c_str(), nullptr, 10);
+        else {
+            std::fprintf(stderr, "unknown option %s\n", k.c_str());
+            return 2;
+        }
+    }
+    std::vector<app::Policy> policies;
+    if (policyArg == "all") {
+        policies = {app::Policy::Still, app::Policy::Sensible, app::Policy::Careful};
+    } else {
+        app::Policy p;
+        if (!app::parsePolicy(policyArg, p)) {
+            std::fprintf(stderr, "--policy is still, sensible, careful or all\n");
+            return 2;
+        }
+        policies = {p};
+    }
+    Runner r;
+    header();
+    if (table) {
+        struct Case {
+            int move;
+            const char* hero;
+        } cases[] = {{15, "start"}, {75, "p10"}, {75, "median"}, {135, "p10"}, {135, "median"}};
+        for (const Case& c : cases)
+            for (app::Policy p : policies) {
+                Hero h{};
+                heroFor(c.hero, c.move, h);
+                print(app::policyName(p), c.move, c.hero, h, seeds, run(r, p, c.move, h, seeds, first));
+            }
+        return 0;
+    }
+    Hero h{};
+    if (!heroFor(heroArg, move, h)) {
+        std::fprintf(stderr, "--hero is start, p10 or median (moves 75 and 135), or HP,ATK,VOLLEY\n");
+        return 2;
+    }
+    for (app::Policy p : policies) print(app::policyName(p), move, heroArg, h, seeds, run(r, p, move, h, seeds, first));
+    return 0;
+}
