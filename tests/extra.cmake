@@ -7,6 +7,19 @@ if(TARGET jianghu)
     COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:jianghu> -DTABLES=${JH_ASSETS_DIR}/tables
             -DWORK=${CMAKE_CURRENT_BINARY_DIR}/tables_check_work
             -P ${CMAKE_CURRENT_SOURCE_DIR}/tables_check.cmake)
+  # Bad input from outside: the command line, the assets folder's name, LF tables.
+  foreach(_case command_line assets_path lf_tables)
+    add_test(NAME input.${_case}
+      COMMAND ${CMAKE_COMMAND} -DBIN=$<TARGET_FILE:jianghu> -DCASE=${_case} -DASSETS=${JH_ASSETS_DIR}
+              -DWORK=${CMAKE_CURRENT_BINARY_DIR}/input_work/${_case}
+              -P ${CMAKE_CURRENT_SOURCE_DIR}/app/input_faults.cmake)
+    set_tests_properties(input.${_case} PROPERTIES TIMEOUT 300)
+  endforeach()
+  # SIGTERM and SIGINT headless: the run ends as a closed window does.
+  add_test(NAME signals.headless_stop
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/app/signals.sh $<TARGET_FILE:jianghu>
+            ${CMAKE_CURRENT_BINARY_DIR}/signals_work 20)
+  set_tests_properties(signals.headless_stop PROPERTIES TIMEOUT 600)
 endif()
 
 # The drawing showcase in a window, for looking at the window path by eye and under Xvfb.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,34 @@ bool parseSize(const std::string& s, int& w, int& h) {
     w = int(a);
     h = int(b);
     return true;
+}
+
+// Headless runs count frames, 60 a second, in a long: past about 1.5e17
+// seconds the count no longer fits (and wrapped to zero frames).
+constexpr double kMaxSeconds = 1e17;
+
+// Headless, SIGINT and SIGTERM end the run the way closing the window does:
+// the frame under way finishes (and with it any write of the saves), then the
+// run stops, prints its summary and exits 0. The window gets the same from
+// SDL, which turns both signals into a quit event.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int sig) { g_stopSignal = sig; }
+
+void catchStopSignals() {
+    for (int sig : {SIGINT, SIGTERM}) {
+        struct sigaction old {};
+        // An inherited "ignore" (a background job of a shell) stays, as SDL leaves it.
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        struct sigaction sa {};
+        sa.sa_handler = onStopSignal;
+        sigemptyset(&sa.sa_mask);
+        // No SA_RESTART: a driver blocked reading its script from a pipe sees
+        // the end of its input and stops. A second signal ends the program at
+        // once, for a run that does not stop by itself.
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(sig, &sa, nullptr);
+    }
 }
 
 const char* const kNeedsDisplay =
@@ -169,8 +198,9 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& o, std::string& 
             char* end = nullptr;
             errno = 0;
             double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end || errno == ERANGE || !std::isfinite(s) || s < 0) {
-                error = "--seconds needs a number of seconds, 0 or more, got '" + v + "'";
+            if (v.empty() || *end || errno == ERANGE || !std::isfinite(s) || s < 0 || s > kMaxSeconds) {
+                error = "--seconds needs a number of seconds from 0 to " + std::to_string(long(kMaxSeconds)) +
+                        ", got '" + v + "'";
                 return false;
             }
             o.seconds = s;
@@ -199,7 +229,14 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& o, std::string& 
 std::string findAssetsDir() {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (const char* env = std::getenv("JH_ASSETS_DIR"); env && *env) return env;
+    // A relative folder is taken from the current one, once, here.
+    if (const char* env = std::getenv("JH_ASSETS_DIR"); env && *env) {
+        fs::path abs = fs::absolute(env, ec);
+        if (ec) return env;
+        std::string dir = abs.string();
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        return dir;
+    }
     // Installed (/usr/games/jianghu finds /usr/share/games/jianghu) before the
     // source tree, so a package unpacked anywhere uses its own assets.
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -239,6 +276,13 @@ int run(const CliOptions& opts, const Content& content) {
 
     std::ifstream scriptFile;
     if (opts.script && *opts.script != "-") {
+        // A folder opens as a stream that reads nothing: the run would end at
+        // once with exit 0 having done nothing.
+        std::error_code ec;
+        if (std::filesystem::is_directory(*opts.script, ec)) {
+            std::cerr << "jianghu: the script '" << *opts.script << "' is a folder, not a file\n";
+            return 2;
+        }
         scriptFile.open(*opts.script);
         if (!scriptFile) {
             std::cerr << "jianghu: cannot read script '" << *opts.script << "'\n";
@@ -263,6 +307,7 @@ int run(const CliOptions& opts, const Content& content) {
     eo.height = opts.height;
     eo.host = !opts.host.empty() ? opts.host : (opts.headless ? "script" : "desktop");
 
+    if (opts.headless) catchStopSignals();  // before the title's first writes
     eng::Engine e(eo);
     if (eo.host == "desktop") {
 #ifdef JH_HAVE_DESKTOP_HOST
@@ -282,6 +327,9 @@ int run(const CliOptions& opts, const Content& content) {
         eng::log("start: no scene named '" + content.firstScene + "' is registered");
 
     if (opts.headless) {
+        e.addFrameHook([&e] {
+            if (g_stopSignal) e.quit();
+        });
         if (opts.script) {
             std::istream& in = *opts.script == "-" ? std::cin : scriptFile;
             return eng::runDriver(e, in, std::cout);
@@ -289,7 +337,7 @@ int run(const CliOptions& opts, const Content& content) {
         double seconds = opts.seconds.value_or(0);
         long frames = long(std::ceil(seconds * 60 - 1e-9));
         if (opts.exitAfterFirstFrame) frames = std::max(frames, 1L);
-        for (long i = 0; i < frames && !e.quitRequested(); ++i) e.frame(1.0 / 60);
+        for (long i = 0; i < frames && !e.quitRequested() && !g_stopSignal; ++i) e.frame(1.0 / 60);
         if (opts.autoplay && autoplaySummaryHook) std::cout << autoplaySummaryHook() << std::endl;
         std::fflush(stdout);
         return 0;

@@ -152,7 +152,7 @@ void Engine::setScreenSize(int w, int h) {
     screenH_ = std::max(1, h);
 }
 
-std::string Engine::assetsUrl() const { return "file://" + opts_.assetsDir + "/"; }
+std::string Engine::assetsUrl() const { return fileUrl(opts_.assetsDir) + "/"; }
 
 // ---------------------------------------------------------------------------
 // Frame

@@ -73,7 +73,7 @@ public:
     void setScreenSize(int w, int h);
     void quit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
-    std::string assetsUrl() const;  // "file://" + assetsDir + "/"
+    std::string assetsUrl() const;  // fileUrl(assetsDir) + "/"
 
     // One frame of `realDt` seconds (scaled by the time scale for game time).
     void frame(double realDt);

@@ -19,6 +19,27 @@ struct FileReader::Job {
     std::string data;
 };
 
+std::string fileUrl(const std::string& path) {
+    std::error_code ec;
+    std::string abs = std::filesystem::absolute(path, ec).string();
+    if (ec) abs = path;
+    // Every byte but the unreserved ones and '/' is escaped, so that the
+    // reader's decoding gives the folder's name back whatever it holds ('%',
+    // '#', '?', blanks, non-ASCII).
+    static const char* const hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char ch : abs) {
+        if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '/' || ch == '-' || ch == '.' || ch == '_' || ch == '~') {
+            url += char(ch);
+        } else {
+            url += '%';
+            url += hex[ch >> 4];
+            url += hex[ch & 15];
+        }
+    }
+    return url;
+}
+
 namespace {
 
 // "file:///abs/path" -> "/abs/path"; %XX escapes decoded. Empty when the URL

@@ -214,6 +214,10 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// The "file://" address of a local path, made absolute (from the current
+// folder) and with every byte that is not plain percent-encoded.
+std::string fileUrl(const std::string& path);
+
 // File reader by URL ("file:///abs/path"). The read runs in the background; the
 // completion runs on the main thread at the start of a frame, never inside read().
 class FileReader {

@@ -126,4 +126,8 @@ public:
     // Starts a character encounter with a character drawn from `list`.
     void startNpcEvent(const std::vector<int>& list);
     void startBattle();
+    // Part `unit` of table `t` (layout `layout`, in the loader's order) is
+    // missing: shows a notice and the tap-to-continue button instead of
+    // blank texts and buttons, and returns true.
+    bool dealMissingPart(const EventTable& t, size_t layout, int unit);
 };

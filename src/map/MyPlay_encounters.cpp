@@ -8,6 +8,7 @@
 #include "map/EventTable.h"
 #include "map/MyPlay.h"
 #include "map/MyPlay_ui.h"
+#include "map/TableChecker.h"
 #include "shell/AdsManager.h"
 #include "shell/Logo.h"
 
@@ -41,6 +42,29 @@ const std::vector<int> kNpcKind4{1, 3, 5, 6, 7, 8, 10};
 const std::vector<int> kNpcKind5{1, 4, 5, 6, 7, 8};
 
 bool isGate(int kind) { return kind >= 8 && kind <= 11; }
+
+// Layout of each table, in the loader's order: shop, clinic, cave, grove, npc1..10.
+const tables::Layout& layoutAt(size_t i) { return tables::layouts()[i]; }
+
+}  // namespace
+
+bool MyPlay::dealMissingPart(const EventTable& t, size_t layout, int unit) {
+    const tables::Layout& l = layoutAt(layout);
+    if (tables::unitPresent(t, l, unit)) return false;
+    // Blank texts on blank buttons tell the player nothing: say what is
+    // missing and let the walk go on.
+    show(txt_info, true);
+    setText(txt_info, "奇遇的記載「" + l.file + "」殘缺無法讀取，只好繼續趕路。若一再如此，請重新安裝遊戲。");
+    show(btn_select0, false);
+    show(btn_select1, false);
+    show(btn_choose0, false);
+    show(btn_choose1, false);
+    removeNpc();
+    show(btn_screen, true);
+    return true;
+}
+
+namespace {
 
 }  // namespace
 
@@ -111,10 +135,18 @@ void MyPlay::addNpc(int index) {
 }
 
 void MyPlay::makeSelect() {
+    const int kind = Logo::game_place_index;
+    if (kind == 6 || kind == 7) {
+        if (dealMissingPart(kind == 6 ? yiguan_data : shangpu_data, kind == 6 ? 1 : 0, 0)) return;
+    } else {
+        static const EventTable none;
+        const int t = std::clamp(game_npc_index - 1, 0, 9);
+        const EventTable& table = size_t(t) < npc_data.size() && t == game_npc_index - 1 ? npc_data[size_t(t)] : none;
+        if (dealMissingPart(table, size_t(4 + t), game_npc_rand_id)) return;
+    }
     show(txt_info, true);
     show(btn_select0, true);
     show(btn_select1, true);
-    const int kind = Logo::game_place_index;
     if (kind == 6 || kind == 7) {
         const EventTable& t = kind == 6 ? yiguan_data : shangpu_data;
         setText(txt_info, tables::cell(t, 2, 0));
@@ -135,6 +167,7 @@ void MyPlay::makeChoose() {
     if (kind != 1 && kind != 2) return;
     const EventTable& t = kind == 1 ? zhulin_data : dongxue_data;
     const int s = eng::E().rng().range(0, 10);
+    if (dealMissingPart(t, kind == 1 ? 3 : 2, s)) return;
     std::vector<std::string> replies;
     for (int i = 1; i <= 4; ++i) replies.push_back(tables::cell(t, 1, 5 * s + i));
     std::vector<std::string> shuffled = RandomSortList(replies);

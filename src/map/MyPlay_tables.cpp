@@ -46,7 +46,13 @@ void MyPlay::readData() {
         EventTable table;
         if (ok) {
             tables::Parsed p = tables::parse(data, name);
-            for (const auto& d : p.diagnostics) eng::log("tables: " + d.str());
+            // A table the game cannot draw every part from gets one line with
+            // the checker's reasons; the map says so where a part is missing.
+            std::string problem = tables::loadProblem(data, p, tables::layouts()[size_t(step)]);
+            if (!problem.empty())
+                eng::log("tables: " + problem);
+            else
+                for (const auto& d : p.diagnostics) eng::log("tables: " + d.str());
             table = std::move(p.table);
         } else {
             eng::log("tables: cannot read " + name + "; its table stays empty");

@@ -1,10 +1,14 @@
 #include "map/TableChecker.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <iostream>
-#include <sstream>
 
 namespace tables {
 
@@ -34,7 +38,21 @@ const Layout* layoutOf(std::string_view file) {
 
 namespace {
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+// Control bytes (a NUL above all) are shown escaped, never printed raw.
+std::string quoted(const std::string& s) {
+    std::string q = "\"";
+    for (unsigned char ch : s) {
+        if (ch < 0x20 || ch == 0x7F) {
+            static const char* const hex = "0123456789abcdef";
+            q += "\\x";
+            q += hex[ch >> 4];
+            q += hex[ch & 15];
+        } else {
+            q += char(ch);
+        }
+    }
+    return q + "\"";
+}
 
 std::string joined(const std::vector<std::string>& names) {
     std::string s;
@@ -80,7 +98,8 @@ struct Checker {
         at(r, c, msg);
     }
 
-    void run() {
+    // Too few columns or rows for the layout.
+    void shape() {
         int rows = p.table.empty() ? 0 : int(p.table[0].size());
         if (p.columns < layout.minColumns)
             out.push_back({layout.file, 1, p.columns + 1,
@@ -91,6 +110,10 @@ struct Checker {
                               std::to_string(layout.minRows + 2) + "), found " + std::to_string(rows);
             out.push_back({layout.file, std::max(p.lines, 1), 1, msg});
         }
+    }
+
+    void run() {
+        shape();
         // Cells past the header's count are dropped when the game reads the
         // file; in our own tables that is a comma typed inside a text.
         for (size_t r = 0; r < p.cellsInRow.size(); ++r)
@@ -140,9 +163,13 @@ void checkBytes(std::string_view text, const std::string& file, std::vector<Diag
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         out.push_back({file, 1, 1, "starts with a byte-order mark; expected UTF-8 without one"});
     int line = 1, column = 1;
-    bool badUtf8 = false, loneBreak = false;
+    bool badUtf8 = false, loneBreak = false, nul = false;
     for (size_t i = 0; i < text.size();) {
         unsigned char ch = (unsigned char)text[i];
+        if (ch == 0 && !nul) {
+            nul = true;  // once per file, like the other byte faults
+            out.push_back({file, line, column, "NUL byte (a zero byte); the game's text would end there"});
+        }
         if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
             ++line;
             column = 1;
@@ -200,22 +227,87 @@ std::vector<Diagnostic> check(std::string_view text, const Layout& layout) {
     return out;
 }
 
+namespace {
+
+int rowsPerUnit(const Layout& l) { return l.kind == Kind::Character ? 6 : 5; }
+
+const char* unitWord(const Layout& l) {
+    switch (l.kind) {
+    case Kind::Reply: return "situations";
+    case Kind::Video: return "offers";
+    case Kind::Character: return "variants";
+    }
+    return "parts";
+}
+
+// Reads a regular file (a symlink to one is fine) whole. Anything else, a
+// FIFO above all, is refused without waiting on it: the open does not block
+// and the kind is judged on the opened file itself.
+bool readRegular(const std::string& path, std::string& text, std::string& why) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::string("cannot read the file: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) why = std::string("cannot read the file: ") + std::strerror(errno);
+    else if (S_ISDIR(st.st_mode)) ok = false, why = "is a folder, not a table file";
+    else if (!S_ISREG(st.st_mode))
+        ok = false, why = "is not a regular file (a FIFO, a device or a socket); only regular files are read";
+    char buf[65536];
+    while (ok) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) text.append(buf, size_t(n));
+        else if (n == 0) break;
+        else if (errno != EINTR) ok = false, why = std::string("cannot read the file: ") + std::strerror(errno);
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+int unitCount(const Layout& l) { return l.kind == Kind::Reply ? 10 : l.kind == Kind::Video ? 1 : 5; }
+
+bool unitPresent(const EventTable& t, const Layout& l, int unit) {
+    if (unit < 0 || unit >= unitCount(l) || int(t.size()) < l.minColumns) return false;
+    // Columns are all as long as the row count (the parser pads them).
+    return hasCell(t, l.minColumns - 1, rowsPerUnit(l) * (unit + 1) - 1);
+}
+
+std::string loadProblem(std::string_view text, const Parsed& p, const Layout& l) {
+    int whole = 0;
+    while (whole < unitCount(l) && unitPresent(p.table, l, whole)) ++whole;
+    if (whole == unitCount(l)) return {};
+    std::vector<Diagnostic> why;
+    checkBytes(text, l.file, why);
+    Checker{p, l, why}.shape();
+    std::string s = l.file + ": ";
+    s += whole == 0 ? "no usable rows (0 of " : "only " + std::to_string(whole) + " of ";
+    s += std::to_string(unitCount(l)) + " " + unitWord(l) + " whole" + (whole == 0 ? ")" : "");
+    const char* sep = ": ";
+    for (const Diagnostic& d : why) {
+        s += sep + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " + d.message;
+        sep = " | ";
+    }
+    return s;
+}
+
 int checkDir(const std::string& dir, std::string& report) {
     int problems = 0, files = 0;
     std::string base = dir;
     if (!base.empty() && base.back() != '/') base += '/';
     for (const Layout& l : layouts()) {
         std::string path = base + l.file;
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream ss;
-        if (!in) {
-            report += path + ":1:1: cannot read the file\n";
+        std::string text, why;
+        if (!readRegular(path, text, why)) {
+            report += path + ":1:1: " + why + "\n";
             ++problems;
             continue;
         }
-        if (in.peek() != std::ifstream::traits_type::eof()) ss << in.rdbuf();
         ++files;
-        for (const Diagnostic& d : check(ss.str(), l)) {
+        for (const Diagnostic& d : check(text, l)) {
             Diagnostic shown = d;
             shown.file = path;
             report += shown.str() + "\n";

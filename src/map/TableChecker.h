@@ -41,7 +41,20 @@ std::vector<Diagnostic> check(std::string_view text, const Layout& layout);
 // The layout checks alone, on an already parsed table.
 void checkLayout(const Parsed& p, const Layout& layout, std::vector<Diagnostic>& out);
 
-// Checks every table file in `dir`, printing each problem on one line to
+// The parts the game draws from a table: ten situations, five variants, or
+// the one offer of the clinic and the shop.
+int unitCount(const Layout& layout);
+// Part `unit` is whole: every row and column the game reads for it is there
+// (the texts may still be empty; that is the checker's business).
+bool unitPresent(const EventTable& t, const Layout& layout, int unit);
+// One line for the log when a file leaves some part of its table not whole
+// (LF line ends, an empty file, random bytes, one column, a file cut short):
+// how many parts are whole and why, from the checker's own diagnostics.
+// Empty when every part is whole.
+std::string loadProblem(std::string_view text, const Parsed& p, const Layout& layout);
+
+// Checks every table file in `dir` (regular files only: a folder or a FIFO
+// in a table's place is a problem, never read or waited on), printing each problem on one line to
 // `out` and a summary to `out`; returns 0 when clean, 1 otherwise.
 int checkDir(const std::string& dir, std::string& out);
 

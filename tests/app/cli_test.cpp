@@ -31,6 +31,7 @@ TEST(Cli, AcceptsTheDocumentedOptions) {
     EXPECT_EQ(o.host, "none");
 
     ASSERT_FALSE(parse({"--headless", "--autoplay", "--seconds=2.5", "--script=-"}, o, err));
+    ASSERT_TRUE(parse({"--headless", "--seconds=1e17"}, o, err)) << err;
     ASSERT_TRUE(parse({"--headless", "--autoplay", "--seconds=2.5"}, o, err)) << err;
     EXPECT_TRUE(o.autoplay);
     EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
@@ -65,6 +66,9 @@ TEST(Cli, RefusesBadOptionsNamingThem) {
         {{"--host", "android"}, "'android'"},
         {{"--seconds", "-2"}, "'-2'"},
         {{"--seconds", "inf"}, "'inf'"},
+        // 60 frames a second would overflow the headless frame count.
+        {{"--headless", "--seconds", "2e17"}, "'2e17'"},
+        {{"--seconds=1e300"}, "'1e300'"},
         {{"--headless=yes"}, "--headless takes no value"},
     };
     for (const Case& c : cases) {

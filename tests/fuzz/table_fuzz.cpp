@@ -23,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (const auto& d : tables::check(text, layout))
         if (d.str().empty()) __builtin_trap();
+    // The loader's one log line stays one line.
+    if (tables::loadProblem(text, p, layout).find('\n') != std::string::npos) __builtin_trap();
 
     // What the game reads: every cell of the character layout for every
     // variant, as text and as a number, inside and outside the table.

@@ -299,3 +299,50 @@ TEST_F(NpcTest, FightingAtAGateSetsTheBattleAndLoadsIt) {
         }
     }
 }
+
+// Tables the game cannot use (none at all, or one cut short): the encounter
+// says so and offers only the way on, never blank texts on blank buttons.
+TEST_F(NpcTest, AMissingTablePartSaysSoInsteadOfBlankButtons) {
+    m = openMap();
+    ASSERT_NE(m, nullptr);
+    const EventTable cutShort = maptest::blank(5, 12);  // variants 0 and 1 only
+    struct Case {
+        int kind;
+        std::function<void()> tables;
+        const char* file;  // "" where the encounter goes on as usual
+    } cases[] = {
+        {1, [] { MyPlay::zhulin_data.clear(); }, "zhulin_data.csv"},
+        {2, [] { MyPlay::dongxue_data = maptest::blank(1, 50); }, "dongxue_data.csv"},
+        {6, [] { MyPlay::yiguan_data.clear(); }, "yiguan_data.csv"},
+        {7, [] { MyPlay::shangpu_data = maptest::blank(5, 4); }, "shangpu_data.csv"},
+        {3, [] { MyPlay::npc_data.clear(); }, "npc"},
+        {3, [&] { MyPlay::npc_data.assign(10, cutShort); }, "npc"},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 6; ++round) {
+            setFixtureTables();
+            c.tables();
+            m->game_move_step = 1;
+            arriveAt(m, c.kind);
+            const std::string info = text("hud/txt_info");
+            const bool cut = c.kind == 3 && !MyPlay::npc_data.empty() && m->game_npc_rand_id < 2;
+            if (cut) {
+                // A whole variant of a table cut short still plays.
+                EXPECT_TRUE(visible("btn_select0")) << round;
+                tap("btn_select1");
+                tap("btn_screen");
+                continue;
+            }
+            std::string file = c.file;
+            if (file == "npc") file += std::to_string(m->game_npc_index) + ".csv";
+            EXPECT_NE(info.find("「" + file + "」"), std::string::npos) << c.kind << ": " << info;
+            EXPECT_TRUE(visible("hud/txt_info")) << c.kind;
+            for (const char* b : {"btn_select0", "btn_select1", "btn_choose0", "btn_choose1"})
+                EXPECT_FALSE(visible(b)) << c.kind << " " << b;
+            EXPECT_EQ(m->npcCount(), 0) << c.kind;
+            tap("btn_screen");
+            EXPECT_TRUE(visible("btn_go")) << c.kind;
+            EXPECT_FALSE(visible("hud/txt_info")) << c.kind;
+        }
+    }
+}

@@ -1,8 +1,15 @@
 // The table text format and the layout checker, without an engine.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "map/EventTable.h"
@@ -209,4 +216,95 @@ TEST(TablesChecker, ReportsByteFaults) {
     EXPECT_TRUE(has(fewRows, 20, "expected at least 30 data rows (lines 3 to 32), found 18"));
     auto narrow = tables::check("a,b\r\n-\r\n1,2", *tables::layoutOf("shangpu_data.csv"));
     EXPECT_TRUE(has(narrow, 1, "expected at least 5"));
+}
+
+TEST(TablesChecker, ReportsANulByteOnceWithItsPlace) {
+    const tables::Layout& npc = *tables::layoutOf("npc4.csv");
+    std::string good = join(characterLines());
+    size_t at = good.find("tested");
+    auto diags = tables::check(good.substr(0, at) + std::string(1, '\0') + good.substr(at) + std::string(2, '\0'), npc);
+    int nul = 0;
+    for (const auto& d : diags)
+        if (d.message.find("NUL byte") != std::string::npos) {
+            ++nul;
+            EXPECT_EQ(d.line, 4);
+            EXPECT_EQ(d.column, 3);
+        }
+    EXPECT_EQ(nul, 1) << "once per file";
+    for (const auto& d : diags) EXPECT_EQ(d.str().find('\0'), std::string::npos) << "shown escaped";
+}
+
+// What the loader logs for a file the game cannot draw every part from: one
+// line, naming the file, with the checker's reasons. Nothing for a good file.
+TEST(TablesChecker, LoadProblemNamesTheFileAndWhy) {
+    const tables::Layout& npc = *tables::layoutOf("npc6.csv");
+    const tables::Layout& grove = *tables::layoutOf("zhulin_data.csv");
+    auto all = characterLines();
+    std::string random;
+    for (int i = 0; i < 3000; ++i) random += char((i * 7919 + 13) % 251);
+    struct Case {
+        const char* what;
+        std::string text;
+        const tables::Layout& layout;
+        const char* start;  // "" for no problem
+        const char* why;
+    } cases[] = {
+        {"good", join(all), npc, "", ""},
+        {"LF line ends", join(all, "\n"), npc, "npc6.csv: no usable rows (0 of 5 variants whole)", "LF without CR"},
+        {"empty", "", npc, "npc6.csv: no usable rows", "header has 1 cells"},
+        {"random bytes", random, npc, "npc6.csv: no usable rows", "not valid UTF-8"},
+        {"one column", "note\r\nx\r\na\r\nb\r\nc\r\nd\r\ne\r\nf", grove, "zhulin_data.csv: no usable rows (0 of 10 situations",
+         "header has 1 cells; expected at least 2"},
+        {"cut short", join({all.begin(), all.begin() + 22}), npc, "npc6.csv: only 3 of 5 variants whole",
+         "found 20"},
+    };
+    for (const Case& c : cases) {
+        tables::Parsed p = tables::parse(c.text, c.layout.file);
+        std::string line = tables::loadProblem(c.text, p, c.layout);
+        if (!*c.start) {
+            EXPECT_EQ(line, "") << c.what;
+            continue;
+        }
+        EXPECT_EQ(line.rfind(c.start, 0), 0u) << c.what << ": " << line;
+        EXPECT_NE(line.find(c.why), std::string::npos) << c.what << ": " << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << c.what;
+    }
+}
+
+// A folder or a FIFO in a table's place is a problem of that file, never read
+// (a FIFO would hold the checker until someone writes to it).
+TEST(TablesChecker, DirRefusesFoldersAndFifosWithoutWaiting) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("jh_check_special_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const tables::Layout& l : tables::layouts()) {
+        auto lines = l.kind == tables::Kind::Character ? characterLines() : videoLines();
+        if (l.kind == tables::Kind::Reply) {
+            lines = {"n,text", "-"};
+            for (int r = 0; r < 50; ++r) lines.push_back("," + std::to_string(r));
+        }
+        std::ofstream(dir / l.file, std::ios::binary) << join(lines);
+    }
+    fs::remove(dir / "npc1.csv");
+    ASSERT_EQ(::mkfifo((dir / "npc1.csv").c_str(), 0600), 0);
+    fs::remove(dir / "npc2.csv");
+    fs::create_directory(dir / "npc2.csv");
+
+    auto run = std::async(std::launch::async, [&] {
+        std::string report;
+        int rc = tables::checkDir(dir.string(), report);
+        return std::make_pair(rc, report);
+    });
+    if (run.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the checker waits on the FIFO";
+        int fd = ::open((dir / "npc1.csv").c_str(), O_WRONLY);  // lets it go on
+        if (fd >= 0) ::close(fd);
+    }
+    auto [rc, report] = run.get();
+    EXPECT_EQ(rc, 1);
+    EXPECT_NE(report.find("npc1.csv:1:1: is not a regular file"), std::string::npos) << report;
+    EXPECT_NE(report.find("npc2.csv:1:1: is a folder"), std::string::npos) << report;
+    EXPECT_NE(report.find("12 of 14 tables read, 2 problems"), std::string::npos) << report;
+    fs::remove_all(dir);
 }

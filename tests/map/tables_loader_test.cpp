@@ -270,3 +270,39 @@ TEST_F(TablesLoader, RunsThroughTheFrameLoop) {
     ASSERT_EQ(MyPlay::npc_data.size(), 10u);
     EXPECT_EQ(MyPlay::npc_data[9][2][0], "npc10 2 0");
 }
+
+TEST_F(TablesLoader, AnUnusableFileLogsOneLineNamingItAndWhy) {
+    auto lf = grid("npc2", 5, 30);
+    std::string lfText;
+    for (auto& l : lf) lfText += l + "\n";
+    std::string random;
+    for (int i = 0; i < 4000; ++i) random += char((i * 7919 + 13) % 251);
+    auto cut = grid("npc5", 5, 30);
+    cut.resize(2 + 13);
+    cut.back() = "only,two";  // cut inside a row, too
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"npc2.csv", lfText, "LF without CR"},
+        {"npc3.csv", "", "header has 1 cells"},
+        {"npc4.csv", random, "not valid UTF-8"},
+        {"zhulin_data.csv", "one\r\ncolumn\r\na\r\nb\r\nc", "header has 1 cells; expected at least 2"},
+        {"npc5.csv", crlf(cut), "only 2 of 5 variants whole"},
+    };
+    for (const Case& c : cases) write(c.file, c.bytes);
+    MyPlay my;
+    loadAll(my);
+    for (const Case& c : cases) {
+        int lines = 0;
+        for (const auto& l : eng::logHistory())
+            if (l.find(c.file) != std::string::npos) {
+                ++lines;
+                EXPECT_EQ(l.rfind(std::string("tables: ") + c.file + ": ", 0), 0u) << l;
+                EXPECT_NE(l.find(c.reason), std::string::npos) << l;
+            }
+        EXPECT_EQ(lines, 1) << c.file;
+    }
+    EXPECT_EQ(eng::logHistory().size(), std::size(cases)) << "the good files log nothing";
+}
