@@ -5,6 +5,8 @@
 #include <SDL_ttf.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 int main(int argc, char** argv) {
     const char* font = argc > 1 ? argv[1] : "/usr/share/fonts/truetype/arphic/ukai.ttc";
@@ -29,6 +31,13 @@ int main(int argc, char** argv) {
         SDL_RenderCopy(ren, t, nullptr, &r);
     }
     SDL_RenderPresent(ren);
+    if (std::getenv("JH_PRESENT_STAMP")) {
+        // The same clock bench/startup.sh spawns by.
+        timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        std::printf("first-present-ns %lld\n", ts.tv_sec * 1000000000LL + ts.tv_nsec);
+        std::fflush(stdout);
+    }
     if (t) SDL_DestroyTexture(t);
     if (s) SDL_FreeSurface(s);
     TTF_CloseFont(f);

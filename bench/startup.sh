@@ -1,36 +1,63 @@
 #!/usr/bin/env bash
-# Start to the first title frame, against a bare SDL2 program that opens a
-# window, loads the same font and presents once. One Xvfb server serves every
-# windowed run, so its own start is not counted.
-#   bench/startup.sh [BUILD_DIR]   (needs hyperfine and Xvfb)
+# Start to the first title frame against a bare SDL2 program that opens a
+# window, loads the same font, draws one line and presents once. Runs are
+# interleaved (game, bare, game, bare ...) on one Xvfb server, so the load of a
+# shared machine falls on both alike; each run reports the monotonic time of
+# its first present, and the time counted is from the spawn to it. Two cases:
+# a fresh save (the agreement dialog is shown) and an agreed one.
+#   bench/startup.sh [BUILD_DIR] [RUNS]        (needs Xvfb)
+#   JH_BENCH_TASKSET="0,1" bench/startup.sh    (every run pinned to those cores)
 set -euo pipefail
-"$(dirname "$0")/../scripts/deps.sh" hyperfine xvfb
+"$(dirname "$0")/../scripts/deps.sh" xvfb
 build=${1:-build}
-bin=$build/jianghu
-bare=$build/bench/bare_sdl
-save=$(mktemp -d)
-out=$(mktemp -d)
+runs=${2:-20}
+tmp=$(mktemp -d)
 disp=:$((90 + RANDOM % 100))
 Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xpid=$!
-trap 'kill $xpid 2>/dev/null; rm -rf "$save" "$out"' EXIT
+trap 'kill $xpid 2>/dev/null; rm -rf "$tmp"' EXIT
 sleep 1
-export SDL_AUDIODRIVER=dummy
-hyperfine -N --warmup 3 --runs 30 --export-json "$out/h.json" \
-  -n headless "$bin --headless --exit-after-first-frame --save-dir $save" >/dev/null
-DISPLAY=$disp hyperfine -N --warmup 3 --runs 30 --export-json "$out/w.json" \
-  -n windowed "$bin --exit-after-first-frame --save-dir $save" \
-  -n bare_sdl "$bare" >/dev/null
-python3 - "$out/h.json" "$out/w.json" <<'PY'
-import json, sys
-rows = []
-for f in sys.argv[1:]:
-    rows += json.load(open(f))["results"]
-by = {r["command"]: r for r in rows}
-print("| run | mean ms | stddev ms | min ms |")
-print("|---|---|---|---|")
-for r in rows:
-    print(f"| {r['command']} | {r['mean']*1000:.1f} | {r['stddev']*1000:.1f} | {r['min']*1000:.1f} |")
-w, b = by["windowed"]["mean"], by["bare_sdl"]["mean"]
-print(f"\nwindowed / bare SDL2 = {w/b:.2f} (target <= 1.5)")
+DISPLAY=$disp SDL_AUDIODRIVER=dummy JH_PRESENT_STAMP=1 python3 - "$build" "$runs" "$tmp" "${JH_BENCH_TASKSET:-}" <<'PY'
+import os, statistics, subprocess, sys, time
+build, runs, tmp, cores = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+pin = ["taskset", "-c", cores] if cores else []
+
+def once(cmd):
+    t0 = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
+    out = subprocess.run(pin + cmd, capture_output=True, text=True, timeout=60).stdout
+    for line in out.splitlines():
+        if line.startswith("first-present-ns "):
+            return (int(line.split()[1]) - t0) / 1e6
+    raise SystemExit(f"no first present from {cmd}:\n{out}")
+
+def save(agreed):
+    d = tempfile_dir()
+    if agreed:
+        with open(os.path.join(d, "prefs.txt"), "w") as f:
+            f.write("# jianghu prefs 1\nhas_agree=1\n")
+    return d
+
+n = 0
+def tempfile_dir():
+    global n
+    n += 1
+    d = os.path.join(tmp, f"s{n}")
+    os.makedirs(d)
+    return d
+
+game = [os.path.join(build, "jianghu"), "--exit-after-first-frame", "--save-dir"]
+bare = [os.path.join(build, "bench", "bare_sdl")]
+print(f"{runs} interleaved pairs per case" + (f", pinned to cores {cores}" if cores else ""))
+print("| case | game min ms | game median ms | bare min ms | bare median ms | median ratio | min ratio |")
+print("|---|---|---|---|---|---|---|")
+for case, agreed in (("fresh save (dialog)", False), ("agreed save", True)):
+    for _ in range(2):  # warm-up: caches, the font, the picture cache
+        once(game + [save(agreed)]); once(bare)
+    g, b = [], []
+    for _ in range(runs):
+        g.append(once(game + [save(agreed)]))
+        b.append(once(bare))
+    gm, bm = statistics.median(g), statistics.median(b)
+    print(f"| {case} | {min(g):.1f} | {gm:.1f} | {min(b):.1f} | {bm:.1f} | {gm/bm:.2f} | {min(g)/min(b):.2f} |")
+print("\ntarget: median ratio <= 1.5")
 PY

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine.h"
+#include "frame_pacer.h"
 #include "host_desktop.h"
 #include "render.h"
 #include "render_input.h"
@@ -307,11 +308,14 @@ int SdlWindow::run(Engine& e) {
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     bool first = true;
+    FramePacer pacer;
+    FrameLog frameLog;
     while (!e.quitRequested()) {
         SDL_Event ev;
         bool idle = suspended_ || waitClick_;
         if (idle && SDL_WaitEventTimeout(&ev, 100)) handle(e, ev);
         while (SDL_PollEvent(&ev)) handle(e, ev);
+        const auto workStart = FramePacer::Clock::now();
         Uint64 now = SDL_GetPerformanceCounter();
         double dt = double(now - last) / freq;
         last = now;
@@ -327,12 +331,15 @@ int SdlWindow::run(Engine& e) {
         if (first) {
             first = false;
             log("[window] first frame on screen " + std::to_string(SDL_GetTicks64()) + " ms after the window opened");
+            if (std::getenv("JH_PRESENT_STAMP"))  // bench/startup.sh times the spawn to it
+                log("first-present-ns " +
+                    std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       std::chrono::steady_clock::now().time_since_epoch()).count()));
             openControllers();  // after the first frame is on screen
         }
-        int fps = e.time().targetFrameRate > 0 ? e.time().targetFrameRate : 60;
-        double spent = double(SDL_GetPerformanceCounter() - now) / freq;
-        double rest = 1.0 / fps - spent;
-        if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000));
+        frameLog.presented(e.scene().name(), workStart);
+        if (idle) pacer.reset();  // the wait for an event was the pause
+        pacer.wait(e.time().targetFrameRate > 0 ? e.time().targetFrameRate : 60);
     }
     return 0;
 }

@@ -1,0 +1,52 @@
+// Frame pacing for the desktop loop: frames are due at whole periods of the
+// target rate on the high-resolution clock, so a 60 fps frame is 16.67 ms and
+// not the whole milliseconds a plain sleep rounds to. A runner whose frames
+// come from elsewhere (a browser's animation frame, a vsynced present) has no
+// use for it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    // Block until the next frame of `fps` is due. A frame that ran long moves
+    // the schedule on instead of rushing the ones after it.
+    void wait(int fps);
+    void reset() { started_ = false; }
+
+private:
+    bool started_ = false;
+    Clock::time_point next_;
+};
+
+// Present-to-present intervals, kept when JH_FRAME_TIMES names a file: each
+// line "scene interval_us work_us rss_kb" (work: the frame's tick, drawing and
+// present) is written when the window closes.
+class FrameLog {
+public:
+    FrameLog();
+    ~FrameLog();
+    bool on() const { return !path_.empty(); }
+    void presented(const std::string& scene, FramePacer::Clock::time_point workStart);
+
+private:
+    std::string path_;
+    struct Row {
+        std::string scene;
+        int64_t us, workUs;
+        long rssKb;
+    };
+    std::vector<Row> rows_;
+    bool have_ = false;
+    FramePacer::Clock::time_point last_;
+    int sinceRss_ = 0;
+    long rss_ = 0;
+};
+
+}  // namespace eng
