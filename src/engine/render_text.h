@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,9 @@ bool fontAvailable();
 void setFontAssetsDir(const std::string& assetsDir);
 // Width in pixels of `s` at `px`, 0 without a font.
 float measureText(const std::string& s, int px);
+// The same, as the sum of the characters' advances from a cache: what line
+// breaking measures its candidate lines with.
+float advanceWidth(std::string_view s, int px);
 
 struct TextStyle {
     int px = 24;

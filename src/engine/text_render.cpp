@@ -2,6 +2,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <unordered_map>
 #include <sstream>
 
 #include "render_text.h"
@@ -136,6 +137,38 @@ TTF_Font* fontAt(int px, int outlinePx) {
     return f;
 }
 
+float advanceWidth(std::string_view s, int px) {
+    // Advances by (size, character), filled as characters are first met; a
+    // line is measured by adding them up, with no call into the font per
+    // candidate line. That holds for the full-width characters of Chinese
+    // text; Latin letters and digits are shaped with fractional advances and
+    // kerning, so a line holding any is measured by the font itself.
+    static std::unordered_map<uint64_t, int> advances;
+    static std::string measuredFace;
+    if (face().file != measuredFace) {
+        advances.clear();
+        measuredFace = face().file;
+    }
+    px = std::clamp(px, 1, 1024);
+    TTF_Font* f = nullptr;
+    int w = 0;
+    const std::u32string cs = text::decodeUtf8(s);
+    for (char32_t c : cs)
+        if (c < 0x2E80 && c != ' ') return measureText(std::string(s), px);
+    for (char32_t c : cs) {
+        uint64_t key = (uint64_t(px) << 32) | c;
+        auto it = advances.find(key);
+        if (it == advances.end()) {
+            if (!f && !(f = fontAt(px))) return 0;
+            int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+            if (TTF_GlyphMetrics32(f, uint32_t(c), &minx, &maxx, &miny, &maxy, &adv) != 0) adv = 0;
+            it = advances.emplace(key, adv).first;
+        }
+        w += it->second;
+    }
+    return static_cast<float>(w);
+}
+
 float measureText(const std::string& s, int px) {
     TTF_Font* f = fontAt(px);
     if (!f || s.empty()) return 0;
@@ -152,7 +185,7 @@ SDL_Surface* renderTextBlock(const std::string& s, const TextStyle& st) {
     int ol = st.outline ? outlineWidth(st.px) : 0;
     TTF_Font* ofont = ol ? fontAt(st.px, ol) : nullptr;
     auto lines = text::breakLines(s, static_cast<float>(st.wrapPx),
-                                  [&](std::string_view t) { return measureText(std::string(t), st.px); });
+                                  [&](std::string_view t) { return advanceWidth(t, st.px); });
     int fh = TTF_FontHeight(font);
     int advance = std::max(1, static_cast<int>(std::lround(st.px * st.lineSpacing)));
     std::vector<SDL_Surface*> fills(lines.size(), nullptr), outs(lines.size(), nullptr);

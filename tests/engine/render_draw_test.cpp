@@ -296,6 +296,19 @@ TEST(RenderDraw, TextIsDrawnWithItsOutlineAndReusedBetweenFrames) {
     SDL_FreeSurface(surf);
 }
 
+TEST(RenderDraw, LineBreakingWidthsAgreeWithTheFont) {
+    auto e = headlessEngine(540, 960, "widths");
+    if (!fontAvailable()) GTEST_SKIP() << "no font installed";
+    // The cached advances stand in for the font's own measure: a line they
+    // call short enough must not come out wider than its box.
+    for (int px : {19, 38, 64})
+        for (const char* s : {"江湖路遠，劍氣縱橫。", "「同意」開始遊戲", "prefs.txt 3.2 x2", ""}) {
+            float font = measureText(s, px), sum = advanceWidth(s, px);
+            EXPECT_NEAR(sum, font, 1.f) << s << " at " << px;
+        }
+    EXPECT_EQ(advanceWidth("江湖", 38), 2 * advanceWidth("江", 38)) << "per character, cached";
+}
+
 TEST(RenderDraw, ShowcaseSceneDrawsAtTheReferenceSizes) {
     // Also leaves the pictures for the docs when JH_SHOT_DIR is set.
     const char* out = std::getenv("JH_SHOT_DIR");
