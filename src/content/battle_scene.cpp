@@ -208,14 +208,15 @@ void registerBattleScene(eng::Engine& e) {
 
         GameObject* bossHp = s.create("ui_boss_hp", hud);
         bossHp->localPosition = {0, -870, 0};  // on the steps, clear of the gate's sign
-        hudText(bossHp, "txt_boss", "掌門", {-370, 0}, 48, ui_kit::kPaper);
+        // Ink on the pale steps: paper-coloured letters vanished there.
+        hudText(bossHp, "txt_boss", "掌門", {-370, 0}, 52, ui_kit::kInk);
         ui_kit::image(bossHp, "img_boss_hp_bg", "ui/bar_bg", {40, 0}, {600, 40});
         GameObject* bossFill = ui_kit::image(bossHp, "img_boss_hp", "ui/bar_fill", {40, 0}, {600, 40});
         bossFill->get<eng::Image>()->hasFill = true;
 
         // Panels: teach, talk, tip, victory, revive.
         GameObject* teach = ui_kit::panel(canvas, "ui_teach", {900, 900});
-        ui_kit::text(teach, "txt", "拖動畫面移動，站定時自動出招。", {0, 100}, 52, {760, 400});
+        ui_kit::text(teach, "txt", "拖曳畫面移動，站定時自動出招。", {0, 100}, 52, {760, 400});
         ui_kit::button(teach, "btn_teach_close", "知道了", {0, -300}, {360, 120},
                        on(g, [](Game& gg) { gg.btnTeach_close(); }));
 
@@ -230,13 +231,13 @@ void registerBattleScene(eng::Engine& e) {
         GameObject* end = ui_kit::panel(canvas, "ui_end", {880, 820});
         ui_kit::image(end, "img_seal", "ui/seal", {0, 250}, {160, 160});
         ui_kit::text(end, "txt_title", "大獲全勝", {0, 60}, 96, {0, 0}, ui_kit::kVermilion);
-        ui_kit::text(end, "txt_info", "同門弟子盡數敗退，山門為你而開。", {0, -80}, 44, {720, 160});
+        ui_kit::text(end, "txt_info", "該派弟子盡數敗退，山門為你而開。", {0, -80}, 44, {720, 160});
         ui_kit::button(end, "btn_end", "返回江湖", {0, -270}, {400, 130},
                        on(g, [](Game& gg) { gg.btnEnd(1); }));
 
         GameObject* relive = ui_kit::panel(canvas, "ui_relive", {880, 900});
         ui_kit::text(relive, "txt_title", "身受重傷", {0, 290}, 96, {0, 0}, ui_kit::kVermilion);
-        ui_kit::text(relive, "txt_info", "身上銀兩盡失。\n看一段影片便可重振旗鼓，\n或就此下山。", {0, 110}, 44,
+        ui_kit::text(relive, "txt_info", "身上銀子盡失。\n看一段影片便可重振旗鼓，\n或就此下山。", {0, 110}, 44,
                      {720, 200});
         ui_kit::button(relive, "btn_relive_video", "觀看影片復活", {0, -110}, {460, 130},
                        on(g, [](Game& gg) { gg.btnRelive(1); }));

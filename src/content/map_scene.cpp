@@ -93,8 +93,8 @@ GameObject* buildRolePanel(GameObject* canvas, MyPlay* play) {
         label(p, "txt_value" + std::to_string(i), "", {140, y}, 56, i == 4 ? ui_kit::kVermilion : ui_kit::kInk,
               {420, 90});
     }
-    label(p, "txt_role_tip", "根骨為戰鬥中的氣血，力道為每一擊的威力，\n修為決定一次發出幾枚飛鏢。", {0, -330},
-          34, ui_kit::kInk, {760, 110});
+    label(p, "txt_role_tip", "根骨是戰鬥中的氣血，\n力道是每一擊的威力，\n修為決定一次發出幾枚飛鏢。", {0, -375},
+          42, ui_kit::kInk, {780, 170});
     ui_kit::button(p, "btn_role_close", "", {370, 440}, {110, 110},
                    eng::guarded(play, [](MyPlay& m) { m.btnRole(0); }), "ui/btn_close");
     return p;
@@ -109,6 +109,9 @@ GameObject* buildThinkPanel(GameObject* canvas, MyPlay* play) {
                    eng::guarded(play, [](MyPlay& m) { m.btnThink_press(1); }), "ui/btn_red", 54);
     ui_kit::button(p, "btn_video", "觀影悟道", {0, -180}, {480, 150},
                    eng::guarded(play, [](MyPlay& m) { m.btnThink_press(10); }), "ui/btn_ink", 54);
+    // Where a used meditation's button was, a plain word that it is used up today.
+    label(p, "txt_make_done", "今日已靜坐過，明日再來。", {0, 20}, 44, ui_kit::kInk, {700, 100});
+    label(p, "txt_video_done", "今日已觀影悟道，明日再來。", {0, -180}, 44, ui_kit::kInk, {700, 100});
     ui_kit::button(p, "btn_think_close", "", {380, 480}, {110, 110},
                    eng::guarded(play, [](MyPlay& m) { m.btnThink_press(0); }), "ui/btn_close");
 

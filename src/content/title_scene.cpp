@@ -21,7 +21,7 @@ using eng::GameObject;
 const char* const kAgreeTitle = "存檔與隱私說明";
 const char* const kAgreeText =
     "歡迎踏上《江湖路》。開始之前，請先知悉：\n"
-    "一、本遊戲只在這台裝置上保存你的進度與設定，例如走過的步數、五項屬性、身上的銀子、修為、"
+    "一、本遊戲只在這臺裝置上儲存你的進度與設定，例如走過的步數、五項屬性、身上的銀子、修為、"
     "每日打坐的次數與聲音開關，全部以數字寫在同一個偏好設定檔裡。\n"
     "二、桌面版不連線，不收集任何個人資料，也不把任何資料傳送到任何地方；影片與廣告只是在本機模擬的畫面。\n"
     "三、那個檔案名為 prefs.txt，放在你的使用者資料夾裡；刪除它，即可清除全部進度。\n"
@@ -93,8 +93,16 @@ void buildSetLayer(GameObject& root) {
     ui_kit::panel(&root, "panel", {760, 780});
     ui_kit::text(&root, "txt_title", "設定", {0, 290}, 64, {600, 90}, ui_kit::kVermilion);
     ui_kit::text(&root, "txt_sound", "聲音", {0, 170}, 48, {400, 70});
-    ui_kit::button(&root, "btn_press", "", {0, -60}, {220, 220},
-                   eng::guarded(set, [](SetLayer& p) { p.btnPress(); }), "app/btn_on");
+    GameObject* press = ui_kit::button(&root, "btn_press", "", {0, -60}, {220, 220},
+                                       eng::guarded(set, [](SetLayer& p) { p.btnPress(); }), "app/btn_on");
+    // Its label (開 / 關, set with the picture) stands under the bell, not on it.
+    if (GameObject* label = press->child("txt")) {
+        label->localPosition = {0, -160, 0};
+        if (auto* t = label->get<eng::Text>()) {
+            t->fontSize = 56;
+            t->color = ui_kit::kVermilion;
+        }
+    }
     ui_kit::button(&root, "btn_close", "", {320, 330}, {110, 110},
                    eng::guarded(set, [](SetLayer& p) { p.btnClose(); }), "ui/btn_close");
 }

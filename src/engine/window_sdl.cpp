@@ -297,7 +297,7 @@ void SdlWindow::drawOverlay(Engine& e, OverlayCanvas& c) {
             c.text("暫停", {0, 30}, 72, Color{34, 28, 24, 255});
             c.text("按 Esc 或 P 繼續", {0, -55}, 36, Color{90, 74, 60, 255});
         } else {
-            c.text(waitClick_ ? "點擊繼續" : "暫停", {0, 0}, 72, Color{34, 28, 24, 255});
+            c.text(waitClick_ ? "點一下繼續" : "暫停", {0, 0}, 72, Color{34, 28, 24, 255});
         }
     }
 }

@@ -72,24 +72,39 @@ void MyPlay::dealGold(int num) {
 }
 
 void MyPlay::addRoleValue(const std::string& t_str, int num) {
+    // What each value held before, so the panel reports what was really lost:
+    // a loss stops at 0, and "銀子 -20" at 0 silver would be a lie.
+    const std::vector<int> before = total_role_value;
+    const int goldBefore = total_gold;
+    std::vector<int> touched;
     if (t_str == "全属性") {
-        dealRoleValue(1, num);
-        dealRoleValue(2, num);
-        dealRoleValue(3, num);
+        touched = {1, 2, 3};
     } else if (t_str == "根骨") {
-        dealRoleValue(0, num);
+        touched = {0};
     } else if (t_str == "力道") {
-        dealRoleValue(1, num);
+        touched = {1};
     } else if (t_str == "內力") {
-        dealRoleValue(2, num);
+        touched = {2};
     } else if (t_str == "輕功") {
-        dealRoleValue(3, num);
-    } else if (t_str == "銀子") {
-        dealGold(num);
-    } else {
+        touched = {3};
+    } else if (t_str != "銀子") {
         return;
     }
-    makeGet(t_str, num);
+    if (t_str == "銀子") dealGold(num);
+    for (int i : touched) dealRoleValue(i, num);
+    int shown = num;
+    if (num < 0) {
+        int lost = goldBefore - total_gold;
+        if (!touched.empty()) {
+            lost = 0;
+            for (int i : touched) {
+                const size_t k = size_t(i);
+                lost = std::max(lost, (k < before.size() ? before[k] : 0) - total_role_value[k]);
+            }
+        }
+        shown = -lost;
+    }
+    makeGet(t_str, shown);
 }
 
 void MyPlay::makeGet(const std::string& t_str, int num) {
@@ -132,6 +147,9 @@ void MyPlay::refrushThink() {
     show(video, false);
     if (Logo::free_think == 0) show(make, true);
     if (Logo::video_think == 0) show(video, true);
+    // A used one says so, so the panel never stands empty without a word.
+    show(part(ui_think, "txt_make_done"), Logo::free_think != 0);
+    show(part(ui_think, "txt_video_done"), Logo::video_think != 0);
 }
 
 void MyPlay::btnThink_press(int index) {

@@ -6,6 +6,9 @@ void SetLayer::refrushUI() {
     eng::GameObject* btn = gameObject().child("btn_press");
     if (!btn) return;
     if (auto* img = btn->get<eng::Image>()) img->picture = Logo::is_sound == 1 ? "app/btn_on" : "app/btn_off";
+    // The picture alone left the player guessing which state is which.
+    if (eng::GameObject* label = btn->child("txt"))
+        if (auto* t = label->get<eng::Text>()) t->text = Logo::is_sound == 1 ? "開" : "關";
 }
 
 void SetLayer::btnPress() {

@@ -92,7 +92,7 @@ TEST(TextFont, KaiFaceWithTraditionalFormsCoversTheGamesTexts) {
     TTF_Font* font = eng::fontAt(32);
     ASSERT_NE(font, nullptr);
     // Traditional forms, the simplified words the game shows as they stand, marks.
-    for (char32_t c : decodeUtf8("江湖路崑崙崆峒武當少林銀子根骨力道內力輕功點擊繼續秒杀枪没子弹全属性，。、「」！？：-0123456789"))
+    for (char32_t c : decodeUtf8("江湖路崑崙崆峒武當少林銀子根骨力道內力輕功點一下繼續秒杀枪没子弹全属性，。、「」！？：-0123456789"))
         EXPECT_TRUE(TTF_GlyphIsProvided32(font, c)) << encodeUtf8(std::u32string(1, c));
 }
 

@@ -35,11 +35,14 @@ TEST_F(AttrTest, RewardsByNameClampAtZeroAndAreReported) {
     const Case cases[] = {
         {"全属性", -2, {3, 2, 1, 1, 1}, 10, {3, 0, 0, 0, 1}, 10, "全属性 -2"},
         {"全属性", 3, {3, 2, 1, 1, 1}, 10, {3, 5, 4, 4, 1}, 10, "全属性 +3"},
-        {"根骨", -9, {3, 1, 1, 1, 1}, 10, {0, 1, 1, 1, 1}, 10, "根骨 -9"},
+        {"全属性", -2, {3, 1, 1, 0, 1}, 10, {3, 0, 0, 0, 1}, 10, "全属性 -1"},  // the largest real loss
+        {"根骨", -9, {3, 1, 1, 1, 1}, 10, {0, 1, 1, 1, 1}, 10, "根骨 -3"},      // no more than was there
         {"力道", 2, {3, 1, 1, 1, 1}, 10, {3, 3, 1, 1, 1}, 10, "力道 +2"},
         {"內力", 1, {3, 1, 1, 1, 1}, 10, {3, 1, 2, 1, 1}, 10, "內力 +1"},
         {"輕功", -1, {3, 1, 1, 1, 1}, 10, {3, 1, 1, 0, 1}, 10, "輕功 -1"},
-        {"銀子", -5, {3, 1, 1, 1, 1}, 3, {3, 1, 1, 1, 1}, 0, "銀子 -5"},
+        {"銀子", -5, {3, 1, 1, 1, 1}, 3, {3, 1, 1, 1, 1}, 0, "銀子 -3"},
+        {"銀子", -20, {3, 1, 1, 1, 1}, 0, {3, 1, 1, 1, 1}, 0, "銀子 +0"},      // nothing there, nothing lost
+        {"銀子", 20, {3, 1, 1, 1, 1}, 0, {3, 1, 1, 1, 1}, 20, "銀子 +20"},
         {"銀子", 0, {3, 1, 1, 1, 1}, 7, {3, 1, 1, 1, 1}, 7, "銀子 +0"},
         {"力道 ", 5, {3, 1, 1, 1, 1}, 10, {3, 1, 1, 1, 1}, 10, ""},  // not trimmed: no match
         {"修為", 5, {3, 1, 1, 1, 1}, 10, {3, 1, 1, 1, 1}, 10, ""},
@@ -124,6 +127,8 @@ TEST_F(AttrTest, MeditationClimbsTheRanksThenRaisesAnAttribute) {
     EXPECT_EQ(pref("chaping0"), 1);
     EXPECT_TRUE(visible("btn_make"));
     EXPECT_TRUE(visible("btn_video"));
+    EXPECT_FALSE(visible("txt_make_done"));
+    EXPECT_FALSE(visible("txt_video_done"));
 
     // Free meditation: rank 1 -> 2, then the button is gone for the day.
     tap("btn_make");
@@ -136,6 +141,8 @@ TEST_F(AttrTest, MeditationClimbsTheRanksThenRaisesAnAttribute) {
     EXPECT_EQ(Logo::free_think, 1);
     EXPECT_EQ(pref("free_think"), 1);
     EXPECT_FALSE(visible("btn_make"));
+    EXPECT_TRUE(visible("txt_make_done")) << "a used meditation says so in its place";
+    EXPECT_FALSE(visible("txt_video_done"));
     tap("btn_get_close");
     EXPECT_FALSE(visible("get_layer"));
 
@@ -160,6 +167,8 @@ TEST_F(AttrTest, MeditationClimbsTheRanksThenRaisesAnAttribute) {
     tap("btn_think");
     EXPECT_FALSE(visible("btn_make"));
     EXPECT_FALSE(visible("btn_video"));
+    EXPECT_TRUE(visible("txt_make_done"));
+    EXPECT_TRUE(visible("txt_video_done"));
     EXPECT_EQ(countCalls("ShowInterstitialAD"), 1);
     tap("btn_think_close");
 
