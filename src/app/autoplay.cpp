@@ -120,17 +120,10 @@ struct Player {
         }
     }
 
-    // The desktop host's interstitial is closed through its close button.
+    // The desktop host's rest scene plays to its end by itself.
     bool handleHostCards() {
         auto* dh = dynamic_cast<eng::DesktopHost*>(&e.host());
-        if (!dh || !dh->blocksInput()) return false;
-        if (dh->card() == eng::DesktopHost::Card::Interstitial && clock >= nextAct) {
-            Vec2 c = eng::DesktopHost::closeCentre();
-            e.pointerDown(c);
-            e.pointerUp(c);
-            nextAct = clock + 0.5;
-        }
-        return true;  // a video plays to the end by itself
+        return dh && dh->blocksInput();
     }
 
     void onSceneChange(const std::string& name) {

@@ -23,6 +23,7 @@ void loadWordList(const std::string& assetsDir) {
 void registerAll(eng::Engine& e) {
     e.pictures().scan(e.options().assetsDir + "/pictures");
     loadWordList(e.options().assetsDir);
+    e.marginPicture = "ui/margin";
     registerRigs(e);
     registerTitleScene(e);
     registerMapScene(e);

@@ -10,6 +10,7 @@
 #include "content/content.h"
 #include "content/ui_kit.h"
 #include "map/MyPlay.h"
+#include "shell/Logo.h"
 #include "map/Player.h"
 #include "map/SpPlace.h"
 
@@ -55,9 +56,19 @@ void buildSpPlace(GameObject& root) {
     root.add<SpPlace>();
 }
 
+// The inn, the clinic and the shop are three buildings: a room place is built
+// right after the place kind is chosen, so the kind picks the building.
+std::string roomBuilding() {
+    switch (Logo::game_place_index) {
+        case 6: return "clinic";
+        case 7: return "shop";
+        default: return "inn";
+    }
+}
+
 void buildSpRoom(GameObject& root) {
     auto* im = root.add<eng::Image>();
-    im->picture = "map/room";
+    im->picture = "map/room_" + roomBuilding();
     im->size = {800, 760};
     GameObject* pai = ui_kit::image(&root, "img_pai", "", {0, 250}, {300, 110});
     pai->setActive(false);
@@ -67,7 +78,7 @@ void buildSpRoom(GameObject& root) {
 void buildSpRoomTop(GameObject& root) {
     // The porch in front of the room; the walker passes beneath it.
     auto* im = root.add<eng::Image>();
-    im->picture = "map/room_top";
+    im->picture = "map/room_top_" + roomBuilding();
     im->size = {800, 380};
     ui_kit::image(&root, "img_pai", "app/img_room10", {0, 95}, {300, 110});
     root.add<SpPlace>();

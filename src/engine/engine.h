@@ -99,6 +99,10 @@ public:
     void addDumpSection(const std::string& key, std::function<nlohmann::json()> fn);
     nlohmann::json dump();
 
+    // Picture drawn in the letterbox bars of a window wider or taller than
+    // the canvas; empty: plain dark bars.
+    std::string marginPicture;
+
     // Hooks run every frame before input (game-level helpers such as autoplay).
     void addFrameHook(std::function<void()> fn) { frameHooks_.push_back(std::move(fn)); }
 

@@ -1,5 +1,6 @@
 #include "host_desktop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -17,20 +18,13 @@ bool DesktopHost::call(const std::string& method, const std::vector<int>& args) 
         anim_ = 0;
         return true;
     }
-    if (method == "ShowInterstitialAD") {
-        if (card_ != Card::Video) {  // never cut a rewarded video short
-            card_ = Card::Interstitial;
-            anim_ = 0;
-        }
-        return true;
-    }
+    if (method == "ShowInterstitialAD") return true;  // recorded, nothing shown
     return false;  // no such service on the desktop
 }
 
 void DesktopHost::update(float dt) {
     if (card_ == Card::None) return;
     anim_ += dt;
-    if (card_ != Card::Video) return;
     remaining_ -= dt;
     if (remaining_ <= 0) {
         remaining_ = 0;
@@ -42,57 +36,46 @@ void DesktopHost::update(float dt) {
 bool DesktopHost::pointer(Vec2 p) {
     if (card_ == Card::None) return false;
     Vec2 d = p - closeCentre();
-    if (d.length() <= closeRadius() * 1.3f) card_ = Card::None;  // closed: no report
+    if (d.length() <= closeRadius() * 1.3f) card_ = Card::None;  // eyes opened early: no report
     return true;
+}
+
+float DesktopHost::layerShown(int i, float t) {
+    // Far hills first, the sitting figure last; the last layer has formed
+    // a little before the count reaches 0.
+    const float start = 0.2f + i * 1.0f, span = 1.3f;
+    float f = std::clamp((t - start) / span, 0.f, 1.f);
+    return f * f * (3 - 2 * f);
 }
 
 void DesktopHost::drawCards(OverlayCanvas& c) const {
     if (card_ == Card::None) return;
-    const Color ink{34, 28, 24, 255}, paper{238, 229, 208, 255}, seal{190, 48, 36, 255};
-    c.fillRect({0, 0}, {1080 * 3, 1920 * 3}, Color{0, 0, 0, 170});
-    Vec2 cc = cardCentre(), cs = cardSize();
-    // The card picture is a dark player; without it a paper card stands in.
-    const bool player = c.picture("ui/video_card", cc, cs);
-    if (!player) {
-        c.fillRect(cc, cs, paper);
-        c.frameRect(cc, cs, 10, ink);
+    const Color ink{34, 28, 24, 255}, paper{238, 229, 208, 255};
+    const float t = anim_;
+    const float in = std::clamp(t / 0.25f, 0.f, 1.f);
+    auto alpha = [](float a) { return static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255)); };
+    // A dim veil over the whole window (bars included), then a paper sheet.
+    c.fillRect({0, 0}, {1080 * 3, 1920 * 3}, Color{20, 16, 14, alpha(0.55f * in)});
+    if (!c.picture("ui/paper_bg", {0, 0}, {1080, 1920}, Color{255, 255, 255, alpha(in)}))
+        c.fillRect({0, 0}, {1080, 1920}, Color{paper.r, paper.g, paper.b, alpha(in)});
+    // The painting forms layer by layer.
+    const Vec2 pc = cardCentre(), ps = cardSize();
+    for (int i = 0; i < kPaintingLayers; ++i) {
+        float f = layerShown(i, t) * in;
+        if (f <= 0) continue;
+        c.picture("ui/rest" + std::to_string(i), pc, ps, Color{255, 255, 255, alpha(f)});
     }
-    const Color words = player ? paper : ink;
-    // The "video": a screen inside the card where ink hills drift past a sun.
-    Vec2 sc{cc.x, cc.y - 20};
-    Vec2 ss{760, 400};
-    c.fillRect(sc, ss, Color{214, 204, 180, 255});
-    float t = anim_;
-    c.disc({sc.x - 250 + std::fmod(t * 60.f, 500.f), sc.y + 110}, 45, Color{190, 48, 36, 220});
-    // Hills as stacked strokes that drift past; they stand on the road and
-    // never leave the screen.
-    float ground = sc.y - ss.y / 2 + 40;
-    for (int i = 0; i < 7; ++i) {
-        float x = std::fmod(i * 140.f - t * 90.f + 2000.f, 980.f) - 490.f;
-        float w = 120.f + 60.f * std::fabs(std::sin(i * 1.7f)), h = w * 0.8f;
-        if (x - w / 2 < -ss.x / 2 || x + w / 2 > ss.x / 2) continue;
-        for (int k = 0; k < 6; ++k)
-            c.fillRect({sc.x + x, ground + h * (k + 0.5f) / 6}, {w * (1 - k / 6.f), h / 6 + 1}, Color{40, 34, 30, 120});
-    }
-    c.fillRect({sc.x, ground - 20}, {ss.x, 40}, Color{60, 52, 46, 255});
-    c.frameRect(sc, ss, 6, ink);
-    if (card_ == Card::Video) {
-        c.text("影片播放中", {cc.x - 150, cc.y + 250}, 54, words);
-        int secs = static_cast<int>(std::ceil(remaining_));
-        // The progress runs along the player's own bar (860 wide, 261 below the
-        // card's centre), which is covered first so only our progress shows.
-        const Vec2 bar{cc.x, cc.y - 261};
-        float f = 1 - remaining_ / kVideoSeconds;
-        c.fillRect(bar, {866, 16}, Color{75, 68, 62, 255});
-        c.fillRect({bar.x - 430 + 860 * f / 2, bar.y}, {860 * f, 12}, seal);
-        c.text("剩餘 " + std::to_string(secs) + " 秒", {cc.x, cc.y - 296}, 40, words);
-    } else {
-        c.text("廣告", {cc.x - 150, cc.y + 250}, 54, words);
-        c.text("點擊右上角關閉", {cc.x, cc.y - 296}, 40, words);
-    }
+    // The line, its count, and a brushed line that shortens with the time left.
+    const float left = std::max(0.f, remaining_);
+    const int secs = static_cast<int>(std::ceil(left - 1e-4f));
+    c.text("閉目調息……  " + std::to_string(secs), {0, -560}, 72, Color{ink.r, ink.g, ink.b, alpha(in)});
+    float f = left / kVideoSeconds;
+    c.fillRect({0, -650}, {640 * f, 8}, Color{ink.r, ink.g, ink.b, alpha(0.7f * in)});
+    c.text("點右上角 × 提早睜眼，便無所得", {0, -740}, 40,
+           Color{90, 80, 70, alpha(in)}, false, 900);
     Vec2 x = closeCentre();
     float r = closeRadius();
-    if (!c.picture("ui/btn_close", x, {2 * r, 2 * r})) {
+    if (!c.picture("ui/btn_close", x, {2 * r, 2 * r}, Color{255, 255, 255, alpha(in)})) {
         c.disc(x, r, ink);
         c.text("×", x, 80, paper);
     }

@@ -1,8 +1,10 @@
 // The desktop host: what a window build talks to in place of a phone's ad
-// service. A rewarded video shows a simulated video card with a countdown and
-// a close button (watched to the end -> "videoSuccess"; closed early ->
-// nothing); an interstitial shows a closable card. Every call prints
-// "[host] method args". Cards sit over the game and take every press.
+// service. A desktop game shows no advertisements: an interstitial shows
+// nothing, and a rewarded video is a short rest scene in the game's own
+// style (an ink painting forms while a line counts down); watched to the end
+// it reports "videoSuccess", closed early it reports nothing. Every call
+// prints "[host] method args". The scene sits over the game and takes every
+// press. It draws through OverlayCanvas only, so any front end can show it.
 #pragma once
 
 #include <memory>
@@ -14,8 +16,9 @@ namespace eng {
 
 class DesktopHost : public Host {
 public:
-    enum class Card { None, Video, Interstitial };
+    enum class Card { None, Video };
     static constexpr float kVideoSeconds = 5.f;
+    static constexpr int kPaintingLayers = 4;  // pictures "ui/rest0" .. "ui/rest3"
 
     bool call(const std::string& method, const std::vector<int>& args) override;
     const char* kind() const override { return "desktop"; }
@@ -26,10 +29,12 @@ public:
     void drawCards(OverlayCanvas& c) const;
     Card card() const { return card_; }
     float remaining() const { return remaining_; }
+    // How far painting layer i has formed (0..1) after t seconds of the scene.
+    static float layerShown(int i, float t);
     // Layout, in canvas coordinates (tests press these).
-    static Vec2 cardCentre() { return {0, 80}; }
-    static Vec2 cardSize() { return {900, 640}; }
-    static Vec2 closeCentre() { return {cardCentre().x + 390, cardCentre().y + 260}; }
+    static Vec2 cardCentre() { return {0, 150}; }
+    static Vec2 cardSize() { return {900, 1110}; }
+    static Vec2 closeCentre() { return {400, 800}; }
     static float closeRadius() { return 60; }
 
 private:

@@ -254,6 +254,7 @@ void Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r_, 18, 16, 14, 255);  // letterbox bars
     SDL_RenderClear(r_);
+    drawBars(sw_, sh_);
     SDL_Rect inner{static_cast<int>(std::lround(lb_.x)), static_cast<int>(std::lround(lb_.y)),
                    static_cast<int>(std::lround(lb_.w)), static_cast<int>(std::lround(lb_.h))};
     SDL_RenderSetClipRect(r_, &inner);
@@ -267,6 +268,24 @@ void Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay
     ++frame_;
     evictScaled();
     e_ = nullptr;
+}
+
+void Painter::drawBars(int sw, int sh) {
+    // A window wider or taller than the canvas shows the margin picture
+    // around it (scaled to cover), and a soft shadow where the page begins.
+    if (lb_.x < 1 && lb_.y < 1) return;
+    const std::string& path = e_->marginPicture;
+    if (path.empty() || !e_->pictures().has(path)) return;
+    const Tex* t = texture(*e_, path);
+    if (!t || t->w <= 0 || t->h <= 0) return;
+    float k = std::max(float(sw) / t->w, float(sh) / t->h);
+    quad(t->tex, nullptr, {sw * 0.5f, sh * 0.5f}, {t->w * k, t->h * k}, 0, false, Color{});
+    for (int i = 1; i <= 8; ++i) {
+        float g = i * std::max(1.f, lb_.scale * 3);
+        SDL_FRect r{lb_.x - g, lb_.y - g, lb_.w + 2 * g, lb_.h + 2 * g};
+        SDL_SetRenderDrawColor(r_, 34, 28, 24, static_cast<Uint8>(34 - i * 4));
+        SDL_RenderFillRectF(r_, &r);
+    }
 }
 
 void Painter::drawWorld(Engine& e) {

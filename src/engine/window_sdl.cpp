@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <map>
 
@@ -12,12 +13,65 @@
 #include "render.h"
 #include "render_input.h"
 #include "render_painter.h"
+#include "window_fit.h"
+
+#if defined(__linux__) && __has_include(<X11/Xutil.h>)
+#include <SDL_syswm.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+#define JH_X11_TITLE 1
+#endif
 
 namespace eng {
 
 namespace {
 
 const char* kAppId = "jianghu";
+
+// SDL writes the title as UTF-8 into _NET_WM_NAME but as Latin-1 text into
+// WM_NAME, so a window manager that reads only WM_NAME shows mojibake. Set
+// WM_NAME and WM_ICON_NAME in the ICCCM form (compound text) as well. libX11
+// is opened at run time, so nothing more is linked and a build without it
+// simply keeps SDL's title.
+void setUtf8Title(SDL_Window* w, const char* title) {
+#ifdef JH_X11_TITLE
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    static void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (!lib) return;
+    using ToProp = int (*)(Display*, char**, int, XICCEncodingStyle, XTextProperty*);
+    using SetProp = void (*)(Display*, ::Window, XTextProperty*, Atom);
+    using Intern = Atom (*)(Display*, const char*, int);
+    using Free = int (*)(void*);
+    using Flush = int (*)(Display*);
+    auto toProp = reinterpret_cast<ToProp>(dlsym(lib, "Xutf8TextListToTextProperty"));
+    auto setProp = reinterpret_cast<SetProp>(dlsym(lib, "XSetTextProperty"));
+    auto intern = reinterpret_cast<Intern>(dlsym(lib, "XInternAtom"));
+    auto xfree = reinterpret_cast<Free>(dlsym(lib, "XFree"));
+    auto flush = reinterpret_cast<Flush>(dlsym(lib, "XFlush"));
+    if (!toProp || !setProp || !intern || !xfree || !flush) return;
+    Display* d = info.info.x11.display;
+    char* list[] = {const_cast<char*>(title)};
+    XTextProperty p{};
+    // Compound text needs a locale Xlib knows; in the C locale fall back to
+    // UTF8_STRING, which current window managers read in WM_NAME too.
+    const bool compound = toProp(d, list, 1, XStdICCTextStyle, &p) == Success;
+    if (!compound) {
+        p.value = reinterpret_cast<unsigned char*>(const_cast<char*>(title));
+        p.encoding = intern(d, "UTF8_STRING", False);
+        p.format = 8;
+        p.nitems = std::strlen(title);
+    }
+    setProp(d, info.info.x11.window, &p, XA_WM_NAME);
+    setProp(d, info.info.x11.window, &p, XA_WM_ICON_NAME);
+    if (compound) xfree(p.value);
+    flush(d);
+#else
+    (void)w;
+    (void)title;
+#endif
+}
 
 class SdlWindow : public Window {
 public:
@@ -364,16 +418,14 @@ std::unique_ptr<Window> makeWindow(Engine& e) {
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int ww = std::max(1, o.width), wh = std::max(1, o.height);
-    // A portrait window taller than the desktop would open cut off: shrink it
-    // to fit, keeping its shape.
+    // A portrait window taller than the desktop would open cut off: shrink it,
+    // keeping its shape, until it fits with its title bar.
     SDL_Rect usable;
-    if (!o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
-        (ww > usable.w || wh > usable.h)) {
-        float k = std::min(usable.w * 0.95f / ww, usable.h * 0.95f / wh);
-        ww = std::max(1, static_cast<int>(ww * k));
-        wh = std::max(1, static_cast<int>(wh * k));
-        log("[window] " + std::to_string(o.width) + "x" + std::to_string(o.height) + " does not fit the desktop; opening " +
-            std::to_string(ww) + "x" + std::to_string(wh));
+    const bool haveUsable = !o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    if (haveUsable) {
+        WindowSize s = fitWindow(ww, wh, usable.w, usable.h);
+        ww = s.w;
+        wh = s.h;
     }
     SDL_Window* w = SDL_CreateWindow("江湖路", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
     if (!w) {
@@ -382,6 +434,26 @@ std::unique_ptr<Window> makeWindow(Engine& e) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    if (haveUsable) {
+        // The real frame, once the window manager tells it, and the screen the
+        // window actually opened on.
+        WindowFrame f;
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) == 0 && top > 0) f = {top, left, bottom, right};
+        int display = std::max(0, SDL_GetWindowDisplayIndex(w));
+        SDL_Rect u2;
+        if (SDL_GetDisplayUsableBounds(display, &u2) == 0 && u2.w > 0 && u2.h > 0) usable = u2;
+        WindowSize s = fitWindow(ww, wh, usable.w, usable.h, f);
+        if (s.shrunk) {
+            ww = s.w;
+            wh = s.h;
+            SDL_SetWindowSize(w, ww, wh);
+            SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+        }
+    }
+    if (ww != o.width || wh != o.height)
+        log("[window] " + std::to_string(o.width) + "x" + std::to_string(o.height) +
+            " does not fit the screen with its title bar; opening " + std::to_string(ww) + "x" + std::to_string(wh));
     SDL_SetWindowMinimumSize(w, 180, 320);
     if (SDL_Surface* icon = IMG_Load((o.assetsDir + "/pictures/app/icon.png").c_str())) {
         SDL_SetWindowIcon(w, icon);
@@ -394,6 +466,7 @@ std::unique_ptr<Window> makeWindow(Engine& e) {
         SDL_DestroyWindow(w);
         return nullptr;
     }
+    setUtf8Title(w, "江湖路");  // after the renderer, which may have made the window anew
     setFontAssetsDir(o.assetsDir);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) == 0) log(std::string("[window] drawing with ") + info.name);

@@ -34,21 +34,33 @@ TEST(HostDesktop, VideoReportsOnceAfterTheCountdownAndNothingWhenClosed) {
     EXPECT_TRUE(reports.empty());
 }
 
-TEST(HostDesktop, InterstitialClosesAndEveryCallIsPrinted) {
+TEST(HostDesktop, InterstitialShowsNothingAndEveryCallIsPrinted) {
     DesktopHost h;
     size_t before = logHistory().size();
     EXPECT_TRUE(h.call("initGameSDK", {}));
     EXPECT_EQ(h.card(), DesktopHost::Card::None);
     EXPECT_TRUE(h.call("ShowInterstitialAD", {}));
-    EXPECT_EQ(h.card(), DesktopHost::Card::Interstitial);
+    EXPECT_EQ(h.card(), DesktopHost::Card::None);  // a desktop game shows no advertisements
+    EXPECT_FALSE(h.blocksInput());
+    EXPECT_FALSE(h.pointer({0, 0}));  // nothing there takes the press
     EXPECT_FALSE(h.call("noSuchService", {3, 4}));
     ASSERT_EQ(logHistory().size(), before + 3);
     EXPECT_EQ(logHistory()[before], "[host] initGameSDK");
+    EXPECT_EQ(logHistory()[before + 1], "[host] ShowInterstitialAD");
     EXPECT_EQ(logHistory()[before + 2], "[host] noSuchService 3 4");
-    for (int i = 0; i < 600; ++i) h.update(1 / 60.f);
-    EXPECT_EQ(h.card(), DesktopHost::Card::Interstitial);  // waits for the player
-    h.pointer(DesktopHost::closeCentre());
-    EXPECT_FALSE(h.blocksInput());
+    // An interstitial during a rest scene leaves the scene playing.
+    h.call("showRewardVideoAD", {0});
+    h.call("ShowInterstitialAD", {});
+    EXPECT_EQ(h.card(), DesktopHost::Card::Video);
+}
+
+TEST(HostDesktop, ThePaintingFormsLayerByLayerWithinTheCountdown) {
+    for (int i = 0; i < DesktopHost::kPaintingLayers; ++i) {
+        EXPECT_EQ(DesktopHost::layerShown(i, 0), 0.f) << i;
+        EXPECT_EQ(DesktopHost::layerShown(i, DesktopHost::kVideoSeconds - 0.2f), 1.f) << i;
+        const float t = 0.7f + i;  // while layer i forms, the one before it is done
+        if (i > 0) EXPECT_LT(DesktopHost::layerShown(i, t), DesktopHost::layerShown(i - 1, t)) << i;
+    }
 }
 
 TEST(HostDesktop, CardsBlockTheGamesButtonsAndCountOnUnscaledTime) {
@@ -73,11 +85,18 @@ TEST(HostDesktop, CardsBlockTheGamesButtonsAndCountOnUnscaledTime) {
     e->pointerDown({0, 0});
     e->pointerUp({0, 0});
     EXPECT_EQ(clicks, 1);
-    // The card draws over the game: the shot at its centre is not the clear colour.
-    e->host().call("ShowInterstitialAD", {});
+    // The rest scene draws over the game: paper and painting where the game
+    // left its clear colour, and an interstitial draws nothing.
     std::string f = tempDir("host") + "/card.png";
+    e->host().call("ShowInterstitialAD", {});
     ASSERT_TRUE(writeShot(*e, f));
-    Picture p(f);
     Vec2 c = e->canvasToScreen(DesktopHost::cardCentre());
-    EXPECT_FALSE(near(p.at(c), {236, 228, 210, 255}, 4));
+    EXPECT_TRUE(near(Picture(f).at(c), {236, 228, 210, 255}, 4));
+    e->host().call("showRewardVideoAD", {0});
+    for (int i = 0; i < 60 * 4; ++i) e->frame(1 / 60.0);
+    ASSERT_TRUE(writeShot(*e, f));
+    // the line that shortens with the time left, in ink below the painting
+    Picture p(f);
+    Color line = p.at(e->canvasToScreen({0, -650}));
+    EXPECT_LT(int(line.r) + line.g + line.b, 3 * 140);
 }

@@ -59,6 +59,26 @@ TEST(RenderDraw, ShotIsAPngOfTheScreenSizeWithBarsOutsideTheCanvas) {
     }
 }
 
+TEST(RenderDraw, AWideWindowShowsTheMarginPictureInItsBars) {
+    auto e = headlessEngine(1600, 960, "margin");
+    addTestPictures(*e, tempDir("margin_pics"));
+    e->marginPicture = "t/halves";  // red left half, blue right half, scaled to cover the window
+    buildScene(*e, "S", [](Scene& s) { canvasIn(s); });
+    Picture p(shotOf(*e, "margin"));
+    ASSERT_TRUE(p.ok());
+    EXPECT_TRUE(near(p.at(20, 480), kRed));
+    EXPECT_TRUE(near(p.at(1580, 480), kBlue));
+    EXPECT_TRUE(near(p.at(800, 480), kClear));  // the page itself is untouched
+    // a window of the canvas's own shape has no bars and shows none of it
+    e.reset();
+    auto e2 = headlessEngine(540, 960, "margin2");
+    addTestPictures(*e2, tempDir("margin_pics2"));
+    e2->marginPicture = "t/halves";
+    buildScene(*e2, "S", [](Scene& s) { canvasIn(s); });
+    Picture p2(shotOf(*e2, "margin2"));
+    EXPECT_TRUE(near(p2.at(1, 480), kClear));
+}
+
 TEST(RenderDraw, TheButtonUnderAPointIsTheOneDrawnThereAtEverySize) {
     for (Size sz : kSizes) {
         auto e = headlessEngine(sz.w, sz.h, "hit");

@@ -102,12 +102,16 @@ def rays(size_u, color):
     d = ImageDraw.Draw(im)
     for k in range(16):
         a = k * math.pi / 8
-        L = S * (0.5 if k % 2 == 0 else 0.36)
+        L = S * (0.44 if k % 2 == 0 else 0.32)
         w = 0.09
         p = [(S / 2, S / 2), (S / 2 + math.cos(a - w) * L, S / 2 + math.sin(a - w) * L),
              (S / 2 + math.cos(a + w) * L, S / 2 + math.sin(a + w) * L)]
         d.polygon(p, fill=color + (200,))
     im = ink.blur(im, S * 0.014)
+    # each ray thins out toward its tip and is gone before the picture's edge
+    a = np.asarray(im).astype(np.float32)
+    a[:, :, 3] *= ink.radial(S, S, S / 2, S / 2, 0, S * 0.46) ** 1.3
+    im = ink.Image.fromarray(a.astype(np.uint8), "RGBA")
     im.alpha_composite(ink.glow(S, S, (255, 255, 255), r1=S * 0.3, alpha=1.0, power=1.1))
     return _fin(im, size_u)
 

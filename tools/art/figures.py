@@ -50,9 +50,14 @@ class Part:
     def finish(self, outline_color, outline_w, texture=0.09):
         img = self.img
         if texture:
-            img = ink_texture(img, texture)
-        if outline_w > 0:
-            img = ink.outline(img, max(1, int(outline_w * self.k)), outline_color)
+            img = brush_wash(img, texture)
+        if outline_w > 0 and sum(outline_color[:3]) > 600:
+            # a light outline (the hero): a dark-jade brush contour, then a
+            # smooth pale rim outside it so the figure stands apart anywhere
+            img = brush_outline(img, max(1, int(outline_w * self.k * 0.55)), (16, 58, 50), dry_amount=0.3)
+            img = ink.outline(img, max(1, int(outline_w * self.k * 0.55)), outline_color)
+        elif outline_w > 0:
+            img = brush_outline(img, max(1, int(outline_w * self.k)), outline_color)
         img = down(img, round(self.w * PX), round(self.h * PX))
         return img
 
@@ -63,14 +68,95 @@ class Part:
         return (self.w, self.h)
 
 
-def ink_texture(img, amount):
-    """Uneven wash inside the shapes, like colour laid on with a brush."""
+def _seed_of(img):
+    w, h = img.size
+    return (w * 31 + h * 7) % 997
+
+
+def _grow(a, n, op):
+    """n steps of a 3x3 max (op=np.maximum) or min (np.minimum) filter; returns every step."""
+    import numpy as np
+    out = []
+    cur = a
+    for _ in range(n):
+        p = np.pad(cur, 1, mode="constant")
+        nxt = p[1:-1, 1:-1]
+        for dy in (0, 1, 2):
+            for dx in (0, 1, 2):
+                if dx == 1 and dy == 1:
+                    continue
+                nxt = op(nxt, p[dy:dy + cur.shape[0], dx:dx + cur.shape[1]])
+        cur = nxt
+        out.append(cur)
+    return out
+
+
+def brush_wash(img, amount, wobble=True, grain=True):
+    """Colour laid on as a wash: pigment pools toward the rim of each shape,
+    granulates in patches, and the paper's grain shows through."""
     import numpy as np
     w, h = img.size
-    n = ink.noise2d(w, h, max(6, w // 10), (w * 31 + h) % 997, 3)
+    seed = _seed_of(img)
     a = np.asarray(img).astype(np.float32)
-    a[:, :, :3] *= (1 - amount + amount * 1.4 * n)[:, :, None]
+    alpha = a[:, :, 3] / 255
+    k = 10
+    er = _grow(alpha, k, np.minimum)
+    depth = sum(er) / k                     # 0 at the rim, 1 well inside
+    pool = np.clip(1 - depth, 0, 1) * alpha
+    gran = ink.noise2d(w, h, max(6, w // 8), seed, 3)
+    grain = ink.noise2d(w, h, 2, seed + 5, 1) if grain else np.full((h, w), 0.5, np.float32)
+    amount *= 2
+    f = (1 - 0.3 * pool) * (1 - amount + amount * 1.5 * gran) * (0.96 + 0.06 * grain)
+    # a wash is thin colour on paper: the paper's tone comes through it
+    paper = np.array(ink.PAPER, np.float32)
+    a[:, :, :3] = a[:, :, :3] * 0.86 + paper * 0.14
+    a[:, :, :3] *= f[:, :, None]
+    if not wobble:
+        return Image.fromarray(np.clip(a, 0, 255).astype(np.uint8), "RGBA")
+    # hand-drawn edges: the shape's rim wanders a little
+    wob = ink.noise2d(w, h, 5, seed + 9, 2)
+    soft = np.asarray(ink.blur(Image.fromarray((alpha * 255).astype(np.uint8), "L"), 2.2)).astype(np.float32) / 255
+    a[:, :, 3] = np.clip((soft - 0.5 + (wob - 0.5) * 0.5) * 3 + 0.5, 0, 1) * 255 * (alpha > 0.02)
     return Image.fromarray(np.clip(a, 0, 255).astype(np.uint8), "RGBA")
+
+
+def brush_outline(img, width, color, dry_amount=0.75):
+    """A dry-brush contour over the shape's edge: its weight swells and thins
+    along the line, and the brush runs dry in places (flying white)."""
+    import numpy as np
+    w, h = img.size
+    seed = _seed_of(img)
+    a = np.asarray(img).astype(np.float32)
+    alpha = a[:, :, 3] / 255
+    hard = (alpha > 0.5).astype(np.float32)
+    kout = max(1, int(round(width * 0.9)))
+    kin = max(1, int(round(width * 0.7)))
+    dil = _grow(hard, kout, np.maximum)
+    ero = _grow(hard, kin, np.minimum)
+    weight = 0.25 + 1.3 * ink.noise2d(w, h, max(8, (w + h) // 8), seed + 11, 2)  # 0.25 .. 1.55
+    io = np.clip(np.round(weight * kout).astype(int) - 1, 0, kout - 1)
+    ii = np.clip(np.round(weight * kin).astype(int) - 1, 0, kin - 1)
+    dstack = np.stack(dil)
+    estack = np.stack(ero)
+    yy, xx = np.mgrid[0:h, 0:w]
+    outer = dstack[io, yy, xx] * (1 - hard)
+    inner = hard * (1 - estack[ii, yy, xx])
+    line = np.clip(outer + inner, 0, 1)
+    # flying white: thin streaks where the brush ran dry
+    streak = ink.noise2d(w, h, max(3, width // 2), seed + 17, 2)
+    patch = ink.noise2d(w, h, max(10, (w + h) // 8), seed + 23, 2)
+    dry = np.clip((streak - 0.55) * 5, 0, 1) * np.clip((patch - 0.4) * 4, 0, 1)
+    line *= 1 - dry_amount * dry
+    line = np.asarray(ink.blur(Image.fromarray((line * 255).astype(np.uint8), "L"), 0.6)).astype(np.float32) / 255
+    out = a.copy()
+    for i in range(3):
+        out[:, :, i] = a[:, :, i] * (1 - line) + color[i] * line
+    out[:, :, 3] = np.maximum(a[:, :, 3], line * 255)
+    # where the line lies outside the shape its colour is the line's alone
+    outside = (alpha <= 0.01)
+    for i in range(3):
+        out[:, :, i] = np.where(outside, color[i], out[:, :, i])
+    return Image.fromarray(np.clip(out, 0, 255).astype(np.uint8), "RGBA")
 
 
 def _c(c):

@@ -256,58 +256,105 @@ def bamboo(img, x, y_bottom, height, thick, seed, color=INK, leaves=True, lean=0
 
 
 def pine(img, x, y_bottom, height, seed, color=INK, lean=0.3):
-    """A gnarled pine: a curving trunk in dry strokes, flat clouds of needles."""
+    """A gnarled pine: a curving dry-brush trunk with scaly bark, level boughs,
+    and needle tufts drawn as fans of short strokes over a pale wash. Boughs
+    are shortened to stay inside the picture, so a pine never ends in a cut."""
     r = rng(seed)
     col = tuple(color[:3])
     a = color[3] if len(color) > 3 else 255
-    layer = new(*img.size)
+    W, H = img.size
+    margin = max(6.0, height * 0.03)
+    layer = new(W, H)
     d = ImageDraw.Draw(layer)
     trunk = []
     cx, cy = x, y_bottom
-    n = 9
+    n = 10
     for i in range(n + 1):
         trunk.append((cx, cy))
         t = i / n
-        cy -= height / n
-        cx += lean * height / n * (1.4 - t) + math.sin(t * 5 + seed) * height * 0.015
-    stroke(d, trunk, height * 0.075, height * 0.03, col + (a,), jitter=0.15, seed=seed)
-    # bark: short pale scratches along the trunk
+        cy -= height * 0.88 / n
+        cx += lean * height / n * (1.3 - t) + math.sin(t * 5 + seed) * height * 0.012
+    # keep the crown inside the picture
+    shift = 0.0
+    top_x = trunk[-1][0]
+    lim = height * 0.16 + margin
+    if top_x < lim:
+        shift = lim - top_x
+    elif top_x > W - lim:
+        shift = (W - lim) - top_x
+    trunk = [(px + shift * (i / n) ** 1.5, py) for i, (px, py) in enumerate(trunk)]
+    dark = col + (a,)
+    mid = tuple(min(255, int(c + (255 - c) * 0.25)) for c in col) + (int(a * 0.8),)
+    pale = tuple(min(255, int(c + (255 - c) * 0.55)) for c in col) + (int(a * 0.45),)
+    # trunk: a mid-tone wash with both edges in dark dry brush, scaly bark between
+    stroke(d, trunk, height * 0.07, height * 0.028, mid, jitter=0.2, seed=seed)
+    for sgn in (-1, 1):
+        edge = []
+        for i, (px, py) in enumerate(trunk):
+            wv = (height * 0.07 + (height * 0.028 - height * 0.07) * i / n) / 2
+            edge.append((px + sgn * wv * 0.78, py))
+        stroke(d, edge, height * 0.018, height * 0.008, dark, jitter=0.5, seed=seed + 3 + sgn)
     for i in range(1, n):
         bx, by = trunk[i]
-        d.arc([bx - height * 0.02, by - height * 0.01, bx + height * 0.02, by + height * 0.01], 0, 180,
-              fill=(120, 116, 108, a), width=max(1, int(height * 0.004)))
-    clusters = []
-    for i in range(3, n + 1):
-        if r.rand() < 0.3 and i < n:
-            continue  # gaps make the crown less like a ladder
+        wv = (height * 0.07 + (height * 0.028 - height * 0.07) * i / n) / 2
+        for k in range(3):
+            ox = (r.rand() - 0.5) * wv * 1.1
+            oy = (r.rand() - 0.5) * height * 0.06
+            d.arc([bx + ox - wv * 0.45, by + oy - wv * 0.3, bx + ox + wv * 0.45, by + oy + wv * 0.3], 200, 340,
+                  fill=dark, width=max(1, int(height * 0.006)))
+    tufts = []
+    side = 1 if seed % 2 else -1
+    for i in range(4, n + 1):
+        if r.rand() < 0.25 and i < n:
+            continue
         bx, by = trunk[i]
-        side = 1 if (i + seed) % 2 else -1
-        if r.rand() < 0.25:
-            side = -side
-        length = height * (0.42 - (i - 3) * 0.035) * (0.6 + r.rand() * 0.6)
-        rise = height * (r.rand() * 0.08 - 0.01)
-        mid = (bx + side * length * 0.45, by - rise * 0.3 + height * 0.02)
+        side = -side if r.rand() < 0.75 else side
+        length = height * (0.36 - (i - 4) * 0.03) * (0.7 + r.rand() * 0.5)
+        room = (W - margin - bx) if side > 0 else (bx - margin)
+        rad = height * 0.085
+        if room - rad < length:
+            if room - rad > height * 0.08:
+                length = room - rad
+            else:
+                side = -side
+                room = (W - margin - bx) if side > 0 else (bx - margin)
+                length = min(length, room - rad)
+        if length < height * 0.06:
+            continue
+        rise = height * (r.rand() * 0.06)
         end = (bx + side * length, by - rise)
-        stroke(d, bezier((bx, by), mid, end, 12), height * 0.026, height * 0.007, col + (a,))
-        clusters.append((end, length * (0.8 + r.rand() * 0.5)))
-        if length > height * 0.2:
-            t = 0.5 + r.rand() * 0.2
-            clusters.append(((bx + (end[0] - bx) * t, by + (end[1] - by) * t - height * 0.02), length * 0.6))
-    clusters.append((trunk[-1], height * 0.3))
-    for (px, py), length in clusters:
-        cw, ch = length * 0.7, length * 0.2
-        for k in range(5):
-            ox = px + (r.rand() - 0.5) * cw * 0.6
-            oy = py + (r.rand() - 0.5) * ch * 0.5
-            w2, h2 = cw * (0.4 + r.rand() * 0.3), ch * (0.5 + r.rand() * 0.3)
-            d.ellipse([ox - w2, oy - h2 * 1.1, ox + w2, oy + h2 * 0.5], fill=col + (int(a * 0.92),))
-        # needle fringe along the lower edge
-        for k in range(int(cw / max(2, height * 0.012))):
-            nx = px - cw * 0.8 + k * max(2, height * 0.012) * 1.6
-            ny = py + ch * 0.35
-            d.line([(nx, ny), (nx + height * 0.006, ny + height * 0.02)], fill=col + (a,),
-                   width=max(1, int(height * 0.004)))
-    layer = rough_alpha(layer, seed, 0.2, 5)
+        mid_pt = (bx + side * length * 0.5, by - rise * 1.6 - height * 0.015)
+        stroke(d, bezier((bx, by), mid_pt, end, 14), height * 0.024, height * 0.008, dark, jitter=0.2, seed=seed + i)
+        tufts.append((end, rad * (0.8 + r.rand() * 0.4)))
+        if length > height * 0.16:
+            tm = 0.55 + r.rand() * 0.15
+            p2 = bezier((bx, by), mid_pt, end, 14)[int(tm * 14)]
+            tufts.append(((p2[0], p2[1] - height * 0.01), rad * 0.75))
+    tx, ty = trunk[-1]
+    tufts.append(((tx, ty - height * 0.02), height * 0.1))
+    tufts.append(((tx - height * 0.09, ty + height * 0.03), height * 0.075))
+    tufts.append(((tx + height * 0.09, ty + height * 0.035), height * 0.075))
+    # a pale wash gives the needle clouds their body, then the needles in ink
+    wash_l = new(W, H)
+    wd = ImageDraw.Draw(wash_l)
+    for (px, py), rr in tufts:
+        px = min(max(px, rr + margin), W - rr - margin)
+        wd.ellipse([px - rr * 1.15, py - rr * 0.55, px + rr * 1.15, py + rr * 0.35], fill=pale)
+    layer.alpha_composite(blur(wash_l, max(1, height * 0.025)), (0, 0))
+    d = ImageDraw.Draw(layer)
+    nw = max(1, int(round(height * 0.0055)))
+    for (px, py), rr in tufts:
+        px = min(max(px, rr + margin), W - rr - margin)
+        for row in range(3):  # each tuft two or three overlapping wheels of needles
+            ox = px + (row - 1) * rr * 0.6 + (r.rand() - 0.5) * rr * 0.2
+            oy = py + (0.12 if row != 1 else -0.12) * rr
+            k = 30
+            for j in range(k):
+                ang = math.pi * (1.0 + 1.0 * j / (k - 1)) + (r.rand() - 0.5) * 0.1
+                ln = rr * (0.5 + r.rand() * 0.3) * (0.8 if row != 1 else 1.0)
+                ex, ey = ox + math.cos(ang) * ln, oy + math.sin(ang) * ln * 0.75
+                d.line([(ox, oy), (ex, ey)], fill=dark if row == 1 else mid, width=nw)
+    layer = rough_alpha(layer, seed, 0.15, 4)
     img.alpha_composite(layer)
     return img
 

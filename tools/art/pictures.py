@@ -5,6 +5,7 @@ import numpy as np
 from PIL import Image, ImageDraw, ImageFilter
 
 import ink
+from figures import brush_wash, brush_outline
 from ink import INK, PAPER, VERMILION, GOLD, JADE, DANGER, new, save, down, stroke, font
 
 
@@ -22,7 +23,9 @@ def ui_kit(root):
     save(ink.seal(160, "江湖路印"), root, "ui/seal")
     save(ingot(96), root, "ui/icon_gold")
     save(heart(96), root, "ui/icon_hp")
-    save(video_card(900, 600), root, "ui/video_card")
+    save(margin(960, 540), root, "ui/margin")
+    for i, layer in enumerate(rest_painting(600, 740)):
+        save(layer, root, "ui/rest%d" % i)
     save(sound_switch(220, True), root, "app/btn_on")
     save(sound_switch(220, False), root, "app/btn_off")
     save(app_icon(256), root, "app/icon")
@@ -163,22 +166,72 @@ def heart(s):
     return down(im, s, s)
 
 
-def video_card(w, h):
+def margin(w, h):
+    """The letterbox margin of a wide window: darker paper with faint hills
+    along its foot, scaled to cover the window behind the page."""
+    im = ink.paper(w, h, 11, base=(214, 204, 182), vignette=0.3)
+    ink.mountains(im, h * 0.86, h * 0.22, (150, 144, 134), 12, cell=160, fade=120, alpha=0.6)
+    ink.mist(im, h * 0.82, h * 1.0, (214, 204, 182), 0.5)
+    ink.mountains(im, h * 1.02, h * 0.16, (110, 104, 96), 13, cell=110, fade=90, alpha=0.6)
+    return im
+
+
+def rest_painting(w, h):
+    """The desktop host's rest scene: an ink painting in four layers that form
+    one after another (far hills and sun, near hills in mist, a pine on a rock,
+    the hero sitting in meditation). Each layer fades out at the picture's
+    edges, so the painting melts into the paper it is shown on."""
     ss = 2
     W, H = w * ss, h * ss
-    im = new(W, H)
-    d = ImageDraw.Draw(im)
-    d.rounded_rectangle([0, 0, W - 1, H - 1], 40, fill=(30, 26, 24, 250), outline=(200, 176, 128, 255), width=8)
-    land = new(W - 80, H - 200, (46, 42, 40, 255))
-    ink.mountains(land, (H - 200) * 0.85, (H - 200) * 0.5, (90, 84, 78), 9, cell=300, fade=200)
-    ink.mountains(land, (H - 200) * 1.0, (H - 200) * 0.35, (20, 18, 16), 10, cell=200, fade=200)
-    im.alpha_composite(land, (40, 40))
-    cx, cy = W / 2, (H - 200) / 2 + 40
-    d.ellipse([cx - 110, cy - 110, cx + 110, cy + 110], fill=(0, 0, 0, 120), outline=(240, 230, 210, 255), width=8)
-    d.polygon([(cx - 36, cy - 60), (cx - 36, cy + 60), (cx + 64, cy)], fill=(240, 230, 210, 255))
-    d.rounded_rectangle([40, H - 120, W - 40, H - 100], 10, fill=(80, 72, 64, 255))
-    d.rounded_rectangle([40, H - 120, W * 0.45, H - 100], 10, fill=VERMILION + (255,))
-    return down(im, w, h)
+    yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
+    edge = np.minimum(np.minimum(xx, W - 1 - xx), np.minimum(yy, H - 1 - yy))
+    fade = np.clip(edge / (W * 0.09), 0, 1) ** 1.5
+
+    def finish(im):
+        a = np.asarray(im).astype(np.float32)
+        a[:, :, 3] *= fade
+        return down(Image.fromarray(a.astype(np.uint8), "RGBA"), w, h)
+
+    far = new(W, H)
+    far.alpha_composite(ink.glow(W, H, (206, 84, 60), cx=W * 0.72, cy=H * 0.2, r0=W * 0.07, r1=W * 0.1,
+                                 alpha=0.8, power=0.6))
+    ink.mountains(far, H * 0.5, H * 0.2, (150, 148, 142), 301, cell=240, fade=200, alpha=0.75)
+    near = new(W, H)
+    ink.mountains(near, H * 0.68, H * 0.2, (92, 88, 82), 302, cell=180, fade=180, alpha=0.85, sharp=1.3)
+    ink.mist(near, H * 0.66, H * 0.8, PAPER, 0.0)
+    rock = new(W, H)
+    pts = [(W * 0.38, H), (W * 0.44, H * 0.86), (W * 0.58, H * 0.8), (W * 0.76, H * 0.78), (W * 0.9, H * 0.84),
+           (W, H * 0.82), (W, H)]
+    rock.alpha_composite(cliff(W, H, pts, 303))
+    ink.pine(rock, W * 0.84, H * 0.8, H * 0.42, 304, INK + (240,), lean=-0.3)
+    sitter = new(W, H)
+    d = ImageDraw.Draw(sitter)
+    cx, gy = W * 0.62, H * 0.79
+    u = W * 0.042
+    robe = JADE + (240,)
+    # seen from behind: the robe spread over crossed legs, rounded shoulders,
+    # hair gathered in a topknot, the white headband's ends trailing
+    hem = tuple(int(c * 0.72) for c in JADE) + (240,)
+    d.ellipse([cx - u * 1.7, gy - u * 0.8, cx + u * 1.7, gy + u * 0.25], fill=hem)
+    body = ink.bezier((cx - u * 1.45, gy - u * 0.2), (cx - u * 1.3, gy - u * 2.6), (cx, gy - u * 2.7), 16) + \
+        ink.bezier((cx, gy - u * 2.7), (cx + u * 1.3, gy - u * 2.6), (cx + u * 1.45, gy - u * 0.2), 16)
+    d.polygon(body, fill=robe)
+    stroke(d, body, u * 0.16, u * 0.07, INK + (230,), jitter=0.4, seed=305)
+    stroke(d, [(cx, gy - u * 2.6), (cx + u * 0.1, gy - u * 0.6)], u * 0.08, u * 0.03, (20, 110, 96, 200))
+    d.ellipse([cx - u * 0.62, gy - u * 3.75, cx + u * 0.62, gy - u * 2.55], fill=INK + (250,))
+    d.ellipse([cx - u * 0.28, gy - u * 4.15, cx + u * 0.28, gy - u * 3.6], fill=INK + (250,))
+    stroke(d, [(cx - u * 0.6, gy - u * 3.25), (cx, gy - u * 3.32), (cx + u * 0.6, gy - u * 3.25)], u * 0.2, u * 0.2,
+           (246, 252, 248, 255))
+    stroke(d, ink.bezier((cx + u * 0.5, gy - u * 3.25), (cx + u * 1.2, gy - u * 3.0), (cx + u * 1.7, gy - u * 3.4), 12),
+           u * 0.16, u * 0.05, (246, 252, 248, 240))
+    # a thread of qi rising from the sitter
+    for k in range(3):
+        x0 = cx + (k - 1) * u * 0.5
+        stroke(d, ink.bezier((x0, gy - u * 4.2), (x0 + u * (1 - k), gy - u * 5.6), (x0, gy - u * 7.2), 16),
+               u * 0.12, u * 0.02, (120, 200, 180, 120))
+    seal = ink.seal(int(W * 0.09), "靜")
+    sitter.alpha_composite(seal, (int(W * 0.14), int(H * 0.14)))
+    return [finish(far), finish(near), finish(rock), finish(sitter)]
 
 
 def sound_switch(s, on):
@@ -364,19 +417,29 @@ def title_name(w, h):
 # Map
 def map_pictures(root):
     save(map_bg(2048, 1920), root, "map/map_bg")
-    save(place_pavilion(700), root, "app/img_place0_0")
+    save(brushed(place_pavilion(700)), root, "app/img_place0_0")
     save(place_bamboo(700), root, "app/img_place1_0")
-    save(place_cave(700), root, "app/img_place2_0")
-    save(place_inn_far(700), root, "app/img_place3_0")
-    save(place_crossroads(700), root, "app/img_place4_0")
-    save(place_ferry(700), root, "app/img_place5_0")
+    save(brushed(place_cave(700)), root, "app/img_place2_0")
+    save(brushed(place_inn_far(700)), root, "app/img_place3_0")
+    save(brushed(place_crossroads(700)), root, "app/img_place4_0")
+    save(brushed(place_ferry(700)), root, "app/img_place5_0")
     for i, name in enumerate(["崑崙", "崆峒", "武當", "少林"]):
         save(plaque(360, 140, name, i), root, "app/img_bang1%d" % i)
-    save(sect_gate(700), root, "map/sect_gate")
-    save(room(800, 760), root, "map/room")
-    save(room_top(800, 300), root, "map/room_top")
+    save(brushed(sect_gate(700)), root, "map/sect_gate")
+    for kind in ("inn", "clinic", "shop"):
+        save(brushed(room(800, 760, kind), 3), root, "map/room_" + kind)
+        save(brushed(room_top(800, 300, kind), 3), root, "map/room_top_" + kind)
     for i, name in enumerate(["客棧", "醫館", "商鋪"]):
         save(sign(300, 110, name, i), root, "app/img_room1%d" % i)
+
+
+def brushed(im, outline=0):
+    """Places in the figures' manner: a washed, granulated fill on paper and,
+    for built things, a dry-brush contour of varying weight."""
+    im = brush_wash(im, 0.08, wobble=False, grain=False)  # fine grain would swell the files
+    if outline:
+        im = brush_outline(im, outline, INK)
+    return im
 
 
 def map_bg(w, h):
@@ -490,6 +553,8 @@ def place_cave(s):
     S = s * ss
     pts = [(S * 0.03, S * 0.97), (S * 0.08, S * 0.6), (S * 0.22, S * 0.34), (S * 0.4, S * 0.18), (S * 0.56, S * 0.14),
            (S * 0.72, S * 0.24), (S * 0.86, S * 0.42), (S * 0.97, S * 0.7), (S * 0.98, S * 0.97)]
+    # the rock is solid: an opaque stone base under the ink, so nothing behind shows through
+    ImageDraw.Draw(im).polygon(pts, fill=(150, 144, 134, 255))
     im.alpha_composite(cliff(S, S, pts, 91))
     d = ImageDraw.Draw(im)
     # the mouth: darkest ink, ragged
@@ -596,50 +661,67 @@ def place_crossroads(s):
 
 
 def place_ferry(s):
+    """A ferry landing: a pool of river water with soft edges all round (no
+    straight cut anywhere), a covered boat afloat on it with its reflection,
+    a jetty whose piles stand in the water, reeds at the banks."""
     im, ss = _place_base(s, 6)
     S = s * ss
     gy = S * 0.97
-    # the river: a grey-blue wash with ripple lines, fading up into mist
-    yy = np.arange(S, dtype=np.float32)[:, None]
-    xx = np.arange(S, dtype=np.float32)[None, :]
+    cx, cy, rx, ry = S * 0.5, S * 0.8, S * 0.47, S * 0.15
+    yy, xx = np.mgrid[0:S, 0:S].astype(np.float32)
     n = ink.noise2d(S, S, 50, 114, 3)
-    water = np.clip((yy - S * 0.6) / (S * 0.14), 0, 1) * np.clip((gy - yy) / 6, 0, 1)
-    water = water * np.clip(np.minimum(xx, S - xx) / (S * 0.3), 0, 1) ** 1.5 * (0.6 + 0.5 * n)
-    ink.wash(im, np.clip(water, 0, 1).astype(np.float32), (150, 164, 170), 0.55)
+    dist = np.sqrt(((xx - cx) / rx) ** 2 + ((yy - cy) / ry) ** 2) + (n - 0.5) * 0.25
+    water = np.clip((1 - dist) / 0.35, 0, 1) ** 1.2
+    ink.wash(im, (water * (0.75 + 0.35 * n)).astype(np.float32), (140, 158, 166), 0.8)
     d = ImageDraw.Draw(im)
     r = ink.rng(112)
-    for k in range(22):
-        y = S * 0.64 + r.rand() * S * 0.3
-        x0 = S * (0.1 + r.rand() * 0.6)
-        d.line([(x0, y), (x0 + S * (0.08 + r.rand() * 0.12), y)], fill=(90, 104, 110, 150), width=4)
-    # a willow on the far bank
-    ink.pine(im, S * 0.2, S * 0.64, S * 0.3, 113, (130, 132, 124, 170), lean=0.2)
-    ink.mountains(im, S * 0.66, S * 0.06, (120, 124, 118), 115, cell=120, fade=30, alpha=0.5)
+    for k in range(30):  # ripples, only where the water is
+        y = cy + (r.rand() - 0.5) * ry * 1.6
+        half = rx * math.sqrt(max(0.0, 1 - ((y - cy) / ry) ** 2)) * 0.85
+        x0 = cx - half + r.rand() * half * 1.4
+        ln = S * (0.05 + r.rand() * 0.1)
+        stroke(d, [(x0, y), (min(cx + half, x0 + ln), y + 2)], 4, 1.5, (90, 104, 110, 150))
+    # a pine on the far bank, soft in the mist
+    ink.pine(im, S * 0.2, S * 0.66, S * 0.3, 113, (130, 132, 124, 170), lean=0.2)
+    bank = new(S, S)
+    ImageDraw.Draw(bank).ellipse([S * 0.04, S * 0.645, S * 0.56, S * 0.685], fill=(120, 124, 118, 120))
+    im.alpha_composite(ink.blur(bank, 10))
     d = ImageDraw.Draw(im)
-    # the jetty on the right
     col = INK + (255,)
-    d.polygon([(S * 0.55, S * 0.78), (S * 0.98, S * 0.76), (S * 0.98, S * 0.8), (S * 0.55, S * 0.82)],
+    # the jetty on the right: planks on piles standing in the water
+    jy = S * 0.74
+    d.polygon([(S * 0.58, jy), (S * 0.9, jy - S * 0.015), (S * 0.92, jy + S * 0.02), (S * 0.58, jy + S * 0.035)],
               fill=(120, 88, 60, 255), outline=col)
-    for x in (0.58, 0.72, 0.86, 0.96):
-        d.rectangle([S * x - 8, S * 0.79, S * x + 8, gy], fill=(90, 64, 46, 255), outline=col, width=3)
-    # a covered ferry boat moored at the jetty
-    bx, by = S * 0.34, S * 0.8
-    hull = [(bx - 230, by - 30), (bx - 180, by + 20), (bx + 170, by + 20), (bx + 240, by - 40), (bx + 150, by - 6),
-            (bx - 160, by - 6)]
+    for x in (0.61, 0.73, 0.85):
+        d.rectangle([S * x - 8, jy + S * 0.02, S * x + 8, S * 0.86], fill=(90, 64, 46, 255), outline=col, width=3)
+        stroke(d, [(S * x - 22, S * 0.862), (S * x + 22, S * 0.862)], 3, 2, (70, 84, 90, 160))
+    # the boat, afloat: hull on the waterline, its dark reflection below
+    bx, by = S * 0.36, S * 0.8
+    hull = [(bx - 220, by - 34), (bx - 170, by + 14), (bx + 160, by + 14), (bx + 230, by - 44), (bx + 140, by - 8),
+            (bx - 150, by - 8)]
+    refl = new(S, S)
+    rd = ImageDraw.Draw(refl)
+    rd.polygon([(x, 2 * (by + 14) - y) for x, y in hull], fill=(50, 50, 54, 120))
+    im.alpha_composite(ink.blur(refl, 6))
+    d = ImageDraw.Draw(im)
     d.polygon(hull, fill=(70, 54, 42, 255), outline=col)
     d.line(hull + [hull[0]], fill=col, width=6)
-    d.chord([bx - 120, by - 120, bx + 100, by + 40], 180, 360, fill=(60, 52, 44, 255), outline=col, width=6)
+    d.chord([bx - 120, by - 124, bx + 100, by + 36], 180, 360, fill=(60, 52, 44, 255), outline=col, width=6)
     for k in range(6):
         x = bx - 110 + k * 40
-        d.line([(x, by - 8), (x + 4, by - 70 + abs(k - 2.5) * 10)], fill=(110, 96, 80, 255), width=3)
-    stroke(d, [(bx + 200, by - 36), (bx + 260, by - 330)], 9, 6, col)  # the pole
-    d.line([(bx + 240, by - 40), (S * 0.6, S * 0.79)], fill=col, width=3)  # mooring rope
-    # reeds at both edges
+        d.line([(x, by - 10), (x + 4, by - 72 + abs(k - 2.5) * 10)], fill=(110, 96, 80, 255), width=3)
+    for k in range(4):  # the water laps at the hull
+        x0 = bx - 200 + k * 110
+        stroke(d, [(x0, by + 18), (x0 + 70, by + 20)], 5, 2, (230, 236, 236, 200))
+    stroke(d, [(bx + 190, by - 40), (bx + 250, by - 320)], 9, 5, col)  # the pole
+    d.line([(bx + 230, by - 44), (S * 0.61, jy + S * 0.02)], fill=col, width=3)  # mooring rope
+    # reeds at both banks, rising from the water's edge
     for k in range(26):
-        x = S * (0.02 + r.rand() * 0.16) if k % 2 else S * (0.82 + r.rand() * 0.16)
-        L = S * (0.1 + r.rand() * 0.18)
-        top = (x + (r.rand() - 0.5) * 50, gy - L)
-        stroke(d, [(x, gy), top], 6, 1.5, (60, 70, 50, 230))
+        x = S * (0.05 + r.rand() * 0.12) if k % 2 else S * (0.84 + r.rand() * 0.11)
+        base = S * (0.86 + r.rand() * 0.06)
+        L = S * (0.1 + r.rand() * 0.16)
+        top = (x + (r.rand() - 0.5) * 50, base - L)
+        stroke(d, [(x, base), top], 6, 1.5, (60, 70, 50, 230))
         if r.rand() < 0.4:
             d.ellipse([top[0] - 5, top[1] - 18, top[0] + 5, top[1] + 4], fill=(110, 90, 60, 230))
     return down(im, s, s)
@@ -698,66 +780,189 @@ def sect_gate(s):
     return down(im, s, s)
 
 
-def room(w, h):
-    """Front of an inn, clinic or shop; the doorway is where the walker stands."""
+def _tiles(d, W, H, y0, y1, x0, x1, n, color=(96, 92, 88, 255), lean=0.7):
+    for k in range(n):
+        x = x0 + k * (x1 - x0) / (n - 1)
+        d.line([(x, y1), (W / 2 + (x - W / 2) * lean, y0)], fill=color, width=5)
+
+
+def room(w, h, kind):
+    """Front of the inn, the clinic or the shop; the doorway is where the walker stands.
+    Three different buildings: a two-storey inn with a balcony, lanterns and a
+    wine flag; a low white-walled clinic with a drug cabinet and drying herbs;
+    a shop under a cloth awning with goods on its shelves."""
     ss = 2
     W, H = w * ss, h * ss
     im = new(W, H)
     d = ImageDraw.Draw(im)
     col = INK + (255,)
     gy = H * 0.98
-    wall = (226, 214, 190, 255)
-    d.rectangle([W * 0.04, H * 0.34, W * 0.96, gy], fill=wall, outline=col, width=8)
-    # interior seen through the wide open front
-    d.rectangle([W * 0.2, H * 0.44, W * 0.8, gy], fill=(120, 96, 72, 255), outline=col, width=8)
-    for k in range(5):
-        y = H * (0.5 + k * 0.08)
-        d.line([(W * 0.24, y), (W * 0.76, y)], fill=(90, 70, 52, 255), width=5)
-    # shelves with jars
     r = ink.rng(131)
-    for k in range(3):
-        y = H * (0.52 + k * 0.1)
-        for j in range(6):
-            x = W * (0.28 + j * 0.085)
-            hh = 30 + r.rand() * 30
-            d.rounded_rectangle([x - 20, y - hh, x + 20, y], 10, fill=(200, 180, 140, 255), outline=col, width=4)
-    # counter
-    d.rectangle([W * 0.2, H * 0.8, W * 0.8, gy], fill=(100, 64, 44, 255), outline=col, width=8)
-    for sx in (0.12, 0.88):
-        d.rectangle([W * sx - 40, H * 0.5, W * sx + 40, H * 0.7], fill=(120, 96, 70, 255), outline=col, width=6)
-        for k in range(1, 4):
-            x = W * sx - 40 + k * 20
-            d.line([(x, H * 0.5), (x, H * 0.7)], fill=col, width=3)
-    roof = [(0, H * 0.36), (W * 0.1, H * 0.3), (W * 0.18, H * 0.08), (W * 0.82, H * 0.08), (W * 0.9, H * 0.3),
-            (W, H * 0.36)]
-    d.polygon(roof, fill=(54, 50, 48, 255))
-    for k in range(24):
-        x = W * 0.04 + k * W * 0.92 / 23
-        d.line([(x, H * 0.33), (W / 2 + (x - W / 2) * 0.7, H * 0.1)], fill=(96, 92, 88, 255), width=5)
-    d.line([(W * 0.17, H * 0.08), (W * 0.83, H * 0.08)], fill=col, width=16)
-    # red lanterns
-    for sx in (0.16, 0.84):
-        x = W * sx
-        d.line([(x, H * 0.34), (x, H * 0.4)], fill=col, width=4)
-        d.ellipse([x - 30, H * 0.4, x + 30, H * 0.48], fill=VERMILION + (255,), outline=col, width=4)
+    if kind == "inn":
+        wall = (226, 214, 190, 255)
+        wood = (120, 58, 40, 255)
+        # upper storey with a balcony rail
+        d.rectangle([W * 0.1, H * 0.16, W * 0.9, H * 0.4], fill=wall, outline=col, width=8)
+        for k in range(6):
+            x = W * (0.16 + k * 0.136)
+            d.rectangle([x - 34, H * 0.2, x + 34, H * 0.33], fill=(150, 110, 76, 255), outline=col, width=5)
+            d.line([(x, H * 0.2), (x, H * 0.33)], fill=col, width=3)
+        d.rectangle([W * 0.08, H * 0.35, W * 0.92, H * 0.4], fill=wood, outline=col, width=5)
+        for k in range(24):
+            x = W * (0.1 + k * 0.8 / 23)
+            d.line([(x, H * 0.35), (x, H * 0.4)], fill=col, width=4)
+        # upper roof with upturned eaves
+        roof = [(W * 0.02, H * 0.14), (W * 0.12, H * 0.12), (W * 0.22, H * 0.02), (W * 0.78, H * 0.02),
+                (W * 0.88, H * 0.12), (W * 0.98, H * 0.14), (W * 0.9, H * 0.17), (W * 0.1, H * 0.17)]
+        d.polygon(roof, fill=(54, 50, 48, 255), outline=col)
+        _tiles(d, W, H, H * 0.03, H * 0.15, W * 0.08, W * 0.92, 22)
+        # ground floor, open front with tables and wine jars
+        d.rectangle([W * 0.04, H * 0.42, W * 0.96, gy], fill=wall, outline=col, width=8)
+        d.rectangle([W * 0.2, H * 0.5, W * 0.8, gy], fill=(110, 84, 62, 255), outline=col, width=8)
+        for j in range(5):
+            x = W * (0.27 + j * 0.115)
+            d.ellipse([x - 30, H * 0.6, x + 30, H * 0.7], fill=(150, 100, 60, 255), outline=col, width=4)
+            d.rectangle([x - 22, H * 0.58, x + 22, H * 0.61], fill=(70, 50, 40, 255))
+            t = ink.text_layer(60, 40, "酒", 26, (236, 224, 196, 255))
+            im.alpha_composite(t, (int(x - 30), int(H * 0.63)))
+        d.rectangle([W * 0.24, H * 0.82, W * 0.76, H * 0.85], fill=(90, 60, 42, 255), outline=col, width=4)
+        for x in (0.28, 0.5, 0.72):
+            d.line([(W * x, H * 0.85), (W * x, gy)], fill=col, width=8)
+        for sx in (0.1, 0.9):
+            d.rectangle([W * sx - 28, H * 0.42, W * sx + 28, gy], fill=wood, outline=col, width=5)
+        # lanterns and a wine flag
+        for sx in (0.16, 0.84):
+            x = W * sx
+            d.line([(x, H * 0.4), (x, H * 0.45)], fill=col, width=4)
+            d.ellipse([x - 30, H * 0.45, x + 30, H * 0.54], fill=VERMILION + (255,), outline=col, width=4)
+            d.line([(x - 30, H * 0.495), (x + 30, H * 0.495)], fill=(120, 30, 24, 255), width=3)
+    elif kind == "clinic":
+        wall = (236, 232, 222, 255)
+        wood = (70, 76, 68, 255)
+        d.rectangle([W * 0.06, H * 0.32, W * 0.94, gy], fill=wall, outline=col, width=8)
+        d.rectangle([W * 0.06, H * 0.9, W * 0.94, gy], fill=(150, 150, 144, 255), outline=col, width=6)
+        # a low hip roof of grey tiles
+        roof = [(0, H * 0.34), (W * 0.12, H * 0.16), (W * 0.88, H * 0.16), (W, H * 0.34), (W * 0.94, H * 0.36),
+                (W * 0.06, H * 0.36)]
+        d.polygon(roof, fill=(96, 98, 96, 255), outline=col)
+        _tiles(d, W, H, H * 0.17, H * 0.34, W * 0.04, W * 0.96, 26, (130, 132, 128, 255), 0.8)
+        d.line([(W * 0.12, H * 0.16), (W * 0.88, H * 0.16)], fill=col, width=14)
+        # the drug cabinet: a wall of little drawers
+        d.rectangle([W * 0.22, H * 0.42, W * 0.78, gy], fill=(122, 86, 54, 255), outline=col, width=8)
+        for row in range(5):
+            for c in range(7):
+                x0 = W * (0.245 + c * 0.076)
+                y0 = H * (0.46 + row * 0.07)
+                d.rectangle([x0, y0, x0 + W * 0.064, y0 + H * 0.055], fill=(176, 130, 82, 255), outline=col, width=3)
+                d.ellipse([x0 + W * 0.028, y0 + H * 0.024, x0 + W * 0.036, y0 + H * 0.032], fill=(200, 160, 72, 255))
+        d.rectangle([W * 0.2, H * 0.82, W * 0.8, gy], fill=(90, 64, 44, 255), outline=col, width=6)
+        # drying herbs on round trays at the sides, a gourd hung at the door
+        for sx in (0.12, 0.88):
+            x = W * sx
+            for k in range(3):
+                y = H * (0.5 + k * 0.13)
+                d.ellipse([x - 54, y - 14, x + 54, y + 14], fill=(190, 160, 100, 255), outline=col, width=4)
+                for j in range(6):
+                    xx = x - 40 + j * 16
+                    d.ellipse([xx - 7, y - 12, xx + 7, y - 2], fill=(90, 130, 70, 255))
+            d.line([(x, H * 0.46), (x, H * 0.86)], fill=wood, width=8)
+        gx = W * 0.5
+        d.line([(gx, H * 0.36), (gx, H * 0.4)], fill=col, width=4)
+    else:  # shop
+        wall = (214, 196, 164, 255)
+        wood = (110, 76, 46, 255)
+        d.rectangle([W * 0.04, H * 0.26, W * 0.96, gy], fill=wall, outline=col, width=8)
+        # a plain gable roof with a ridge and a little gable window
+        roof = [(W * 0.01, H * 0.28), (W * 0.5, H * 0.02), (W * 0.99, H * 0.28), (W * 0.94, H * 0.3),
+                (W * 0.06, H * 0.3)]
+        d.polygon(roof, fill=(70, 58, 48, 255), outline=col)
+        for k in range(1, 14):
+            f = k / 14
+            d.line([(W * 0.5 - W * 0.49 * f, H * 0.02 + H * 0.26 * f), (W * 0.5 + W * 0.49 * f, H * 0.02 + H * 0.26 * f)],
+                   fill=(100, 86, 74, 255), width=4)
+        d.ellipse([W * 0.46, H * 0.12, W * 0.54, H * 0.2], fill=(60, 40, 28, 255), outline=col, width=5)
+        # shop front: shelves of cloth bolts, jars and boxes, shutter boards stacked aside
+        d.rectangle([W * 0.18, H * 0.36, W * 0.82, gy], fill=(96, 70, 50, 255), outline=col, width=8)
+        cloth = [(170, 60, 50), (60, 90, 130), (200, 170, 90), (90, 120, 80), (150, 110, 160)]
+        for row in range(3):
+            y = H * (0.46 + row * 0.12)
+            d.line([(W * 0.2, y), (W * 0.8, y)], fill=(70, 50, 36, 255), width=8)
+            for j in range(7):
+                x = W * (0.24 + j * 0.086)
+                if row == 0:
+                    c = cloth[(j + row) % 5]
+                    d.rounded_rectangle([x - 26, y - 60, x + 26, y - 4], 8, fill=c + (255,), outline=col, width=3)
+                elif row == 1:
+                    d.rectangle([x - 28, y - 46, x + 28, y - 4], fill=(180, 140, 90, 255), outline=col, width=3)
+                    d.line([(x - 28, y - 26), (x + 28, y - 26)], fill=(120, 84, 50, 255), width=3)
+                else:
+                    hh = 40 + r.rand() * 24
+                    d.rounded_rectangle([x - 22, y - hh, x + 22, y - 4], 12, fill=(120, 130, 120, 255), outline=col,
+                                        width=3)
+        d.rectangle([W * 0.18, H * 0.82, W * 0.82, gy], fill=(120, 80, 48, 255), outline=col, width=6)
+        for sx, n in ((0.1, 5), (0.9, 5)):
+            for k in range(n):
+                x = W * sx - 40 + k * 20
+                d.rectangle([x - 9, H * 0.42, x + 9, gy], fill=wood, outline=col, width=3)
+        # a string of coins hangs as the shop's mark
+        for sx in (0.14, 0.86):
+            x = W * sx
+            d.line([(x, H * 0.3), (x, H * 0.38)], fill=col, width=4)
+            for k in range(4):
+                y = H * (0.38 + k * 0.028)
+                d.ellipse([x - 14, y - 14, x + 14, y + 14], fill=(200, 160, 72, 255), outline=col, width=3)
+                d.rectangle([x - 4, y - 4, x + 4, y + 4], fill=(90, 70, 40, 255))
     return down(im, w, h)
 
 
-def room_top(w, h):
+def room_top(w, h, kind):
     """Eave and posts drawn in front of the walker; transparent in the middle. The sign hangs at the top centre."""
     ss = 2
     W, H = w * ss, h * ss
     im = new(W, H)
     d = ImageDraw.Draw(im)
     col = INK + (255,)
-    d.polygon([(0, H * 0.3), (W * 0.06, H * 0.1), (W * 0.94, H * 0.1), (W, H * 0.3), (W * 0.9, H * 0.36),
-               (W * 0.1, H * 0.36)], fill=(64, 58, 54, 255), outline=col)
-    for k in range(30):
-        x = W * 0.04 + k * W * 0.92 / 29
-        d.line([(x, H * 0.32), (x, H * 0.14)], fill=(110, 104, 98, 255), width=5)
-    d.rectangle([W * 0.06, H * 0.34, W * 0.94, H * 0.42], fill=(110, 52, 40, 255), outline=col, width=5)
-    for sx in (0.08, 0.92):
-        d.rectangle([W * sx - 16, H * 0.36, W * sx + 16, H], fill=(110, 52, 40, 255), outline=col, width=5)
+    if kind == "inn":
+        # a curled red-posted porch roof
+        d.polygon([(0, H * 0.24), (W * 0.05, H * 0.18), (W * 0.1, H * 0.1), (W * 0.9, H * 0.1), (W * 0.95, H * 0.18),
+                   (W, H * 0.24), (W * 0.9, H * 0.36), (W * 0.1, H * 0.36)], fill=(58, 52, 48, 255), outline=col)
+        for k in range(30):
+            x = W * 0.06 + k * W * 0.88 / 29
+            d.line([(x, H * 0.33), (x, H * 0.13)], fill=(110, 104, 98, 255), width=5)
+        d.rectangle([W * 0.06, H * 0.34, W * 0.94, H * 0.42], fill=(150, 50, 38, 255), outline=col, width=5)
+        for sx in (0.08, 0.92):
+            d.rectangle([W * sx - 16, H * 0.36, W * sx + 16, H], fill=(150, 50, 38, 255), outline=col, width=5)
+    elif kind == "clinic":
+        # plain dark posts, a straight eave, a medicine gourd at one post
+        d.polygon([(0, H * 0.3), (W * 0.06, H * 0.16), (W * 0.94, H * 0.16), (W, H * 0.3), (W * 0.94, H * 0.34),
+                   (W * 0.06, H * 0.34)], fill=(104, 106, 104, 255), outline=col)
+        for k in range(30):
+            x = W * 0.04 + k * W * 0.92 / 29
+            d.line([(x, H * 0.31), (x, H * 0.18)], fill=(140, 142, 138, 255), width=5)
+        d.rectangle([W * 0.06, H * 0.33, W * 0.94, H * 0.39], fill=(70, 76, 68, 255), outline=col, width=5)
+        for sx in (0.08, 0.92):
+            d.rectangle([W * sx - 14, H * 0.36, W * sx + 14, H], fill=(70, 76, 68, 255), outline=col, width=5)
+        gx = W * 0.84
+        d.line([(gx, H * 0.39), (gx, H * 0.5)], fill=col, width=4)
+        d.ellipse([gx - 20, H * 0.5, gx + 20, H * 0.6], fill=(206, 160, 76, 255), outline=col, width=4)
+        d.ellipse([gx - 30, H * 0.58, gx + 30, H * 0.76], fill=(206, 160, 76, 255), outline=col, width=4)
+        d.rectangle([gx - 22, H * 0.575, gx + 22, H * 0.6], fill=VERMILION + (255,))
+    else:
+        # a striped cloth awning on thin poles
+        pts = [(W * 0.02, H * 0.14), (W * 0.98, H * 0.14), (W, H * 0.38), (W * 0.0, H * 0.38)]
+        d.polygon(pts, fill=(230, 220, 196, 255), outline=col)
+        for k in range(12):
+            if k % 2:
+                continue
+            x0 = W * (0.02 + k * 0.08)
+            d.polygon([(x0, H * 0.14), (x0 + W * 0.08, H * 0.14), (x0 + W * 0.08 + W * 0.0017, H * 0.38),
+                       (x0 + W * 0.0, H * 0.38)], fill=(60, 96, 130, 255))
+        for k in range(13):  # scalloped hem
+            x = W * (0.0 + k * W * 1.0 / 12 / W)
+            d.chord([x - W * 0.04, H * 0.34, x + W * 0.04, H * 0.46], 0, 180, fill=(60, 96, 130, 255), outline=col)
+        d.line([(W * 0.02, H * 0.14), (W * 0.98, H * 0.14)], fill=col, width=8)
+        for sx in (0.06, 0.94):
+            d.rectangle([W * sx - 10, H * 0.14, W * sx + 10, H], fill=(110, 76, 46, 255), outline=col, width=4)
     return down(im, w, h)
 
 
