@@ -309,6 +309,15 @@ int run(const CliOptions& opts, const Content& content) {
 
     if (opts.headless) catchStopSignals();  // before the title's first writes
     eng::Engine e(eo);
+    if (e.prefs().lockedByOther()) {
+        // Two copies on one save would overwrite each other's progress.
+        const std::string msg = "jianghu: the game is already running with the save folder " +
+                                e.options().saveDir + "; close it first (or use another --save-dir)\n";
+        std::cerr << msg;
+        if (!opts.headless)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "江湖路", "江湖路已經在執行，用的是同一份存檔。", nullptr);
+        return 3;
+    }
     if (eo.host == "desktop") {
 #ifdef JH_HAVE_DESKTOP_HOST
         e.setHost(eng::makeDesktopHost());

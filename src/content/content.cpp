@@ -5,6 +5,7 @@
 
 #include "content/battle_fx.h"
 #include "engine/text_layout.h"
+#include "shell/Logo.h"
 
 namespace content {
 
@@ -21,6 +22,7 @@ void loadWordList(const std::string& assetsDir) {
 }
 
 void registerAll(eng::Engine& e) {
+    Logo::watchStore(e);
     e.pictures().scan(e.options().assetsDir + "/pictures");
     loadWordList(e.options().assetsDir);
     e.marginPicture = "ui/margin";

@@ -31,6 +31,13 @@
 
 namespace eng {
 
+// a + b held inside int: saved values can be anything, and the sum must
+// never overflow into undefined behaviour.
+inline int satAdd(int a, int b) {
+    int64_t v = int64_t(a) + int64_t(b);
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : int(v);
+}
+
 struct Vec2 {
     float x = 0, y = 0;
     Vec2() = default;

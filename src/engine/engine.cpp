@@ -154,6 +154,11 @@ void Engine::setScreenSize(int w, int h) {
 
 std::string Engine::assetsUrl() const { return fileUrl(opts_.assetsDir) + "/"; }
 
+void Engine::showNotice(const std::string& text, double seconds) {
+    notice_ = text;
+    noticeLeft_ = seconds;
+}
+
 // ---------------------------------------------------------------------------
 // Frame
 
@@ -171,6 +176,8 @@ void Engine::frame(double realDt) {
     // milliseconds of the frame at most (local reads take a fraction of one).
     if (opts_.headless) files_.waitAll();
     files_.deliver(opts_.headless ? std::chrono::microseconds(-1) : std::chrono::microseconds(4000));
+    prefs_.tick(realDt);
+    if (noticeLeft_ > 0 && (noticeLeft_ -= realDt) <= 0) notice_.clear();
     host_->update(float(realDt));
     for (size_t i = 0; i < frameHooks_.size(); ++i) {
         auto hook = frameHooks_[i];  // a hook may add hooks
@@ -448,6 +455,7 @@ nlohmann::json Engine::dump() {
     nlohmann::json prefs = nlohmann::json::object();
     for (auto& [k, v] : prefs_.all()) prefs[k] = v;
     j["prefs"] = prefs;
+    if (!notice_.empty()) j["notice"] = notice_;
     return j;
 }
 

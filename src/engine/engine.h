@@ -78,6 +78,11 @@ public:
     // One frame of `realDt` seconds (scaled by the time scale for game time).
     void frame(double realDt);
 
+    // A short line shown over the game for `seconds` of real time; it takes
+    // no input (a failed save, say). Drawn by the renderer, listed in the dump.
+    void showNotice(const std::string& text, double seconds);
+    const std::string& notice() const { return notice_; }
+
     // Input: pointer in screen pixels (window) or canvas coordinates.
     Vec2 screenToCanvas(Vec2 px) const;
     Vec2 canvasToScreen(Vec2 c) const;
@@ -132,6 +137,8 @@ private:
     std::optional<Vec2> joyOverride_;
     std::vector<std::pair<std::string, std::function<nlohmann::json()>>> dumpSections_;
     std::vector<std::function<void()>> frameHooks_;
+    std::string notice_;
+    double noticeLeft_ = 0;
 };
 
 inline Engine& E() { return Engine::get(); }

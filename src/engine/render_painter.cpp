@@ -262,6 +262,11 @@ void Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay
     drawCanvases(e);
     SDL_RenderSetClipRect(r_, nullptr);
     drawStickOf(e);
+    if (!e.notice().empty()) {
+        // Across the top, below the status row; it takes no input.
+        fillRect({0, 700}, {1000, 110}, Color{34, 28, 24, 225});
+        text(e.notice(), {0, 700}, 44, Color{238, 229, 208, 255}, false, 960);
+    }
     if (auto* dh = dynamic_cast<DesktopHost*>(&e.host())) dh->drawCards(*this);
     if (overlay) overlay(*this);
     texts_.endFrame();

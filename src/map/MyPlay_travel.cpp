@@ -1,5 +1,7 @@
 // Map travel: the scene start, choosing the next place, building the place
 // sprites and the walk.
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "map/MyPlay.h"
@@ -32,6 +34,19 @@ void MyPlay::start() {
     total_role_value[0] = prefs.getInt("total_role_value0", 3);
     for (int i = 1; i < 5; ++i) total_role_value[size_t(i)] = prefs.getInt("total_role_value" + std::to_string(i), 1);
     total_gold = prefs.getInt("total_gold", 10);
+    // Saved values the map cannot use: below 0 (never written so), and
+    // volleys past a full circle of shots (36 at 10 degrees).
+    std::string clamped;
+    auto keep = [&](const std::string& key, int& field, int hi) {
+        int to = std::clamp(field, 0, hi);
+        if (to == field) return;
+        clamped += (clamped.empty() ? "" : ", ") + key + " " + std::to_string(field) + " -> " + std::to_string(to);
+        field = to;
+    };
+    for (int i = 0; i < 5; ++i)
+        keep("total_role_value" + std::to_string(i), total_role_value[size_t(i)], i == 4 ? 36 : INT_MAX);
+    keep("total_gold", total_gold, INT_MAX);
+    if (!clamped.empty()) eng::log("prefs: clamped values the game cannot use: " + clamped);
 
     if (eng::Image* bg = map_bg.get()) bg->textureOffset = {0, 0};
     addPlace(true);
@@ -63,7 +78,7 @@ void MyPlay::fixedUpdate() {
 void MyPlay::btnGo() {
     if (is_walk_ing) return;
     playSound(as_btn);
-    Logo::cell_count += 1;
+    Logo::cell_count = eng::satAdd(Logo::cell_count, 1);
     eng::E().prefs().setInt("cell_count", Logo::cell_count);
     game_move_step = 1;
     const int n = Logo::cell_count;

@@ -2,6 +2,8 @@
 // step, the day reset, the start and settings buttons, the tip panel opener.
 #include "shell/Logo.h"
 
+#include <algorithm>
+#include <climits>
 #include <sstream>
 
 #include "shell/AdsManager.h"
@@ -61,9 +63,9 @@ void Logo::set_has_agree(int v) {
 }
 
 void Logo::useXiuWei(int num) {
-    // Unbounded on purpose; the sum wraps like the stored 32-bit integer
-    // rather than overflowing into undefined behaviour.
-    total_xiuwei = int(unsigned(total_xiuwei) + unsigned(num));
+    // No bound of the game's own, but the sum stops at the ends of int
+    // rather than wrapping (a long-played save reaches it).
+    total_xiuwei = eng::satAdd(total_xiuwei, num);
     E().prefs().setInt("total_xiuwei", total_xiuwei);
 }
 
@@ -172,7 +174,34 @@ void Logo::loadStore() {
     player_shoot_num = p.getInt("player_shoot_num", 1);
     game_place_index = p.getInt("game_place_index", 0);
     cell_count = p.getInt("cell_count", 0);
+    // An edited or foreign save can hold any integer: the values the game
+    // cannot use come back inside its range, in one log line.
+    std::string clamped;
+    auto keep = [&](const char* key, int& field, int lo, int hi, int to) {
+        if (field >= lo && field <= hi) return;
+        clamped += std::string(clamped.empty() ? "" : ", ") + key + " " + std::to_string(field) + " -> " +
+                   std::to_string(to);
+        field = to;
+    };
+    keep("cell_count", cell_count, 0, INT_MAX, 0);  // below 0 no gate, clinic or shop would come again
+    keep("game_place_index", game_place_index, 0, 11, 0);
+    keep("player_value1", player_value[1], 0, 20, std::clamp(player_value[1], 0, 20));  // 20: every hit dodged
+    if (!clamped.empty()) eng::log("prefs: clamped values the game cannot use: " + clamped);
     resetDay();
+}
+
+void Logo::watchStore(eng::Engine& e) {
+    e.prefs().declareKeys({"has_agree", "is_sound", "free_think", "video_think", "first_game", "world_index",
+                           "role_max_hp", "teach_index0", "teach_index1", "teach_index2", "task_index", "chaping0",
+                           "total_xiuwei", "player_value0", "player_value1", "player_value2", "canjuan_open0",
+                           "canjuan_open1", "canjuan_open2", "player_shoot_num", "game_place_index", "cell_count",
+                           "day_time", "total_gold", "total_role_value0", "total_role_value1", "total_role_value2",
+                           "total_role_value3", "total_role_value4"});
+    // Once a run, over whatever scene is up; the store keeps the newest
+    // values and writes them as soon as it can.
+    e.prefs().onWriteFailure = [] {
+        if (eng::Engine::exists()) E().showNotice("存檔失敗⋯進度暫存，稍後自動重試", 6);
+    };
 }
 
 void Logo::start() {

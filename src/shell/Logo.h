@@ -49,6 +49,8 @@ public:
     static int has_agree();
     static void set_has_agree(int v);
     static void useXiuWei(int num);
+    // Tells the store which keys the game uses and how to show a failed save.
+    static void watchStore(eng::Engine& e);
     // Opens the tip panel "Pre/ts_layer" under to_layer with the text.
     static void makeTS(eng::GameObject* to_layer, const std::string& t_str);
     // Resets every class-level field to its first-use value (tests, new runs).

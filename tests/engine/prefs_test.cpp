@@ -115,38 +115,161 @@ TEST(PrefsParse, RejectsAnythingMalformed) {
     EXPECT_EQ(out, v);
 }
 
-TEST_F(PrefsTest, UnreadableFilesAreKeptAsideAndDefaultsUsed) {
-    const std::string cases[] = {
-        "# jianghu prefs 1\ncell_count=15\nis_so",            // cut short
-        std::string("\xde\xad\xbe\xef garbage \x01\x02\n", 17),  // garbage
+TEST_F(PrefsTest, DamagedFilesAreKeptAsideAndEveryCleanLineIsUsed) {
+    struct Case {
+        const char* why;
+        std::string text;
+        std::map<std::string, int32_t> kept;
+        const char* lines;  // as the log line lists the dropped ones
+    };
+    const Case cases[] = {
+        {"last line without its break", "# jianghu prefs 1\ncell_count=15\nis_sound=0", {{"cell_count", 15}}, "(3)"},
+        {"one malformed line", "# jianghu prefs 1\ncell_count=15\n%%%\nis_sound=0\nx=1y\n",
+         {{"cell_count", 15}, {"is_sound", 0}}, "(3, 5)"},
+        {"a duplicate keeps the first", "# jianghu prefs 1\nis_sound=0\nis_sound=1\n", {{"is_sound", 0}}, "(3)"},
+        {"no header", "cell_count=12\r\nis_sound=0\r\n", {{"cell_count", 12}, {"is_sound", 0}}, "no header"},
+        {"garbage", std::string("\xde\xad\xbe\xef garbage \x01\x02\n", 17), {}, "(1, 2)"},
     };
     int n = 0;
-    for (const std::string& bad : cases) {
-        spit(file(), bad);
+    for (const Case& c : cases) {
+        spit(file(), c.text);
         logHistory().clear();
         makeEngine();
         ++n;
-        EXPECT_EQ(e().prefs().getInt("cell_count", 0), 0) << "defaults, nothing half-read";
-        EXPECT_TRUE(e().prefs().all().empty());
-        EXPECT_EQ(logHistory().size(), 1u) << "one clear line";
-        EXPECT_TRUE(logged("kept it as"));
+        EXPECT_EQ(e().prefs().all(), c.kept) << c.why;
+        ASSERT_EQ(logHistory().size(), 1u) << "one clear line: " << c.why;
+        const std::string& line = logHistory()[0];
+        EXPECT_NE(line.find("kept it as"), std::string::npos) << line;
+        EXPECT_NE(line.find(c.lines), std::string::npos) << line;
+        EXPECT_NE(line.find(c.kept.empty() ? "started from defaults" : "keys that read cleanly"), std::string::npos)
+            << line;
         auto aside = asideFiles(dir);
         ASSERT_EQ(aside.size(), size_t(n)) << "an earlier bad file is never overwritten";
         bool found = false;
-        for (auto& a : aside) found |= slurp(a) == bad;
+        for (auto& a : aside) found |= slurp(a) == c.text;
         EXPECT_TRUE(found) << "the bad file is kept byte for byte";
         EXPECT_FALSE(fs::exists(file()));
-        // The game goes on and writes a fresh, good file.
-        e().prefs().setInt("cell_count", 3);
-        std::map<std::string, int32_t> back;
+        // The game goes on and writes a fresh, good file with what was kept.
+        e().prefs().setInt("z", 3);
+        std::map<std::string, int32_t> back, want = c.kept;
+        want["z"] = 3;
         EXPECT_TRUE(Prefs::parse(slurp(file()), back));
+        EXPECT_EQ(back, want) << c.why;
     }
+}
+
+TEST_F(PrefsTest, TheWriterNeverWritesWhatTheReaderRefuses) {
+    // Unknown keys up to a few bytes under the limit, then play makes the
+    // known values longer: the file must stay loadable.
+    std::string text = "# jianghu prefs 1\n";
+    for (int i = 0; text.size() + 40 < Prefs::kMaxFile; ++i) text += "unknown_key_" + std::to_string(100000 + i) + "=1\n";
+    spit(file(), text);
+    makeEngine();
+    Prefs& p = e().prefs();
+    const size_t unknown = p.all().size();
+    ASSERT_GT(unknown, 40000u);
+    p.declareKeys({"total_gold"});
+    p.setInt("total_gold", 1);
+    logHistory().clear();
+    for (int v : {-2147483647 - 1, 123456789, -1}) {
+        p.setInt("cell_count", v);
+        p.setInt("total_gold", v);
+        p.setInt("total_role_value" + std::to_string(v & 3), v);
+        EXPECT_LE(fs::file_size(file()), Prefs::kMaxFile);
+    }
+    EXPECT_EQ(logHistory().size(), 1u) << "one line says keys were dropped";
+    EXPECT_TRUE(logged("dropped"));
+    makeEngine();
+    EXPECT_TRUE(asideFiles(dir).empty()) << "the file the game wrote loads";
+    EXPECT_EQ(e().prefs().getInt("cell_count", 0), -1);
+    EXPECT_EQ(e().prefs().getInt("total_gold", 0), -1);
+    EXPECT_GT(e().prefs().all().size(), unknown - 1000) << "no more unknown keys go than room for play needs";
+
+    // The reader's own boundary: exactly the limit loads, a byte more does not.
+    std::string exact = "# jianghu prefs 1\n";
+    exact += std::string(Prefs::kMaxFile - exact.size() - 3, 'k') + "=1\n";
+    ASSERT_EQ(exact.size(), Prefs::kMaxFile);
+    std::map<std::string, int32_t> out;
+    EXPECT_TRUE(Prefs::parse(exact, out));
+    EXPECT_FALSE(Prefs::parse(exact + "\n", out));
+}
+
+TEST_F(PrefsTest, ASecondCopyOnTheSameFolderWritesNothing) {
+    e().prefs().setInt("cell_count", 4);
+    Prefs other;
+    logHistory().clear();
+    other.open(file().string());
+    EXPECT_TRUE(other.lockedByOther());
+    EXPECT_TRUE(logged("another copy of the game is running"));
+    EXPECT_EQ(other.getInt("cell_count", 0), 4) << "it still reads";
+    other.setInt("cell_count", 99);
+    other.save();
+    EXPECT_EQ(slurp(file()), "# jianghu prefs 1\ncell_count=4\n");
+    EXPECT_FALSE(e().prefs().lockedByOther());
+    // The lock goes with its holder.
+    engine.reset();
+    other.open(file().string());
+    EXPECT_FALSE(other.lockedByOther());
+    other.setInt("cell_count", 5);
+    EXPECT_EQ(slurp(file()), "# jianghu prefs 1\ncell_count=5\n");
+}
+
+TEST_F(PrefsTest, AFailedWriteKeepsTheOldFileAndWritesTheNewestOnceItCan) {
+    // Moving the folder away makes every write fail, for root too.
+    const fs::path saveDir = fs::path(dir) / "save", away = fs::path(dir) / "away";
+    fs::create_directories(saveDir);
+    {
+        Prefs p;
+        p.open((saveDir / "prefs.txt").string());
+        p.setInt("cell_count", 7);
+        int notices = 0;
+        p.onWriteFailure = [&] { ++notices; };
+        fs::rename(saveDir, away);
+        logHistory().clear();
+        p.setInt("cell_count", 8);
+        p.setInt("total_gold", 30);
+        p.tick(5);
+        EXPECT_TRUE(p.unsaved());
+        EXPECT_EQ(notices, 1) << "the player hears of it once";
+        EXPECT_EQ(logHistory().size(), 1u) << "one line, not one per write";
+        EXPECT_EQ(slurp(away / "prefs.txt"), "# jianghu prefs 1\ncell_count=7\n") << "the old save is intact";
+        fs::rename(away, saveDir);
+        p.tick(0.5);
+        EXPECT_TRUE(p.unsaved()) << "retries are spaced out";
+        p.tick(2);
+        EXPECT_FALSE(p.unsaved());
+        EXPECT_EQ(slurp(saveDir / "prefs.txt"), "# jianghu prefs 1\ncell_count=8\ntotal_gold=30\n");
+        EXPECT_TRUE(logged("writing works again"));
+        // Failing again at the end of the run: the last try is at exit.
+        fs::rename(saveDir, away);
+        p.setInt("cell_count", 9);
+        fs::rename(away, saveDir);
+        EXPECT_EQ(notices, 1);
+    }
+    EXPECT_EQ(slurp(saveDir / "prefs.txt"), "# jianghu prefs 1\ncell_count=9\ntotal_gold=30\n");
+}
+
+TEST_F(PrefsTest, ASymlinkedFileIsWrittenThroughToItsTarget) {
+    const fs::path real = fs::path(dir) / "elsewhere" / "real.txt";
+    fs::create_directories(real.parent_path());
+    spit(real, "# jianghu prefs 1\ncell_count=3\n");
+    engine.reset();
+    fs::remove(file());
+    fs::create_symlink(real, file());
+    makeEngine();
+    EXPECT_EQ(e().prefs().getInt("cell_count", 0), 3);
+    e().prefs().setInt("cell_count", 4);
+    e().prefs().save();
+    EXPECT_TRUE(fs::is_symlink(file())) << "the link stays a link";
+    EXPECT_EQ(slurp(real), "# jianghu prefs 1\ncell_count=4\n");
 }
 
 TEST_F(PrefsTest, ALeftoverTemporaryFileDoesNotMatter) {
     e().prefs().setInt("cell_count", 4);
     spit(file().string() + ".tmp", "# jianghu prefs 1\ncell_count=9");  // a kill mid-write
+    spit(file().string() + ".tmp-99999", "# jianghu prefs 1\ncell_count=9");
     makeEngine();
+    EXPECT_FALSE(fs::exists(file().string() + ".tmp-99999")) << "left by a killed run, cleared at the start";
     EXPECT_EQ(e().prefs().getInt("cell_count", 0), 4);
     e().prefs().setInt("cell_count", 5);
     makeEngine();

@@ -6,6 +6,14 @@
 
 using shelltest::ShellTest;
 
+namespace {
+int clampLines() {
+    int n = 0;
+    for (auto& l : eng::logHistory()) n += l.rfind("prefs: clamped", 0) == 0;
+    return n;
+}
+}  // namespace
+
 TEST_F(ShellTest, BeforeTheTitleStartEveryFieldIsZeroAndSoundCountsAsOff) {
     Logo::resetClassState();
     EXPECT_EQ(Logo::is_sound, 0);
@@ -38,6 +46,7 @@ TEST_F(ShellTest, EveryStoredKeyIsReadIntoItsOwnField) {
     struct Case {
         const char* key;
         int* field;
+        int value = 0;  // 0: the next of 100, 101, ...
     };
     const Case cases[] = {
         {"free_think", &Logo::free_think},        {"video_think", &Logo::video_think},
@@ -46,22 +55,48 @@ TEST_F(ShellTest, EveryStoredKeyIsReadIntoItsOwnField) {
         {"teach_index0", &Logo::teach_index0},    {"teach_index1", &Logo::teach_index1},
         {"teach_index2", &Logo::teach_index2},    {"task_index", &Logo::task_index},
         {"chaping0", &Logo::chaping0},            {"total_xiuwei", &Logo::total_xiuwei},
-        {"player_value0", &Logo::player_value[0]}, {"player_value1", &Logo::player_value[1]},
+        {"player_value0", &Logo::player_value[0]}, {"player_value1", &Logo::player_value[1], 7},
         {"player_value2", &Logo::player_value[2]}, {"canjuan_open0", &Logo::canjuan_open[0]},
         {"canjuan_open1", &Logo::canjuan_open[1]}, {"canjuan_open2", &Logo::canjuan_open[2]},
-        {"player_shoot_num", &Logo::player_shoot_num}, {"game_place_index", &Logo::game_place_index},
+        {"player_shoot_num", &Logo::player_shoot_num}, {"game_place_index", &Logo::game_place_index, 9},
         {"cell_count", &Logo::cell_count},
     };
     launch();
     e().prefs().setInt("day_time", 61);  // today: the daily flags stay as stored
     int v = 100;
-    for (const Case& c : cases) e().prefs().setInt(c.key, v++);
+    for (const Case& c : cases) e().prefs().setInt(c.key, c.value ? c.value : v++);
     e().loadSceneNow("Logo");
     frames(1);
     v = 100;
-    for (const Case& c : cases) EXPECT_EQ(*c.field, v++) << c.key;
+    for (const Case& c : cases) EXPECT_EQ(*c.field, c.value ? c.value : v++) << c.key;
     EXPECT_EQ(Logo::day_time, 61);
     EXPECT_EQ(logCount("====== resetDay ====="), 0);
+    EXPECT_EQ(clampLines(), 0);
+}
+
+TEST_F(ShellTest, SavedValuesTheGameCannotUseAreClampedOnLoadInOneLine) {
+    struct Case {
+        const char* key;
+        int* field;
+        int stored, loaded;
+    };
+    const Case cases[] = {
+        {"cell_count", &Logo::cell_count, -5, 0},          {"cell_count", &Logo::cell_count, INT_MAX, INT_MAX},
+        {"game_place_index", &Logo::game_place_index, 12, 0}, {"game_place_index", &Logo::game_place_index, INT_MIN, 0},
+        {"game_place_index", &Logo::game_place_index, 11, 11}, {"player_value1", &Logo::player_value[1], INT_MAX, 20},
+        {"player_value1", &Logo::player_value[1], INT_MIN, 0},   {"player_value1", &Logo::player_value[1], 20, 20},
+    };
+    launch();
+    for (const Case& c : cases) {
+        e().prefs().setInt(c.key, c.stored);
+        eng::logHistory().clear();
+        e().loadSceneNow("Logo");
+        frames(1);
+        EXPECT_EQ(*c.field, c.loaded) << c.key << " " << c.stored;
+        EXPECT_EQ(clampLines(), c.stored == c.loaded ? 0 : 1) << c.key << " " << c.stored;
+        EXPECT_EQ(e().prefs().getInt(c.key, 0), c.stored) << "the store keeps what was saved until it changes";
+        e().prefs().setInt(c.key, 0);
+    }
 }
 
 TEST_F(ShellTest, TitleStartOverwritesLoadedFieldsAndKeepsTheOthers) {
@@ -170,17 +205,20 @@ TEST_F(ShellTest, TitleStartLogsTheRatioAndSetsTheClass) {
     }
 }
 
-TEST_F(ShellTest, UseXiuWeiAddsAndWritesWithoutBound) {
+TEST_F(ShellTest, UseXiuWeiAddsAndWritesStoppingAtTheEndsOfInt) {
     launchTitle();
     Logo::useXiuWei(7);
     Logo::useXiuWei(-2);
     EXPECT_EQ(Logo::total_xiuwei, 5);
     EXPECT_EQ(e().prefs().getInt("total_xiuwei", -1), 5);
-    Logo::total_xiuwei = INT_MAX;
-    Logo::useXiuWei(1);  // wraps like the stored integer, no undefined behaviour
-    EXPECT_EQ(Logo::total_xiuwei, INT_MIN);
-    // Stored values come back at the next title start.
+    Logo::total_xiuwei = INT_MAX - 1;
+    Logo::useXiuWei(5);  // stops at the top rather than wrapping negative
+    EXPECT_EQ(Logo::total_xiuwei, INT_MAX);
     Logo::useXiuWei(INT_MAX);
+    EXPECT_EQ(Logo::total_xiuwei, INT_MAX);
+    Logo::useXiuWei(INT_MIN);
+    EXPECT_EQ(Logo::total_xiuwei, -1);
+    // Stored values come back at the next title start.
     launchTitle();
     EXPECT_EQ(Logo::total_xiuwei, -1);
 }

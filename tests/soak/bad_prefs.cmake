@@ -1,11 +1,17 @@
-# A bad preferences file in the save folder: the game starts from defaults,
-# keeps the bad file aside (prefs.txt.bad-*), says so in one log line, and
-# never crashes. An empty file counts as bad too: the game itself never writes
+# A bad preferences file in the save folder: the game keeps the bad file
+# aside (prefs.txt.bad-*), starts from every line that reads cleanly (the
+# defaults for the rest), says so in one log line, and never crashes. An empty file counts as bad too: the game itself never writes
 # one (every file starts with its header line), so an empty prefs.txt means a
 # damaged save, and keeping it aside costs nothing and tells the player why.
 set(_script ${WORK}/check.script)
-set(_cases corrupt truncated empty huge wrong_type binary no_header duplicate overflow)
-foreach(c ${_cases})
+# case, then the cell_count and is_sound the game must start with
+set(_cases corrupt:12:1 truncated:12:1 empty:0:1 huge:0:1 wrong_type:0:0 binary:0:1 no_header:12:0
+           duplicate:0:0 overflow:0:0)
+foreach(_case ${_cases})
+  string(REPLACE ":" ";" _parts ${_case})
+  list(GET _parts 0 c)
+  list(GET _parts 1 _cells)
+  list(GET _parts 2 _sound)
   set(d ${WORK}/${c})
   file(REMOVE_RECURSE ${d})
   file(MAKE_DIRECTORY ${d})
@@ -31,8 +37,7 @@ foreach(c ${_cases})
   elseif(c STREQUAL "overflow")
     file(WRITE ${p} "# jianghu prefs 1\ncell_count=99999999999\nis_sound=0\n")
   endif()
-  # The defaults hold: sound on, no steps walked.
-  file(WRITE ${_script} "wait 1\ndump\nexpect logo.is_sound == 1\nexpect logo.cell_count == 0\nquit\n")
+  file(WRITE ${_script} "wait 1\ndump\nexpect logo.is_sound == ${_sound}\nexpect logo.cell_count == ${_cells}\nquit\n")
   execute_process(COMMAND ${BIN} --headless --script ${_script} --save-dir ${d} --seed 7
     WORKING_DIRECTORY ${d} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   file(WRITE ${d}/output.txt "${out}\n--- stderr ---\n${err}")
@@ -46,7 +51,7 @@ foreach(c ${_cases})
   endif()
   # (';' would split a CMake list: count the lines with it replaced)
   string(REPLACE ";" "," _flat "${out}")
-  string(REGEX MATCHALL "prefs: [^\n]*started from defaults" _lines "${_flat}")
+  string(REGEX MATCHALL "prefs: [^\n]*started from [^\n]*" _lines "${_flat}")
   list(LENGTH _lines _nl)
   if(NOT _nl EQUAL 1)
     message(FATAL_ERROR "${c}: expected one log line about the bad file, found ${_nl}\n${out}")

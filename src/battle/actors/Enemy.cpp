@@ -109,7 +109,7 @@ void Enemy::fixedUpdate() {
                 g->addBmob("bomb_efx", p, 0, g->game_role_atk);
             if (g->temp_add_enemy <= 7) g->temp_add_enemy += 1;
             g->game_kill_num += 1;
-            Game::game_get_xiuwei += int(enemy_max_hp);
+            Game::game_get_xiuwei = eng::satAdd(Game::game_get_xiuwei, int(enemy_max_hp));
             Game::playSound(g->as_dead);
             me.destroy();
         }

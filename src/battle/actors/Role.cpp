@@ -137,7 +137,7 @@ void Role::roleBeAttack() {
     Game* g = Game::share();
     if (!g) return;
     if (g->role_wudi_state || g->role_jzz_state) return;
-    int dodge = 5 * (Logo::player_value.size() > 1 ? Logo::player_value[1] : 0);
+    int64_t dodge = 5 * int64_t(Logo::player_value.size() > 1 ? Logo::player_value[1] : 0);
     if (E().rng().range(0, 100) < dodge) return;
     be_hiting = true;
     hiting_time = 0;

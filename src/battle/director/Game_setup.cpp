@@ -312,7 +312,7 @@ void Game::btnHelpOpen_video(int) {}
 // --- health -----------------------------------------------------------------
 
 void Game::roleAddHp(int t_value) {
-    int hp = Logo::role_hp + t_value;
+    int hp = eng::satAdd(Logo::role_hp, t_value);
     if (hp >= Logo::role_max_hp) hp = Logo::role_max_hp;
     if (hp <= 0) hp = 0;
     Logo::role_hp = hp;
