@@ -19,7 +19,7 @@ LogState& logState() {
     static LogState s;
     return s;
 }
-constexpr size_t kHistoryCap = 20000;
+constexpr size_t kHistoryCap = 2048;  // a few hundred moves: flat memory in a long run
 }  // namespace
 
 void log(const std::string& line) {
