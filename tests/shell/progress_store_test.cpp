@@ -5,6 +5,7 @@
 #include "shell_fixture.h"
 
 using shelltest::ShellTest;
+using shelltest::readFile;
 
 namespace {
 int clampLines() {
@@ -221,4 +222,25 @@ TEST_F(ShellTest, UseXiuWeiAddsAndWritesStoppingAtTheEndsOfInt) {
     // Stored values come back at the next title start.
     launchTitle();
     EXPECT_EQ(Logo::total_xiuwei, -1);
+}
+
+TEST_F(ShellTest, AFailedSaveShowsANoticeOnceAndIsWrittenWhenItCan) {
+    launchTitle();
+    Logo::watchStore(e());
+    tap("btn_agree");
+    const std::string away = dir + "-away";
+    std::filesystem::rename(dir, away);  // every write fails now, for root too
+    tap("btn_set");
+    tap("btn_press");  // sound off
+    EXPECT_EQ(e().notice(), "存檔失敗……進度暫存，稍後自動重試");
+    EXPECT_EQ(e().dump()["notice"], e().notice());
+    frames(6 * 60 + 1);
+    EXPECT_EQ(e().notice(), "") << "it goes by itself";
+    tap("btn_press");  // sound on: still failing, no second notice
+    tap("btn_press");  // off again
+    EXPECT_EQ(e().notice(), "");
+    EXPECT_EQ(readFile(away + "/prefs.txt").find("is_sound"), std::string::npos) << "the old save is untouched";
+    std::filesystem::rename(away, dir);
+    frames(3 * 60);
+    EXPECT_NE(readFile(prefsFile()).find("is_sound=0\n"), std::string::npos) << "the newest state, once it can";
 }
