@@ -14,6 +14,14 @@ namespace battle {
 // Courtyard floor as drawn (scene units); the bounds keep actors inside it.
 inline constexpr float kArenaW = 7.8f;
 inline constexpr float kArenaH = 13.0f;
+// The open floor between the side walls, the gate and the steps (world
+// units): shots, splashes, effects and hit numbers are drawn inside it only.
+inline constexpr float kCourtLeft = -3.44f, kCourtRight = 3.44f, kCourtBottom = -7.75f, kCourtTop = 2.33f;
+inline void clipToCourtyard(eng::GameObject& o) {
+    auto* c = o.add<eng::ClipRect>();
+    c->min = {kCourtLeft, kCourtBottom};
+    c->max = {kCourtRight, kCourtTop};
+}
 // The hero's body (pickups, enemy sensors) and hurt-box (enemy projectiles).
 inline constexpr float kHeroBodyRadius = 0.42f;
 inline constexpr float kHeroHurtRadius = 0.26f;

@@ -71,6 +71,7 @@ void buildShot(GameObject& root, const ShotSpec& s) {
     sp->size = s.size;
     sp->orderInLayer = 6;
     root.add<Bullet>();
+    clipToCourtyard(root);
 }
 
 // The visible part of an effect or blast: a rig on a child, `lift` in front.
@@ -83,6 +84,7 @@ eng::Skeleton* fxRig(GameObject& root, const std::string& rig, float lift = 0) {
 }
 
 void buildEfx(GameObject& root, const std::string& rig, float lift) {
+    clipToCourtyard(root);
     auto* e = root.add<Efx>();
     e->sp_efx = eng::Ref<eng::Skeleton>(fxRig(root, rig, lift));
 }
@@ -99,6 +101,7 @@ void buildBlast(GameObject& root, const std::string& rig, float reach) {
     setLayer(c, kHeroShotLayer);
     auto* b = root.add<Bomb>();
     b->sp_efx = eng::Ref<eng::Skeleton>(fxRig(root, rig));
+    clipToCourtyard(root);
 }
 
 struct NumberSpec {
@@ -127,6 +130,7 @@ void buildNumber(GameObject& root, const NumberSpec& n) {
     t->outlineColor = n.outline;
     t->orderInLayer = 100;
     root.add<UpTxt>()->txt = eng::Ref<eng::TextMesh>(t);
+    clipToCourtyard(root);
 }
 
 void buildItem(GameObject& root) {
@@ -229,6 +233,7 @@ void registerBattleFx(eng::Engine& e) {
         sp->size = {0.9f, 0.9f};
         sp->orderInLayer = 1;
         root.add<Chapter>();
+        battle::clipToCourtyard(root);
     });
 
     for (const battle::NumberSpec& n : battle::kNumbers)

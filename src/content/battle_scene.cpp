@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/actors/ArenaBounds.h"
+#include "battle/actors/HitBlink.h"
 #include "battle/actors/Role.h"
 #include "battle/actors/SpLayer.h"
 #include "battle/director/Game.h"
@@ -95,6 +96,11 @@ GameObject* buildHero(eng::Scene& s, GameObject* layer) {
     GameObject* lingbo = sprite(hero, "efx_lingbo", "battle/lingbo", {0, 0, 0.04f}, {1.7f, 2.1f}, -1);
     GameObject* baonu = sprite(hero, "efx_baonu", "battle/baonu", {0, 0.05f, 0.03f}, {1.6f, 2.1f}, -1);
 
+    // Only the hero has a ring on the floor and a marker over its head; the
+    // marker is drawn in front of every figure, so a crowd never hides it.
+    sprite(hero, "hero_mark", "battle/hero_mark", {0, -0.74f, 0.06f}, {1.15f, 0.52f}, -3);
+    sprite(hero, "hero_tag", "battle/hero_tag", {0, 1.12f, -20}, {0.36f, 0.3f}, 50);
+
     GameObject* fig = s.create("body", hero);
     auto* sk = fig->add<eng::Skeleton>();
     sk->rig = "hero";
@@ -122,6 +128,9 @@ GameObject* buildHero(eng::Scene& s, GameObject* layer) {
     role->efx_baonu = eng::Ref<GameObject>(baonu);
     role->dao_layer = eng::Ref<GameObject>(dao);
     role->efx_jzz = eng::Ref<GameObject>(jzz);
+    auto* blink = hero->add<HitBlink>();
+    blink->role = eng::Ref<Role>(role);
+    blink->body = eng::Ref<eng::Skeleton>(sk);
     return hero;
 }
 

@@ -112,6 +112,7 @@ void buildEnemyBullet(GameObject& root, int kind) {
     sp->size = {0.5f, 0.5f};
     sp->orderInLayer = 5;
     root.add<BulletEnemy>();
+    clipToCourtyard(root);
 }
 
 }  // namespace

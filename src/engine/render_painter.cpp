@@ -299,11 +299,12 @@ void Painter::drawWorld(Engine& e) {
         int order;
         size_t seq;
         Component* c;
+        const ClipRect* clip;
     };
     std::vector<Item> items;
     const Camera* cam = nullptr;
     size_t seq = 0;
-    std::function<void(GameObject&)> visit = [&](GameObject& o) {
+    std::function<void(GameObject&, const ClipRect*)> visit = [&](GameObject& o, const ClipRect* clip) {
         if (!o.alive() || !o.activeSelf()) return;
         for (auto& cp : o.components()) {
             Component* c = cp.get();
@@ -312,24 +313,25 @@ void Painter::drawWorld(Engine& e) {
                 (void)cv;
                 return;  // a UI tree: drawn with the canvases
             }
+            if (auto* cr = dynamic_cast<ClipRect*>(c)) clip = cr;
         }
         float z = o.position().z;
         for (auto& cp : o.components()) {
             Component* c = cp.get();
             if (!c->alive() || !c->enabled) continue;
             if (auto* s = dynamic_cast<Sprite*>(c)) {
-                items.push_back({z, s->orderInLayer, seq++, c});
+                items.push_back({z, s->orderInLayer, seq++, c, clip});
             } else if (auto* t = dynamic_cast<TextMesh*>(c)) {
-                items.push_back({z, t->orderInLayer, seq++, c});
+                items.push_back({z, t->orderInLayer, seq++, c, clip});
             } else if (dynamic_cast<Skeleton*>(c)) {
-                items.push_back({z, 0, seq++, c});
+                items.push_back({z, 0, seq++, c, clip});
             } else if (auto* k = dynamic_cast<Camera*>(c)) {
                 if (!cam) cam = k;
             }
         }
-        for (GameObject* ch : o.children()) visit(*ch);
+        for (GameObject* ch : o.children()) visit(*ch, clip);
     };
-    for (GameObject* r : e.scene().roots()) visit(*r);
+    for (GameObject* r : e.scene().roots()) visit(*r, nullptr);
 
     Color clear = cam ? cam->clear : Color{236, 228, 210, 255};
     SDL_SetRenderDrawColor(r_, clear.r, clear.g, clear.b, 255);
@@ -342,7 +344,27 @@ void Painter::drawWorld(Engine& e) {
         if (a.order != b.order) return a.order < b.order;
         return a.seq < b.seq;
     });
+    SDL_Rect inner;
+    SDL_RenderGetClipRect(r_, &inner);
+    if (inner.w <= 0 || inner.h <= 0) inner = {0, 0, sw_, sh_};  // no clip set: the whole output
+    const ClipRect* clipNow = nullptr;
+    bool clippedAway = false;
     for (const Item& it : items) {
+        if (it.clip != clipNow) {
+            clipNow = it.clip;
+            clippedAway = false;
+            if (!clipNow) {
+                SDL_RenderSetClipRect(r_, &inner);
+            } else {
+                Vec2 a = v.toScreen(clipNow->min), b = v.toScreen(clipNow->max);
+                SDL_Rect want{static_cast<int>(std::lround(std::min(a.x, b.x))), static_cast<int>(std::lround(std::min(a.y, b.y))),
+                              static_cast<int>(std::lround(std::fabs(b.x - a.x))), static_cast<int>(std::lround(std::fabs(b.y - a.y)))};
+                SDL_Rect both{0, 0, 0, 0};
+                clippedAway = !SDL_IntersectRect(&want, &inner, &both);
+                if (!clippedAway) SDL_RenderSetClipRect(r_, &both);
+            }
+        }
+        if (clippedAway) continue;
         GameObject& o = it.c->gameObject();
         Vec3 sc = o.lossyScale();
         Vec2 at = v.toScreen(o.position().xy());
@@ -386,6 +408,7 @@ void Painter::drawWorld(Engine& e) {
             }
         }
     }
+    SDL_RenderSetClipRect(r_, &inner);
 }
 
 void Painter::drawCanvases(Engine& e) {

@@ -79,6 +79,13 @@ public:
     int orderInLayer = 0;    // tie-break at equal z: higher on top
 };
 
+// Keeps the drawing of an object and everything under it inside a world
+// rectangle (the nearest one up the hierarchy counts).
+class ClipRect : public Component {
+public:
+    Vec2 min, max;  // world units
+};
+
 // World text (hit numbers). fontSize in scene units.
 class TextMesh : public Component {
 public:

@@ -1,5 +1,6 @@
 // The hero, the enemies and their sensors, and the battle layer ordering.
 #include <cmath>
+#include <set>
 
 #include "battle/actors/SpLayer.h"
 #include "battle_fixture.h"
@@ -139,6 +140,25 @@ TEST_F(HeroTest, HitsDodgesShieldAndInvincibility) {
     for (int i = 0; i < 400; ++i) role().roleBeAttack();
     EXPECT_GT(Logo::role_hp, 1000 - 400 + 150);
     EXPECT_LT(Logo::role_hp, 1000 - 400 + 250);
+}
+
+// A hit shows on the hero itself: ink-red at first, then it blinks until the
+// half second of reeling is over.
+TEST_F(HeroTest, AHitTurnsTheHeroInkRedThenItBlinks) {
+    Logo::role_hp = 5;
+    eng::Skeleton* body = role().sp_efx.get();
+    role().roleBeAttack();
+    frames(1);
+    EXPECT_GT(body->tint.r, body->tint.g + 100);  // ink-red
+    std::set<int> alphas;
+    while (role().be_hiting) {
+        frames(1);
+        if (role().be_hiting) alphas.insert(body->tint.a);
+    }
+    EXPECT_TRUE(alphas.count(255) && alphas.count(70)) << "blinks between seen and half seen";
+    frames(1);
+    EXPECT_EQ(body->tint.r, 255);
+    EXPECT_EQ(body->tint.a, 255);
 }
 
 TEST_F(HeroTest, HealthStaysInRangeAndHealing) {

@@ -21,6 +21,7 @@
 
 #include "battle/actors/StrikeWindow.h"
 #include "content/battle_content.h"
+#include "content/battle_fx.h"
 #include "content/content.h"
 #include "engine/engine.h"
 
@@ -220,6 +221,27 @@ TEST_F(AssetsTest, EnemyAttacksWindUpForAtLeastThreeTenths) {
         EXPECT_GE(w->from * r->clips.at(w->clip).duration, 0.3f) << d.rig;
         EXPECT_TRUE(w->sensor && w->sensor->gameObject().name == "body_wide") << d.rig;
     }
+}
+
+// What flies, splashes and rises in a battle is drawn inside the courtyard;
+// the figures themselves are not cut.
+TEST_F(AssetsTest, TheFightsPiecesAreClippedToTheCourtyard) {
+    content::registerBattleTemplates(*engine);
+    content::registerBattleFx(*engine);
+    for (const char* path : {"Pre/player_bullet", "Pre/bullet0", "Pre/bullet2", "Pre/bullet_item0", "Pre/bullet_item1",
+                             "Pre/bullet_b8", "Pre/bullet_b9", "Pre/bomb_efx", "Pre/item_efx0", "Pre/efx_bmob2",
+                             "Pre/hit_efx", "Pre/dead_efx", "Pre/up_txt", "Pre/up_txt_b", "Pre/up_txt_sk",
+                             "Pre/up_txt_burn", "Pre/up_txt_miss", "Pre/sp_zha"}) {
+        eng::GameObject* o = engine->scene().instantiate(path, nullptr, {0, 0, 0}, 0);
+        ASSERT_NE(o, nullptr) << path;
+        auto* c = o->get<eng::ClipRect>();
+        ASSERT_NE(c, nullptr) << path;
+        EXPECT_FLOAT_EQ(c->min.x, content::battle::kCourtLeft) << path;
+        EXPECT_FLOAT_EQ(c->max.y, content::battle::kCourtTop) << path;
+    }
+    eng::GameObject* enemy = engine->scene().instantiate("Pre/enemy7", nullptr, {0, 0, 0}, 0);
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_EQ(enemy->get<eng::ClipRect>(), nullptr);
 }
 
 // A plain PCM WAV file: format, rate, channels, bits and the samples.

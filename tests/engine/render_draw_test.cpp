@@ -152,6 +152,39 @@ TEST(RenderDraw, LowerWorldZIsDrawnInFrontAndOrderInLayerBreaksTies) {
     EXPECT_TRUE(near(p.at(v.toScreen({-2, 3})), kGreen));
 }
 
+// A clip rectangle keeps its object's subtree inside it; objects outside the
+// subtree draw past it as before.
+TEST(RenderDraw, AClipRectKeepsItsSubtreeInside) {
+    auto e = headlessEngine(540, 960, "clip");
+    addTestPictures(*e, tempDir("pics"));
+    buildScene(*e, "S", [](Scene& s) {
+        s.create("cam")->add<Camera>()->orthoSize = 5;
+        auto sprite = [&](GameObject* parent, const char* n, Vec3 pos, Color c) {
+            GameObject* o = s.create(n, parent);
+            o->localPosition = pos;
+            auto* sp = o->add<Sprite>();
+            sp->picture = "t/white";
+            sp->size = {4, 4};
+            sp->color = c;
+            return o;
+        };
+        GameObject* clipped = sprite(nullptr, "clipped", {0, 2, 0}, kRed);
+        auto* c = clipped->add<ClipRect>();
+        c->min = {-1, -1};
+        c->max = {1, 1};
+        sprite(clipped, "child", {2.5f, -2.5f, 0}, kGreen);  // at (2.5, -0.5): a corner inside
+        sprite(nullptr, "free", {0, -3, 1}, kBlue);
+    });
+    Picture p(shotOf(*e, "clip"));
+    WorldView v = worldViewOf(nullptr, Letterbox::fit(540, 960), 540, 960);
+    EXPECT_TRUE(near(p.at(v.toScreen({-0.5f, 0.8f})), kRed));   // inside the rectangle
+    EXPECT_TRUE(near(p.at(v.toScreen({0, 2.5f})), kClear));     // the red square's top, cut away
+    EXPECT_TRUE(near(p.at(v.toScreen({0.8f, -0.5f})), kGreen));  // the child's corner inside
+    EXPECT_TRUE(near(p.at(v.toScreen({1.5f, -0.5f})), kClear));  // and the rest of it cut away
+    EXPECT_TRUE(near(p.at(v.toScreen({0, -1.5f})), kBlue));     // the free sprite, not clipped
+    EXPECT_TRUE(near(p.at(v.toScreen({0, -4.5f})), kBlue));
+}
+
 TEST(RenderDraw, CameraFollowsItsTargetAndStaysInsideItsBounds) {
     auto e = headlessEngine(540, 960, "cam");
     addTestPictures(*e, tempDir("pics"));

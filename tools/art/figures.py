@@ -9,7 +9,7 @@ import math
 from PIL import Image, ImageDraw
 
 import ink
-from ink import INK, new, save, down, stroke
+from ink import INK, DANGER, new, save, down, stroke
 
 PX = 1.5   # picture pixels per rig unit
 SS = 3     # supersampling while drawing
@@ -194,13 +194,13 @@ LOOKS = {
     "shaolin": look((222, 146, 46), (110, 70, 36), skin=(228, 190, 150), head="bald", weapon="staff"),
     # sect masters: the sect's colours, a cape, a beard or a crown, a grander weapon
     "boss_kunlun": look((236, 240, 246), (60, 96, 140), hair=WHITE_HAIR, head="topknot", beard=WHITE_HAIR,
-                        weapon="longsword", cape=(70, 104, 146)),
+                        weapon="longsword", cape=(70, 104, 146), qi=DANGER),
     "boss_kongtong": look((96, 62, 36), (200, 160, 72), head="wild", beard=HAIR, weapon="bigsaber",
-                          cape=(60, 40, 28), wide=1.12),
+                          cape=(60, 40, 28), wide=1.12, qi=DANGER),
     "boss_wudang": look((46, 64, 104), (236, 238, 242), hair=(120, 120, 118), head="crown", beard=(120, 120, 118),
-                        weapon="bigwhisk", cape=(226, 230, 236), emblem="taiji"),
+                        weapon="bigwhisk", cape=(226, 230, 236), emblem="taiji", qi=DANGER),
     "boss_shaolin": look((214, 134, 40), (118, 62, 30), skin=(226, 186, 146), head="bald", beard=WHITE_HAIR,
-                         weapon="ringstaff", cape=(150, 76, 36), wide=1.1),
+                         weapon="ringstaff", cape=(150, 76, 36), wide=1.1, qi=DANGER),
     # companions
     "healer": look((176, 150, 212), (250, 246, 252), head="bun", weapon="gourd", qi=(190, 255, 190)),
     "guard": look((186, 146, 64), (90, 60, 30), head="headband_dark", weapon="bell", qi=(255, 220, 120), wide=1.08),

@@ -1000,6 +1000,8 @@ def battle(root):
     save(danger_crescent(88, 72), root, "battle/bullet_b12")
     save(bomb_marker(160), root, "battle/sp_zha")
     save(hit_flash(1080, 1920), root, "battle/hit_flash")
+    save(hero_mark(160, 72), root, "battle/hero_mark")
+    save(hero_tag(48, 40), root, "battle/hero_tag")
     save(aura_lingbo(320), root, "battle/lingbo")
     save(aura_baonu(320), root, "battle/baonu")
     save(shield_bell(320), root, "battle/jzz")
@@ -1371,14 +1373,43 @@ def bomb_marker(s):
     return down(im, s, s)
 
 
+INK_RED = (120, 22, 16)
+
+
 def hit_flash(w, h):
+    # A brief ink-red wash over the whole view, a little deeper at the far
+    # edges, so a hit reads at once without a coloured frame.
     yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
-    dx = np.minimum(xx, w - 1 - xx) / (w * 0.5)
-    dy = np.minimum(yy, h - 1 - yy) / (h * 0.5)
-    dist = np.minimum(dx * 1.6, dy * 2.4)
-    m = np.clip(1 - dist / 0.5, 0, 1) ** 1.6
+    r = np.sqrt(((xx - w / 2) / (w / 2)) ** 2 + ((yy - h / 2) / (h / 2)) ** 2) / 1.42
+    m = 0.55 + 0.45 * np.clip(r, 0, 1) ** 2
     im = new(w, h)
-    return ink.wash(im, m.astype(np.float32), DANGER, 0.85)
+    return ink.wash(im, m.astype(np.float32), INK_RED, 0.32)
+
+
+def hero_mark(w, h):
+    # The hero's own mark on the floor: a jade ring with a paper rim on a soft
+    # shadow; no enemy has one.
+    ss = 4
+    W, H = w * ss, h * ss
+    im = ink.glow(W, H, INK, r1=min(W, H) * 0.5, alpha=0.35, power=1.0)
+    d = ImageDraw.Draw(im)
+    box = [W * 0.08, H * 0.12, W * 0.92, H * 0.88]
+    d.ellipse(box, outline=(246, 252, 248, 255), width=int(H * 0.16))
+    d.ellipse(box, outline=JADE + (255,), width=int(H * 0.09))
+    return down(im, w, h)
+
+
+def hero_tag(w, h):
+    # A small jade arrow over the hero's head, drawn in front of every figure.
+    ss = 4
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    d = ImageDraw.Draw(im)
+    pts = [(W * 0.1, H * 0.1), (W * 0.9, H * 0.1), (W * 0.5, H * 0.9)]
+    d.polygon(pts, fill=(246, 252, 248, 255))
+    inner = [(W * 0.26, H * 0.2), (W * 0.74, H * 0.2), (W * 0.5, H * 0.7)]
+    d.polygon(inner, fill=JADE + (255,))
+    return down(im, w, h)
 
 
 def aura_lingbo(s):

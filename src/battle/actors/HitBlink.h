@@ -1,0 +1,17 @@
+// How a hit on the hero looks: its figure goes ink-red for a moment, then
+// blinks for the rest of the half second it reels. Nothing else changes.
+#pragma once
+
+#include "engine/engine.h"
+
+class Role;
+
+class HitBlink : public eng::Behaviour {
+public:
+    eng::Ref<Role> role;
+    eng::Ref<eng::Skeleton> body;
+    static constexpr float kRedFor = 0.12f;   // seconds of the ink-red flash
+    static constexpr float kBlinkEvery = 0.08f;
+
+    void update() override;
+};
