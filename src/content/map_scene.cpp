@@ -232,6 +232,12 @@ void buildMap(eng::Scene& s) {
 
     // Encounter controls.
     GameObject* hud = s.create("hud", cv);
+    // While no encounter runs, the road card fills the info sheet's place.
+    GameObject* road = ui_kit::image(hud, "ui_road", "ui/panel", {0, -560}, {980, 330});
+    label(road, "txt_place", "", {0, 95}, 52, ui_kit::kVermilion, {880, 80});
+    label(road, "txt_gate", "", {0, 20}, 40, ui_kit::kInk, {880, 60});
+    label(road, "txt_attrs", "", {0, -80}, 40, ui_kit::kInk, {880, 120})->get<eng::Text>()->lineSpacing = 1.3f;
+    play->ui_road = eng::Ref<GameObject>(road);
     GameObject* info = ui_kit::image(hud, "txt_info", "ui/panel", {0, -560}, {980, 330});
     auto* infoText = info->add<eng::Text>();
     infoText->fontSize = 42;

@@ -63,6 +63,7 @@ public:
     eng::Ref<eng::GameObject> event_layer, top_layer, sp_layer;
     eng::Ref<eng::Skeleton> efx_flash;
     eng::Ref<eng::GameObject> ui_role, ui_get, ui_think, ui_teach;
+    eng::Ref<eng::GameObject> ui_road;  // the card under the road while no encounter runs
     eng::Ref<eng::AudioSource> as_bg, as_flash, as_btn;
 
     // --- working state ---
@@ -107,6 +108,11 @@ public:
     void btnRole(int index);
     void btnThink();
     void refrushThink();
+    // The road card: where the hero is (or is going), how far the next sect
+    // gate is, and the attributes at a glance.
+    void refrushRoad();
+    static int movesToGate(int cell_count);  // moves until the count leaves 15 when divided by 60
+    static std::string placeName(int kind);
     void btnThink_press(int index);
     void dealThinkResult();
     void videoSuccess();

@@ -62,6 +62,7 @@ void MyPlay::dealRoleValue(int index, int num) {
     v = addClamped(v, num);
     eng::E().prefs().setInt("total_role_value" + std::to_string(index), v);
     if (index == 0) setText(txt_hp, std::to_string(v));
+    refrushRoad();
 }
 
 void MyPlay::dealGold(int num) {

@@ -54,6 +54,7 @@ bool MyPlay::dealMissingPart(const EventTable& t, size_t layout, int unit) {
     // Blank texts on blank buttons tell the player nothing: say what is
     // missing and let the walk go on.
     show(txt_info, true);
+    show(ui_road, false);
     setText(txt_info, "奇遇的記載「" + l.file + "」殘缺無法讀取，只好繼續趕路。若一再如此，請重新安裝遊戲。");
     show(btn_select0, false);
     show(btn_select1, false);
@@ -85,6 +86,7 @@ void MyPlay::dealArrive() {
         startNpcEvent({7});
     } else if (isGate(kind)) {
         show(txt_info, true);
+        show(ui_road, false);
         show(btn_select0, true);
         show(btn_select1, true);
         setText(txt_info, kGates[kind - 8].prompt);
@@ -145,6 +147,7 @@ void MyPlay::makeSelect() {
         if (dealMissingPart(table, size_t(4 + t), game_npc_rand_id)) return;
     }
     show(txt_info, true);
+    show(ui_road, false);
     show(btn_select0, true);
     show(btn_select1, true);
     if (kind == 6 || kind == 7) {
@@ -161,6 +164,7 @@ void MyPlay::makeSelect() {
 
 void MyPlay::makeChoose() {
     show(txt_info, true);
+    show(ui_road, false);
     show(btn_choose0, true);
     show(btn_choose1, true);
     const int kind = Logo::game_place_index;

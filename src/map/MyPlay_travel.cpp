@@ -137,6 +137,7 @@ void MyPlay::addTopPlace(bool is_start) {
 void MyPlay::roleWalk() {
     if (Player* p = sp_player.get()) p->spMove();
     is_walk_ing = true;
+    refrushRoad();
 }
 
 void MyPlay::roleStopMove() {
@@ -154,6 +155,38 @@ void MyPlay::initGameBtn() {
     show(btn_select0, false);
     show(btn_select1, false);
     show(ui_get, false);
+    refrushRoad();
+    show(ui_road, true);
+}
+
+int MyPlay::movesToGate(int cell_count) {
+    const int r = ((cell_count % 60) + 60) % 60;
+    return r < 15 ? 15 - r : 75 - r;
+}
+
+std::string MyPlay::placeName(int kind) {
+    static const char* const names[12] = {"路邊涼亭", "竹林",       "山洞",       "客棧",
+                                          "路口",     "渡口",       "醫館",       "商鋪",
+                                          "崑崙派山門", "崆峒派山門", "武當派山門", "少林派山門"};
+    return kind >= 0 && kind < 12 ? names[kind] : "";
+}
+
+void MyPlay::refrushRoad() {
+    eng::GameObject* card = ui_road.get();
+    if (!card) return;
+    const int kind = Logo::game_place_index;
+    mapui::setText(card->findDeep("txt_place"), (is_walk_ing ? "前往　" : "此處　") + placeName(kind));
+    std::string gate;
+    if (is_walk_ing && kind >= 8) {
+        gate = "山門就在前方";
+    } else {
+        gate = "再走 " + std::to_string(movesToGate(Logo::cell_count)) + " 步，便到下一座山門";
+    }
+    mapui::setText(card->findDeep("txt_gate"), gate);
+    std::string attrs;
+    const char* const names[4] = {"根骨", "力道", "內力", "輕功"};
+    for (int i = 0; i < 4; ++i) attrs += std::string(i ? "　" : "") + names[i] + " " + std::to_string(getRoleValue(i));
+    mapui::setText(card->findDeep("txt_attrs"), attrs + "\n修為　" + xiuweiTitle(getRoleValue(4)));
 }
 
 void MyPlay::btnTeach() { show(ui_teach, false); }

@@ -253,3 +253,44 @@ TEST_F(MapTest, DumpShowsTheClassFieldsAndTheLiveMap) {
     EXPECT_FALSE(d["myplay"].contains("is_walk_ing"));
     EXPECT_EQ(d["myplay"]["total_gold"], 10);
 }
+
+// The card under the road: the place, the moves to the next sect gate (move
+// counts leaving 15 when divided by 60) and the attributes; gone while an
+// encounter's text stands there.
+TEST_F(MapTest, RoadCardNamesThePlaceAndCountsTheMovesToTheNextGate) {
+    const std::pair<int, int> toGate[] = {{0, 15}, {1, 14}, {14, 1}, {15, 60}, {16, 59}, {59, 16},
+                                          {60, 15}, {74, 1}, {75, 60}, {134, 1}};
+    for (auto [count, moves] : toGate) EXPECT_EQ(MyPlay::movesToGate(count), moves) << "at move count " << count;
+
+    Logo::teach_index0 = 1;
+    Logo::cell_count = 13;
+    MyPlay::total_role_value = {4, 2, 1, 3, 2};
+    e().prefs().setInt("total_role_value0", 4);
+    e().prefs().setInt("total_role_value1", 2);
+    e().prefs().setInt("total_role_value3", 3);
+    e().prefs().setInt("total_role_value4", 2);
+    MyPlay* m = openMap();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(visible("ui_road"));
+    EXPECT_EQ(text("txt_place"), "此處　路邊涼亭");
+    EXPECT_EQ(text("txt_gate"), "再走 2 步，便到下一座山門");
+    EXPECT_EQ(text("txt_attrs"), "根骨 4　力道 2　內力 1　輕功 3\n修為　略有小成");
+
+    m->btnGo();  // move 14
+    EXPECT_TRUE(visible("ui_road")) << "the card stays while walking";
+    EXPECT_EQ(text("txt_place"), "前往　" + MyPlay::placeName(Logo::game_place_index));
+    EXPECT_EQ(text("txt_gate"), "再走 1 步，便到下一座山門");
+    seconds(3.3);
+    seconds(1.5);  // past the flash: the encounter's text takes the card's place
+    EXPECT_TRUE(visible("hud/txt_info"));
+    EXPECT_FALSE(visible("ui_road"));
+    m->btnScreen();
+    EXPECT_TRUE(visible("ui_road"));
+    EXPECT_EQ(text("txt_place"), "此處　" + MyPlay::placeName(Logo::game_place_index));
+
+    m->btnGo();  // move 15: a sect gate
+    EXPECT_EQ(text("txt_gate"), "山門就在前方");
+    seconds(3.3);
+    EXPECT_TRUE(visible("hud/txt_info"));
+    EXPECT_FALSE(visible("ui_road"));
+}
