@@ -77,7 +77,9 @@ void buildEnemy(GameObject& root, const EnemyDef& def) {
     auto* sk = fig->add<eng::Skeleton>();
     sk->rig = def.rig;
 
-    sensor(root, "see_wide", r.sight, s)->add<EnemySeeWide>()->sp_enemy = self;
+    GameObject* see = sensor(root, "see_wide", r.sight, s);
+    see->get<eng::Collider>()->wide = true;  // it looks for the hero's body alone
+    see->add<EnemySeeWide>()->sp_enemy = self;
     sensor(root, "atk_wide", r.reach, s)->add<EnemyAtkWide>()->sp_enemy = self;
     GameObject* bodySensor = sensor(root, "body_wide", r.body, s);
     bodySensor->add<EnemyBody>()->sp_enemy = self;

@@ -88,6 +88,10 @@ struct Physics::Impl : public b2ContactListener {
         Geometry geo;
         bool filterOn = true;
         bool sensor = true;
+        bool wide = false;        // no fixture: tested by hand (senseWide)
+        uint16_t category = 0, maskBits = 0;  // the filter as last set
+        std::vector<int> partners;  // wide: what it overlapped at the last test
+        uint64_t filterOnAt = 0;    // the step its filter was switched back on
     };
     struct Record {
         bool begin;
@@ -99,6 +103,13 @@ struct Physics::Impl : public b2ContactListener {
     std::vector<ColliderEntry> colliders;
     std::vector<int> freeBodies, freeColliders;
     std::vector<Record> records;
+    std::vector<int> wides;       // attached wide colliders, this step
+    uint16_t wideMask = 0;        // what any of them looks for
+    // Box2D looks for new pairs as a step starts only after a fixture was
+    // made, a body moved by hand or switched on; a filter switched back on
+    // alone waits for the pair search at the end of the step.
+    bool newContacts = false;
+    uint64_t stepNo = 0;
     // Pairs now overlapping, in the order they began (removed ones leave a
     // hole until the next compaction), and where each sits.
     struct Overlap {
@@ -175,14 +186,14 @@ struct Physics::Impl : public b2ContactListener {
     // Remove the fixture of collider h (and its own static body), silently.
     void detachCollider(int h) {
         ColliderEntry& ce = colliders[h];
-        if (ce.fix && ce.body >= 0 && bodies[ce.body].used) {
+        if (ce.body >= 0 && bodies[ce.body].used) {
             BodyEntry& be = bodies[ce.body];
             suppress = true;
             if (be.ownerCollider == h) {
                 world.DestroyBody(be.b);
                 be = BodyEntry{};
                 freeBodies.push_back(ce.body);
-            } else {
+            } else if (ce.fix) {
                 be.b->DestroyFixture(ce.fix);
                 be.massDirty = true;
             }
@@ -190,6 +201,7 @@ struct Physics::Impl : public b2ContactListener {
         }
         ce.fix = nullptr;
         ce.body = -1;
+        ce.partners.clear();
         forgetCollider(h);
     }
 
@@ -241,6 +253,11 @@ struct Physics::Impl : public b2ContactListener {
         ce.body = bi;
         ce.geo = geometry(c, *bodies[bi].obj.get());
         ce.sensor = c.isTrigger;
+        ce.wide = c.wide && c.isTrigger;
+        ce.category = c.layer;
+        ce.maskBits = c.mask;
+        ce.filterOn = true;
+        if (ce.wide) return;
         b2FixtureDef fd;
         b2CircleShape circle;
         b2PolygonShape box;
@@ -261,6 +278,7 @@ struct Physics::Impl : public b2ContactListener {
         fd.filter.maskBits = c.mask;
         ce.filterOn = true;
         ce.fix = bodies[bi].b->CreateFixture(&fd);
+        newContacts = true;
         bodies[bi].massDirty = true;
     }
 
@@ -289,6 +307,10 @@ struct Physics::Impl : public b2ContactListener {
         if (!finite(g.centre) || !finite(g.half) || !std::isfinite(g.radius) ||
             !std::isfinite(g.angle))
             return false;  // keep the last good shape
+        if (ce.wide) {
+            ce.geo = g;  // no fixture to refresh
+            return false;
+        }
         if (g.shape != ce.geo.shape) return true;  // caller recreates
         b2Shape* s = ce.fix->GetShape();
         if (g.shape == Collider::Shape::Circle) {
@@ -303,6 +325,7 @@ struct Physics::Impl : public b2ContactListener {
         // Refresh the broad-phase boxes from the new shape.
         b2Body* b = ce.fix->GetBody();
         b->SetTransform(b->GetPosition(), b->GetAngle());
+        newContacts = true;
         return false;
     }
 
@@ -328,6 +351,7 @@ struct Physics::Impl : public b2ContactListener {
             bool on = o->activeInHierarchy();
             if (on != be.enabled) {
                 be.b->SetEnabled(on);  // ends its contacts (recorded as ends)
+                if (on) newContacts = true;
                 be.enabled = on;
             }
             if (!on) continue;
@@ -357,6 +381,7 @@ struct Physics::Impl : public b2ContactListener {
             if (!finite(p) || !std::isfinite(r)) continue;  // Box2D must never see NaN
             if (!near(p, be.lastPos) || !near(r, be.lastRot)) {
                 be.b->SetTransform(b2Vec2(p.x, p.y), r * kDegToRad);
+                newContacts = true;
                 be.lastPos = p;
                 be.lastRot = r;
             }
@@ -364,13 +389,16 @@ struct Physics::Impl : public b2ContactListener {
     }
 
     void syncColliders() {
+        wides.clear();
+        wideMask = 0;
         for (int h = 0; h < int(colliders.size()); ++h) {
             ColliderEntry& ce = colliders[h];
             if (!ce.used) continue;
             Collider* c = ce.ref.get();
             if (!c || !c->go()->alive()) continue;
-            if (ce.fix && !attachmentHolds(h, *c)) detachCollider(h);
-            if (!ce.fix) attach(h, *c);
+            if (ce.body >= 0 && (!attachmentHolds(h, *c) || ce.wide != (c->wide && c->isTrigger)))
+                detachCollider(h);
+            if (ce.body < 0) attach(h, *c);
             BodyEntry& be = bodies[ce.body];
             GameObject* bo = be.obj.get();
             if (!bo) continue;
@@ -380,7 +408,7 @@ struct Physics::Impl : public b2ContactListener {
                 attach(h, *c);
             }
             ColliderEntry& ce2 = colliders[h];
-            if (c->isTrigger != ce2.sensor) {
+            if (c->isTrigger != ce2.sensor && ce2.fix) {
                 ce2.fix->SetSensor(c->isTrigger);
                 ce2.sensor = c->isTrigger;
             }
@@ -389,9 +417,76 @@ struct Physics::Impl : public b2ContactListener {
                 b2Filter f;
                 f.categoryBits = c->layer;
                 f.maskBits = on ? c->mask : 0;
-                ce2.fix->SetFilterData(f);
+                if (ce2.fix) ce2.fix->SetFilterData(f);
+                ce2.category = f.categoryBits;
+                ce2.maskBits = f.maskBits;
                 ce2.filterOn = on;
+                ce2.filterOnAt = on ? stepNo : 0;
             }
+            if (ce2.wide) {
+                wides.push_back(h);
+                wideMask |= ce2.maskBits;
+            }
+        }
+    }
+
+    // Would Box2D let these two touch now, and do they? The same rules as its
+    // own pairs: other b2Bodies, both enabled, one of them dynamic, each
+    // filter admitting the other, and the shapes overlapping.
+    static void shapeOf(const Geometry& g, b2CircleShape& circle, b2PolygonShape& box,
+                        const b2Shape*& out) {
+        if (g.shape == Collider::Shape::Circle) {
+            circle.m_p.Set(g.centre.x, g.centre.y);
+            circle.m_radius = g.radius;
+            out = &circle;
+        } else {
+            box.SetAsBox(g.half.x, g.half.y, b2Vec2(g.centre.x, g.centre.y), g.angle);
+            out = &box;
+        }
+    }
+    bool touching(const ColliderEntry& a, const ColliderEntry& b) {
+        if (a.body == b.body || !(a.maskBits & b.category) || !(a.category & b.maskBits)) return false;
+        const b2Body* ba = bodies[a.body].b;
+        const b2Body* bb = bodies[b.body].b;
+        if (ba == bb || !ba->IsEnabled() || !bb->IsEnabled()) return false;
+        if (ba->GetType() != b2_dynamicBody && bb->GetType() != b2_dynamicBody) return false;
+        b2CircleShape ca, cb;
+        b2PolygonShape pa, pb;
+        const b2Shape* sa = a.fix ? a.fix->GetShape() : nullptr;
+        const b2Shape* sb = b.fix ? b.fix->GetShape() : nullptr;
+        if (!sa) shapeOf(a.geo, ca, pa, sa);
+        if (!sb) shapeOf(b.geo, cb, pb, sb);
+        return b2TestOverlap(sa, 0, sb, 0, ba->GetTransform(), bb->GetTransform());
+    }
+
+    // Wide colliders against what their masks admit, where Box2D would judge
+    // its own pairs (transforms as the step starts); begins and ends join the
+    // same records as Box2D's, so they reach behaviours the same way.
+    std::vector<int> wideTargets, nowTouching;
+    void senseWide() {
+        if (wides.empty()) return;
+        wideTargets.clear();
+        for (int h = 0; h < int(colliders.size()); ++h) {
+            const ColliderEntry& ce = colliders[h];
+            if (ce.used && ce.body >= 0 && (ce.category & wideMask)) wideTargets.push_back(h);
+        }
+        for (int w : wides) {
+            ColliderEntry& we = colliders[w];
+            nowTouching.clear();
+            for (int t : wideTargets) {
+                if (t == w || (colliders[t].wide && t < w)) continue;  // a wide pair once
+                if (!touching(we, colliders[t])) continue;
+                if (!newContacts && (we.filterOnAt == stepNo || colliders[t].filterOnAt == stepNo) &&
+                    !overlapIndex.count(pairKey(w, t)))
+                    continue;  // as Box2D would: not yet paired
+                nowTouching.push_back(t);
+                if (!overlapIndex.count(pairKey(w, t))) records.push_back({true, std::min(w, t), std::max(w, t)});
+            }
+            for (int p : we.partners)
+                if (std::find(nowTouching.begin(), nowTouching.end(), p) == nowTouching.end() &&
+                    overlapIndex.count(pairKey(w, p)))
+                    records.push_back({false, std::min(w, p), std::max(w, p)});
+            we.partners.swap(nowTouching);
         }
     }
 
@@ -560,9 +655,12 @@ Physics::~Physics() = default;
 
 void Physics::step(float dt) {
     Impl& m = *impl_;
+    ++m.stepNo;
+    m.newContacts = false;
     m.syncBodies();
     m.syncColliders();
     m.applyPending();
+    m.senseWide();
     m.world.Step(dt, 8, 3);
     m.writeBack();
     m.dispatch();

@@ -58,6 +58,11 @@ public:
     // the other's mask (so wide sensors need not touch every shot).
     uint16_t layer = 0x0001;
     uint16_t mask = 0xFFFF;
+    // A trigger far larger than the few colliders its mask admits (a sight
+    // range): kept out of Box2D's broad phase, where it would meet every
+    // proxy around it, and tested against those colliders directly each step.
+    // Enter, stay and exit come at the same steps as for an ordinary trigger.
+    bool wide = false;
 
     const std::string& tag() const;
     Body* attachedBody() const;

@@ -417,3 +417,118 @@ TEST_F(PhysicsTest, ColliderReparentedUnderABodyJoinsIt) {
 }
 
 }  // namespace
+
+// A wide trigger is tested outside Box2D's broad phase, yet behaves as an
+// ordinary one: the same play, run once with each, logs the same calls at the
+// same steps, through motion, teleports, hiding, switching off, filtering,
+// mirroring and removal on either side.
+TEST_F(PhysicsTest, WideTriggerHearsWhatAnOrdinaryOneHears) {
+    struct Rig : PhysicsTest {
+        void TestBody() override {}
+    };
+    auto play = [](bool wide) {
+        Rig t;
+        std::vector<std::string> out;
+        GameObject *hero = nullptr, *crate = nullptr, *enemy = nullptr, *see = nullptr,
+                   *gate = nullptr;
+        Body* hb = nullptr;
+        Collider *seeC = nullptr, *gateC = nullptr;
+        auto layered = [](Collider* c, uint16_t layer, uint16_t mask) {
+            c->layer = layer;
+            c->mask = mask;
+            return c;
+        };
+        t.build([&] {
+            hero = t.object("hero", "role", {-6, 0});
+            hb = t.body(hero);
+            layered(t.circle(hero, 0.4f, false), 2, 8);
+            t.recorder(hero, "hero");
+            crate = t.object("crate", "crate", {6, 3});
+            t.body(crate);
+            auto* box = crate->add<Collider>();
+            box->shape = Collider::Shape::Box;
+            box->size = {1, 0.5f};
+            layered(box, 2, 8);
+            enemy = t.object("enemy", "enemy", {3, 0});
+            t.body(enemy);
+            t.recorder(enemy, "enemy");
+            see = t.object("see", "see", {0, 0}, enemy);
+            see->localPosition = {0.5f, 0, 0};
+            seeC = layered(t.circle(see, 2, true), 8, 2);
+            t.recorder(see, "see");
+            GameObject* shot = t.object("shot", "shot", {3, 1});
+            t.body(shot)->setVelocity({0, -1});
+            layered(t.circle(shot, 0.2f, true), 64, 16);  // never meets a sight
+            gate = t.object("gate", "gate", {-3, 0});  // no body: a static one of its own
+            gateC = gate->add<Collider>();
+            gateC->shape = Collider::Shape::Box;
+            gateC->size = {2, 1};
+            layered(gateC, 8, 2);
+            t.recorder(gate, "gate");
+        });
+        seeC->wide = gateC->wide = wide;
+        auto step = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                t.log.clear();
+                t.step();
+                // Pairs that change in one step may be told in any order.
+                std::sort(t.log.begin(), t.log.end());
+                std::string line = std::to_string(out.size()) + ":";
+                for (auto& e : t.log) line += " " + e;
+                out.push_back(line);
+            }
+        };
+        hb->setVelocity({10, 0});  // through the gate, into the sight
+        step(40);
+        hb->setVelocity({0, 0});
+        see->setActive(false);
+        step(2);
+        see->setActive(true);
+        step(2);
+        seeC->enabled = false;
+        step(2);
+        seeC->enabled = true;
+        step(2);
+        hero->setActive(false);
+        step(2);
+        hero->setActive(true);
+        step(1);
+        hero->localPosition = {5.2f, 0, 0};
+        step(1);
+        enemy->localScale = {-1, 1, 1};  // the sight swings to the other side
+        step(2);
+        enemy->localScale = {1, 1, 1};
+        hero->localPosition = {-3, 0.4f, 0};  // a jump into the gate, and out
+        step(2);
+        hero->localPosition = {3, 0, 0};
+        crate->localPosition = {3.5f, 1, 0};
+        step(3);
+        crate->destroy();
+        step(2);
+        enemy->destroy();  // its sight goes with it, silently
+        step(2);
+        hero->localPosition = {-3, 0, 0};
+        step(2);
+        gate->destroy();
+        step(2);
+        return out;
+    };
+    std::vector<std::string> ordinary = play(false), wide = play(true);
+    for (size_t i = 0; i < std::max(ordinary.size(), wide.size()); ++i)
+        if (i >= ordinary.size() || i >= wide.size() || ordinary[i] != wide[i]) {
+            ADD_FAILURE() << "first difference at entry " << i << ": ordinary '"
+                          << (i < ordinary.size() ? ordinary[i] : "") << "', wide '"
+                          << (i < wide.size() ? wide[i] : "") << "'";
+            break;
+        }
+    auto heard = [&](const std::string& what) {
+        return std::count_if(wide.begin(), wide.end(),
+                             [&](const std::string& s) { return s.find(what) != std::string::npos; });
+    };
+    EXPECT_GE(heard("see:enter:role"), 4);
+    EXPECT_GE(heard("see:exit:role"), 2);
+    EXPECT_GE(heard("gate:enter:role"), 2);
+    EXPECT_GE(heard("see:enter:crate"), 1);
+    EXPECT_GE(heard("enemy:stay:role"), 1);  // the body's object hears its child's sight
+    EXPECT_EQ(heard("shot"), 0);
+}
