@@ -1,21 +1,31 @@
 // The battle's fixed tick with a full field, built through the real scene
 // and templates ("Pre/enemy*", the boss, "Pre/player_bullet", "Pre/up_txt"),
-// against a bare Box2D world stepping the same bodies and sensors, in the
-// same run. Then the tick against the number of objects, 10 to 2000.
-//   build/bench/battle_bench
-// Each timed run is ten fixed steps (one frame of 0.02 s each) from a freshly
-// built field, so shots and numbers are still alive when it ends.
+// against a bare Box2D world of the same bodies, in the same run; then the
+// tick against the number of objects, 10 to 2000.
+//   build/bench/battle_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only
+// Each timed run: the field is made, both worlds take the same kWarm untimed
+// steps, then kSteps timed ones, the game's frame and the bare world's step
+// taken in turn, so both are measured under the same load. The bare world is
+// steered to the velocities the game's bodies had after the same step, as the
+// behaviours push them (chase forces, bounds), so the same contacts come and
+// go. Counters per step: game_us (the whole frame: behaviours, physics glue,
+// callbacks, flush, clips), box2d_us (Box2D's own step inside that frame, by
+// its profile), bare_us, and ratio = game / bare.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
 
+#include "battle/actors/Bullet.h"
+#include "battle/actors/UpTxt.h"
 #include "battle/director/Game.h"
 #include "content/content.h"
 #include "engine/engine.h"
+#include "engine/physics.h"
 #include "map/MyPlay.h"
 #include "shell/Logo.h"
 
@@ -23,18 +33,25 @@ using namespace eng;
 
 namespace {
 
+constexpr int kWarm = 2;
 constexpr int kSteps = 10;
+constexpr float kDt = 0.02f;
 
 struct Field {
     int enemies = 8;
     bool boss = true;
     int shots = 100;
     int numbers = 50;
+    // Where the enemies stand (y band of the floor); the shots are laid out
+    // below it on a fixed grid and fly down, away from every hurt-box, so
+    // each one lives through the timed steps.
+    float enemyTop = 2.3f, enemyBottom = -1.0f;
 };
 
 struct Battle {
     std::string dir;
     std::unique_ptr<Engine> e;
+    std::vector<Ref<GameObject>> placed;  // every object the field was made of
     Battle() {
         dir = (std::filesystem::temp_directory_path() / ("jh_bbench_" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(dir);
@@ -52,7 +69,8 @@ struct Battle {
         std::filesystem::remove_all(dir);
     }
     // A courtyard that neither spawns nor ends, with the hero unhurt by
-    // anything in ten steps, then the field made through the controller.
+    // anything in the run and holding its fire (no bodies join mid-run), then
+    // the field made through the controller.
     Game& load(const Field& f) {
         Logo::resetClassState();
         MyPlay::resetClassState();
@@ -68,39 +86,72 @@ struct Battle {
         Logo::game_place_index = 8;
         Logo::player_value = {1, 0, 1};
         e->loadSceneNow("Game");
-        e->frame(0.02);
+        e->frame(kDt);
         Game& g = *Game::share();
-        static const int kinds[] = {7, 13, 15, 14};  // the four sects' disciples
-        for (int i = 0; i < f.enemies; ++i) {
-            float x = -3 + 6.0f * float(i % 8) / 7.0f;
-            float y = 1.5f - 0.5f * float(i / 8) - (i % 2) * 0.6f;
-            g.addEnemy(kinds[i % 4], {x, y, -1});
+        Game::level_shoot_dis = 0;
+        placed.clear();
+        // Shots first, while no hurt-box stands at the hero's hand.
+        g.role_shoot_num = 1;
+        for (int i = 0; i < f.shots; ++i)
+            g.addPlayerBullet(150 + 60.0f * float(i) / float(std::max(1, f.shots - 1)));  // downward
+        e->frame(kDt);  // they join the scene and the world, and are pushed
+        std::vector<GameObject*> shots;
+        for (GameObject* c : g.sp_layer->children())
+            if (c->alive() && c->get<Bullet>()) {
+                shots.push_back(c);
+                placed.emplace_back(c);
+            }
+        // Shots half a unit apart, from a unit below the lowest hurt-box down.
+        const int shotCols = 13;
+        for (size_t i = 0; i < shots.size(); ++i) {
+            float x = -3.0f + 0.5f * float(i % shotCols);
+            float y = f.enemyBottom - 1.5f - 0.5f * float(i / shotCols);
+            shots[i]->setPosition({x, y, shots[i]->position().z});
         }
+        // Enemies on a grid over their band of the floor, made where they stand.
+        const size_t ne = size_t(f.enemies + (f.boss ? 1 : 0));
+        const float w = 6.6f, h = f.enemyTop - f.enemyBottom;
+        const int cols = std::max(1, int(std::ceil(std::sqrt(double(ne) * w / h))));
+        const int rows = std::max(1, int((ne + cols - 1) / cols));
+        auto slot = [&](size_t i) {
+            return Vec3{-w / 2 + w * (float(i % cols) + 0.5f) / float(cols),
+                        f.enemyBottom + h * (float(i / cols) + 0.5f) / float(rows), -1};
+        };
+        std::vector<GameObject*> enemies;
+        static const int kinds[] = {7, 13, 15, 14};  // the four sects' disciples
+        for (int i = 0; i < f.enemies; ++i)
+            if (GameObject* o = g.addEnemy(kinds[i % 4], slot(size_t(i)))) {
+                enemies.push_back(o);
+                placed.emplace_back(o);
+            }
         if (f.boss) {
             Logo::all_boss_index = 10;
             Logo::all_boss_hp = 1000000;
-            g.addBoss();
+            if (GameObject* o = g.addBoss()) {
+                Vec3 p = slot(enemies.size());
+                o->setPosition({p.x, p.y, o->position().z});  // not among the shots as it joins
+                enemies.push_back(o);
+                placed.emplace_back(o);
+            }
         }
-        g.role_shoot_num = 1;
-        for (int i = 0; i < f.shots; ++i) g.addPlayerBullet(-60 + 120.0f * float(i) / float(std::max(1, f.shots - 1)));
+        e->frame(kDt);  // the enemies join
+        for (size_t i = 0; i < enemies.size(); ++i) {
+            if (!enemies[i]->alive()) continue;
+            Vec3 p = slot(i);
+            enemies[i]->setPosition({p.x, p.y, enemies[i]->position().z});
+        }
+        // Hit numbers last: they live 0.3 s, past the warm and timed steps.
         for (int i = 0; i < f.numbers; ++i)
-            g.addNum(100 + i, {-3 + 6.0f * float(i % 10) / 9, -5 + 0.8f * float(i / 10), -2}, i % 3);
-        e->frame(0.02);  // the new objects join the scene and the world
-        // Spread everything but the hero over the floor on a grid, as a field
-        // in play is spread (all shots at the hero's hand would make every
-        // pair of them touch).
-        std::vector<GameObject*> movers;
+            g.addNum(100 + i, {-3 + 6.0f * float(i % 10) / 9, f.enemyBottom + 0.3f * float(i / 10), -2}, i % 3);
+        e->frame(kDt);
         for (GameObject* c : g.sp_layer->children())
-            if (c->alive() && c->get<Body>() && c != g.sp_role.get()) movers.push_back(c);
-        int cols = std::max(1, int(std::ceil(std::sqrt(double(movers.size()) * 6.6 / 8.9))));
-        int rows = std::max(1, int((movers.size() + cols - 1) / cols));
-        for (size_t i = 0; i < movers.size(); ++i) {
-            float x = -3.3f + 6.6f * (float(i % cols) + 0.5f) / float(cols);
-            float y = -6.6f + 8.9f * (float(i / cols) + 0.5f) / float(rows);
-            movers[i]->setPosition({x, y, movers[i]->position().z});
-        }
-        e->frame(0.02);
+            if (c->alive() && c->get<UpTxt>()) placed.emplace_back(c);
         return g;
+    }
+    size_t alivePlaced() const {
+        size_t n = 0;
+        for (auto& r : placed) n += r ? 1 : 0;
+        return n;
     }
     size_t bodies() const {
         size_t n = 0;
@@ -112,10 +163,24 @@ struct Battle {
 
 float lossyX(const GameObject& o) { return std::fabs(o.lossyScale().x); }
 
-// The same bodies, colliders and velocities in a plain Box2D world.
-std::unique_ptr<b2World> mirror(Engine& e, size_t& bodies, size_t& fixtures) {
-    auto w = std::make_unique<b2World>(b2Vec2(0, 0));
-    bodies = fixtures = 0;
+// A plain Box2D world holding what the game's world holds: the same bodies,
+// colliders (sensors included, wide ones excepted: the game keeps those out
+// of Box2D), filters, positions, velocities, damping and masses.
+struct Bare {
+    std::unique_ptr<b2World> w;
+    struct Pair {
+        Ref<Body> game;
+        b2Body* bare;
+        float damping;
+    };
+    std::vector<Pair> pairs;
+    size_t fixtures = 0;
+};
+
+Bare mirror(Engine& e) {
+    Bare m;
+    m.w = std::make_unique<b2World>(b2Vec2(0, 0));
+    m.w->SetAllowSleeping(false);  // as the game's world
     for (GameObject* r : e.scene().roots())
         r->walk([&](GameObject& o) {
             Body* b = o.get<Body>();
@@ -130,14 +195,15 @@ std::unique_ptr<b2World> mirror(Engine& e, size_t& bodies, size_t& fixtures) {
             d.bullet = b->bullet;
             Vec2 v = b->velocity();
             d.linearVelocity.Set(v.x, v.y);
-            b2Body* bb = w->CreateBody(&d);
-            ++bodies;
+            b2Body* bb = m.w->CreateBody(&d);
+            m.pairs.push_back({Ref<Body>(b), bb, b->linearDamping});
             // Colliders on the object and on children without a body of their own.
             std::function<void(GameObject&)> add = [&](GameObject& c) {
                 if (&c != &o && c.get<Body>()) return;
+                if (!c.activeInHierarchy()) return;
                 for (auto& comp : c.components()) {
                     auto* col = dynamic_cast<Collider*>(comp.get());
-                    if (!col) continue;
+                    if (!col || !col->enabled || (col->wide && col->isTrigger)) continue;
                     Vec3 cp = c.position();
                     float s = lossyX(c);
                     b2FixtureDef fd;
@@ -155,11 +221,9 @@ std::unique_ptr<b2World> mirror(Engine& e, size_t& bodies, size_t& fixtures) {
                     fd.isSensor = col->isTrigger;
                     fd.filter.categoryBits = col->layer;
                     fd.filter.maskBits = col->mask;
-                    fd.filter.categoryBits = col->layer;
-                    fd.filter.maskBits = col->mask;
                     fd.density = 1;
                     bb->CreateFixture(&fd);
-                    ++fixtures;
+                    ++m.fixtures;
                 }
                 for (GameObject* k : c.children()) add(*k);
             };
@@ -169,7 +233,7 @@ std::unique_ptr<b2World> mirror(Engine& e, size_t& bodies, size_t& fixtures) {
             md.mass = b->mass;
             bb->SetMassData(&md);
         });
-    return w;
+    return m;
 }
 
 // Counts begin/end contacts as the engine's listener would, so the bare world
@@ -180,106 +244,97 @@ struct Counter : b2ContactListener {
     void EndContact(b2Contact*) override { ++ends; }
 };
 
+// The game's velocities after one of its steps, in mirror order.
+std::vector<b2Vec2> velocities(const Bare& m) {
+    std::vector<b2Vec2> v(m.pairs.size(), b2Vec2(NAN, NAN));
+    for (size_t i = 0; i < m.pairs.size(); ++i)
+        if (Body* b = m.pairs[i].game.get()) {
+            Vec2 g = b->velocity();
+            v[i].Set(g.x, g.y);
+        }
+    return v;
+}
+
+// Before the bare step: the velocity that its damping turns into the game's.
+void steer(Bare& m, const std::vector<b2Vec2>& v) {
+    for (size_t i = 0; i < m.pairs.size(); ++i)
+        if (std::isfinite(v[i].x)) m.pairs[i].bare->SetLinearVelocity((1 + kDt * m.pairs[i].damping) * v[i]);
+}
+
 Battle& battle() {
     static Battle b;
     return b;
 }
 
-// Time per fixed step: each timed iteration runs kSteps of them.
-void perStep(benchmark::State& st) {
-    st.counters["per_step_us"] = benchmark::Counter(double(st.iterations()) * kSteps,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
 }
 
-void BattleTickFullField(benchmark::State& st) {
+void tick(benchmark::State& st, const Field& f) {
     Battle& b = battle();
-    size_t objs = 0;
+    double game = 0, bare = 0, box2d = 0;
+    size_t timed = 0, placed = 0, bodies = 0, fixtures = 0;
     for (auto _ : st) {
-        st.PauseTiming();
-        b.load(Field{});
-        objs = b.bodies();
-        st.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i) b.e->frame(0.02);
-    }
-    st.counters["bodies"] = double(objs);
-    perStep(st);
-}
-BENCHMARK(BattleTickFullField)->Unit(benchmark::kMicrosecond);
-
-void BareBox2DFullField(benchmark::State& st) {
-    Battle& b = battle();
-    size_t bodies = 0, fixtures = 0;
-    for (auto _ : st) {
-        st.PauseTiming();
-        b.load(Field{});
-        auto w = mirror(*b.e, bodies, fixtures);
+        b.load(f);
+        placed = b.placed.size();
+        bodies = b.bodies();
+        Bare m = mirror(*b.e);
+        fixtures = m.fixtures;
         Counter c;
-        w->SetContactListener(&c);
-        st.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i) w->Step(0.02f, 8, 3);
-        st.PauseTiming();
-        w.reset();
-        st.ResumeTiming();
+        m.w->SetContactListener(&c);
+        for (int i = 0; i < kWarm; ++i) {
+            b.e->frame(kDt);
+            steer(m, velocities(m));
+            m.w->Step(kDt, 8, 3);
+        }
+        double g = 0;
+        for (int i = 0; i < kSteps; ++i) {
+            auto t0 = std::chrono::steady_clock::now();
+            b.e->frame(kDt);
+            auto t1 = std::chrono::steady_clock::now();
+            box2d += b.e->scene().physics().lastWorldStepMs() / 1000.0;
+            std::vector<b2Vec2> v = velocities(m);
+            steer(m, v);
+            auto t2 = std::chrono::steady_clock::now();
+            m.w->Step(kDt, 8, 3);
+            auto t3 = std::chrono::steady_clock::now();
+            g += seconds(t0, t1);
+            bare += seconds(t2, t3);
+        }
+        game += g;
+        st.SetIterationTime(g);
+        timed = b.alivePlaced();
+        if (timed != placed) {
+            st.SkipWithError("objects of the field were gone before the timed steps ended");
+            break;
+        }
     }
+    const double steps = double(st.iterations()) * kSteps;
+    st.counters["objects"] = double(timed);
     st.counters["bodies"] = double(bodies);
-    st.counters["fixtures"] = double(fixtures);
-    perStep(st);
+    st.counters["bare_fixtures"] = double(fixtures);
+    st.counters["game_us"] = game / steps * 1e6;
+    st.counters["box2d_us"] = box2d / steps * 1e6;
+    st.counters["bare_us"] = bare / steps * 1e6;
+    st.counters["ratio"] = bare > 0 ? game / bare : 0;
 }
-BENCHMARK(BareBox2DFullField)->Unit(benchmark::kMicrosecond);
 
-// N objects: a fifth enemies, three fifths shots, a fifth hit numbers.
+void BattleTickFullField(benchmark::State& st) { tick(st, Field{}); }
+BENCHMARK(BattleTickFullField)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// N objects: a fifth enemies over the whole floor, three fifths shots below
+// it, a fifth hit numbers.
 void BattleTickObjects(benchmark::State& st) {
-    Battle& b = battle();
     const int n = int(st.range(0));
     Field f;
     f.enemies = std::max(1, n / 5);
     f.boss = false;
     f.numbers = n / 5;
     f.shots = n - f.enemies - f.numbers;
-    for (auto _ : st) {
-        st.PauseTiming();
-        b.load(f);
-        st.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i) b.e->frame(0.02);
-    }
-    st.counters["objects"] = n;
-    perStep(st);
+    f.enemyBottom = -6.6f;
+    tick(st, f);
 }
 BENCHMARK(BattleTickObjects)->Arg(10)->Arg(50)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)
-    ->Unit(benchmark::kMicrosecond);
-
-}  // namespace
-
-namespace {
-
-// The same N-object fields in a bare Box2D world: the growth that Box2D alone
-// shows for these bodies and sensors.
-void BareBox2DObjects(benchmark::State& st) {
-    Battle& b = battle();
-    const int n = int(st.range(0));
-    Field f;
-    f.enemies = std::max(1, n / 5);
-    f.boss = false;
-    f.numbers = n / 5;
-    f.shots = n - f.enemies - f.numbers;
-    size_t bodies = 0, fixtures = 0;
-    for (auto _ : st) {
-        st.PauseTiming();
-        b.load(f);
-        auto w = mirror(*b.e, bodies, fixtures);
-        Counter c;
-        w->SetContactListener(&c);
-        st.ResumeTiming();
-        for (int i = 0; i < kSteps; ++i) w->Step(0.02f, 8, 3);
-        st.PauseTiming();
-        w.reset();
-        st.ResumeTiming();
-    }
-    st.counters["objects"] = n;
-    st.counters["fixtures"] = double(fixtures);
-    perStep(st);
-}
-BENCHMARK(BareBox2DObjects)->Arg(10)->Arg(50)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)
-    ->Unit(benchmark::kMicrosecond);
+    ->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

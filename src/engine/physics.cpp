@@ -667,6 +667,7 @@ void Physics::step(float dt) {
 }
 
 size_t Physics::bodyCount() const { return size_t(impl_->world.GetBodyCount()); }
+float Physics::lastWorldStepMs() const { return impl_->world.GetProfile().step; }
 size_t Physics::overlapCount() const { return impl_->overlapIndex.size(); }
 
 void Physics::addBody(Body* b) {

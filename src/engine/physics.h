@@ -85,6 +85,8 @@ public:
     // collider's object (and of its body's object when that is another one).
     void step(float dt);
     size_t bodyCount() const;
+    // Box2D's own time for the last world step (its profile), in ms.
+    float lastWorldStepMs() const;
     size_t overlapCount() const;
     // Registration (called by Body / Collider).
     void addBody(Body* b);
