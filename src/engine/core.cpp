@@ -10,12 +10,13 @@
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/systems.h"
+#include "engine/ui.h"
 
 namespace eng {
 
 namespace {
-
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+}  // namespace
 
 // 2D affine transform: [a c tx; b d ty].
 struct Affine {
@@ -45,9 +46,21 @@ struct Affine {
     }
 };
 
-Affine localAffine(const GameObject& o) {
+// Most objects are not turned, and a turned one keeps its angle for many
+// transforms: the sine and cosine are worked out once per angle.
+Affine GameObject::localAffine() const {
+    const GameObject& o = *this;
     float r = o.localRotation * kDegToRad;
-    float cs = std::cos(r), sn = std::sin(r);
+    float cs = 1, sn = r;  // exact for 0 and -0
+    if (r != 0) {
+        if (!(localRotation == trigRot_)) {
+            trigRot_ = localRotation;
+            trigCos_ = std::cos(r);
+            trigSin_ = std::sin(r);
+        }
+        cs = trigCos_;
+        sn = trigSin_;
+    }
     Affine m;
     m.a = cs * o.localScale.x;
     m.b = sn * o.localScale.x;
@@ -58,12 +71,12 @@ Affine localAffine(const GameObject& o) {
     return m;
 }
 
+namespace {
 Affine worldAffine(const GameObject& o) {
-    Affine m = localAffine(o);
-    for (const GameObject* p = o.parent(); p; p = p->parent()) m = localAffine(*p) * m;
+    Affine m = o.localAffine();
+    for (const GameObject* p = o.parent(); p; p = p->parent()) m = p->localAffine() * m;
     return m;
 }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -302,6 +315,9 @@ GameObject* Scene::findObject(std::string_view n) const {
 void Scene::registerComponent(Component* c) {
     c->order_ = nextOrder_++;
     components_.push_back(c);
+    unstarted_.push_back(c);
+    if (auto* s = dynamic_cast<Skeleton*>(c)) skeletons_.push_back(s);
+    if (auto* j = dynamic_cast<Joystick*>(c)) joysticks_.push_back(j);
     // Outside a build the caller wires fields after add(), so awake waits for
     // the end of the build or the next start pass, before anything ticks.
     pendingAwake_.push_back(c);
@@ -329,15 +345,20 @@ void Scene::startPending() {
     while (again) {
         again = false;
         if (!pendingAwake_.empty()) endBuild();
-        for (size_t i = 0; i < components_.size(); ++i) {
-            Component* c = components_[i];
+        bool startedSome = false;
+        for (size_t i = 0; i < unstarted_.size(); ++i) {
+            Component* c = unstarted_[i];
             if (c->started_ || !c->alive()) continue;
             if (!c->awoken_) continue;
             if (!c->enabled || !c->owner_->activeInHierarchy()) continue;
             c->started_ = true;
             c->start();
-            again = true;
+            again = startedSome = true;
         }
+        if (startedSome)
+            unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
+                                            [](Component* c) { return c->started_; }),
+                             unstarted_.end());
         if (!pendingAwake_.empty()) again = true;
     }
 }
@@ -412,6 +433,9 @@ void Scene::flush() {
     }
     auto deadComp = [](Component* c) { return !c->alive(); };
     components_.erase(std::remove_if(components_.begin(), components_.end(), deadComp), components_.end());
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), deadComp), unstarted_.end());
+    skeletons_.erase(std::remove_if(skeletons_.begin(), skeletons_.end(), deadComp), skeletons_.end());
+    joysticks_.erase(std::remove_if(joysticks_.begin(), joysticks_.end(), deadComp), joysticks_.end());
     pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), deadComp),
                         pendingAwake_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
@@ -454,6 +478,15 @@ void Scene::transferKept(Scene& to) {
     auto isMoving = [&](Component* c) { return moving.count(c->owner_) > 0; };
     for (Component* c : components_)
         if (isMoving(c)) to.components_.push_back(c);
+    for (Component* c : unstarted_)
+        if (isMoving(c)) to.unstarted_.push_back(c);
+    for (Skeleton* c : skeletons_)
+        if (isMoving(c)) to.skeletons_.push_back(c);
+    for (Joystick* c : joysticks_)
+        if (isMoving(c)) to.joysticks_.push_back(c);
+    unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), isMoving), unstarted_.end());
+    skeletons_.erase(std::remove_if(skeletons_.begin(), skeletons_.end(), isMoving), skeletons_.end());
+    joysticks_.erase(std::remove_if(joysticks_.begin(), joysticks_.end(), isMoving), joysticks_.end());
     for (Component* c : pendingAwake_)
         if (isMoving(c)) to.pendingAwake_.push_back(c);
     components_.erase(std::remove_if(components_.begin(), components_.end(), isMoving), components_.end());
@@ -472,8 +505,11 @@ void Scene::transferKept(Scene& to) {
         if (auto* b = dynamic_cast<Body*>(c)) to.physics_->addBody(b);
     for (Component* c : moved)
         if (auto* col = dynamic_cast<Collider*>(c)) to.physics_->addCollider(col);
-    std::sort(to.components_.begin(), to.components_.end(),
-              [](Component* a, Component* b) { return a->order_ < b->order_; });
+    auto byOrder = [](Component* a, Component* b) { return a->order_ < b->order_; };
+    std::sort(to.components_.begin(), to.components_.end(), byOrder);
+    std::sort(to.unstarted_.begin(), to.unstarted_.end(), byOrder);
+    std::sort(to.skeletons_.begin(), to.skeletons_.end(), byOrder);
+    std::sort(to.joysticks_.begin(), to.joysticks_.end(), byOrder);
     to.nextOrder_ = std::max(to.nextOrder_, nextOrder_);
 }
 

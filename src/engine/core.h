@@ -123,6 +123,9 @@ std::function<void()> guarded(T* self, F fn) {
 class GameObject;
 class Scene;
 class Collider;
+class Skeleton;
+class Joystick;
+struct Affine;
 
 // ---------------------------------------------------------------------------
 // Component: anything attached to a scene object. Behaviours are components that
@@ -199,6 +202,7 @@ public:
     // Map a local point of this object into world space and back.
     Vec2 localToWorld(Vec2 p) const;
     Vec2 worldToLocal(Vec2 p) const;
+    Affine localAffine() const;  // engine internal (core.cpp)
 
     // Depth-first walk of self then descendants in child order; skips dead
     // objects, and inactive ones (with their subtree) unless includeInactive.
@@ -234,6 +238,8 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
     bool pendingInsert_ = false;
+    // Sine and cosine of the last local rotation turned into a transform.
+    mutable float trigRot_ = 0, trigCos_ = 1, trigSin_ = 0;
 };
 
 template <class T>
@@ -277,6 +283,10 @@ public:
     void flush();                               // insert pending, delete destroyed
     void insertPending();                       // list what was made so far (no removals)
     void forEachComponent(const std::function<void(Component&)>& fn);
+    // Kept as they are made, in creation order (removed ones drop out at the
+    // flush), so the frame loop need not search every component for them.
+    const std::vector<Skeleton*>& skeletons() const { return skeletons_; }
+    const std::vector<Joystick*>& joysticks() const { return joysticks_; }
     void beginBuild() { ++building_; }
     void endBuild();                            // awakes what was queued while building
     size_t objectCount() const { return objects_.size(); }
@@ -294,6 +304,9 @@ private:
     std::vector<GameObject*> pendingDestroy_;
     std::vector<Component*> pendingAwake_;
     std::vector<Component*> components_;  // creation order (alive ones)
+    std::vector<Component*> unstarted_;   // the same order, not yet started
+    std::vector<Skeleton*> skeletons_;
+    std::vector<Joystick*> joysticks_;
     std::unique_ptr<Physics> physics_;
     int building_ = 0;
     uint64_t nextOrder_ = 1;

@@ -227,12 +227,11 @@ void Engine::frame(double realDt) {
     scene_->frameTick();
     tweens_.advance(t.deltaTime);
     if (t.deltaTime > 0) {
-        std::vector<Ref<Skeleton>> skels;
-        scene_->forEachComponent([&](Component& c) {
-            if (auto* s = dynamic_cast<Skeleton*>(&c))
-                if (s->enabled) skels.emplace_back(s);
-        });
-        for (auto& s : skels)
+        // Those enabled now; one a completion removes meanwhile is skipped.
+        skels_.clear();
+        for (Skeleton* s : scene_->skeletons())
+            if (s->alive() && s->enabled) skels_.emplace_back(s);
+        for (auto& s : skels_)
             if (Skeleton* p = s.get()) p->advance(t.deltaTime);
     }
     scene_->flush();
@@ -404,13 +403,9 @@ void Engine::setJoystickOverride(std::optional<Vec2> axis) {
 }
 
 Joystick* Engine::activeJoystick() {
-    Joystick* found = nullptr;
-    scene_->forEachComponent([&](Component& c) {
-        if (found) return;
-        if (auto* j = dynamic_cast<Joystick*>(&c))
-            if (j->on && j->enabled && j->go()->activeInHierarchy()) found = j;
-    });
-    return found;
+    for (Joystick* j : scene_->joysticks())
+        if (j->alive() && j->on && j->enabled && j->go()->activeInHierarchy()) return j;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -129,6 +129,7 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Window> window_;
     std::string pendingScene_;
+    std::vector<Ref<Skeleton>> skels_;  // the frame's clips to advance (kept for its capacity)
     std::optional<Date> dateOverride_;
     int screenW_ = 540, screenH_ = 960;
     bool quit_ = false;
