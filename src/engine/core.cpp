@@ -367,7 +367,9 @@ void Scene::fixedTick() {
     size_t n = components_.size();
     for (size_t i = 0; i < n && i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (!c->started_ || !c->enabled || !c->alive() || !c->owner_->activeInHierarchy()) continue;
+        if (!c->ticksFixed_ || !c->started_ || !c->enabled || !c->alive() ||
+            !c->owner_->activeInHierarchy())
+            continue;
         c->fixedUpdate();
     }
 }
@@ -376,7 +378,9 @@ void Scene::frameTick() {
     size_t n = components_.size();
     for (size_t i = 0; i < n && i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (!c->started_ || !c->enabled || !c->alive() || !c->owner_->activeInHierarchy()) continue;
+        if (!c->ticksFrame_ || !c->started_ || !c->enabled || !c->alive() ||
+            !c->owner_->activeInHierarchy())
+            continue;
         c->update();
     }
 }

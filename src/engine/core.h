@@ -140,8 +140,10 @@ public:
 
     virtual void awake() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
+    // The defaults do nothing and say so, so the ticks pass such a component
+    // by from then on (most components are parts, not behaviours).
+    virtual void update() { ticksFrame_ = false; }
+    virtual void fixedUpdate() { ticksFixed_ = false; }
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
@@ -154,6 +156,8 @@ private:
     GameObject* owner_ = nullptr;
     bool started_ = false;
     bool awoken_ = false;
+    bool ticksFrame_ = true;
+    bool ticksFixed_ = true;
     uint64_t order_ = 0;  // creation order, the order of ticks
 };
 using Behaviour = Component;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 namespace eng {
@@ -60,6 +61,46 @@ struct Geometry {
     }
 };
 
+// Everything a collider's shape on its body follows from: its own sizes, and
+// the local transforms from its object up, without the positions of the
+// body's object and above (a body moving does not change the shape). Equal
+// bit for bit: the shape is as it was, and need not be worked out again.
+struct Fingerprint {
+    static constexpr int kMax = 48;
+    float v[kMax];
+    int n = -1;
+    bool operator==(const Fingerprint& o) const {
+        return n >= 0 && n == o.n && std::memcmp(v, o.v, sizeof(float) * size_t(n)) == 0;
+    }
+};
+
+bool inputsOf(const Collider& c, const GameObject* bodyObj, Fingerprint& f) {
+    int n = 0;
+    auto put = [&](float x) {
+        if (n < Fingerprint::kMax) f.v[n] = x;
+        ++n;
+    };
+    put(c.shape == Collider::Shape::Circle ? 0.0f : 1.0f);
+    put(c.radius);
+    put(c.size.x);
+    put(c.size.y);
+    put(c.offset.x);
+    put(c.offset.y);
+    bool below = true;
+    for (const GameObject* o = c.go(); o; o = o->parent()) {
+        if (o == bodyObj) below = false;
+        if (below) {
+            put(o->localPosition.x);
+            put(o->localPosition.y);
+        }
+        put(o->localRotation);
+        put(o->localScale.x);
+        put(o->localScale.y);
+    }
+    f.n = n <= Fingerprint::kMax ? n : -1;
+    return f.n >= 0;
+}
+
 }  // namespace
 
 struct Physics::Impl : public b2ContactListener {
@@ -92,6 +133,7 @@ struct Physics::Impl : public b2ContactListener {
         uint16_t category = 0, maskBits = 0;  // the filter as last set
         std::vector<int> partners;  // wide: what it overlapped at the last test
         uint64_t filterOnAt = 0;    // the step its filter was switched back on
+        Fingerprint fp;             // what its shape was last worked out from
     };
     struct Record {
         bool begin;
@@ -402,10 +444,14 @@ struct Physics::Impl : public b2ContactListener {
             BodyEntry& be = bodies[ce.body];
             GameObject* bo = be.obj.get();
             if (!bo) continue;
-            Geometry g = geometry(*c, *bo);
-            if (reshape(ce, g)) {  // shape kind changed: make it anew
-                detachCollider(h);
-                attach(h, *c);
+            Fingerprint fp;
+            if (!inputsOf(*c, bo, fp) || !(fp == ce.fp)) {
+                Geometry g = geometry(*c, *bo);
+                if (reshape(ce, g)) {  // shape kind changed: make it anew
+                    detachCollider(h);
+                    attach(h, *c);
+                }
+                colliders[h].fp = fp;
             }
             ColliderEntry& ce2 = colliders[h];
             if (c->isTrigger != ce2.sensor && ce2.fix) {
