@@ -20,6 +20,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "battle/actors/ArenaBounds.h"
 #include "battle/actors/Bullet.h"
 #include "battle/actors/UpTxt.h"
 #include "battle/director/Game.h"
@@ -46,7 +47,13 @@ struct Field {
     // below it on a fixed grid and fly down, away from every hurt-box, so
     // each one lives through the timed steps.
     float enemyTop = 2.3f, enemyBottom = -1.0f;
+    // Above 1: the floor (and the enemies' bounds) grown by this factor about
+    // its centre, so a large crowd stands as far apart as a small one.
+    float floorScale = 1;
 };
+
+// The floor's centre and half-sizes, as the scene's bounds have them.
+constexpr float kFloorCx = 0, kFloorCy = -2.15f, kFloorHw = 3.3f, kFloorHh = 4.45f;
 
 struct Battle {
     std::string dir;
@@ -89,6 +96,19 @@ struct Battle {
         e->frame(kDt);
         Game& g = *Game::share();
         Game::level_shoot_dis = 0;
+        if (f.floorScale != 1)
+            for (GameObject* r : e->scene().roots())
+                r->walk([&](GameObject& o) {
+                    auto* ab = o.get<ArenaBounds>();
+                    if (!ab) return;
+                    auto grow = [&](Vec2& v) {
+                        v = {kFloorCx + (v.x - kFloorCx) * f.floorScale, kFloorCy + (v.y - kFloorCy) * f.floorScale};
+                    };
+                    grow(ab->floorMin);
+                    grow(ab->floorMax);
+                    grow(ab->outerMin);
+                    grow(ab->outerMax);
+                });
         placed.clear();
         // Shots first, while no hurt-box stands at the hero's hand.
         g.role_shoot_num = 1;
@@ -104,13 +124,13 @@ struct Battle {
         // Shots half a unit apart, from a unit below the lowest hurt-box down.
         const int shotCols = 13;
         for (size_t i = 0; i < shots.size(); ++i) {
-            float x = -3.0f + 0.5f * float(i % shotCols);
+            float x = -3.0f + 0.5f * float(i % shotCols);  // a column as wide as the floor
             float y = f.enemyBottom - 1.5f - 0.5f * float(i / shotCols);
             shots[i]->setPosition({x, y, shots[i]->position().z});
         }
         // Enemies on a grid over their band of the floor, made where they stand.
         const size_t ne = size_t(f.enemies + (f.boss ? 1 : 0));
-        const float w = 6.6f, h = f.enemyTop - f.enemyBottom;
+        const float w = 2 * kFloorHw * f.floorScale, h = f.enemyTop - f.enemyBottom;
         const int cols = std::max(1, int(std::ceil(std::sqrt(double(ne) * w / h))));
         const int rows = std::max(1, int((ne + cols - 1) / cols));
         auto slot = [&](size_t i) {
@@ -323,18 +343,27 @@ void BattleTickFullField(benchmark::State& st) { tick(st, Field{}); }
 BENCHMARK(BattleTickFullField)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // N objects: a fifth enemies over the whole floor, three fifths shots below
-// it, a fifth hit numbers.
-void BattleTickObjects(benchmark::State& st) {
-    const int n = int(st.range(0));
+// it, a fifth hit numbers. In the courtyard as drawn, 400 enemies' solid
+// cores (0.21 square units each) need more room than its floor has, so from
+// about 1000 objects the crowd is packed ever tighter; the Spread run grows
+// the floor with the crowd past 100 enemies, so every enemy has the room it
+// has at 500 objects.
+Field objects(int n, bool spread) {
     Field f;
     f.enemies = std::max(1, n / 5);
     f.boss = false;
     f.numbers = n / 5;
     f.shots = n - f.enemies - f.numbers;
-    f.enemyBottom = -6.6f;
-    tick(st, f);
+    if (spread) f.floorScale = std::max(1.0f, std::sqrt(float(f.enemies) / 100.0f));
+    f.enemyTop = kFloorCy + kFloorHh * f.floorScale;
+    f.enemyBottom = kFloorCy - kFloorHh * f.floorScale;
+    return f;
 }
+void BattleTickObjects(benchmark::State& st) { tick(st, objects(int(st.range(0)), false)); }
+void BattleTickObjectsSpread(benchmark::State& st) { tick(st, objects(int(st.range(0)), true)); }
 BENCHMARK(BattleTickObjects)->Arg(10)->Arg(50)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)
+    ->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BattleTickObjectsSpread)->Arg(500)->Arg(1000)->Arg(2000)
     ->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
