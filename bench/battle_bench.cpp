@@ -184,7 +184,7 @@ struct Battle {
 float lossyX(const GameObject& o) { return std::fabs(o.lossyScale().x); }
 
 // A plain Box2D world holding what the game's world holds: the same bodies,
-// colliders (sensors included, wide ones excepted: the game keeps those out
+// colliders (sensors included, direct ones excepted: the game keeps those out
 // of Box2D), filters, positions, velocities, damping and masses.
 struct Bare {
     std::unique_ptr<b2World> w;
@@ -223,7 +223,7 @@ Bare mirror(Engine& e) {
                 if (!c.activeInHierarchy()) return;
                 for (auto& comp : c.components()) {
                     auto* col = dynamic_cast<Collider*>(comp.get());
-                    if (!col || !col->enabled || (col->wide && col->isTrigger)) continue;
+                    if (!col || !col->enabled || (col->direct && col->isTrigger)) continue;
                     Vec3 cp = c.position();
                     float s = lossyX(c);
                     b2FixtureDef fd;

@@ -45,13 +45,14 @@ constexpr Reach kCaster{12.0f, 2.7f, 0.6f, 0.62f};
 constexpr float kStrikeFrom = 0.5f, kStrikeTo = 0.75f;
 
 GameObject* sensor(GameObject& root, const std::string& name, float radius, float s,
-                   eng::Vec2 offset = {0, 0}, Layer layer = kEnemySenseLayer) {
+                   eng::Vec2 offset = {0, 0}, Layer layer = kEnemySenseLayer, bool direct = false) {
     GameObject* o = root.scene().create(name, &root);
     auto* c = o->add<eng::Collider>();
     c->shape = eng::Collider::Shape::Circle;
     c->radius = radius / s;
     c->offset = {offset.x / s, offset.y / s};
     c->isTrigger = true;
+    c->direct = direct;
     setLayer(c, layer);
     return o;
 }
@@ -77,11 +78,11 @@ void buildEnemy(GameObject& root, const EnemyDef& def) {
     auto* sk = fig->add<eng::Skeleton>();
     sk->rig = def.rig;
 
-    GameObject* see = sensor(root, "see_wide", r.sight, s);
-    see->get<eng::Collider>()->wide = true;  // it looks for the hero's body alone
-    see->add<EnemySeeWide>()->sp_enemy = self;
-    sensor(root, "atk_wide", r.reach, s)->add<EnemyAtkWide>()->sp_enemy = self;
-    GameObject* bodySensor = sensor(root, "body_wide", r.body, s);
+    // Sight, reach and body look for the hero's body alone: tested against it
+    // directly, not against every box of a crowd in the broad phase.
+    sensor(root, "see_wide", r.sight, s, {0, 0}, kEnemySenseLayer, true)->add<EnemySeeWide>()->sp_enemy = self;
+    sensor(root, "atk_wide", r.reach, s, {0, 0}, kEnemySenseLayer, true)->add<EnemyAtkWide>()->sp_enemy = self;
+    GameObject* bodySensor = sensor(root, "body_wide", r.body, s, {0, 0}, kEnemySenseLayer, true);
     bodySensor->add<EnemyBody>()->sp_enemy = self;
     // A melee strike lands only after the raise that tells it is coming.
     auto* strike = root.add<StrikeWindow>();

@@ -129,9 +129,9 @@ struct Physics::Impl : public b2ContactListener {
         Geometry geo;
         bool filterOn = true;
         bool sensor = true;
-        bool wide = false;        // no fixture: tested by hand (senseWide)
+        bool direct = false;      // no fixture: tested by hand
         uint16_t category = 0, maskBits = 0;  // the filter as last set
-        std::vector<int> partners;  // wide: what it overlapped at the last test
+        std::vector<int> partners;  // direct: what it overlapped at the last test
         uint64_t filterOnAt = 0;    // the step its filter was switched back on
         Fingerprint fp;             // what its shape was last worked out from
     };
@@ -145,8 +145,8 @@ struct Physics::Impl : public b2ContactListener {
     std::vector<ColliderEntry> colliders;
     std::vector<int> freeBodies, freeColliders;
     std::vector<Record> records;
-    std::vector<int> wides;       // attached wide colliders, this step
-    uint16_t wideMask = 0;        // what any of them looks for
+    std::vector<int> directs;      // attached direct colliders, this step
+    uint16_t directMask = 0;        // what any of them looks for
     // Box2D looks for new pairs as a step starts only after a fixture was
     // made, a body moved by hand or switched on; a filter switched back on
     // alone waits for the pair search at the end of the step.
@@ -295,11 +295,11 @@ struct Physics::Impl : public b2ContactListener {
         ce.body = bi;
         ce.geo = geometry(c, *bodies[bi].obj.get());
         ce.sensor = c.isTrigger;
-        ce.wide = c.wide && c.isTrigger;
+        ce.direct = c.direct && c.isTrigger;
         ce.category = c.layer;
         ce.maskBits = c.mask;
         ce.filterOn = true;
-        if (ce.wide) return;
+        if (ce.direct) return;
         b2FixtureDef fd;
         b2CircleShape circle;
         b2PolygonShape box;
@@ -349,7 +349,7 @@ struct Physics::Impl : public b2ContactListener {
         if (!finite(g.centre) || !finite(g.half) || !std::isfinite(g.radius) ||
             !std::isfinite(g.angle))
             return false;  // keep the last good shape
-        if (ce.wide) {
+        if (ce.direct) {
             ce.geo = g;  // no fixture to refresh
             return false;
         }
@@ -431,14 +431,14 @@ struct Physics::Impl : public b2ContactListener {
     }
 
     void syncColliders() {
-        wides.clear();
-        wideMask = 0;
+        directs.clear();
+        directMask = 0;
         for (int h = 0; h < int(colliders.size()); ++h) {
             ColliderEntry& ce = colliders[h];
             if (!ce.used) continue;
             Collider* c = ce.ref.get();
             if (!c || !c->go()->alive()) continue;
-            if (ce.body >= 0 && (!attachmentHolds(h, *c) || ce.wide != (c->wide && c->isTrigger)))
+            if (ce.body >= 0 && (!attachmentHolds(h, *c) || ce.direct != (c->direct && c->isTrigger)))
                 detachCollider(h);
             if (ce.body < 0) attach(h, *c);
             BodyEntry& be = bodies[ce.body];
@@ -469,9 +469,9 @@ struct Physics::Impl : public b2ContactListener {
                 ce2.filterOn = on;
                 ce2.filterOnAt = on ? stepNo : 0;
             }
-            if (ce2.wide) {
-                wides.push_back(h);
-                wideMask |= ce2.maskBits;
+            if (ce2.direct) {
+                directs.push_back(h);
+                directMask |= ce2.maskBits;
             }
         }
     }
@@ -505,22 +505,22 @@ struct Physics::Impl : public b2ContactListener {
         return b2TestOverlap(sa, 0, sb, 0, ba->GetTransform(), bb->GetTransform());
     }
 
-    // Wide colliders against what their masks admit, where Box2D would judge
+    // Direct colliders against what their masks admit, where Box2D would judge
     // its own pairs (transforms as the step starts); begins and ends join the
     // same records as Box2D's, so they reach behaviours the same way.
-    std::vector<int> wideTargets, nowTouching;
-    void senseWide() {
-        if (wides.empty()) return;
-        wideTargets.clear();
+    std::vector<int> directTargets, nowTouching;
+    void senseDirect() {
+        if (directs.empty()) return;
+        directTargets.clear();
         for (int h = 0; h < int(colliders.size()); ++h) {
             const ColliderEntry& ce = colliders[h];
-            if (ce.used && ce.body >= 0 && (ce.category & wideMask)) wideTargets.push_back(h);
+            if (ce.used && ce.body >= 0 && (ce.category & directMask)) directTargets.push_back(h);
         }
-        for (int w : wides) {
+        for (int w : directs) {
             ColliderEntry& we = colliders[w];
             nowTouching.clear();
-            for (int t : wideTargets) {
-                if (t == w || (colliders[t].wide && t < w)) continue;  // a wide pair once
+            for (int t : directTargets) {
+                if (t == w || (colliders[t].direct && t < w)) continue;  // a direct pair once
                 if (!touching(we, colliders[t])) continue;
                 if (!newContacts && (we.filterOnAt == stepNo || colliders[t].filterOnAt == stepNo) &&
                     !overlapIndex.count(pairKey(w, t)))
@@ -706,7 +706,7 @@ void Physics::step(float dt) {
     m.syncBodies();
     m.syncColliders();
     m.applyPending();
-    m.senseWide();
+    m.senseDirect();
     m.world.Step(dt, 8, 3);
     m.writeBack();
     m.dispatch();

@@ -58,11 +58,12 @@ public:
     // the other's mask (so wide sensors need not touch every shot).
     uint16_t layer = 0x0001;
     uint16_t mask = 0xFFFF;
-    // A trigger far larger than the few colliders its mask admits (a sight
-    // range): kept out of Box2D's broad phase, where it would meet every
-    // proxy around it, and tested against those colliders directly each step.
-    // Enter, stay and exit come at the same steps as for an ordinary trigger.
-    bool wide = false;
+    // A trigger that looks for the few colliders its mask admits among many
+    // (an enemy's sight of the hero): kept out of Box2D's broad phase, where
+    // it would meet every proxy around it (all of them, for a sight range),
+    // and tested against those colliders directly each step. Enter, stay and
+    // exit come at the same steps as for an ordinary trigger.
+    bool direct = false;
 
     const std::string& tag() const;
     Body* attachedBody() const;

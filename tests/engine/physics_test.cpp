@@ -418,15 +418,15 @@ TEST_F(PhysicsTest, ColliderReparentedUnderABodyJoinsIt) {
 
 }  // namespace
 
-// A wide trigger is tested outside Box2D's broad phase, yet behaves as an
+// A direct trigger is tested outside Box2D's broad phase, yet behaves as an
 // ordinary one: the same play, run once with each, logs the same calls at the
 // same steps, through motion, teleports, hiding, switching off, filtering,
 // mirroring and removal on either side.
-TEST_F(PhysicsTest, WideTriggerHearsWhatAnOrdinaryOneHears) {
+TEST_F(PhysicsTest, DirectTriggerHearsWhatAnOrdinaryOneHears) {
     struct Rig : PhysicsTest {
         void TestBody() override {}
     };
-    auto play = [](bool wide) {
+    auto play = [](bool direct) {
         Rig t;
         std::vector<std::string> out;
         GameObject *hero = nullptr, *crate = nullptr, *enemy = nullptr, *see = nullptr,
@@ -466,7 +466,7 @@ TEST_F(PhysicsTest, WideTriggerHearsWhatAnOrdinaryOneHears) {
             layered(gateC, 8, 2);
             t.recorder(gate, "gate");
         });
-        seeC->wide = gateC->wide = wide;
+        seeC->direct = gateC->direct = direct;
         auto step = [&](int n) {
             for (int i = 0; i < n; ++i) {
                 t.log.clear();
@@ -513,16 +513,16 @@ TEST_F(PhysicsTest, WideTriggerHearsWhatAnOrdinaryOneHears) {
         step(2);
         return out;
     };
-    std::vector<std::string> ordinary = play(false), wide = play(true);
-    for (size_t i = 0; i < std::max(ordinary.size(), wide.size()); ++i)
-        if (i >= ordinary.size() || i >= wide.size() || ordinary[i] != wide[i]) {
+    std::vector<std::string> ordinary = play(false), direct = play(true);
+    for (size_t i = 0; i < std::max(ordinary.size(), direct.size()); ++i)
+        if (i >= ordinary.size() || i >= direct.size() || ordinary[i] != direct[i]) {
             ADD_FAILURE() << "first difference at entry " << i << ": ordinary '"
-                          << (i < ordinary.size() ? ordinary[i] : "") << "', wide '"
-                          << (i < wide.size() ? wide[i] : "") << "'";
+                          << (i < ordinary.size() ? ordinary[i] : "") << "', direct '"
+                          << (i < direct.size() ? direct[i] : "") << "'";
             break;
         }
     auto heard = [&](const std::string& what) {
-        return std::count_if(wide.begin(), wide.end(),
+        return std::count_if(direct.begin(), direct.end(),
                              [&](const std::string& s) { return s.find(what) != std::string::npos; });
     };
     EXPECT_GE(heard("see:enter:role"), 4);
