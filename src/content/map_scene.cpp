@@ -252,8 +252,9 @@ void buildMap(eng::Scene& s) {
                                            if (kind == 0) m.btnChoose();
                                            else m.btnSelect(index);
                                        }),
-                                       index == 0 ? "ui/btn_red" : "ui/btn_ink", 44);
+                                       index == 0 ? "ui/btn_red" : "ui/btn_ink", 40);
         // The labels are the tables' own words, often long: keep them legible.
+        // At 40 the gate's （扣除身上所有銀子） fits one line of the button.
         auto* t = b->child("txt")->get<eng::Text>();
         t->outline = true;
         t->outlineColor = {34, 28, 24, 200};

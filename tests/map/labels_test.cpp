@@ -27,7 +27,7 @@ TEST(LabelFit, LabelsWrapIntoEvenLinesInsideTheButton) {
         {"拍拍錢袋說包在我", 420, {8}},                  // 8 em fits 420 px at 44
         {"拍拍錢袋說包在我身上", 420, {5, 5}},           // 10 em does not
         {"請大夫施針（觀看影片）", 420, {5, 6}},         // no line ends on （
-        {"交錢通過（扣除身上所有銀子）", 420, {7, 7}},   // not 9 and 5
+        {"交錢通過（扣除身上所有銀子）", 420, {7, 7}},   // wider than a line at 44: not 9 and 5
         // The info text: twenty a line at full width would leave 近。 alone.
         {"黑暗中亮起兩點綠光，低沉的喘息聲越來越近。", 880, {11, 10}},
     };
@@ -50,6 +50,19 @@ TEST(LabelFit, AShortLabelAfterALongOneGetsTheFullWidthBack) {
     t.text = "上山討教";
     mapui::fitLabel(t, 420);
     EXPECT_EQ(t.size.x, 420.f);
+}
+
+// At the buttons' size of 40 the gate's bracketed phrase fits a line: the
+// even fit keeps it whole rather than cutting it for two lines of seven.
+TEST(LabelFit, EvenLinesNeverCutABracketedPhraseTheFullWidthKeeps) {
+    eng::Text t;
+    t.fontSize = 40;
+    t.text = "交錢通過（扣除身上所有銀子）";
+    mapui::fitLabel(t, 420);
+    EXPECT_EQ(lineLengths(t), (std::vector<size_t>{4, 10}));
+    t.text = "請大夫施針（觀看影片）";
+    mapui::fitLabel(t, 420);
+    EXPECT_EQ(lineLengths(t), (std::vector<size_t>{5, 6})) << "a phrase on one line either way still evens out";
 }
 
 }  // namespace
