@@ -21,6 +21,55 @@ std::unique_ptr<Audio> makeNullAudio(const std::string& soundsDir);
 
 namespace {
 
+// SDL2_mixer and the dozen codec and sound-server libraries it pulls in are
+// opened with the device, on the opener thread, not at the program's start.
+#define JH_MIX_FUNCTIONS(X)                                                                                      \
+    X(Mix_Init) X(Mix_Quit) X(Mix_OpenAudio) X(Mix_CloseAudio) X(Mix_AllocateChannels) X(Mix_LoadWAV)           \
+    X(Mix_LoadMUS) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_HaltChannel)     \
+    X(Mix_HaltMusic) X(Mix_Playing) X(Mix_PlayingMusic) X(Mix_Volume) X(Mix_VolumeMusic)
+
+struct MixerLibrary {
+#define JH_MIX_POINTER(name) decltype(&::name) name = nullptr;
+    JH_MIX_FUNCTIONS(JH_MIX_POINTER)
+#undef JH_MIX_POINTER
+    void* so = nullptr;
+
+    bool open(std::string& error) {
+        if (so) return true;
+        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so", "libSDL2_mixer-2.0.0.dylib", "SDL2_mixer.dll"})
+            if ((so = SDL_LoadObject(name))) break;
+        if (!so) {
+            error = std::string("SDL2_mixer: ") + SDL_GetError();
+            return false;
+        }
+        bool all = true;
+#define JH_MIX_LOAD(name) all = all && (name = reinterpret_cast<decltype(name)>(SDL_LoadFunction(so, #name)));
+        JH_MIX_FUNCTIONS(JH_MIX_LOAD)
+#undef JH_MIX_LOAD
+        if (!all) error = std::string("SDL2_mixer: ") + SDL_GetError();
+        return all;
+    }
+};
+MixerLibrary g_mix;
+
+#define Mix_Init g_mix.Mix_Init
+#define Mix_Quit g_mix.Mix_Quit
+#define Mix_OpenAudio g_mix.Mix_OpenAudio
+#define Mix_CloseAudio g_mix.Mix_CloseAudio
+#define Mix_AllocateChannels g_mix.Mix_AllocateChannels
+#define Mix_LoadWAV g_mix.Mix_LoadWAV
+#define Mix_LoadMUS g_mix.Mix_LoadMUS
+#define Mix_FreeChunk g_mix.Mix_FreeChunk
+#define Mix_FreeMusic g_mix.Mix_FreeMusic
+#define Mix_PlayChannel g_mix.Mix_PlayChannel
+#define Mix_PlayMusic g_mix.Mix_PlayMusic
+#define Mix_HaltChannel g_mix.Mix_HaltChannel
+#define Mix_HaltMusic g_mix.Mix_HaltMusic
+#define Mix_Playing g_mix.Mix_Playing
+#define Mix_PlayingMusic g_mix.Mix_PlayingMusic
+#define Mix_Volume g_mix.Mix_Volume
+#define Mix_VolumeMusic g_mix.Mix_VolumeMusic
+
 class MixerAudio : public Audio {
 public:
     explicit MixerAudio(std::string dir) : dir_(std::move(dir)), silent_(makeNullAudio(dir_)) {}
@@ -84,6 +133,12 @@ public:
             // First call comes from the first frame: open in the background.
             state_ = Opening;
             opener_ = std::thread([this] {
+                std::string libError;
+                if (!g_mix.open(libError)) {
+                    error_ = libError;
+                    opened_ = -1;
+                    return;
+                }
                 bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
                 if (ok) {
                     Mix_Init(MIX_INIT_OGG);

@@ -1,7 +1,5 @@
 #include "render_painter.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -124,10 +122,39 @@ Painter::~Painter() {
     if (discTex_) SDL_DestroyTexture(discTex_);
 }
 
-const Painter::Tex* Painter::texture(Engine& e, const std::string& path) {
+const Painter::Tex* Painter::texture(Engine& e, const std::string& path, Vec2 drawnPx) {
     if (path.empty()) return nullptr;
-    if (auto it = textures_.find(path); it != textures_.end()) return &it->second;
+    if (using_) using_->insert(path);
+    drawnPx = {std::fabs(drawnPx.x), std::fabs(drawnPx.y)};
+    if (auto it = textures_.find(path); it != textures_.end()) {
+        Tex& t = it->second;
+        // Drawn clearly larger than it was loaded at: load it again, at the
+        // largest size seen (a picture that grows in does this once).
+        if (streamPictures && (t.w < t.fileW || t.h < t.fileH) &&
+            (drawnPx.x > t.w * 1.15f + 1 || drawnPx.y > t.h * 1.15f + 1)) {
+            Vec2& big = largest_[path];
+            big = {std::max(big.x, drawnPx.x * 1.25f), std::max(big.y, drawnPx.y * 1.25f)};
+            if (t.tex) {
+                if (auto sf = surfaces_.find(t.tex); sf != surfaces_.end()) {
+                    SDL_FreeSurface(sf->second);
+                    surfaces_.erase(sf);
+                }
+                if (auto sc = scaled_.find(t.tex); sc != scaled_.end()) {
+                    for (auto& x : sc->second) SDL_DestroyTexture(x.tex);
+                    scaled_.erase(sc);
+                }
+                SDL_DestroyTexture(t.tex);
+            }
+            textures_.erase(it);
+            return load(e, path, big);
+        }
+        return &t;
+    }
     if (missing_.count(path)) return nullptr;
+    return load(e, path, drawnPx);
+}
+
+const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawnPx) {
     if (!e.pictures().has(path)) {
         // One line per path for the whole run, however many renderers and shots.
         static std::unordered_set<std::string> told;
@@ -136,31 +163,99 @@ const Painter::Tex* Painter::texture(Engine& e, const std::string& path) {
         return nullptr;
     }
     const std::string* file = e.pictures().file(path);
-    SDL_Texture* t = nullptr;
-    if (file && prescale) {
-        if (SDL_Surface* raw = IMG_Load(file->c_str())) {
-            SDL_Surface* sf = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(raw);
-            if (sf) {
-                t = SDL_CreateTextureFromSurface(r_, sf);
-                if (t)
-                    surfaces_[t] = sf;
-                else
-                    SDL_FreeSurface(sf);
+    std::string err;
+    SDL_Surface* sf = file ? decoder_.take(*file, &err) : nullptr;
+    int fileW = sf ? sf->w : 0, fileH = sf ? sf->h : 0;
+    if (sf && streamPictures) {
+        if (auto big = largest_.find(path); big != largest_.end())
+            drawnPx = {std::max(drawnPx.x, big->second.x), std::max(drawnPx.y, big->second.y)};
+        // The share of the file it is drawn at; a little smaller than the file
+        // is not worth a copy.
+        float k = std::max(drawnPx.x / std::max(1, sf->w), drawnPx.y / std::max(1, sf->h));
+        if (k > 0 && k < 0.85f) {
+            int w = std::max(1, static_cast<int>(std::ceil(sf->w * k)));
+            int h = std::max(1, static_cast<int>(std::ceil(sf->h * k)));
+            if (SDL_Surface* small = scaledCopy(sf, w, h)) {
+                SDL_FreeSurface(sf);
+                sf = small;
             }
         }
-    } else if (file) {
-        t = IMG_LoadTexture(r_, file->c_str());
+    }
+    SDL_Texture* t = nullptr;
+    if (sf) {
+        t = SDL_CreateTextureFromSurface(r_, sf);
+        if (t && prescale)
+            surfaces_[t] = sf;
+        else
+            SDL_FreeSurface(sf);
+        if (!t) err = SDL_GetError();
     }
     if (!t) {
-        if (file) log("[render] cannot load picture " + path + " (" + *file + "): " + IMG_GetError());
+        if (file) log("[render] cannot load picture " + path + " (" + *file + "): " + err);
         missing_.insert(path);
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    Tex tx{t, 0, 0};
+    Tex tx{t, 0, 0, fileW, fileH};
     SDL_QueryTexture(t, nullptr, nullptr, &tx.w, &tx.h);
     return &textures_.emplace(path, tx).first->second;
+}
+
+size_t Painter::texturePixels() const {
+    size_t n = 0;
+    for (auto& [k, t] : textures_) n += size_t(t.w) * size_t(t.h);
+    return n;
+}
+
+void Painter::sceneChanged(Engine& e) {
+    scene_ = &e.scene();
+    sceneName_ = e.scene().name();
+    using_ = &usedBy_[sceneName_];
+    if (!streamPictures) return;
+    // What the new scene holds now, and what it drew the last time it was loaded.
+    std::unordered_set<std::string> wanted = *using_;
+    auto addRig = [&](const std::string& rig) {
+        if (const RigDef* def = e.rigs().find(rig))
+            for (const RigPart& p : def->parts) wanted.insert(p.picture);
+    };
+    for (GameObject* r : e.scene().roots())
+        r->walk([&](GameObject& o) {
+            for (auto& cp : o.components()) {
+                Component* c = cp.get();
+                if (auto* im = dynamic_cast<Image*>(c))
+                    wanted.insert(im->picture);
+                else if (auto* s = dynamic_cast<Sprite*>(c))
+                    wanted.insert(s->picture);
+                else if (auto* sk = dynamic_cast<Skeleton*>(c))
+                    addRig(sk->rig);
+            }
+        });
+    // Pictures no loaded scene draws go, with their pre-scaled copies.
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (wanted.count(it->first)) {
+            ++it;
+            continue;
+        }
+        SDL_Texture* t = it->second.tex;
+        if (auto sf = surfaces_.find(t); sf != surfaces_.end()) {
+            SDL_FreeSurface(sf->second);
+            surfaces_.erase(sf);
+        }
+        if (auto sc = scaled_.find(t); sc != scaled_.end()) {
+            for (auto& x : sc->second) SDL_DestroyTexture(x.tex);
+            scaled_.erase(sc);
+        }
+        SDL_DestroyTexture(t);
+        it = textures_.erase(it);
+    }
+    decoder_.clear();
+    std::vector<std::string> files;
+    for (const std::string& p : wanted) {
+        if (p.empty() || textures_.count(p) || !e.pictures().has(p)) continue;
+        if (const std::string* f = e.pictures().file(p)) files.push_back(*f);
+    }
+    std::sort(files.begin(), files.end());
+    decoder_.prefetch(files);
 }
 
 void Painter::quad(SDL_Texture* t, const SDL_Rect* src, Vec2 c, Vec2 size, float rotDeg, bool mirrorX, Color tint,
@@ -248,6 +343,7 @@ void Painter::evictScaled() {
 
 void Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay) {
     e_ = &e;
+    if (scene_ != &e.scene() || sceneName_ != e.scene().name()) sceneChanged(e);
     SDL_GetRendererOutputSize(r_, &sw_, &sh_);
     lb_ = Letterbox::fit(sw_, sh_);
     SDL_RenderSetClipRect(r_, nullptr);
@@ -370,10 +466,10 @@ void Painter::drawWorld(Engine& e) {
         Vec2 at = v.toScreen(o.position().xy());
         float rot = o.rotation();
         if (auto* s = dynamic_cast<Sprite*>(it.c)) {
-            const Tex* t = texture(e, s->picture);
+            Vec2 px{s->size.x * std::fabs(sc.x) * v.pixelsPerUnit, s->size.y * std::fabs(sc.y) * v.pixelsPerUnit};
+            const Tex* t = texture(e, s->picture, px);
             if (!t) continue;
-            quad(t->tex, nullptr, at, {s->size.x * std::fabs(sc.x) * v.pixelsPerUnit, s->size.y * std::fabs(sc.y) * v.pixelsPerUnit},
-                 rot, sc.x < 0, s->color, s->pivot);
+            quad(t->tex, nullptr, at, px, rot, sc.x < 0, s->color, s->pivot);
         } else if (auto* tm = dynamic_cast<TextMesh*>(it.c)) {
             TextStyle st;
             float k = 1;
@@ -394,7 +490,9 @@ void Painter::drawWorld(Engine& e) {
                              [](const PosedPart& a, const PosedPart& b) { return a.part->depth < b.part->depth; });
             float rr = rot * 3.14159265f / 180.f, cr = std::cos(rr), sr = std::sin(rr);
             for (const PosedPart& pp : parts) {
-                const Tex* t = texture(e, pp.part->picture);
+                Vec2 sizePx{pp.part->size.x * std::fabs(pp.scale.x) / unit * std::fabs(sc.x) * v.pixelsPerUnit,
+                            pp.part->size.y * std::fabs(pp.scale.y) / unit * std::fabs(sc.y) * v.pixelsPerUnit};
+                const Tex* t = texture(e, pp.part->picture, sizePx);
                 if (!t) continue;
                 Vec2 lp{pp.pos.x / unit * sc.x, pp.pos.y / unit * sc.y};
                 Vec2 wp = o.position().xy() + Vec2{lp.x * cr - lp.y * sr, lp.x * sr + lp.y * cr};
@@ -402,8 +500,6 @@ void Painter::drawWorld(Engine& e) {
                 if (pp.scale.x < 0) mirror = !mirror;
                 float partRot = (sc.x < 0) != (sc.y < 0) ? -pp.rot : pp.rot;
                 Color tint = mul(mul(pp.part->tint, sk->tint), Color{255, 255, 255, static_cast<uint8_t>(std::clamp(pp.alpha, 0.f, 1.f) * 255)});
-                Vec2 sizePx{pp.part->size.x * std::fabs(pp.scale.x) / unit * std::fabs(sc.x) * v.pixelsPerUnit,
-                            pp.part->size.y * std::fabs(pp.scale.y) / unit * std::fabs(sc.y) * v.pixelsPerUnit};
                 quad(t->tex, nullptr, v.toScreen(wp), sizePx, rot + partRot, mirror, tint, pp.part->pivot);
             }
         }
@@ -440,7 +536,10 @@ void Painter::drawCanvases(Engine& e) {
             if (auto* im = o.get<Image>(); im && im->enabled) {
                 Vec2 size{im->size.x * std::fabs(xf.scale.x) * lb.scale, im->size.y * std::fabs(xf.scale.y) * lb.scale};
                 const bool mirror = xf.scale.x < 0;
-                const Tex* t = im->picture.empty() ? nullptr : texture(e, im->picture);
+                Vec2 want = size;
+                if (im->tiled && im->tileSize.x > 0 && im->tileSize.y > 0)
+                    want = {im->tileSize.x * std::fabs(xf.scale.x) * lb.scale, im->tileSize.y * std::fabs(xf.scale.y) * lb.scale};
+                const Tex* t = im->picture.empty() ? nullptr : texture(e, im->picture, want);
                 SDL_Texture* tex = t ? t->tex : (im->picture.empty() ? white_ : nullptr);
                 if (tex && im->tiled && t) {
                     Vec2 tile{im->tileSize.x > 0 ? im->tileSize.x * std::fabs(xf.scale.x) * lb.scale : size.x,
@@ -502,7 +601,9 @@ void Painter::drawCanvases(Engine& e) {
                                      [](const PosedPart& a, const PosedPart& b) { return a.part->depth < b.part->depth; });
                     float rr = xf.rot * 3.14159265f / 180.f, cr = std::cos(rr), sr = std::sin(rr);
                     for (const PosedPart& pp : parts) {
-                        const Tex* t = texture(e, pp.part->picture);
+                        Vec2 sizePx{pp.part->size.x * std::fabs(pp.scale.x) / unit * std::fabs(xf.scale.x) * lb.scale,
+                                    pp.part->size.y * std::fabs(pp.scale.y) / unit * std::fabs(xf.scale.y) * lb.scale};
+                        const Tex* t = texture(e, pp.part->picture, sizePx);
                         if (!t) continue;
                         Vec2 lp{pp.pos.x / unit * xf.scale.x, pp.pos.y / unit * xf.scale.y};
                         Vec2 cp = xf.pos + Vec2{lp.x * cr - lp.y * sr, lp.x * sr + lp.y * cr};
@@ -511,8 +612,6 @@ void Painter::drawCanvases(Engine& e) {
                         float partRot = (xf.scale.x < 0) != (xf.scale.y < 0) ? -pp.rot : pp.rot;
                         Color tint = mul(mul(pp.part->tint, sk->tint),
                                          Color{255, 255, 255, static_cast<uint8_t>(std::clamp(pp.alpha, 0.f, 1.f) * 255)});
-                        Vec2 sizePx{pp.part->size.x * std::fabs(pp.scale.x) / unit * std::fabs(xf.scale.x) * lb.scale,
-                                    pp.part->size.y * std::fabs(pp.scale.y) / unit * std::fabs(xf.scale.y) * lb.scale};
                         quad(t->tex, nullptr, lb.toScreen(cp), sizePx, xf.rot + partRot, mirror, tint, pp.part->pivot);
                     }
                 }
@@ -553,7 +652,7 @@ void Painter::disc(Vec2 c, float radius, Color col) {
 
 bool Painter::picture(const std::string& path, Vec2 c, Vec2 size, Color tint, float rot) {
     if (!e_ || !e_->pictures().has(path)) return false;  // optional art: no log line for a miss
-    const Tex* t = texture(*e_, path);
+    const Tex* t = texture(*e_, path, size * lb_.scale);
     if (!t) return false;
     quad(t->tex, nullptr, lb_.toScreen(c), size * lb_.scale, rot, false, tint);
     return true;

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "picture_files.h"
 #include "render_overlay.h"
 #include "render_text.h"
 
@@ -65,13 +66,22 @@ public:
     // Software drawing: keep pictures pre-scaled to the sizes they are drawn at,
     // so a frame is plain blits (and downscaling is smooth). Set before drawing.
     bool prescale = false;
+    // The window: pictures decoded on worker threads as a scene comes in,
+    // kept at the size they are drawn at (not the size of the file), and
+    // released when the scene that is loaded draws them no more.
+    bool streamPictures = false;
+    size_t texturePixels() const;  // held by loaded pictures, for the memory bench
 
 private:
     struct Tex {
         SDL_Texture* tex = nullptr;
-        int w = 0, h = 0;
+        int w = 0, h = 0;          // of the texture
+        int fileW = 0, fileH = 0;  // of the picture file
     };
-    const Tex* texture(Engine& e, const std::string& path);
+    // `drawnPx`: the size on screen it is wanted at (0: the file's size).
+    const Tex* texture(Engine& e, const std::string& path, Vec2 drawnPx = {});
+    const Tex* load(Engine& e, const std::string& path, Vec2 drawnPx);
+    void sceneChanged(Engine& e);
     void drawWorld(Engine& e);
     void drawCanvases(Engine& e);
     void drawStickOf(Engine& e);
@@ -99,6 +109,12 @@ private:
     uint64_t frame_ = 0;
     std::unordered_set<std::string> missing_;
     TextCache texts_;
+    PictureDecoder decoder_;
+    const void* scene_ = nullptr;
+    std::string sceneName_;
+    std::unordered_map<std::string, std::unordered_set<std::string>> usedBy_;  // scene name: pictures drawn
+    std::unordered_set<std::string>* using_ = nullptr;
+    std::unordered_map<std::string, Vec2> largest_;  // path: the largest size it was drawn at
 };
 
 }  // namespace eng

@@ -1,10 +1,10 @@
 // Drawing without a display: the painter into an SDL surface.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 
 #include "engine.h"
+#include "picture_files.h"
 #include "render.h"
 #include "render_painter.h"
 
@@ -42,8 +42,9 @@ public:
 
     bool savePng(const std::string& file) override {
         if (!surf_ || !drawn_) return false;
-        if (IMG_SavePNG(surf_, file.c_str()) != 0) {
-            log("[render] cannot write " + file + ": " + IMG_GetError());
+        std::string err;
+        if (!writePng(surf_, file, &err)) {
+            log("[render] cannot write " + file + ": " + err);
             return false;
         }
         return true;

@@ -1,6 +1,5 @@
 // The game window: events, frames, drawing, pacing, the focus pause.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include "engine.h"
 #include "frame_pacer.h"
 #include "host_desktop.h"
+#include "picture_files.h"
 #include "render.h"
 #include "render_input.h"
 #include "render_painter.h"
@@ -78,6 +78,7 @@ public:
     SdlWindow(SDL_Window* w, SDL_Renderer* r) : win_(w), ren_(r), painter_(std::make_unique<Painter>(r)) {
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) painter_->prescale = true;
+        painter_->streamPictures = true;
     }
     ~SdlWindow() override {
         for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
@@ -455,7 +456,7 @@ std::unique_ptr<Window> makeWindow(Engine& e) {
         log("[window] " + std::to_string(o.width) + "x" + std::to_string(o.height) +
             " does not fit the screen with its title bar; opening " + std::to_string(ww) + "x" + std::to_string(wh));
     SDL_SetWindowMinimumSize(w, 180, 320);
-    if (SDL_Surface* icon = IMG_Load((o.assetsDir + "/pictures/app/icon.png").c_str())) {
+    if (SDL_Surface* icon = decodePng(o.assetsDir + "/pictures/app/icon.png")) {
         SDL_SetWindowIcon(w, icon);
         SDL_FreeSurface(icon);
     }

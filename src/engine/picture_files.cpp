@@ -1,0 +1,188 @@
+#include "picture_files.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace eng {
+
+SDL_Surface* decodePng(const std::string& file, std::string* error) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, file.c_str())) {
+        if (error) *error = img.message;
+        png_image_free(&img);
+        return nullptr;
+    }
+    // B, G, R, A in memory is ARGB8888 on a little-endian machine, not premultiplied.
+    img.format = SDL_BYTEORDER == SDL_LIL_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, int(img.width), int(img.height), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        if (error) *error = SDL_GetError();
+        png_image_free(&img);
+        return nullptr;
+    }
+    if (!png_image_finish_read(&img, nullptr, s->pixels, s->pitch, nullptr)) {
+        if (error) *error = img.message;
+        png_image_free(&img);
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+bool writePng(SDL_Surface* s, const std::string& file, std::string* error) {
+    SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    img.width = png_uint_32(argb->w);
+    img.height = png_uint_32(argb->h);
+    img.format = SDL_BYTEORDER == SDL_LIL_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+    bool ok = png_image_write_to_file(&img, file.c_str(), 0, argb->pixels, argb->pitch, nullptr) != 0;
+    if (!ok && error) *error = img.message;
+    if (argb != s) SDL_FreeSurface(argb);
+    return ok;
+}
+
+namespace {
+// Half the size, each pixel the mean of a 2x2 block (odd edges repeat).
+SDL_Surface* halved(SDL_Surface* src) {
+    int w = std::max(1, src->w / 2), h = std::max(1, src->h / 2);
+    SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!d) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        const auto* r0 = static_cast<const uint8_t*>(src->pixels) + size_t(std::min(2 * y, src->h - 1)) * src->pitch;
+        const auto* r1 = static_cast<const uint8_t*>(src->pixels) + size_t(std::min(2 * y + 1, src->h - 1)) * src->pitch;
+        auto* out = static_cast<uint8_t*>(d->pixels) + size_t(y) * d->pitch;
+        for (int x = 0; x < w; ++x) {
+            int x0 = std::min(2 * x, src->w - 1) * 4, x1 = std::min(2 * x + 1, src->w - 1) * 4;
+            // Weighted by alpha, so transparent pixels lend no colour to an edge.
+            unsigned a0 = r0[x0 + 3], a1 = r0[x1 + 3], a2 = r1[x0 + 3], a3 = r1[x1 + 3];
+            unsigned at = a0 + a1 + a2 + a3;
+            for (int c = 0; c < 3; ++c) {
+                unsigned v = at ? (r0[x0 + c] * a0 + r0[x1 + c] * a1 + r1[x0 + c] * a2 + r1[x1 + c] * a3 + at / 2) / at
+                                : (r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4;
+                out[x * 4 + c] = uint8_t(v);
+            }
+            out[x * 4 + 3] = uint8_t((at + 2) / 4);
+        }
+    }
+    return d;
+}
+}  // namespace
+
+SDL_Surface* scaledCopy(SDL_Surface* src, int w, int h) {
+    SDL_Surface* cur = src;
+    while (cur->w >= 2 * w && cur->h >= 2 * h && cur->w > 1 && cur->h > 1) {
+        SDL_Surface* next = halved(cur);
+        if (cur != src) SDL_FreeSurface(cur);
+        if (!next) return nullptr;
+        cur = next;
+    }
+    if (cur->w == w && cur->h == h) return cur == src ? SDL_DuplicateSurface(src) : cur;
+    SDL_Surface* d = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (d && SDL_SoftStretchLinear(cur, nullptr, d, nullptr) != 0) SDL_SoftStretch(cur, nullptr, d, nullptr);
+    if (cur != src) SDL_FreeSurface(cur);
+    return d;
+}
+
+PictureDecoder::PictureDecoder(int workers) : workers_(workers) {}
+
+PictureDecoder::~PictureDecoder() {
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        stop_ = true;
+        queue_.clear();
+    }
+    cv_.notify_all();
+    for (auto& t : threads_) t.join();
+    for (auto& [f, it] : items_)
+        if (it.surf) SDL_FreeSurface(it.surf);
+}
+
+void PictureDecoder::work() {
+    std::unique_lock<std::mutex> lk(mu_);
+    while (true) {
+        cv_.wait(lk, [&] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        std::string file = queue_.front();
+        queue_.erase(queue_.begin());
+        auto it = items_.find(file);
+        if (it == items_.end() || it->second.started) continue;
+        it->second.started = true;
+        lk.unlock();
+        std::string err;
+        SDL_Surface* s = decodePng(file, &err);
+        lk.lock();
+        // The entry may have been cleared meanwhile: it is made again.
+        Item& item = items_[file];
+        item.surf = s;
+        item.error = err;
+        item.done = item.started = true;
+        doneCv_.notify_all();
+    }
+}
+
+void PictureDecoder::prefetch(const std::vector<std::string>& files) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    (void)files;
+#else
+    std::lock_guard<std::mutex> lk(mu_);
+    for (const auto& f : files) {
+        if (items_.count(f)) continue;
+        items_[f];
+        queue_.push_back(f);
+    }
+    while (int(threads_.size()) < workers_ && !queue_.empty()) threads_.emplace_back([this] { work(); });
+    cv_.notify_all();
+#endif
+}
+
+SDL_Surface* PictureDecoder::take(const std::string& file, std::string* error) {
+    {
+        std::unique_lock<std::mutex> lk(mu_);
+        auto it = items_.find(file);
+        if (it != items_.end()) {
+            if (it->second.started) {
+                doneCv_.wait(lk, [&] {
+                    auto i = items_.find(file);
+                    return i == items_.end() || i->second.done;
+                });
+                it = items_.find(file);
+                if (it != items_.end()) {
+                    SDL_Surface* s = it->second.surf;
+                    if (!s && error) *error = it->second.error;
+                    items_.erase(it);
+                    return s;
+                }
+            } else {
+                items_.erase(it);  // queued but not begun: decode it here
+            }
+        }
+    }
+    return decodePng(file, error);
+}
+
+void PictureDecoder::clear() {
+    std::lock_guard<std::mutex> lk(mu_);
+    queue_.clear();
+    for (auto it = items_.begin(); it != items_.end();) {
+        if (it->second.done) {
+            if (it->second.surf) SDL_FreeSurface(it->second.surf);
+            it = items_.erase(it);
+        } else if (!it->second.started) {
+            it = items_.erase(it);
+        } else {
+            ++it;  // a worker has it; it lands in the map when done
+        }
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,56 @@
+// Picture files: PNG to and from ARGB8888 surfaces, scaling to the size a
+// picture is drawn at, and decoding on worker threads ahead of the frame
+// that needs the pixels.
+#pragma once
+
+#include <SDL.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+// nullptr (and `error` set) when the file cannot be read as a PNG.
+SDL_Surface* decodePng(const std::string& file, std::string* error = nullptr);
+bool writePng(SDL_Surface* s, const std::string& file, std::string* error = nullptr);
+// A copy of `src` at w x h, halved box-wise while more than twice too big, so
+// a large picture shrunk a lot keeps every pixel's share.
+SDL_Surface* scaledCopy(SDL_Surface* src, int w, int h);
+
+// Background decoding. prefetch() queues files; take() hands over a file's
+// pixels, waiting for its decode if it is under way and decoding it on the
+// calling thread if it was never queued. Where there are no threads (a web
+// build) prefetch does nothing and take decodes.
+class PictureDecoder {
+public:
+    explicit PictureDecoder(int workers = 3);
+    ~PictureDecoder();
+    PictureDecoder(const PictureDecoder&) = delete;
+    PictureDecoder& operator=(const PictureDecoder&) = delete;
+    void prefetch(const std::vector<std::string>& files);
+    SDL_Surface* take(const std::string& file, std::string* error = nullptr);
+    // Drop decoded pixels nobody took (a scene that was left before drawing).
+    void clear();
+
+private:
+    struct Item {
+        SDL_Surface* surf = nullptr;
+        std::string error;
+        bool done = false, started = false;
+    };
+    void work();
+    std::mutex mu_;
+    std::condition_variable cv_, doneCv_;
+    std::vector<std::string> queue_;
+    std::unordered_map<std::string, Item> items_;
+    std::vector<std::thread> threads_;
+    int workers_;
+    bool stop_ = false;
+};
+
+}  // namespace eng
