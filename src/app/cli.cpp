@@ -306,6 +306,7 @@ int run(const CliOptions& opts, const Content& content) {
     eo.width = opts.width;
     eo.height = opts.height;
     eo.host = !opts.host.empty() ? opts.host : (opts.headless ? "script" : "desktop");
+    eo.windowLater = true;
 
     if (opts.headless) catchStopSignals();  // before the title's first writes
     eng::Engine e(eo);
@@ -352,6 +353,12 @@ int run(const CliOptions& opts, const Content& content) {
         return 0;
     }
 
+    if (!opts.headless) {
+        // The title's pictures decode on worker threads while the window and
+        // its renderer are made, which is most of the start.
+        eng::prefetchScenePictures(e);
+        e.openWindow();
+    }
     if (!e.window()) {
         std::cerr << kNeedsDisplay;
         return 1;

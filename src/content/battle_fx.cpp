@@ -218,7 +218,7 @@ void registerBattleFx(eng::Engine& e) {
     for (const battle::ShotSpec& s : battle::kShots)
         t.add(s.path, [s](GameObject& root) { battle::buildShot(root, s); });
 
-    battle::addBothBlastsRig(e);
+    e.rigs().whenLoaded([&e] { battle::addBothBlastsRig(e); });
     t.add("Pre/bomb_efx", [](GameObject& root) { battle::buildBlast(root, "bomb_efx", 1.3f); });
     t.add("Pre/item_efx0", [](GameObject& root) { battle::buildBlast(root, "item_efx0", 1.4f); });
     t.add("Pre/efx_bmob2", [](GameObject& root) { battle::buildBlast(root, "efx_bmob2", 1.3f); });

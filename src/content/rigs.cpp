@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <future>
+
 #include <nlohmann/json.hpp>
 
 #include "content/content.h"
@@ -81,23 +83,27 @@ std::string rigsFile(const eng::Engine& e) {
 }  // namespace
 
 void registerRigs(eng::Engine& e) {
-    const std::string file = rigsFile(e);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        eng::log("rigs: cannot open " + file);
-        return;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        const json doc = json::parse(ss.str());
-        // Parse everything first so a broken file registers nothing half-way.
-        std::vector<eng::RigDef> defs;
-        for (const json& r : doc.at("rigs")) defs.push_back(readRig(r));
-        for (auto& d : defs) e.rigs().add(std::move(d));
-    } catch (const std::exception& ex) {
-        eng::log("rigs: " + file + " is not valid: " + ex.what());
-    }
+    // Read on a worker thread: the title draws no rig, and the start of the
+    // game does not wait for the parse.
+    e.rigs().addLater(std::async(std::launch::async, [file = rigsFile(e)] {
+        eng::Rigs::Later out;
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            out.second = "rigs: cannot open " + file;
+            return out;
+        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        try {
+            const json doc = json::parse(ss.str());
+            // Parse everything first so a broken file registers nothing half-way.
+            for (const json& r : doc.at("rigs")) out.first.push_back(readRig(r));
+        } catch (const std::exception& ex) {
+            out.first.clear();
+            out.second = "rigs: " + file + " is not valid: " + ex.what();
+        }
+        return out;
+    }));
 }
 
 }  // namespace content

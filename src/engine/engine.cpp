@@ -74,7 +74,11 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
     }
     audio_ = makeAudio(!opts_.headless, opts_.assetsDir.empty() ? "" : opts_.assetsDir + "/sounds");
     scene_ = std::make_unique<Scene>("");
-    if (!opts_.headless) window_ = makeWindow(*this);
+    if (!opts_.headless && !opts_.windowLater) window_ = makeWindow(*this);
+}
+
+void Engine::openWindow() {
+    if (!opts_.headless && !window_) window_ = makeWindow(*this);
 }
 
 Engine::~Engine() {

@@ -31,6 +31,9 @@ struct EngineOptions {
     int width = 540, height = 960;  // screen size in pixels
     std::string host;               // none | script | desktop; empty: desktop windowed, script headless
     bool fullscreen = false;
+    // A window engine opens its window only when openWindow() is called, so
+    // the first scene can be built, and its pictures decoded, meanwhile.
+    bool windowLater = false;
 };
 
 class Engine {
@@ -58,6 +61,8 @@ public:
     Audio& audio() { return *audio_; }
     Renderer* renderer() { return renderer_.get(); }
     Window* window() { return window_.get(); }
+    // Opens the window of a window engine made with windowLater (once).
+    void openWindow();
 
     // Scene flow. loadScene replaces the whole scene at the end of the frame;
     // loadSceneNow does it at once (start-up and tests).

@@ -130,11 +130,28 @@ void PictureDecoder::work() {
     }
 }
 
-void PictureDecoder::prefetch(const std::vector<std::string>& files) {
+PictureDecoder& PictureDecoder::shared() {
+    static PictureDecoder d;
+    return d;
+}
+
+void PictureDecoder::want(const std::vector<std::string>& files) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     (void)files;
 #else
     std::lock_guard<std::mutex> lk(mu_);
+    std::unordered_map<std::string, bool> keep;
+    for (const auto& f : files) keep[f] = true;
+    queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [&](const std::string& f) { return !keep.count(f); }),
+                 queue_.end());
+    for (auto it = items_.begin(); it != items_.end();) {
+        if (keep.count(it->first) || (it->second.started && !it->second.done)) {
+            ++it;  // wanted, or a worker has it (it lands in the map when done)
+            continue;
+        }
+        if (it->second.surf) SDL_FreeSurface(it->second.surf);
+        it = items_.erase(it);
+    }
     for (const auto& f : files) {
         if (items_.count(f)) continue;
         items_[f];
@@ -168,21 +185,6 @@ SDL_Surface* PictureDecoder::take(const std::string& file, std::string* error) {
         }
     }
     return decodePng(file, error);
-}
-
-void PictureDecoder::clear() {
-    std::lock_guard<std::mutex> lk(mu_);
-    queue_.clear();
-    for (auto it = items_.begin(); it != items_.end();) {
-        if (it->second.done) {
-            if (it->second.surf) SDL_FreeSurface(it->second.surf);
-            it = items_.erase(it);
-        } else if (!it->second.started) {
-            it = items_.erase(it);
-        } else {
-            ++it;  // a worker has it; it lands in the map when done
-        }
-    }
 }
 
 }  // namespace eng

@@ -22,20 +22,20 @@ bool writePng(SDL_Surface* s, const std::string& file, std::string* error = null
 // a large picture shrunk a lot keeps every pixel's share.
 SDL_Surface* scaledCopy(SDL_Surface* src, int w, int h);
 
-// Background decoding. prefetch() queues files; take() hands over a file's
+// Background decoding. want() names the files to have ready (what was ready
+// or queued and is no longer wanted is dropped); take() hands over a file's
 // pixels, waiting for its decode if it is under way and decoding it on the
-// calling thread if it was never queued. Where there are no threads (a web
-// build) prefetch does nothing and take decodes.
+// calling thread if it was never wanted. Where there are no threads (a web
+// build) want does nothing and take decodes. One for the process.
 class PictureDecoder {
 public:
     explicit PictureDecoder(int workers = 3);
     ~PictureDecoder();
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
-    void prefetch(const std::vector<std::string>& files);
+    static PictureDecoder& shared();
+    void want(const std::vector<std::string>& files);
     SDL_Surface* take(const std::string& file, std::string* error = nullptr);
-    // Drop decoded pixels nobody took (a scene that was left before drawing).
-    void clear();
 
 private:
     struct Item {

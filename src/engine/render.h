@@ -57,6 +57,9 @@ public:
 };
 // nullptr (with a clear message on stderr) when no display can be opened.
 std::unique_ptr<Window> makeWindow(Engine& e);
+// Start decoding, on worker threads, the pictures the loaded scene draws (the
+// window's painter takes them when it first draws them).
+void prefetchScenePictures(Engine& e);
 
 // Driver's shot: draw the current frame in software and write a PNG.
 bool writeShot(Engine& e, const std::string& file);

@@ -164,7 +164,7 @@ const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawn
     }
     const std::string* file = e.pictures().file(path);
     std::string err;
-    SDL_Surface* sf = file ? decoder_.take(*file, &err) : nullptr;
+    SDL_Surface* sf = file ? PictureDecoder::shared().take(*file, &err) : nullptr;
     int fileW = sf ? sf->w : 0, fileH = sf ? sf->h : 0;
     if (sf && streamPictures) {
         if (auto big = largest_.find(path); big != largest_.end())
@@ -201,6 +201,45 @@ const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawn
     return &textures_.emplace(path, tx).first->second;
 }
 
+namespace {
+
+// Every picture the loaded scene's objects draw now.
+void scenePictures(Engine& e, std::unordered_set<std::string>& out) {
+    for (GameObject* r : e.scene().roots())
+        r->walk([&](GameObject& o) {
+            for (auto& cp : o.components()) {
+                Component* c = cp.get();
+                if (auto* im = dynamic_cast<Image*>(c)) {
+                    out.insert(im->picture);
+                } else if (auto* s = dynamic_cast<Sprite*>(c)) {
+                    out.insert(s->picture);
+                } else if (auto* sk = dynamic_cast<Skeleton*>(c)) {
+                    if (const RigDef* def = e.rigs().find(sk->rig))
+                        for (const RigPart& p : def->parts) out.insert(p.picture);
+                }
+            }
+        });
+}
+
+template <class Loaded>
+std::vector<std::string> filesOf(Engine& e, const std::unordered_set<std::string>& paths, const Loaded* loaded) {
+    std::vector<std::string> files;
+    for (const std::string& p : paths) {
+        if (p.empty() || (loaded && loaded->count(p)) || !e.pictures().has(p)) continue;
+        if (const std::string* f = e.pictures().file(p)) files.push_back(*f);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+void prefetchScenePictures(Engine& e) {
+    std::unordered_set<std::string> paths;
+    scenePictures(e, paths);
+    PictureDecoder::shared().want(filesOf<std::unordered_set<std::string>>(e, paths, nullptr));
+}
+
 size_t Painter::texturePixels() const {
     size_t n = 0;
     for (auto& [k, t] : textures_) n += size_t(t.w) * size_t(t.h);
@@ -214,22 +253,7 @@ void Painter::sceneChanged(Engine& e) {
     if (!streamPictures) return;
     // What the new scene holds now, and what it drew the last time it was loaded.
     std::unordered_set<std::string> wanted = *using_;
-    auto addRig = [&](const std::string& rig) {
-        if (const RigDef* def = e.rigs().find(rig))
-            for (const RigPart& p : def->parts) wanted.insert(p.picture);
-    };
-    for (GameObject* r : e.scene().roots())
-        r->walk([&](GameObject& o) {
-            for (auto& cp : o.components()) {
-                Component* c = cp.get();
-                if (auto* im = dynamic_cast<Image*>(c))
-                    wanted.insert(im->picture);
-                else if (auto* s = dynamic_cast<Sprite*>(c))
-                    wanted.insert(s->picture);
-                else if (auto* sk = dynamic_cast<Skeleton*>(c))
-                    addRig(sk->rig);
-            }
-        });
+    scenePictures(e, wanted);
     // Pictures no loaded scene draws go, with their pre-scaled copies.
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (wanted.count(it->first)) {
@@ -248,14 +272,7 @@ void Painter::sceneChanged(Engine& e) {
         SDL_DestroyTexture(t);
         it = textures_.erase(it);
     }
-    decoder_.clear();
-    std::vector<std::string> files;
-    for (const std::string& p : wanted) {
-        if (p.empty() || textures_.count(p) || !e.pictures().has(p)) continue;
-        if (const std::string* f = e.pictures().file(p)) files.push_back(*f);
-    }
-    std::sort(files.begin(), files.end());
-    decoder_.prefetch(files);
+    PictureDecoder::shared().want(filesOf(e, wanted, &textures_));
 }
 
 void Painter::quad(SDL_Texture* t, const SDL_Rect* src, Vec2 c, Vec2 size, float rotDeg, bool mirrorX, Color tint,

@@ -109,7 +109,6 @@ private:
     uint64_t frame_ = 0;
     std::unordered_set<std::string> missing_;
     TextCache texts_;
-    PictureDecoder decoder_;
     const void* scene_ = nullptr;
     std::string sceneName_;
     std::unordered_map<std::string, std::unordered_set<std::string>> usedBy_;  // scene name: pictures drawn

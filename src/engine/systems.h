@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -115,11 +116,20 @@ struct RigDef {
 class Rigs {
 public:
     void add(RigDef def);
+    // Rigs still being read (on a worker thread): added at the first look-up;
+    // a non-empty text is a line for the log (the reader may not log itself).
+    using Later = std::pair<std::vector<RigDef>, std::string>;
+    void addLater(std::future<Later> defs);
+    // Runs `fn` once the rigs being read are in (at once when none are).
+    void whenLoaded(std::function<void()> fn);
     const RigDef* find(std::string_view name) const;
     std::vector<std::string> names() const;
 
 private:
-    std::unordered_map<std::string, RigDef> map_;
+    void settle() const;
+    mutable std::unordered_map<std::string, RigDef> map_;
+    mutable std::vector<std::future<Later>> later_;
+    mutable std::vector<std::function<void()>> then_;
 };
 
 struct PosedPart {  // one part of a rig at the current moment, for drawing

@@ -154,16 +154,45 @@ void Tweens::clear() { list_.clear(); }
 // Rigs
 
 void Rigs::add(RigDef def) {
+    settle();  // what is being read came first; this one replaces it
     std::string n = def.name;
     map_[n] = std::move(def);
 }
 
+void Rigs::addLater(std::future<Later> defs) { later_.push_back(std::move(defs)); }
+
+void Rigs::whenLoaded(std::function<void()> fn) {
+    if (later_.empty())
+        fn();
+    else
+        then_.push_back(std::move(fn));
+}
+
+void Rigs::settle() const {
+    if (later_.empty()) return;
+    auto later = std::move(later_);
+    later_.clear();
+    for (auto& f : later) {
+        Later got = f.get();
+        if (!got.second.empty()) log(got.second);
+        for (RigDef& d : got.first) {
+            std::string n = d.name;
+            map_[n] = std::move(d);
+        }
+    }
+    auto then = std::move(then_);
+    then_.clear();
+    for (auto& fn : then) fn();
+}
+
 const RigDef* Rigs::find(std::string_view name) const {
+    settle();
     auto it = map_.find(std::string(name));
     return it == map_.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> Rigs::names() const {
+    settle();
     std::vector<std::string> out;
     for (auto& [k, v] : map_) out.push_back(k);
     std::sort(out.begin(), out.end());

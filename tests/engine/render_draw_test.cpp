@@ -2,6 +2,10 @@
 // sprites, rigs, UI images and texts, and that input hits what is drawn.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <future>
+
+#include "engine/picture_files.h"
 #include "engine/render_painter.h"
 #include "render_scene.h"
 #include "render_util.h"
@@ -387,4 +391,108 @@ TEST(RenderDraw, ShowcaseSceneDrawsAtTheReferenceSizes) {
         ASSERT_TRUE(e->canvasRect(*go, c, s));
         EXPECT_EQ(e->buttonAt(c), go->get<Button>());
     }
+}
+
+TEST(RenderDraw, PicturesRoundTripShrinkAndDecodeAhead) {
+    // 64 x 32: the left half opaque red, the right half clear.
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x)
+            static_cast<uint32_t*>(src->pixels)[y * (src->pitch / 4) + x] = x < 32 ? 0xFFFF0000u : 0x000000FFu;
+    const std::string file = tempDir("pictures") + "/half.png";
+    ASSERT_TRUE(writePng(src, file));
+    Picture independent(file);  // read back by another PNG reader
+    ASSERT_TRUE(independent.ok());
+    EXPECT_TRUE(near(independent.at(5, 5), kRed));
+    EXPECT_EQ(independent.at(50, 5).a, 0);
+
+    SDL_Surface* back = decodePng(file);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::memcmp(back->pixels, src->pixels, size_t(src->pitch) * 32), 0);
+    // A quarter of the size: every pixel keeps its side, and clear pixels lend
+    // the edge no colour.
+    SDL_Surface* small = scaledCopy(back, 16, 8);
+    ASSERT_NE(small, nullptr);
+    ASSERT_EQ(small->w, 16);
+    auto px = [&](int x, int y) { return static_cast<uint32_t*>(small->pixels)[y * (small->pitch / 4) + x]; };
+    EXPECT_EQ(px(7, 4), 0xFFFF0000u);
+    EXPECT_EQ(px(8, 4) >> 24, 0u);
+    SDL_FreeSurface(small);
+    SDL_FreeSurface(back);
+    SDL_FreeSurface(src);
+
+    std::string err;
+    EXPECT_EQ(decodePng(file + ".missing", &err), nullptr);
+    EXPECT_FALSE(err.empty());
+    // Wanted ahead, taken once; what is no longer wanted is dropped.
+    auto& dec = PictureDecoder::shared();
+    dec.want({file});
+    SDL_Surface* a = dec.take(file);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->w, 64);
+    SDL_FreeSurface(a);
+    dec.want({file});
+    dec.want({});
+    SDL_Surface* b = dec.take(file);  // decoded here
+    ASSERT_NE(b, nullptr);
+    SDL_FreeSurface(b);
+}
+
+TEST(RenderDraw, AStreamingPainterHoldsPicturesAtTheirDrawnSizeWhileTheSceneDrawsThem) {
+    auto e = headlessEngine(540, 960, "stream");
+    const std::string dir = tempDir("stream_pics");
+    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 1000, 1000, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(big, nullptr, 0xFF0000FFu);
+    ASSERT_TRUE(writePng(big, dir + "/big.png"));
+    SDL_FreeSurface(big);
+    e->pictures().add("big", dir + "/big.png");
+    float side = 500;  // reference pixels: 250 on a 540 x 960 screen
+    buildScene(*e, "A", [&](Scene& s) { rect(canvasIn(s), "pic", {0, 0}, {side, side}, {}, "big"); });
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+    {
+        Painter painter(r);
+        painter.streamPictures = true;
+        painter.draw(*e);
+        EXPECT_EQ(painter.texturesLoaded(), 1u);
+        EXPECT_LE(painter.texturePixels(), 251u * 251u) << "not the file's million pixels";
+        // Drawn larger later: loaded again, large enough.
+        e->scene().findObject("pic")->get<Image>()->size = {1600, 1600};
+        painter.draw(*e);
+        EXPECT_GE(painter.texturePixels(), 800u * 800u);
+        // A scene that draws it no more lets it go.
+        buildScene(*e, "B", [&](Scene& s) { rect(canvasIn(s), "plain", {0, 0}, {100, 100}, kBlue); });
+        painter.draw(*e);
+        EXPECT_EQ(painter.texturesLoaded(), 0u);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surf);
+}
+
+TEST(RenderDraw, RigsReadInTheBackgroundComeInBeforeTheirFirstUse) {
+    Rigs rigs;
+    std::promise<Rigs::Later> read;
+    rigs.addLater(read.get_future());
+    bool derived = false;
+    rigs.whenLoaded([&] { derived = rigs.find("walker") != nullptr; });
+    RigDef w;
+    w.name = "walker";
+    w.unit = 2;
+    Rigs::Later got;
+    got.first.push_back(w);
+    read.set_value(got);
+    EXPECT_FALSE(derived) << "nothing runs until a look-up";
+    ASSERT_NE(rigs.find("walker"), nullptr);
+    EXPECT_TRUE(derived);
+    // One added by hand after the read replaces the read one of its name.
+    std::promise<Rigs::Later> again;
+    rigs.addLater(again.get_future());
+    w.unit = 7;
+    Rigs::Later older;
+    RigDef o = w;
+    o.unit = 1;
+    older.first.push_back(o);
+    again.set_value(older);
+    rigs.add(w);
+    EXPECT_EQ(rigs.find("walker")->unit, 7);
 }
