@@ -27,12 +27,12 @@ def spark(size_u, color, core=(255, 255, 255)):
     d = ImageDraw.Draw(im)
     for k in range(8):  # an ink edge under the rays keeps them readable on pale stone
         a = k * math.pi / 4 + 0.2
-        L = S * (0.48 if k % 2 == 0 else 0.3)
+        L = S * (0.43 if k % 2 == 0 else 0.3)  # the tips stay inside the picture
         tip = (S / 2 + math.cos(a) * (L + S * 0.015), S / 2 + math.sin(a) * (L + S * 0.015))
         stroke(d, [(S / 2, S / 2), tip], S * 0.1, S * 0.02, INK + (200,))
     for k in range(8):
         a = k * math.pi / 4 + 0.2
-        L = S * (0.48 if k % 2 == 0 else 0.3)
+        L = S * (0.43 if k % 2 == 0 else 0.3)
         tip = (S / 2 + math.cos(a) * L, S / 2 + math.sin(a) * L)
         stroke(d, [(S / 2, S / 2), tip], S * 0.07, S * 0.01, color + (255,))
         stroke(d, [(S / 2, S / 2), (S / 2 + math.cos(a) * L * 0.6, S / 2 + math.sin(a) * L * 0.6)], S * 0.03,
@@ -83,7 +83,7 @@ def droplets(size_u, seed):
     d = ImageDraw.Draw(im)
     for k in range(22):
         a = r.rand() * 2 * math.pi
-        L = S * (0.3 + r.rand() * 0.18)
+        L = S * (0.28 + r.rand() * 0.16)  # every drop lands inside the picture
         x, y = S / 2 + math.cos(a) * L, S / 2 + math.sin(a) * L
         rr = S * (0.01 + r.rand() * 0.025)
         d.ellipse([x - rr, y - rr, x + rr, y + rr], fill=INK + (230,))

@@ -359,6 +359,22 @@ def pine(img, x, y_bottom, height, seed, color=INK, lean=0.3):
     return img
 
 
+def soft_border(img, width, top=True, bottom=True, sides=True):
+    """Fade the alpha to nothing over `width` pixels at the picture's edges."""
+    w, h = img.size
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    f = np.ones((h, w), np.float32)
+    if sides:
+        f *= np.clip(np.minimum(xx, w - 1 - xx) / width, 0, 1)
+    if top:
+        f *= np.clip(yy / width, 0, 1)
+    if bottom:
+        f *= np.clip((h - 1 - yy) / width, 0, 1)
+    a = np.asarray(img).astype(np.float32)
+    a[:, :, 3] *= f ** 1.5
+    return Image.fromarray(a.astype(np.uint8), "RGBA")
+
+
 def blur(img, r):
     return img.filter(ImageFilter.GaussianBlur(r))
 

@@ -545,7 +545,8 @@ def place_bamboo(s):
                    (tone, tone + 8, tone, 230 - int(tone)), lean=(r.rand() - 0.5) * 0.08)
     d = ImageDraw.Draw(im)
     _ground(d, S, S * 0.96, 83)
-    return down(im, s, s)
+    # the grove thins into mist at its sides and top instead of ending in a cut
+    return down(ink.soft_border(im, S * 0.07, bottom=False), s, s)
 
 
 def place_cave(s):
@@ -564,7 +565,7 @@ def place_cave(s):
              (S * 0.67, S * 0.72), (S * 0.68, S * 0.97)]
     md.polygon(mouth, fill=(10, 8, 8, 255))
     im.alpha_composite(ink.rough_alpha(ink.blur(m, 3), 94, 0.1, 6))
-    ink.pine(im, S * 0.74, S * 0.3, S * 0.32, 94, INK + (235,), lean=0.35)
+    ink.pine(im, S * 0.72, S * 0.32, S * 0.26, 94, INK + (235,), lean=0.3)
     for k in range(5):  # hanging vines over the mouth
         x = S * (0.38 + k * 0.06)
         stroke(d, ink.bezier((x, S * 0.53), (x + 10, S * 0.6), (x - 4, S * 0.64 + k * 8), 10), 5, 1.5,
@@ -636,12 +637,12 @@ def place_crossroads(s):
         d.polygon([(x0, y - 20), (x1, y - 20 + ang), (x1 + dx * 22, y + ang / 2), (x1, y + 20 + ang), (x0, y + 20)],
                   fill=(222, 206, 170, 255), outline=col)
     # a road-side tea stall: an awning on poles, a bench and a banner
-    for x in (0.02, 0.24):
+    for x in (0.05, 0.26):
         d.rectangle([S * x - 6, S * 0.58, S * x + 6, gy], fill=(110, 80, 56, 255), outline=col, width=3)
-    d.polygon([(-10, S * 0.6), (S * 0.3, S * 0.6), (S * 0.26, S * 0.52), (S * 0.02, S * 0.52)], fill=(196, 176, 130, 255),
-              outline=col)
-    d.line([(-10, S * 0.6), (S * 0.3, S * 0.6)], fill=col, width=6)
-    d.rectangle([S * 0.04, gy - 60, S * 0.22, gy - 48], fill=(120, 86, 58, 255), outline=col, width=3)
+    d.polygon([(S * 0.02, S * 0.6), (S * 0.31, S * 0.6), (S * 0.27, S * 0.52), (S * 0.06, S * 0.52)],
+              fill=(196, 176, 130, 255), outline=col)
+    d.line([(S * 0.02, S * 0.6), (S * 0.31, S * 0.6)], fill=col, width=6)
+    d.rectangle([S * 0.07, gy - 60, S * 0.24, gy - 48], fill=(120, 86, 58, 255), outline=col, width=3)
     d.line([(S * 0.25, S * 0.52), (S * 0.25, S * 0.36)], fill=col, width=5)
     d.polygon([(S * 0.25, S * 0.37), (S * 0.18, S * 0.38), (S * 0.18, S * 0.5), (S * 0.25, S * 0.49)],
               fill=(236, 226, 200, 255), outline=col)

@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""Screenshots of every screen in the real window, driven by xdotool and
+captured with ImageMagick's import. Run from the repository root with an X
+display that has no window manager (so the window opens at the asked size):
+
+    Xvfb :13 -screen 0 1200x2000x24 &
+    DISPLAY=:13 python3 docs/screenshots/window_shots.py 540x960 1080x1920
+
+Each journey starts the game with its own preferences file (the move count,
+attributes, agreement and tutorial flags), presses buttons at their canvas
+positions and waits in real time. Pictures go to docs/screenshots as
+NAME_WxH.jpg (quality 90, full colour resolution), small enough to commit.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+OUT = os.path.join(ROOT, "docs", "screenshots")
+SERIES = os.path.join(tempfile.gettempdir(), "jh_series")  # battle shots to pick from
+GAME = os.path.join(ROOT, "build", "jianghu")
+
+# Canvas positions (1080 x 1920 reference, origin at the centre, +y up).
+START, TITLE_SET = (0, -430), (0, -630)
+SET_CLOSE = (320, 330)
+AGREE = (-210, -470)
+TEACH = (0, -530)
+GO, THINK, SCREEN = (0, -830), (-360, -830), (0, -830)
+LEFT, RIGHT = (-250, -830), (250, -830)
+ROLE_OPEN, ROLE_CLOSE = (260, 880), (370, 440)
+MAKE, VIDEO, GET_CLOSE, THINK_CLOSE = (0, 20), (0, -180), (0, -170), (380, 480)
+BATTLE_TEACH_CLOSE = (0, -300)
+RELIVE_VIDEO = (0, -110)
+
+
+class Game:
+    def __init__(self, size, prefs, seed):
+        self.w, self.h = size
+        self.dir = tempfile.mkdtemp(prefix="jh_shots_")
+        with open(os.path.join(self.dir, "prefs.txt"), "w") as f:
+            f.write("# jianghu prefs 1\n")
+            for k, v in prefs.items():
+                f.write("%s=%d\n" % (k, v))
+        before = set(self._windows())
+        self.proc = subprocess.Popen([GAME, "--save-dir", self.dir, "--size", "%dx%d" % size, "--seed", str(seed),
+                                      "--date", "2026-12-24"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wid = None
+        for _ in range(100):
+            new = [w for w in self._windows() if w not in before]
+            if new:
+                self.wid = new[-1]
+                break
+            time.sleep(0.1)
+        if not self.wid:
+            raise SystemExit("no game window")
+        time.sleep(1.5)
+        # the pointer enters the window once before the first press
+        subprocess.run(["xdotool", "mousemove", "--window", self.wid, "5", "5"], check=True)
+        time.sleep(0.5)
+
+    @staticmethod
+    def _windows():
+        r = subprocess.run(["xdotool", "search", "--class", "jianghu"], capture_output=True, text=True)
+        return r.stdout.split()
+
+    def tap(self, p, wait=0.8):
+        s = self.w / 1080
+        x, y = int(self.w / 2 + p[0] * s), int(self.h / 2 - p[1] * s)
+        subprocess.run(["xdotool", "mousemove", "--window", self.wid, str(x), str(y), "click", "1"], check=True)
+        time.sleep(wait)
+
+    def shot(self, name):
+        raw = os.path.join(self.dir, "raw.png")
+        subprocess.run(["import", "-window", self.wid, raw], check=True)
+        base = SERIES if name.startswith("series/") else OUT
+        out = os.path.join(base, "%s_%dx%d.jpg" % (name.replace("series/", ""), self.w, self.h))
+        subprocess.run(["convert", raw, "-sampling-factor", "1x1", "-quality", "90", "-strip", out], check=True)
+        print("  " + os.path.relpath(out, ROOT))
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+SEEN = dict(has_agree=1, teach_index0=1, chaping0=1)
+
+
+def first_launch(size):
+    g = Game(size, {}, 7)
+    g.shot("title_agree")
+    g.tap(AGREE, 1.5)
+    g.shot("title")
+    g.tap(TITLE_SET, 0.8)
+    g.shot("settings")
+    g.tap(SET_CLOSE)
+    g.tap(START, 1.5)
+    g.shot("map_tutorial")
+    g.tap(TEACH, 0.8)
+    g.shot("map_idle")
+    g.tap(GO, 1.6)
+    g.shot("map_walk")
+    time.sleep(2.4)
+    g.shot("map_bamboo")       # seed 7: the first move is the bamboo grove
+    g.tap(LEFT, 4.6)
+    g.shot("map_encounter")    # the character of the second leg
+    g.tap(LEFT, 0.8)
+    g.shot("map_reward")
+    g.tap(ROLE_OPEN, 0.8)
+    g.shot("map_role")
+    g.tap(ROLE_CLOSE)
+    g.tap(SCREEN)
+    g.tap(THINK, 0.8)
+    g.shot("map_meditation")
+    g.tap(MAKE, 1.0)
+    g.shot("map_meditation_result")
+    g.tap(GET_CLOSE)
+    g.tap(VIDEO, 3.2)
+    g.shot("host_rest_scene")  # the desktop host's rewarded "video"
+    g.close()
+
+
+def cave(size):
+    g = Game(size, SEEN, 13)  # seed 13: the first move is the cave
+    g.tap(START, 1.5)
+    g.tap(GO, 4.4)
+    g.shot("map_cave")
+    g.close()
+
+
+def room(size, cells, name):
+    g = Game(size, dict(SEEN, cell_count=cells), 7)
+    g.tap(START, 1.5)
+    g.tap(GO, 4.6)
+    g.shot(name)
+    g.close()
+
+
+def battle(size, name, prefs, seconds):
+    """Shots every 2 s into a folder of their own: how fast a battle goes
+    depends on the frame times, so the ones to keep are picked by eye."""
+    g = Game(size, dict(SEEN, cell_count=14, **prefs), 7)
+    g.tap(START, 1.5)
+    g.tap(GO, 4.0)
+    if name == "victory":
+        g.shot("map_gate")
+    g.tap(LEFT, 2.0)
+    if name == "victory":
+        g.shot("battle_teach")
+    g.tap(BATTLE_TEACH_CLOSE, 0.5)
+    t = 0.0
+    while t < seconds:
+        time.sleep(2.0)
+        t += 2.0
+        g.shot("series/%s_%02d" % (name, int(t)))
+    if name == "defeat":
+        g.tap(RELIVE_VIDEO, 2.5)
+        g.shot("battle_rest_scene")
+    g.close()
+
+
+def main():
+    sizes = [tuple(int(v) for v in a.split("x")) for a in sys.argv[1:]] or [(540, 960)]
+    for size in sizes:
+        print("%dx%d" % size)
+        first_launch(size)
+        cave(size)
+        room(size, 10, "map_clinic")
+        room(size, 99, "map_shop")
+        os.makedirs(SERIES, exist_ok=True)
+        # a strong hero wins: the battle, the boss, then the victory panel
+        battle(size, "victory", dict(total_role_value0=30, total_role_value1=2, total_role_value4=2), 30)
+        # a frail one falls: the revive panel, then the rest scene over it
+        battle(size, "defeat", dict(total_role_value0=1), 10)
+
+
+if __name__ == "__main__":
+    main()
