@@ -264,6 +264,9 @@ def pine(img, x, y_bottom, height, seed, color=INK, lean=0.3):
     a = color[3] if len(color) > 3 else 255
     W, H = img.size
     margin = max(6.0, height * 0.03)
+    if y_bottom - height * 0.97 < margin:  # the crown stays inside the picture's top too
+        height = max(10.0, (y_bottom - margin) / 0.97)
+        margin = max(6.0, height * 0.03)
     layer = new(W, H)
     d = ImageDraw.Draw(layer)
     trunk = []

@@ -984,9 +984,9 @@ def sign(w, h, name, i):
 # ---------------------------------------------------------------------------
 # Battle
 def battle(root):
-    save(arena(1200, 2000), root, "battle/arena")
+    save(brushed(arena(1200, 2000)), root, "battle/arena")
     for i, (key, name) in enumerate([("kunlun", "崑崙"), ("kongtong", "崆峒"), ("wudang", "武當"), ("shaolin", "少林")]):
-        save(gate(1200, 500, name, i), root, "battle/gate_" + key)
+        save(brushed(gate(1200, 500, name, i)), root, "battle/gate_" + key)
     for i in range(7):
         save(item(128, i), root, "item%d" % i)
     save(qi_dart(48, 96, (120, 255, 220), (255, 255, 255)), root, "battle/player_bullet")
