@@ -224,9 +224,12 @@ void registerBattleScene(eng::Engine& e) {
         bossFill->get<eng::Image>()->hasFill = true;
 
         // Panels: teach, talk, tip, victory, revive.
-        GameObject* teach = ui_kit::panel(canvas, "ui_teach", {900, 900});
-        ui_kit::text(teach, "txt", "拖曳畫面移動，站定時自動出招。", {0, 100}, 52, {760, 400});
-        ui_kit::button(teach, "btn_teach_close", "知道了", {0, -300}, {360, 120},
+        // The first battle's lesson: a drag walks, standing still fires.
+        GameObject* teach = ui_kit::panel(canvas, "ui_teach", {940, 1040});
+        ui_kit::image(teach, "img_teach", "ui/teach_battle", {0, 200}, {800, 498});
+        ui_kit::text(teach, "txt", "拖曳移動，停下便自動出鏢", {0, -120}, 56, {820, 90});
+        ui_kit::text(teach, "txt_keys", "電腦上也可用 WASD、方向鍵或手把搖桿", {0, -210}, 40, {820, 70});
+        ui_kit::button(teach, "btn_teach_close", "知道了", {0, -370}, {360, 120},
                        on(g, [](Game& gg) { gg.btnTeach_close(); }));
 
         GameObject* talk = ui_kit::panel(canvas, "ui_talk", {900, 600});

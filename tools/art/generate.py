@@ -48,6 +48,7 @@ def main():
         write_rigs(assets, rigs)
     if a.only in (None, "pictures", "rigs"):
         pictures.teach(pics)  # poses the walker, so it comes after the rigs
+        pictures.teach_battle(pics)
     if a.only in (None, "sounds"):
         sounds.effects(os.path.join(assets, "sounds"))
         sounds.loops(os.path.join(assets, "sounds"))

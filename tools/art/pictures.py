@@ -319,6 +319,44 @@ def teach(root, w=900, h=700):
     save(down(im, w, h), root, "ui/teach")
 
 
+def teach_battle(root, w=900, h=560):
+    """The battle's lesson: on the left a drag of the stick walks the hero; on
+    the right the hero stands and its darts fly by themselves. Poses the rigs."""
+    import json
+    import os
+    import preview
+    ss = 2
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    d = ImageDraw.Draw(im)
+    for x0 in (0.03, 0.53):  # two stone floors
+        d.rounded_rectangle([W * x0, H * 0.08, W * (x0 + 0.44), H * 0.92], radius=40, fill=(214, 210, 200, 255),
+                            outline=INK + (200,), width=6)
+    doc = json.load(open(os.path.join(root, "..", "rigs", "rigs.json"), encoding="utf-8"))
+    rig = {r["name"]: r for r in doc["rigs"]}
+    preview.ASSETS = os.path.join(root, "..")
+    pics = lambda p: Image.open(os.path.join(root, p + ".png")).convert("RGBA")
+    # left: the floating stick pushed right, the hero walking that way
+    base = pics("battle/joy_base").resize((int(H * 0.34),) * 2, Image.LANCZOS)
+    knob = pics("battle/joy_knob").resize((int(H * 0.15),) * 2, Image.LANCZOS)
+    bx, by = W * 0.13, H * 0.66
+    im.alpha_composite(base, (int(bx - base.width / 2), int(by - base.height / 2)))
+    im.alpha_composite(knob, (int(bx + H * 0.09 - knob.width / 2), int(by - knob.height / 2)))
+    scale = H * 0.5 / 240
+    preview.draw(rig["hero"], "xz", 0.16, scale, im, (W * 0.34, H * 0.8 - 120 * scale), flip=True)
+    for k in range(3):  # the way it goes
+        x = W * (0.22 + k * 0.035)
+        d.polygon([(x, H * 0.22), (x + 26, H * 0.27), (x, H * 0.32), (x + 8, H * 0.27)], fill=JADE + (235,))
+    # right: the hero standing, darts on their way to a disciple
+    preview.draw(rig["hero"], "gj", 0.2, scale, im, (W * 0.62, H * 0.8 - 120 * scale), flip=True)
+    preview.draw(rig["enemy_wudang"], "dj", 0.0, H * 0.5 / 240 * 0.98, im, (W * 0.9, H * 0.8 - 120 * scale))
+    dart = pics("battle/player_bullet").rotate(-90, expand=True)
+    dart = dart.resize((int(H * 0.12), int(H * 0.06)), Image.LANCZOS)
+    for k, dy in enumerate((-0.05, 0.0, 0.05)):
+        im.alpha_composite(dart, (int(W * (0.7 + k * 0.035)), int(H * (0.45 + dy))))
+    save(down(im, w, h), root, "ui/teach_battle")
+
+
 # ---------------------------------------------------------------------------
 # Title
 def title(root):
