@@ -10,7 +10,7 @@ export NODE_PATH=/usr/share/nodejs   # emcc's optimiser needs Debian's acorn
 
 emver=$(dpkg-query -W -f='${Version}' emscripten)
 # Bump when the recipe below changes, so an old cache is not reused.
-recipe=3
+recipe=5
 key="em${emver%%~*}-sdl2.26.5-ttf2.20.1-ft2.12.1-img2.6.3-mix2.6.2-b2d2.4.1-r${recipe}"
 cache=${JH_WEB_CACHE:-$HOME/.cache/jianghu-web}
 prefix=$cache/$key
@@ -88,14 +88,15 @@ emcm "$(unpack image 'libsdl2-image_*.orig.tar.*')" image \
   -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
 emcm "$(unpack mixer 'libsdl2-mixer_*.orig.tar.*')" mixer \
   -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_WAVE=ON \
-  -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
-  -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVPACK=OFF
+  -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB \
+  -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVPACK=OFF
 emcm "$(unpack box2d 'box2d_*.orig.tar.*')" box2d \
   -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_DOCS=OFF
 # nlohmann-json is header-only: Debian's installed header, copied so the web
 # build never reaches into the host's /usr/include.
-mkdir -p "$prefix/include"
+mkdir -p "$prefix/include" "$prefix/share/cmake"
 cp -r /usr/include/nlohmann "$prefix/include/"
+cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
 touch "$prefix/.done"
 say "libraries ready in $prefix"
 echo "$prefix"

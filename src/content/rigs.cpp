@@ -85,7 +85,8 @@ std::string rigsFile(const eng::Engine& e) {
 void registerRigs(eng::Engine& e) {
     // Read on a worker thread: the title draws no rig, and the start of the
     // game does not wait for the parse.
-    e.rigs().addLater(std::async(std::launch::async, [file = rigsFile(e)] {
+    // Without threads (a browser) it is parsed when first needed.
+    e.rigs().addLater(std::async(eng::kThreads ? std::launch::async : std::launch::deferred, [file = rigsFile(e)] {
         eng::Rigs::Later out;
         std::ifstream in(file, std::ios::binary);
         if (!in) {

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "engine.h"
+#include "platform_seam.h"
 #include "render.h"
 
 namespace eng {
@@ -35,6 +36,13 @@ struct MixerLibrary {
     void* so = nullptr;
 
     bool open(std::string& error) {
+#ifdef __EMSCRIPTEN__
+        // Linked in: a browser loads no libraries at run time.
+#define JH_MIX_LINKED(name) name = &::name;
+        JH_MIX_FUNCTIONS(JH_MIX_LINKED)
+#undef JH_MIX_LINKED
+        return true;
+#endif
         if (so) return true;
         for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so", "libSDL2_mixer-2.0.0.dylib", "SDL2_mixer.dll"})
             if ((so = SDL_LoadObject(name))) break;
@@ -132,7 +140,7 @@ public:
         if (state_ == NotStarted) {
             // First call comes from the first frame: open in the background.
             state_ = Opening;
-            opener_ = std::thread([this] {
+            auto open = [this] {
                 std::string libError;
                 if (!g_mix.open(libError)) {
                     error_ = libError;
@@ -147,11 +155,16 @@ public:
                 }
                 if (!ok) error_ = SDL_GetError();
                 opened_ = ok ? 1 : -1;
-            });
-            return;
+            };
+            if (!kThreads) {
+                open();  // the browser's audio opens at once (it starts playing at the first touch)
+            } else {
+                opener_ = std::thread(open);
+                return;
+            }
         }
         if (state_ == Opening && opened_ != 0) {
-            opener_.join();
+            if (opener_.joinable()) opener_.join();
             if (opened_ > 0) {
                 state_ = Ready;
                 Mix_AllocateChannels(kChannels);

@@ -31,8 +31,8 @@ std::string jsonText(const nlohmann::json& j) {
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// First active object named `name` that has an enabled button, in hierarchy
-// order of the scene.
+}  // namespace
+
 GameObject* findTapTarget(Scene& s, const std::string& name) {
     GameObject* found = nullptr;
     for (GameObject* root : s.roots()) {
@@ -45,8 +45,6 @@ GameObject* findTapTarget(Scene& s, const std::string& name) {
     }
     return found;
 }
-
-}  // namespace
 
 int runDriver(Engine& e, std::istream& in, std::ostream& out) {
     std::string line;

@@ -14,6 +14,8 @@
 namespace eng {
 
 class Engine;
+class GameObject;
+class Scene;
 
 struct Command {
     std::string name;
@@ -34,6 +36,10 @@ const nlohmann::json* lookupPath(const nlohmann::json& root, const std::string& 
 // Compare a dumped value with a script value (numbers numerically, else text).
 bool compareValues(const nlohmann::json& actual, const std::string& op, const std::string& expected,
                    bool& ok, std::string& error);
+
+// First active object named `name` with an enabled button, in hierarchy order
+// (what `tap NAME` presses).
+GameObject* findTapTarget(Scene& s, const std::string& name);
 
 // Run commands from `in` (a file, or stdin read line by line with output
 // flushed after each command). Returns the exit code.

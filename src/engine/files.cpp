@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/platform_seam.h"
 #include "engine/systems.h"
 
 namespace eng {
@@ -94,6 +95,11 @@ void FileReader::read(const std::string& url, std::function<void(bool ok, std::s
     std::string path = localPath(url);
     if (path.empty()) {
         log("files: cannot read '" + url + "' (only file:// URLs of absolute paths)");
+        job->finished = true;
+    } else if (!kThreads) {
+        // No threads (the browser): read now, delivered at the next frame as usual.
+        job->ok = readWhole(path, job->data);
+        if (!job->ok) job->data.clear();
         job->finished = true;
     } else {
         job->thread = std::thread([this, job, path] {

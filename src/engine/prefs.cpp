@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform_seam.h"
 #include "engine/systems.h"
 
 namespace eng {
@@ -223,6 +224,7 @@ void Prefs::open(const std::string& file) {
     std::string target = aside;
     for (int n = 1; fs::exists(target, ec); ++n) target = aside + "-" + std::to_string(n);
     fs::rename(file, target, ec);
+    persistSaves();
     if (ec)
         log("prefs: " + file + " " + why + " and could not be moved aside (" + ec.message() + "); started from " +
             from);
@@ -331,6 +333,7 @@ bool Prefs::writeFile(bool sync) {
         errno = rerr;
         return fail("rename");
     }
+    persistSaves();
     if (sync) {
         // Make the rename itself durable.
         std::string dir = fs::path(target).parent_path().string();

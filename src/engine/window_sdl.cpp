@@ -10,6 +10,7 @@
 #include "frame_pacer.h"
 #include "host_desktop.h"
 #include "picture_files.h"
+#include "platform_seam.h"
 #include "render.h"
 #include "render_input.h"
 #include "render_painter.h"
@@ -90,6 +91,7 @@ public:
     int run(Engine& e) override;
 
 private:
+    bool frameOnce(Engine& e);  // one turn of the loop; false once the game quits
     void syncScreenSize(Engine& e);
     Vec2 toPixels(int x, int y) const;
     void handle(Engine& e, const SDL_Event& ev);
@@ -116,6 +118,10 @@ private:
     Ref<Button> focus_;
     bool focusShown_ = false;
     Uint64 graceUntil_ = 0;
+    Uint64 freq_ = 1, last_ = 0;
+    bool first_ = true;
+    FramePacer pacer_;
+    FrameLog frameLog_;
 };
 
 Vec2 SdlWindow::toPixels(int x, int y) const {
@@ -360,43 +366,46 @@ void SdlWindow::drawOverlay(Engine& e, OverlayCanvas& c) {
 int SdlWindow::run(Engine& e) {
     syncScreenSize(e);
     graceUntil_ = SDL_GetTicks64() + 500;
-    Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    bool first = true;
-    FramePacer pacer;
-    FrameLog frameLog;
-    while (!e.quitRequested()) {
-        SDL_Event ev;
-        bool idle = suspended_ || waitClick_;
-        if (idle && SDL_WaitEventTimeout(&ev, 100)) handle(e, ev);
-        while (SDL_PollEvent(&ev)) handle(e, ev);
-        const auto workStart = FramePacer::Clock::now();
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = double(now - last) / freq;
-        last = now;
-        if (!suspended_ && !waitClick_) {
-            e.frame(std::min(dt, 0.1));  // a long stall is not game time
-        }
-        bool minimised = SDL_GetWindowFlags(win_) & SDL_WINDOW_MINIMIZED;
-        if (!minimised) {
-            painter_->drawStick = pointerHeld_;
-            painter_->draw(e, [&](OverlayCanvas& c) { drawOverlay(e, c); });
-            SDL_RenderPresent(ren_);
-        }
-        if (first) {
-            first = false;
-            log("[window] first frame on screen " + std::to_string(SDL_GetTicks64()) + " ms after the window opened");
-            if (std::getenv("JH_PRESENT_STAMP"))  // bench/startup.sh times the spawn to it
-                log("first-present-ns " +
-                    std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                       std::chrono::steady_clock::now().time_since_epoch()).count()));
-            openControllers();  // after the first frame is on screen
-        }
-        frameLog.presented(e.scene().name(), workStart);
-        if (idle) pacer.reset();  // the wait for an event was the pause
-        pacer.wait(e.time().targetFrameRate > 0 ? e.time().targetFrameRate : 60);
+    freq_ = SDL_GetPerformanceFrequency();
+    last_ = SDL_GetPerformanceCounter();
+    return runMainLoop([this, &e] { return frameOnce(e); });
+}
+
+bool SdlWindow::frameOnce(Engine& e) {
+    if (e.quitRequested()) return false;
+    SDL_Event ev;
+    bool idle = suspended_ || waitClick_;
+    // The browser must get its frame back at once; the desktop may doze.
+    if (idle && !kHostPacesFrames && SDL_WaitEventTimeout(&ev, 100)) handle(e, ev);
+    while (SDL_PollEvent(&ev)) handle(e, ev);
+    const auto workStart = FramePacer::Clock::now();
+    Uint64 now = SDL_GetPerformanceCounter();
+    double dt = double(now - last_) / freq_;
+    last_ = now;
+    if (!suspended_ && !waitClick_) {
+        e.frame(std::min(dt, 0.1));  // a long stall is not game time
     }
-    return 0;
+    bool minimised = SDL_GetWindowFlags(win_) & SDL_WINDOW_MINIMIZED;
+    if (!minimised) {
+        painter_->drawStick = pointerHeld_;
+        painter_->draw(e, [&](OverlayCanvas& c) { drawOverlay(e, c); });
+        SDL_RenderPresent(ren_);
+    }
+    if (first_) {
+        first_ = false;
+        log("[window] first frame on screen " + std::to_string(SDL_GetTicks64()) + " ms after the window opened");
+        if (std::getenv("JH_PRESENT_STAMP"))  // bench/startup.sh times the spawn to it
+            log("first-present-ns " +
+                std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch()).count()));
+        openControllers();  // after the first frame is on screen
+    }
+    frameLog_.presented(e.scene().name(), workStart);
+    if (!kHostPacesFrames) {
+        if (idle) pacer_.reset();  // the wait for an event was the pause
+        pacer_.wait(e.time().targetFrameRate > 0 ? e.time().targetFrameRate : 60);
+    }
+    return !e.quitRequested();
 }
 
 }  // namespace

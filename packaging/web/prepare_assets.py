@@ -1,0 +1,100 @@
+#!/usr/bin/python3
+"""The web's copy of the assets: tables and rigs as they are, pictures reduced
+to a palette where that keeps them faithful, music compressed, and the font
+cut down to the characters the game can show.
+
+Usage: prepare_assets.py SOURCE-TREE OUT-DIR
+"""
+import os
+import shutil
+import subprocess
+import sys
+
+from fontTools import subset, ttLib
+
+src, out = sys.argv[1], sys.argv[2]
+assets = os.path.join(src, 'assets')
+FONT = '/usr/share/fonts/truetype/arphic/ukai.ttc'
+FACE = 'AR PL UKai TW'
+
+
+def copy_tree(name):
+    shutil.copytree(os.path.join(assets, name), os.path.join(out, name), dirs_exist_ok=True)
+
+
+def shown_characters():
+    """Every character of the sources and tables (the texts the game draws
+    come from there), and printable ASCII."""
+    chars = {chr(c) for c in range(0x20, 0x7f)}
+    tops = [os.path.join(src, 'src')] + [os.path.join(assets, n) for n in os.listdir(assets)
+                                         if n not in ('pictures', 'sounds', 'fonts')]
+    for top in tops:
+        for d, _, files in os.walk(top):
+            for f in files:
+                with open(os.path.join(d, f), encoding='utf-8', errors='ignore') as fh:
+                    chars.update(fh.read())
+    return ''.join(sorted(c for c in chars if ord(c) >= 0x20))
+
+
+def subset_font(dst):
+    coll = ttLib.TTCollection(FONT)
+    index = next(i for i, f in enumerate(coll.fonts) if f['name'].getDebugName(1) == FACE)
+    opts = subset.Options()
+    opts.font_number = index
+    opts.layout_features = ['*']
+    opts.name_IDs = ['*']
+    opts.notdef_outline = True
+    font = subset.load_font(FONT, opts)
+    sub = subset.Subsetter(opts)
+    sub.populate(text=shown_characters())
+    sub.subset(font)
+    subset.save_font(font, dst, opts)
+
+
+def picture(path_in, path_out):
+    # A palette of at most 256 colours with alpha, dithered; pictures that
+    # would lose too much (or not shrink) stay as they are.
+    r = subprocess.run(['pngquant', '--quality=75-100', '--speed=1', '--strip', '--skip-if-larger',
+                        '--force', '--output', path_out, path_in], capture_output=True)
+    if r.returncode != 0 or not os.path.exists(path_out):
+        shutil.copyfile(path_in, path_out)
+
+
+def sound(path_in, out_dir):
+    # Music as Ogg Vorbis (the engine takes NAME.ogg before NAME.wav); the
+    # short effects stay WAV.
+    name = os.path.basename(path_in)
+    if name.startswith('bgm_'):
+        subprocess.run(['oggenc', '--quiet', '-q', '2', '-o',
+                        os.path.join(out_dir, name[:-4] + '.ogg'), path_in], check=True)
+    else:
+        shutil.copyfile(path_in, os.path.join(out_dir, name))
+
+
+def main():
+    os.makedirs(out, exist_ok=True)
+    for name in sorted(os.listdir(assets)):
+        if os.path.isdir(os.path.join(assets, name)) and name not in ('pictures', 'sounds', 'fonts'):
+            copy_tree(name)
+    os.makedirs(os.path.join(out, 'sounds'), exist_ok=True)
+    for f in sorted(os.listdir(os.path.join(assets, 'sounds'))):
+        sound(os.path.join(assets, 'sounds', f), os.path.join(out, 'sounds'))
+    os.makedirs(os.path.join(out, 'fonts'), exist_ok=True)
+    subset_font(os.path.join(out, 'fonts', 'ukai-tw-game.ttf'))
+    with open(os.path.join(out, 'fonts', 'fonts.txt'), 'w') as fh:
+        fh.write('# The web build: UKai TW cut to the characters the game shows.\n/assets/fonts/ukai-tw-game.ttf\n')
+    pics = os.path.join(assets, 'pictures')
+    for d, _, files in os.walk(pics):
+        rel = os.path.relpath(d, pics)
+        os.makedirs(os.path.join(out, 'pictures', rel), exist_ok=True)
+        for f in files:
+            s = os.path.join(d, f)
+            t = os.path.join(out, 'pictures', rel, f)
+            if f.endswith('.png'):
+                picture(s, t)
+            else:
+                shutil.copyfile(s, t)
+    open(os.path.join(out, '.stamp'), 'w').close()
+
+
+main()
