@@ -15,6 +15,9 @@ key="em${emver%%~*}-sdl2.26.5-ttf2.20.1-ft2.12.1-img2.6.3-mix2.6.2-b2d2.4.1-r${r
 cache=${JH_WEB_CACHE:-$HOME/.cache/jianghu-web}
 prefix=$cache/$key
 jobs=${JH_WEB_JOBS:-$(nproc 2>/dev/null || echo 2)}
+mkdir -p "$cache"
+exec 8>"$cache/.lock"
+flock 8   # one build of the cache at a time
 if [ -f "$prefix/.done" ]; then
   echo "$prefix"
   exit 0

@@ -54,7 +54,7 @@ def subset_font(dst):
 def picture(path_in, path_out):
     # A palette of at most 256 colours with alpha, dithered; pictures that
     # would lose too much (or not shrink) stay as they are.
-    r = subprocess.run(['pngquant', '--quality=75-100', '--speed=1', '--strip', '--skip-if-larger',
+    r = subprocess.run(['pngquant', '--quality=60-85', '--speed=1', '--strip', '--skip-if-larger',
                         '--force', '--output', path_out, path_in], capture_output=True)
     if r.returncode != 0 or not os.path.exists(path_out):
         shutil.copyfile(path_in, path_out)

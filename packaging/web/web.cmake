@@ -30,8 +30,9 @@ function(jh_web_program target)
     -sINITIAL_MEMORY=67108864
     -sENVIRONMENT=web
     -sEXIT_RUNTIME=0
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/packaging/web/library.js"
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ENV','ccall','UTF8ToString','addRunDependency','removeRunDependency']"
     "-sEXPORTED_FUNCTIONS=['_main','_jh_web_dump','_jh_web_button','_jh_web_frame_stats']")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${JH_WEB_ASSETS}/.stamp")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${JH_WEB_ASSETS}/.stamp"
+               ${CMAKE_SOURCE_DIR}/packaging/web/library.js)
 endfunction()

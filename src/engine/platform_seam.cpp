@@ -23,6 +23,8 @@ int runMainLoop(std::function<bool()> frame) {
 
 #else
 
+extern "C" void jh_web_link();  // packaging/web/library.js
+
 namespace {
 std::function<bool()> g_frame;
 // How long each frame's own work took (ms), for the page's measurements.
@@ -38,6 +40,7 @@ void browserFrame() {
 }  // namespace
 
 int runMainLoop(std::function<bool()> frame) {
+    jh_web_link();
     g_frame = std::move(frame);
     // 0 fps: the browser's animation frame. Simulating the infinite loop keeps
     // the caller's stack (the engine lives there) for the frames to come.
