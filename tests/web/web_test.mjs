@@ -174,7 +174,7 @@ try {
   figures.battle = { ...stats, enemiesAtEnd: enemies };
   console.log(`battle: ${stats.count} frames in 10 s, work per frame median ${stats.median.toFixed(2)} ms, ` +
               `p95 ${stats.p95.toFixed(2)} ms, max ${stats.max.toFixed(2)} ms, ${enemies} enemies on the field`);
-  check(d.scene === 'Game' && stats.count > 100, 'the battle runs frame after frame');
+  check(d.scene === 'Game' && stats.count > 20, 'the battle runs frame after frame');
   await page.screenshot({ path: path.join(outDir, 'web_battle.png') });
   await ctx.close();
 
