@@ -10,8 +10,8 @@ export NODE_PATH=/usr/share/nodejs   # emcc's optimiser needs Debian's acorn
 
 emver=$(dpkg-query -W -f='${Version}' emscripten)
 # Bump when the recipe below changes, so an old cache is not reused.
-recipe=5
-key="em${emver%%~*}-sdl2.26.5-ttf2.20.1-ft2.12.1-img2.6.3-mix2.6.2-b2d2.4.1-r${recipe}"
+recipe=6
+key="em${emver%%~*}-sdl2.26.5-ttf2.20.1-ft2.12.1-img2.6.3-mix2.6.2-b2d2.4.1-png1.6.39-z1.2.13-r${recipe}"
 cache=${JH_WEB_CACHE:-$HOME/.cache/jianghu-web}
 prefix=$cache/$key
 jobs=${JH_WEB_JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -46,7 +46,7 @@ if [ ! -f "$src/.fetched" ]; then
            -o Dir::State::Lists="$apt/lists" -o Debug::NoLocking=1)
   run apt-get "${aptopts[@]}" update
   (cd "$src" && run apt-get "${aptopts[@]}" source --download-only \
-      libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer freetype box2d)
+      libsdl2 libsdl2-ttf libsdl2-image libsdl2-mixer freetype box2d zlib libpng1.6)
   touch "$src/.fetched"
 fi
 
@@ -62,9 +62,10 @@ unpack() {  # unpack NAME GLOB -> prints the folder
   echo "$dir"
 }
 
-emcm() {  # emcm SOURCE-DIR NAME [cmake args]
+emcm() {  # emcm SOURCE-DIR NAME [cmake args]; a library built once is kept
   local s=$1 n=$2
   shift 2
+  [ -f "$prefix/.built-$n" ] && return 0
   say "building $n"
   rm -rf "$work/build-$n"
   run emcmake cmake -S "$s" -B "$work/build-$n" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -73,13 +74,32 @@ emcm() {  # emcm SOURCE-DIR NAME [cmake args]
       -DBUILD_SHARED_LIBS=OFF "$@"
   run cmake --build "$work/build-$n" -j "$jobs"
   run cmake --install "$work/build-$n"
+  touch "$prefix/.built-$n"
 }
 
 mkdir -p "$prefix"
+# zlib: its CMake build wants a shared library; the sources are few.
+if [ ! -f "$prefix/.built-zlib" ]; then
+  say "building zlib"
+  z=$(unpack zlib 'zlib_*.orig.tar.*')
+  mkdir -p "$work/build-zlib" "$prefix/lib" "$prefix/include"
+  cp "$z/zconf.h.in" "$work/build-zlib/zconf.h"
+  for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr zutil; do
+    run emcc -O2 -DNDEBUG -DHAVE_UNISTD_H -DZ_HAVE_UNISTD_H -I"$work/build-zlib" -c "$z/$f.c" -o "$work/build-zlib/$f.o"
+  done
+  rm -f "$prefix/lib/libz.a"
+  run emar rcs "$prefix/lib/libz.a" "$work"/build-zlib/*.o
+  cp "$z/zlib.h" "$work/build-zlib/zconf.h" "$prefix/include/"
+  touch "$prefix/.built-zlib"
+fi
+emcm "$(unpack png 'libpng1.6_*.orig.tar.*')" png \
+  -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_TOOLS=OFF \
+  -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
 emcm "$(unpack sdl2 'libsdl2_*.orig.tar.*')" sdl2 \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
 emcm "$(unpack freetype 'freetype_*.orig.tar.*')" freetype \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BROTLI=ON
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON \
+  -DFT_REQUIRE_ZLIB=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
 emcm "$(unpack ttf 'libsdl2-ttf_*.orig.tar.*')" ttf \
   -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2" \
   -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF

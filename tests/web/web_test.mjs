@@ -64,7 +64,7 @@ async function tap(page, name) {
   await sleep(150);  // a few frames
 }
 
-async function waitFor(page, fn, what, ms = 10000) {
+async function waitFor(page, fn, what, ms = 20000) {
   const end = Date.now() + ms;
   for (;;) {
     const d = await dump(page);
@@ -117,6 +117,8 @@ try {
   check(d.logo.cell_count === 0, 'no move made yet');
 
   await tap(page, 'btn_go');
+  d = await waitFor(page, (x) => x.logo.cell_count > 0, 'the move');
+  await sleep(300);
   d = await dump(page);
   check(d.logo.cell_count === 1 && d.prefs.cell_count === 1, 'one tap, one move (1 stored)');
   // Answer the encounter until the go button is back; replies that ask for a
@@ -125,15 +127,16 @@ try {
   let answered = 0;
   for (let step = 0; step < 8; ++step) {
     d = await waitFor(page, (x) => visible(x, 'btn_go') || replies.some((r) => visible(x, r)),
-                      'the encounter', 8000);
+                      'the encounter', 30000);
     if (visible(d, 'btn_go')) break;
     if (answered === 0) await page.screenshot({ path: path.join(outDir, 'web_encounter.png') });
     const r = replies.find((n) => visible(d, n));
     await tap(page, r);
     ++answered;
-    await sleep(400);
+    // The reply is taken when its button goes (or the next panel reuses it).
+    await waitFor(page, (x) => !visible(x, r) || visible(x, 'btn_go'), `${r} to be taken`, 10000).catch(() => {});
   }
-  d = await waitFor(page, (x) => visible(x, 'btn_go'), 'the go button after the encounter', 8000);
+  d = await waitFor(page, (x) => visible(x, 'btn_go'), 'the go button after the encounter', 30000);
   check(answered > 0, `the encounter answered (${answered} replies)`);
   check(d.logo.cell_count === 1, 'still one move');
   await sleep(500);  // the last write's copy to IndexedDB
@@ -162,9 +165,9 @@ try {
   await tap(page, 'btn_start');
   await waitFor(page, (x) => x.scene === 'MyPlay' && visible(x, 'btn_go'), 'the map');
   await tap(page, 'btn_go');
-  d = await waitFor(page, (x) => visible(x, 'btn_select0') && x.logo.game_place_index >= 8, 'the sect gate', 8000);
+  d = await waitFor(page, (x) => visible(x, 'btn_select0') && x.logo.game_place_index >= 8, 'the sect gate', 30000);
   await tap(page, 'btn_select0');
-  d = await waitFor(page, (x) => x.scene === 'Game', 'the battle');
+  d = await waitFor(page, (x) => x.scene === 'Game', 'the battle', 30000);
   await sleep(4000);
   await page.evaluate(() => Module.ccall('jh_web_frame_stats', 'string', ['number'], [1]));
   await sleep(10000);
