@@ -315,8 +315,9 @@ int run(const CliOptions& opts, const Content& content) {
         const std::string msg = "jianghu: the game is already running with the save folder " +
                                 e.options().saveDir + "; close it first (or use another --save-dir)\n";
         std::cerr << msg;
-        if (!opts.headless)
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "江湖路", "江湖路已經在執行，用的是同一份存檔。", nullptr);
+        if (!opts.headless &&
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "江湖路", "江湖路已經在執行，用的是同一份存檔。", nullptr) != 0)
+            std::cerr << "jianghu: (no message box: " << SDL_GetError() << ")\n";
         return 3;
     }
     if (eo.host == "desktop") {

@@ -74,11 +74,13 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
     }
     audio_ = makeAudio(!opts_.headless, opts_.assetsDir.empty() ? "" : opts_.assetsDir + "/sounds");
     scene_ = std::make_unique<Scene>("");
-    if (!opts_.headless && !opts_.windowLater) window_ = makeWindow(*this);
+    // A copy refused the save folder is about to stop: no window to flash
+    // up and take the focus from the copy that runs.
+    if (!opts_.headless && !opts_.windowLater && !prefs_.lockedByOther()) window_ = makeWindow(*this);
 }
 
 void Engine::openWindow() {
-    if (!opts_.headless && !window_) window_ = makeWindow(*this);
+    if (!opts_.headless && !window_ && !prefs_.lockedByOther()) window_ = makeWindow(*this);
 }
 
 Engine::~Engine() {
