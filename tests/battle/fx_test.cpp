@@ -1,6 +1,7 @@
 // Shots landing, blasts, enemy projectiles, flight times, pickups, hit
 // numbers and one-shot effects.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "battle/actors/Bomb.h"
@@ -105,6 +106,12 @@ TEST_F(FireTest, RingShotDefeatsEveryEnemyItCrossesAndATenthOfTheBoss) {
     g->addBullet_item(12, {0, -4, -9});
     frames(60);
     EXPECT_FLOAT_EQ(boss->enemy_hp, 30);
+    // A critical from a saved 力道 at the top stops there: it never wraps
+    // round into a heal.
+    Game::level_baoji = 100;
+    boss->beAttack(0, INT_MAX);
+    Game::level_baoji = 0;
+    EXPECT_LT(boss->enemy_hp, 0);
 }
 
 TEST_F(FireTest, PickupBlastDefeatsDisciplesAndDealsATenthOfTheBossTruncated) {

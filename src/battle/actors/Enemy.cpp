@@ -178,7 +178,7 @@ void Enemy::beAttack(float atk_angle, int atk_value) {
         is_can_bomb = false;
     } else {
         bool crit = E().rng().range(0, 100) < Game::level_baoji;
-        int dmg = crit ? atk_value * 2 : atk_value;
+        int dmg = crit ? eng::satAdd(atk_value, atk_value) : atk_value;  // a saved 力道 may be near the top
         g->addNum(dmg, p, crit ? 1 : 0);
         enemy_hp -= float(dmg);
         is_can_bomb = !is_boss;
