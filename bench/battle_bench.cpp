@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
@@ -92,9 +93,14 @@ struct Battle {
         Logo::all_boss_hp = 1000000;
         Logo::game_place_index = 8;
         Logo::player_value = {1, 0, 1};
+        Logo::teach_index1 = 1;  // not the first battle: no teach panel stopping time
         e->loadSceneNow("Game");
         e->frame(kDt);
         Game& g = *Game::share();
+        if (!(e->time().timeScale > 0)) {
+            log("battle_bench: the battle's time stands still");
+            std::abort();
+        }
         Game::level_shoot_dis = 0;
         if (f.floorScale != 1)
             for (GameObject* r : e->scene().roots())
