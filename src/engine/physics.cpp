@@ -502,6 +502,15 @@ struct Physics::Impl : public b2ContactListener {
         const b2Shape* sb = b.fix ? b.fix->GetShape() : nullptr;
         if (!sa) shapeOf(a.geo, ca, pa, sa);
         if (!sb) shapeOf(b.geo, cb, pb, sb);
+        // Two circles plainly apart need no distance search (most of a
+        // crowd, seen from the hero).
+        if (sa->m_type == b2Shape::e_circle && sb->m_type == b2Shape::e_circle) {
+            const auto* xa = static_cast<const b2CircleShape*>(sa);
+            const auto* xb = static_cast<const b2CircleShape*>(sb);
+            b2Vec2 d = b2Mul(ba->GetTransform(), xa->m_p) - b2Mul(bb->GetTransform(), xb->m_p);
+            float r = xa->m_radius + xb->m_radius + 1e-3f;
+            if (d.LengthSquared() > r * r) return false;
+        }
         return b2TestOverlap(sa, 0, sb, 0, ba->GetTransform(), bb->GetTransform());
     }
 
