@@ -9,6 +9,9 @@
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/host_desktop.h"
 #include "engine/render.h"
@@ -54,6 +57,12 @@ void removeAll(Scene& sc, bool spareKept) {
 Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
     if (g_engine) throw std::logic_error("only one Engine may exist at a time");
     g_engine = this;
+#if defined(__GLIBC__)
+    // A window's picture buffers are megabytes each and come and go with the
+    // scenes: give each its own mapping, handed back to the system when freed,
+    // instead of heap space the allocator keeps.
+    if (!opts_.headless) mallopt(M_MMAP_THRESHOLD, 512 * 1024);
+#endif
     if (opts_.assetsDir.empty())
         if (const char* env = std::getenv("JH_ASSETS_DIR")) opts_.assetsDir = env;
     screenW_ = std::max(1, opts_.width);

@@ -143,6 +143,7 @@ const Painter::Tex* Painter::texture(Engine& e, const std::string& path, Vec2 dr
                     for (auto& x : sc->second) SDL_DestroyTexture(x.tex);
                     scaled_.erase(sc);
                 }
+                opaque_.erase(t.tex);
                 SDL_DestroyTexture(t.tex);
             }
             textures_.erase(it);
@@ -152,6 +153,10 @@ const Painter::Tex* Painter::texture(Engine& e, const std::string& path, Vec2 dr
     }
     if (missing_.count(path)) return nullptr;
     return load(e, path, drawnPx);
+}
+
+namespace {
+bool allOpaque(SDL_Surface* s);
 }
 
 const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawnPx) {
@@ -182,6 +187,7 @@ const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawn
         }
     }
     SDL_Texture* t = nullptr;
+    bool opaque = sf && allOpaque(sf);
     if (sf) {
         t = SDL_CreateTextureFromSurface(r_, sf);
         if (t && prescale)
@@ -196,12 +202,23 @@ const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawn
         return nullptr;
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (opaque) opaque_.insert(t);
     Tex tx{t, 0, 0, fileW, fileH};
     SDL_QueryTexture(t, nullptr, nullptr, &tx.w, &tx.h);
     return &textures_.emplace(path, tx).first->second;
 }
 
 namespace {
+
+bool allOpaque(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
+    }
+    return true;
+}
 
 // Every picture the loaded scene's objects draw now.
 void scenePictures(Engine& e, std::unordered_set<std::string>& out) {
@@ -269,6 +286,7 @@ void Painter::sceneChanged(Engine& e) {
             for (auto& x : sc->second) SDL_DestroyTexture(x.tex);
             scaled_.erase(sc);
         }
+        opaque_.erase(t);
         SDL_DestroyTexture(t);
         it = textures_.erase(it);
     }
@@ -313,6 +331,8 @@ void Painter::quad(SDL_Texture* t, const SDL_Rect* src, Vec2 c, Vec2 size, float
     SDL_FPoint centre{px, py};
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, tint.a);
+    // A picture with no clear pixel, unfaded, is copied: no read of what lies below.
+    if (opaque_.count(t)) SDL_SetTextureBlendMode(t, tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // The plain copy where it will do: the software renderer's rotating copy
     // goes through a temporary surface per call.
     if (rotDeg == 0 && !mirrorX)
@@ -365,9 +385,13 @@ void Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay
     lb_ = Letterbox::fit(sw_, sh_);
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(r_, 18, 16, 14, 255);  // letterbox bars
-    SDL_RenderClear(r_);
-    drawBars(sw_, sh_);
+    // Without bars the world's clear covers the whole screen: no clear first
+    // (each full-screen layer is a whole pass of a software rasteriser).
+    if (lb_.x >= 0.5f || lb_.y >= 0.5f) {
+        SDL_SetRenderDrawColor(r_, 18, 16, 14, 255);  // letterbox bars
+        SDL_RenderClear(r_);
+        drawBars(sw_, sh_);
+    }
     SDL_Rect inner{static_cast<int>(std::lround(lb_.x)), static_cast<int>(std::lround(lb_.y)),
                    static_cast<int>(std::lround(lb_.w)), static_cast<int>(std::lround(lb_.h))};
     SDL_RenderSetClipRect(r_, &inner);

@@ -108,6 +108,7 @@ private:
     std::unordered_map<SDL_Texture*, std::vector<Scaled>> scaled_;
     uint64_t frame_ = 0;
     std::unordered_set<std::string> missing_;
+    std::unordered_set<SDL_Texture*> opaque_;  // pictures without a clear pixel
     TextCache texts_;
     const void* scene_ = nullptr;
     std::string sceneName_;
