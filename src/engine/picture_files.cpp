@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace eng {
@@ -93,6 +94,22 @@ SDL_Surface* scaledCopy(SDL_Surface* src, int w, int h) {
     return d;
 }
 
+namespace {
+// Shrunk, keeping its shape, until it just covers w x h, when that is
+// clearly smaller than the pixels (0: as they are).
+SDL_Surface* shrunk(SDL_Surface* s, int w, int h) {
+    if (w <= 0 || h <= 0) return s;
+    float k = std::max(float(w) / s->w, float(h) / s->h);
+    if (k >= 0.85f) return s;
+    int tw = std::max(1, static_cast<int>(std::ceil(s->w * k))), th = std::max(1, static_cast<int>(std::ceil(s->h * k)));
+    if (SDL_Surface* small = scaledCopy(s, tw, th)) {
+        SDL_FreeSurface(s);
+        return small;
+    }
+    return s;
+}
+}  // namespace
+
 PictureDecoder::PictureDecoder(int workers) : workers_(workers) {}
 
 PictureDecoder::~PictureDecoder() {
@@ -117,14 +134,19 @@ void PictureDecoder::work() {
         auto it = items_.find(file);
         if (it == items_.end() || it->second.started) continue;
         it->second.started = true;
+        const int w = it->second.w, h = it->second.h;
         lk.unlock();
         std::string err;
         SDL_Surface* s = decodePng(file, &err);
+        int fileW = s ? s->w : 0, fileH = s ? s->h : 0;
+        if (s) s = shrunk(s, w, h);
         lk.lock();
         // The entry may have been cleared meanwhile: it is made again.
         Item& item = items_[file];
         item.surf = s;
         item.error = err;
+        item.fileW = fileW;
+        item.fileH = fileH;
         item.done = item.started = true;
         doneCv_.notify_all();
     }
@@ -135,13 +157,13 @@ PictureDecoder& PictureDecoder::shared() {
     return d;
 }
 
-void PictureDecoder::want(const std::vector<std::string>& files) {
+void PictureDecoder::want(const std::vector<Request>& files) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     (void)files;
 #else
     std::lock_guard<std::mutex> lk(mu_);
     std::unordered_map<std::string, bool> keep;
-    for (const auto& f : files) keep[f] = true;
+    for (const auto& f : files) keep[f.file] = true;
     queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [&](const std::string& f) { return !keep.count(f); }),
                  queue_.end());
     for (auto it = items_.begin(); it != items_.end();) {
@@ -153,16 +175,19 @@ void PictureDecoder::want(const std::vector<std::string>& files) {
         it = items_.erase(it);
     }
     for (const auto& f : files) {
-        if (items_.count(f)) continue;
-        items_[f];
-        queue_.push_back(f);
+        if (items_.count(f.file)) continue;
+        Item& it = items_[f.file];
+        it.w = f.w;
+        it.h = f.h;
+        queue_.push_back(f.file);
     }
     while (int(threads_.size()) < workers_ && !queue_.empty()) threads_.emplace_back([this] { work(); });
     cv_.notify_all();
 #endif
 }
 
-SDL_Surface* PictureDecoder::take(const std::string& file, std::string* error) {
+SDL_Surface* PictureDecoder::take(const std::string& file, std::string* error, int* fileW, int* fileH) {
+    int w = 0, h = 0;
     {
         std::unique_lock<std::mutex> lk(mu_);
         auto it = items_.find(file);
@@ -176,15 +201,22 @@ SDL_Surface* PictureDecoder::take(const std::string& file, std::string* error) {
                 if (it != items_.end()) {
                     SDL_Surface* s = it->second.surf;
                     if (!s && error) *error = it->second.error;
+                    if (fileW) *fileW = it->second.fileW;
+                    if (fileH) *fileH = it->second.fileH;
                     items_.erase(it);
                     return s;
                 }
             } else {
+                w = it->second.w;
+                h = it->second.h;
                 items_.erase(it);  // queued but not begun: decode it here
             }
         }
     }
-    return decodePng(file, error);
+    SDL_Surface* s = decodePng(file, error);
+    if (fileW) *fileW = s ? s->w : 0;
+    if (fileH) *fileH = s ? s->h : 0;
+    return s ? shrunk(s, w, h) : nullptr;
 }
 
 }  // namespace eng

@@ -34,13 +34,21 @@ public:
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
     static PictureDecoder& shared();
-    void want(const std::vector<std::string>& files);
-    SDL_Surface* take(const std::string& file, std::string* error = nullptr);
+    // A file, and the size it will be drawn at when known (0: the file's):
+    // the worker shrinks it, so no full-size pixels wait to be taken.
+    struct Request {
+        std::string file;
+        int w = 0, h = 0;
+    };
+    void want(const std::vector<Request>& files);
+    // `fileW`, `fileH`: the size of the file (the pixels may be smaller).
+    SDL_Surface* take(const std::string& file, std::string* error = nullptr, int* fileW = nullptr, int* fileH = nullptr);
 
 private:
     struct Item {
         SDL_Surface* surf = nullptr;
         std::string error;
+        int w = 0, h = 0, fileW = 0, fileH = 0;
         bool done = false, started = false;
     };
     void work();

@@ -126,6 +126,10 @@ const Painter::Tex* Painter::texture(Engine& e, const std::string& path, Vec2 dr
     if (path.empty()) return nullptr;
     if (using_) using_->insert(path);
     drawnPx = {std::fabs(drawnPx.x), std::fabs(drawnPx.y)};
+    if (streamPictures) {
+        Vec2& seen = largest_[path];
+        seen = {std::max(seen.x, drawnPx.x), std::max(seen.y, drawnPx.y)};
+    }
     if (auto it = textures_.find(path); it != textures_.end()) {
         Tex& t = it->second;
         // Drawn clearly larger than it was loaded at: load it again, at the
@@ -169,11 +173,16 @@ const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawn
     }
     const std::string* file = e.pictures().file(path);
     std::string err;
-    SDL_Surface* sf = file ? PictureDecoder::shared().take(*file, &err) : nullptr;
-    int fileW = sf ? sf->w : 0, fileH = sf ? sf->h : 0;
+    int fileW = 0, fileH = 0;
+    SDL_Surface* sf = file ? PictureDecoder::shared().take(*file, &err, &fileW, &fileH) : nullptr;
     if (sf && streamPictures) {
         if (auto big = largest_.find(path); big != largest_.end())
             drawnPx = {std::max(drawnPx.x, big->second.x), std::max(drawnPx.y, big->second.y)};
+        // Shrunk ahead to a size it is now drawn larger than: from the file again.
+        if ((sf->w < fileW || sf->h < fileH) && (drawnPx.x > sf->w * 1.15f + 1 || drawnPx.y > sf->h * 1.15f + 1)) {
+            SDL_FreeSurface(sf);
+            sf = decodePng(*file, &err);
+        }
         // The share of the file it is drawn at; a little smaller than the file
         // is not worth a copy.
         float k = std::max(drawnPx.x / std::max(1, sf->w), drawnPx.y / std::max(1, sf->h));
@@ -220,14 +229,21 @@ bool allOpaque(SDL_Surface* s) {
     return true;
 }
 
-// Every picture the loaded scene's objects draw now.
-void scenePictures(Engine& e, std::unordered_set<std::string>& out) {
+// Every picture the loaded scene's objects draw now; for UI images also the
+// size they will be drawn at on this screen (as laid out, before any scaling).
+void scenePictures(Engine& e, std::unordered_set<std::string>& out, std::unordered_map<std::string, Vec2>* hints = nullptr) {
+    const float k = Letterbox::fit(e.screenWidth(), e.screenHeight()).scale;
     for (GameObject* r : e.scene().roots())
         r->walk([&](GameObject& o) {
             for (auto& cp : o.components()) {
                 Component* c = cp.get();
                 if (auto* im = dynamic_cast<Image*>(c)) {
                     out.insert(im->picture);
+                    if (hints && !im->picture.empty()) {
+                        Vec2 s = im->tiled && im->tileSize.x > 0 && im->tileSize.y > 0 ? im->tileSize : im->size;
+                        Vec2& h = (*hints)[im->picture];
+                        h = {std::max(h.x, std::fabs(s.x) * k), std::max(h.y, std::fabs(s.y) * k)};
+                    }
                 } else if (auto* s = dynamic_cast<Sprite*>(c)) {
                     out.insert(s->picture);
                 } else if (auto* sk = dynamic_cast<Skeleton*>(c)) {
@@ -238,14 +254,23 @@ void scenePictures(Engine& e, std::unordered_set<std::string>& out) {
         });
 }
 
+// `hints`: the size on screen a picture is known to be drawn at.
 template <class Loaded>
-std::vector<std::string> filesOf(Engine& e, const std::unordered_set<std::string>& paths, const Loaded* loaded) {
-    std::vector<std::string> files;
+std::vector<PictureDecoder::Request> filesOf(Engine& e, const std::unordered_set<std::string>& paths,
+                                             const Loaded* loaded, const std::unordered_map<std::string, Vec2>& hints) {
+    std::vector<PictureDecoder::Request> files;
     for (const std::string& p : paths) {
         if (p.empty() || (loaded && loaded->count(p)) || !e.pictures().has(p)) continue;
-        if (const std::string* f = e.pictures().file(p)) files.push_back(*f);
+        if (const std::string* f = e.pictures().file(p)) {
+            PictureDecoder::Request r{*f, 0, 0};
+            if (auto h = hints.find(p); h != hints.end()) {
+                r.w = static_cast<int>(std::ceil(h->second.x));
+                r.h = static_cast<int>(std::ceil(h->second.y));
+            }
+            files.push_back(r);
+        }
     }
-    std::sort(files.begin(), files.end());
+    std::sort(files.begin(), files.end(), [](auto& a, auto& b) { return a.file < b.file; });
     return files;
 }
 
@@ -253,8 +278,9 @@ std::vector<std::string> filesOf(Engine& e, const std::unordered_set<std::string
 
 void prefetchScenePictures(Engine& e) {
     std::unordered_set<std::string> paths;
-    scenePictures(e, paths);
-    PictureDecoder::shared().want(filesOf<std::unordered_set<std::string>>(e, paths, nullptr));
+    std::unordered_map<std::string, Vec2> hints;
+    scenePictures(e, paths, &hints);
+    PictureDecoder::shared().want(filesOf<std::unordered_set<std::string>>(e, paths, nullptr, hints));
 }
 
 size_t Painter::texturePixels() const {
@@ -270,7 +296,8 @@ void Painter::sceneChanged(Engine& e) {
     if (!streamPictures) return;
     // What the new scene holds now, and what it drew the last time it was loaded.
     std::unordered_set<std::string> wanted = *using_;
-    scenePictures(e, wanted);
+    std::unordered_map<std::string, Vec2> hints = largest_;
+    scenePictures(e, wanted, &hints);
     // Pictures no loaded scene draws go, with their pre-scaled copies.
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (wanted.count(it->first)) {
@@ -290,7 +317,7 @@ void Painter::sceneChanged(Engine& e) {
         SDL_DestroyTexture(t);
         it = textures_.erase(it);
     }
-    PictureDecoder::shared().want(filesOf(e, wanted, &textures_));
+    PictureDecoder::shared().want(filesOf(e, wanted, &textures_, hints));
 }
 
 void Painter::quad(SDL_Texture* t, const SDL_Rect* src, Vec2 c, Vec2 size, float rotDeg, bool mirrorX, Color tint,

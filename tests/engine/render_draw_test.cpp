@@ -424,17 +424,29 @@ TEST(RenderDraw, PicturesRoundTripShrinkAndDecodeAhead) {
     std::string err;
     EXPECT_EQ(decodePng(file + ".missing", &err), nullptr);
     EXPECT_FALSE(err.empty());
-    // Wanted ahead, taken once; what is no longer wanted is dropped.
+    // Wanted ahead (shrunk there to the size it will be drawn at), taken
+    // once; what is no longer wanted is dropped.
     auto& dec = PictureDecoder::shared();
-    dec.want({file});
-    SDL_Surface* a = dec.take(file);
+    dec.want({{file, 16, 8}});
+    int fw = 0, fh = 0;
+    SDL_Surface* a = dec.take(file, nullptr, &fw, &fh);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->w, 64);
+    EXPECT_EQ(a->w, 16);
+    EXPECT_EQ(fw, 64) << "the file's own size comes along";
+    EXPECT_EQ(fh, 32);
     SDL_FreeSurface(a);
-    dec.want({file});
+    // A box of another shape: the picture keeps its own and covers the box.
+    dec.want({{file, 8, 8}});
+    SDL_Surface* c = dec.take(file);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->w, 16);
+    EXPECT_EQ(c->h, 8);
+    SDL_FreeSurface(c);
+    dec.want({{file, 0, 0}});
     dec.want({});
-    SDL_Surface* b = dec.take(file);  // decoded here
+    SDL_Surface* b = dec.take(file, nullptr, &fw, &fh);  // decoded here, whole
     ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->w, 64);
     SDL_FreeSurface(b);
 }
 
