@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [extra-package ...]
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
-      libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
+      libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev
       libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
       fonts-arphic-ukai clang libclang-rt-14-dev appstream "$@")
 missing=()
