@@ -2,6 +2,9 @@
 // into even lines instead of spilling a lone character onto the last line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "content/content.h"
 #include "engine/text_layout.h"
 #include "map/MyPlay_ui.h"
 
@@ -17,7 +20,23 @@ std::vector<size_t> lineLengths(const eng::Text& t) {
     return out;
 }
 
-TEST(LabelFit, LabelsWrapIntoEvenLinesInsideTheButton) {
+// The labels break between the game's own words, so every case reads the packaged
+// word list itself instead of relying on an earlier test of the same process.
+class LabelFit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        before_ = eng::text::wordList();
+        const char* assets = std::getenv("JH_ASSETS_DIR");
+        ASSERT_TRUE(assets) << "JH_ASSETS_DIR is set by the build";
+        content::loadWordList(assets);
+    }
+    void TearDown() override { eng::text::setWordList(before_); }
+
+private:
+    eng::text::Lexicon before_;
+};
+
+TEST_F(LabelFit, LabelsWrapIntoEvenLinesInsideTheButton) {
     struct Case {
         const char* label;
         float maxWidth;
@@ -28,8 +47,9 @@ TEST(LabelFit, LabelsWrapIntoEvenLinesInsideTheButton) {
         {"拍拍錢袋說包在我身上", 420, {5, 5}},           // 10 em does not
         {"請大夫施針（觀看影片）", 420, {5, 6}},         // no line ends on （
         {"交錢通過（扣除身上所有銀子）", 420, {7, 7}},   // wider than a line at 44: not 9 and 5
-        // The info text: twenty a line at full width would leave 近。 alone.
-        {"黑暗中亮起兩點綠光，低沉的喘息聲越來越近。", 880, {11, 10}},
+        // The info text: twenty a line at full width would leave 近。 alone;
+        // with the word list the even break falls after the comma.
+        {"黑暗中亮起兩點綠光，低沉的喘息聲越來越近。", 880, {10, 11}},
     };
     for (const auto& c : cases) {
         eng::Text t;
@@ -41,7 +61,7 @@ TEST(LabelFit, LabelsWrapIntoEvenLinesInsideTheButton) {
     }
 }
 
-TEST(LabelFit, AShortLabelAfterALongOneGetsTheFullWidthBack) {
+TEST_F(LabelFit, AShortLabelAfterALongOneGetsTheFullWidthBack) {
     eng::Text t;
     t.fontSize = 44;
     t.text = "交錢通過（扣除身上所有銀子）";
@@ -54,7 +74,7 @@ TEST(LabelFit, AShortLabelAfterALongOneGetsTheFullWidthBack) {
 
 // At the buttons' size of 40 the gate's bracketed phrase fits a line: the
 // even fit keeps it whole rather than cutting it for two lines of seven.
-TEST(LabelFit, EvenLinesNeverCutABracketedPhraseTheFullWidthKeeps) {
+TEST_F(LabelFit, EvenLinesNeverCutABracketedPhraseTheFullWidthKeeps) {
     eng::Text t;
     t.fontSize = 40;
     t.text = "交錢通過（扣除身上所有銀子）";
