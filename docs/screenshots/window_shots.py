@@ -31,7 +31,7 @@ GO, THINK, SCREEN = (0, -830), (-360, -830), (0, -830)
 LEFT, RIGHT = (-250, -830), (250, -830)
 ROLE_OPEN, ROLE_CLOSE = (260, 880), (370, 440)
 MAKE, VIDEO, GET_CLOSE, THINK_CLOSE = (0, 20), (0, -180), (0, -170), (380, 480)
-BATTLE_TEACH_CLOSE = (0, -300)
+BATTLE_TEACH_CLOSE = (0, -370)
 RELIVE_VIDEO = (0, -110)
 
 
@@ -164,13 +164,16 @@ def battle(size, name, prefs, seconds):
 
 
 def main():
-    sizes = [tuple(int(v) for v in a.split("x")) for a in sys.argv[1:]] or [(540, 960)]
+    args = sys.argv[1:]
+    battles_only = "--battles" in args  # redo only the battle journeys
+    sizes = [tuple(int(v) for v in a.split("x")) for a in args if "x" in a] or [(540, 960)]
     for size in sizes:
         print("%dx%d" % size)
-        first_launch(size)
-        cave(size)
-        room(size, 10, "map_clinic")
-        room(size, 99, "map_shop")
+        if not battles_only:
+            first_launch(size)
+            cave(size)
+            room(size, 10, "map_clinic")
+            room(size, 99, "map_shop")
         os.makedirs(SERIES, exist_ok=True)
         # a strong hero wins: the battle, the boss, then the victory panel
         battle(size, "victory", dict(total_role_value0=30, total_role_value1=2, total_role_value4=2), 30)
