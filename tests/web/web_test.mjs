@@ -15,8 +15,10 @@ if (!url || !outDir) {
 fs.mkdirSync(outDir, { recursive: true });
 const figures = {};
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let passed = 0;
 function check(ok, what) {
   if (!ok) throw new Error('FAIL: ' + what);
+  passed += 1;
   console.log('ok: ' + what);
 }
 
@@ -198,4 +200,6 @@ try {
   fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
   await browser.close();
 }
+// A check throws at its first failure, so at most one has failed.
+console.log(`web: ${passed} passed, ${failed ? 1 : 0} failed`);
 process.exit(failed ? 1 : 0);
