@@ -32,14 +32,6 @@ long envNumber(const char* name) {
     return v && *v ? std::strtol(v, nullptr, 10) : 0;
 }
 
-long residentKb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
-
 struct Player {
     eng::Engine& e;
     std::string sceneName;
@@ -131,7 +123,7 @@ struct Player {
         say("scene " + name + " after " + std::to_string(clock) + " s in " + sceneName);
         if (rssEvery > 0 && g_stats.sceneLoads % rssEvery == 0)
             std::cout << "autoplay-rss scene_loads=" << g_stats.sceneLoads << " t=" << gameClock
-                      << " vmrss_kb=" << residentKb() << std::endl;
+                      << " vmrss_kb=" << eng::residentKb() << std::endl;
         sceneName = name;
         clock = 0;
         nextAct = 0.6;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/systems.h"  // residentKb
+
 namespace eng {
 
 void FramePacer::wait(int fps) {
@@ -25,16 +27,6 @@ void FramePacer::wait(int fps) {
     if (next_ - now > margin) std::this_thread::sleep_until(next_ - margin);
     while (Clock::now() < next_) std::this_thread::yield();
 }
-
-namespace {
-long residentKb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
-}  // namespace
 
 FrameLog::FrameLog() {
     if (const char* p = std::getenv("JH_FRAME_TIMES"); p && *p) path_ = p;

@@ -1,6 +1,8 @@
 // Log, random numbers, dates and the host channels without a window.
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <stdexcept>
 
 #include "engine/systems.h"
@@ -135,5 +137,13 @@ public:
 
 std::unique_ptr<Host> makeNoneHost() { return std::make_unique<NoneHost>(); }
 std::unique_ptr<Host> makeScriptHost() { return std::make_unique<ScriptHost>(); }
+
+long residentKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
 
 }  // namespace eng

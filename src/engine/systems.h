@@ -177,6 +177,8 @@ void log(const std::string& line);
 // Lines logged so far (kept for tests and the driver), and a sink switch.
 std::vector<std::string>& logHistory();
 void setLogEcho(bool toStdout);
+// This process's resident memory in kB, -1 where /proc cannot tell.
+long residentKb();
 
 class Rng {
 public:
