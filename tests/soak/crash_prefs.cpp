@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/test_dirs.h"
 #include "engine/systems.h"
 
 namespace fs = std::filesystem;
@@ -31,12 +32,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testdirs::readFile;
 
 // Last two announced values of each key, in the order written.
 struct Trace {

@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "common/test_dirs.h"
 #include "engine/systems.h"
 
 namespace fs = std::filesystem;
@@ -26,12 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testdirs::readFile;
 
 pid_t spawn(const std::string& bin, const fs::path& dir, const char* seconds, const fs::path& out,
             const fs::path& err) {
