@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/systems.h"
+#include "engine/platform.h"  // Date
 
 namespace eng {
 class Engine;

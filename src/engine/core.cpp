@@ -9,7 +9,8 @@
 
 #include "engine/engine.h"
 #include "engine/physics.h"
-#include "engine/systems.h"
+#include "engine/platform.h"
+#include "engine/rigs.h"
 #include "engine/ui.h"
 
 namespace eng {

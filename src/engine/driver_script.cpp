@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "engine/driver.h"
-#include "engine/systems.h"
+#include "engine/platform.h"  // Date, parseDate
 
 namespace eng {
 

@@ -12,8 +12,14 @@
 #include <nlohmann/json.hpp>
 
 #include "core.h"
+#include "files.h"
+#include "game_time.h"
+#include "host.h"
 #include "physics.h"
-#include "systems.h"
+#include "platform.h"  // Rng, Date
+#include "prefs.h"
+#include "rigs.h"
+#include "tweens.h"
 #include "ui.h"
 
 namespace eng {

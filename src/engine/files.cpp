@@ -7,8 +7,9 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/files.h"
+#include "engine/platform.h"
 #include "engine/platform_seam.h"
-#include "engine/systems.h"
 
 namespace eng {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <thread>
 
-#include "engine/systems.h"  // residentKb
+#include "engine/platform.h"  // residentKb
 
 namespace eng {
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform.h"  // log
+
 namespace eng {
 
 bool DesktopHost::call(const std::string& method, const std::vector<int>& args) {

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "render_overlay.h"
-#include "systems.h"
+#include "host.h"
 
 namespace eng {
 

@@ -1,11 +1,11 @@
-// Log, random numbers, dates and the host channels without a window.
+// Log, random numbers, dates, resident memory.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <stdexcept>
 
-#include "engine/systems.h"
+#include "engine/platform.h"
 
 namespace eng {
 
@@ -96,47 +96,6 @@ bool parseDate(const std::string& s, Date& out) {
     out = {y, m, d};
     return true;
 }
-
-// ---------------------------------------------------------------------------
-// Hosts
-
-namespace {
-
-std::string describe(const std::string& method, const std::vector<int>& args) {
-    std::string s = method;
-    for (int a : args) s += " " + std::to_string(a);
-    return s;
-}
-
-// A build without a host side: every call fails, nothing is printed.
-class NoneHost : public Host {
-public:
-    bool call(const std::string& method, const std::vector<int>& args) override {
-        calls.push_back(describe(method, args));
-        throw std::runtime_error("no host: " + method);
-    }
-    const char* kind() const override { return "none"; }
-};
-
-// Headless runs: calls are recorded and printed; reports come only from the
-// driver (Host::report).
-class ScriptHost : public Host {
-public:
-    bool call(const std::string& method, const std::vector<int>& args) override {
-        std::string d = describe(method, args);
-        calls.push_back(d);
-        std::string line = "[host] " + d + "\n";
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fflush(stdout);
-        return true;
-    }
-    const char* kind() const override { return "script"; }
-};
-
-}  // namespace
-
-std::unique_ptr<Host> makeNoneHost() { return std::make_unique<NoneHost>(); }
-std::unique_ptr<Host> makeScriptHost() { return std::make_unique<ScriptHost>(); }
 
 long residentKb() {
     std::ifstream in("/proc/self/status");

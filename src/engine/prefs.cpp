@@ -13,8 +13,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform.h"
 #include "engine/platform_seam.h"
-#include "engine/systems.h"
+#include "engine/prefs.h"
 
 namespace eng {
 

@@ -6,7 +6,8 @@
 
 #include "engine.h"
 #include "host_desktop.h"
-#include "systems.h"
+#include "platform.h"
+#include "rigs.h"
 
 namespace eng {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "render_text.h"
-#include "systems.h"
+#include "platform.h"
 #include "text_layout.h"
 
 namespace eng {

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "engine/systems.h"
+#include "engine/prefs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "common/test_dirs.h"
-#include "engine/systems.h"
+#include "engine/prefs.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

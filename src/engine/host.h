@@ -1,0 +1,36 @@
+// The host channel: calls from the game to the host application (ads and the
+// like) and reports back. The windowless hosts (none, script) live in
+// host.cpp; the desktop host has its own file.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core.h"  // Vec2
+
+namespace eng {
+
+// Host channel: calls to the host application, reports back from it.
+class Host {
+public:
+    virtual ~Host() = default;
+    // Throws std::runtime_error (or returns false) when the call fails.
+    virtual bool call(const std::string& method, const std::vector<int>& args) = 0;
+    virtual const char* kind() const = 0;
+    virtual void update(float /*unscaledDt*/) {}
+    virtual bool blocksInput() const { return false; }  // a card is shown
+    // Pointer press at reference-canvas coordinates; true if the host took it.
+    virtual bool pointer(Vec2 /*canvasPos*/) { return false; }
+    // Reports ("videoSuccess") go to the handler the game installs.
+    std::function<void(const std::string& report)> onReport;
+    void report(const std::string& what) {
+        if (onReport) onReport(what);
+    }
+    std::vector<std::string> calls;  // every call received, "method a b"
+};
+std::unique_ptr<Host> makeNoneHost();
+std::unique_ptr<Host> makeScriptHost();  // records and prints; reports only via driver
+
+}  // namespace eng

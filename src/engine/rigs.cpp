@@ -1,0 +1,245 @@
+// Clip animation runtime: the rig table, skeletons playing clips, poses.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "engine/engine.h"  // E().rigs(): a skeleton finds its rig by name
+#include "engine/platform.h"
+#include "engine/rigs.h"
+
+namespace eng {
+
+// ---------------------------------------------------------------------------
+// Rigs
+
+void Rigs::add(RigDef def) {
+    settle();  // what is being read came first; this one replaces it
+    std::string n = def.name;
+    map_[n] = std::move(def);
+}
+
+void Rigs::addLater(std::future<Later> defs) { later_.push_back(std::move(defs)); }
+
+void Rigs::whenLoaded(std::function<void()> fn) {
+    if (later_.empty())
+        fn();
+    else
+        then_.push_back(std::move(fn));
+}
+
+void Rigs::settle() const {
+    if (later_.empty()) return;
+    auto later = std::move(later_);
+    later_.clear();
+    for (auto& f : later) {
+        Later got = f.get();
+        if (!got.second.empty()) log(got.second);
+        for (RigDef& d : got.first) {
+            std::string n = d.name;
+            map_[n] = std::move(d);
+        }
+    }
+    auto then = std::move(then_);
+    then_.clear();
+    for (auto& fn : then) fn();
+}
+
+const RigDef* Rigs::find(std::string_view name) const {
+    settle();
+    auto it = map_.find(std::string(name));
+    return it == map_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> Rigs::names() const {
+    settle();
+    std::vector<std::string> out;
+    for (auto& [k, v] : map_) out.push_back(k);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Skeleton
+
+namespace {
+
+const RigDef* rigOf(const std::string& rig) {
+    return Engine::exists() ? E().rigs().find(rig) : nullptr;
+}
+
+const RigClip* clipOf(const std::string& rig, const std::string& clip) {
+    const RigDef* def = rigOf(rig);
+    if (!def) return nullptr;
+    auto it = def->clips.find(clip);
+    return it == def->clips.end() ? nullptr : &it->second;
+}
+
+RigKey sampleTrack(const RigTrack& tr, float t) {
+    if (tr.keys.empty()) return {};
+    if (t <= tr.keys.front().t) return tr.keys.front();
+    if (t >= tr.keys.back().t) return tr.keys.back();
+    for (size_t i = 1; i < tr.keys.size(); ++i) {
+        const RigKey& b = tr.keys[i];
+        if (t > b.t) continue;
+        const RigKey& a = tr.keys[i - 1];
+        float span = b.t - a.t;
+        float u = span > 0 ? (t - a.t) / span : 1;
+        RigKey k;
+        k.t = t;
+        k.x = a.x + (b.x - a.x) * u;
+        k.y = a.y + (b.y - a.y) * u;
+        k.rot = a.rot + (b.rot - a.rot) * u;
+        k.sx = a.sx + (b.sx - a.sx) * u;
+        k.sy = a.sy + (b.sy - a.sy) * u;
+        k.alpha = a.alpha + (b.alpha - a.alpha) * u;
+        return k;
+    }
+    return tr.keys.back();
+}
+
+}  // namespace
+
+void Skeleton::play(const std::string& clip, bool once) {
+    const RigClip* c = clipOf(rig, clip);
+    if (!c) {
+        log("skeleton: rig '" + rig + "' has no clip '" + clip + "'");
+        playing_ = false;
+        return;
+    }
+    current_ = clip;
+    t_ = 0;
+    playing_ = true;
+    if (once)
+        loopsLeft_ = 1;
+    else
+        loopsLeft_ = c->repeat <= 0 ? -1 : c->repeat;
+}
+
+void Skeleton::stop() { playing_ = false; }
+
+void Skeleton::addCompleteListener(const Tracked* owner, std::function<void(const std::string&)> fn) {
+    // Drop listeners whose owner is gone, so a new owner at the same address
+    // is not mistaken for the old one.
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                    [](const Listener& l) { return l.life && !l.life->alive; }),
+                     listeners_.end());
+    for (const Listener& l : listeners_)
+        if (l.key == owner) return;
+    listeners_.push_back({owner, owner ? owner->token() : nullptr, std::move(fn)});
+}
+
+void Skeleton::advance(float dt) {
+    if (!playing_ || dt <= 0) return;
+    const RigClip* c = clipOf(rig, current_);
+    if (!c) {
+        playing_ = false;
+        return;
+    }
+    const float dur = c->duration;
+    t_ += dt * speed;
+    auto fire = [this](const std::string& name) {
+        std::vector<Listener> copy = listeners_;  // handlers may add listeners or replay
+        for (const Listener& l : copy) {
+            if (!alive()) return;
+            if (l.life && !l.life->alive) continue;
+            if (l.fn) l.fn(name);
+        }
+    };
+    // Guard against zero-length clips: one completion per advance at most.
+    for (int guard = 0; playing_ && t_ >= dur && guard < 64; ++guard) {
+        const std::string name = current_;
+        if (loopsLeft_ > 1) {  // n plays: quiet loop ends until the last one
+            --loopsLeft_;
+            t_ = dur > 0 ? t_ - dur : 0;
+            continue;
+        }
+        if (loopsLeft_ == -1) {  // forever: a completion at every loop end
+            t_ = dur > 0 ? t_ - dur : 0;
+            float tBefore = t_;
+            fire(name);
+            if (!alive() || current_ != name || t_ != tBefore || !playing_ || dur <= 0) return;
+            continue;
+        }
+        // Last play: hold the last frame, then tell.
+        t_ = dur;
+        playing_ = false;
+        loopsLeft_ = 0;
+        fire(name);
+        return;
+    }
+}
+
+std::vector<PosedPart> Skeleton::pose() const {
+    std::vector<PosedPart> out;
+    const RigDef* def = rigOf(rig);
+    if (!def) return out;
+    const RigClip* clip = nullptr;
+    if (!current_.empty()) {
+        auto it = def->clips.find(current_);
+        if (it != def->clips.end()) clip = &it->second;
+    }
+    const size_t n = def->parts.size();
+    struct Local {
+        Vec2 pos;
+        float rot;
+        Vec2 scale;
+        float alpha;
+    };
+    std::vector<Local> local(n);
+    std::unordered_map<std::string, size_t> index;
+    for (size_t i = 0; i < n; ++i) index[def->parts[i].name] = i;
+    for (size_t i = 0; i < n; ++i) {
+        const RigPart& p = def->parts[i];
+        RigKey k;
+        if (clip)
+            for (const RigTrack& tr : clip->tracks)
+                if (tr.part == p.name) {
+                    k = sampleTrack(tr, t_);
+                    break;
+                }
+        local[i] = {p.pos + Vec2{k.x, k.y}, p.rot + k.rot, {k.sx, k.sy}, k.alpha};
+    }
+    // Compose along the part chain (parents listed anywhere; cycles cut).
+    std::vector<int> state(n, 0);  // 0 todo, 1 in progress, 2 done
+    std::vector<Local> world(n);
+    std::function<void(size_t)> solve = [&](size_t i) {
+        if (state[i] == 2) return;
+        if (state[i] == 1) {  // cycle: treat as a root
+            world[i] = local[i];
+            state[i] = 2;
+            return;
+        }
+        state[i] = 1;
+        const RigPart& p = def->parts[i];
+        auto it = p.parent.empty() ? index.end() : index.find(p.parent);
+        if (it == index.end() || it->second == i) {
+            world[i] = local[i];
+        } else {
+            solve(it->second);
+            const Local& pw = world[it->second];
+            float r = pw.rot * 3.14159265358979323846f / 180.0f;
+            float cs = std::cos(r), sn = std::sin(r);
+            Vec2 lp{local[i].pos.x * pw.scale.x, local[i].pos.y * pw.scale.y};
+            world[i].pos = pw.pos + Vec2{cs * lp.x - sn * lp.y, sn * lp.x + cs * lp.y};
+            world[i].rot = pw.rot + local[i].rot;
+            world[i].scale = {pw.scale.x * local[i].scale.x, pw.scale.y * local[i].scale.y};
+            world[i].alpha = pw.alpha * local[i].alpha;
+        }
+        state[i] = 2;
+    };
+    for (size_t i = 0; i < n; ++i) solve(i);
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        Local w = world[i];
+        if (flipX) {
+            w.pos.x = -w.pos.x;
+            w.rot = -w.rot;
+        }
+        out.push_back({&def->parts[i], w.pos, w.rot, w.scale, w.alpha});
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const PosedPart& a, const PosedPart& b) { return a.part->depth < b.part->depth; });
+    return out;
+}
+
+}  // namespace eng

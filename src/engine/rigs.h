@@ -1,0 +1,114 @@
+// Clip animation: rigs (parts with keyed transforms per named clip, read from
+// the tables) and the Skeleton component that plays a rig's clips on an
+// object. Rigs may still be loading on a worker thread; see addLater.
+#pragma once
+
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core.h"  // Component, Tracked, LifeToken, Vec2, Color
+
+namespace eng {
+
+struct RigKey {
+    float t = 0;            // seconds from clip start
+    float x = 0, y = 0;     // offset from the part's rest position (rig units)
+    float rot = 0;          // degrees, added to rest rotation
+    float sx = 1, sy = 1;   // multiplies rest scale
+    float alpha = 1;
+};
+struct RigTrack {
+    std::string part;
+    std::vector<RigKey> keys;  // sorted by t; linear interpolation
+};
+struct RigClip {
+    std::string name;
+    float duration = 1;
+    int repeat = 0;  // stored repeat setting: 0 loops forever, n plays n times
+    std::vector<RigTrack> tracks;
+};
+struct RigPart {
+    std::string name;
+    std::string picture;    // resource path of its picture
+    std::string parent;     // empty: root of the rig
+    Vec2 pos;               // rest position of the pivot in the parent's frame (rig units, +y up)
+    Vec2 pivot{0.5f, 0.5f}; // within the picture, 0..1 from its bottom-left corner (+y up)
+    Vec2 size{1, 1};        // drawn size (rig units)
+    float rot = 0;
+    int depth = 0;          // higher drawn on top
+    Color tint;
+};
+struct RigDef {
+    std::string name;
+    float unit = 1;         // rig units per scene unit of the owner
+    std::vector<RigPart> parts;
+    std::map<std::string, RigClip> clips;
+};
+
+class Rigs {
+public:
+    void add(RigDef def);
+    // Rigs still being read (on a worker thread): added at the first look-up;
+    // a non-empty text is a line for the log (the reader may not log itself).
+    using Later = std::pair<std::vector<RigDef>, std::string>;
+    void addLater(std::future<Later> defs);
+    // Runs `fn` once the rigs being read are in (at once when none are).
+    void whenLoaded(std::function<void()> fn);
+    const RigDef* find(std::string_view name) const;
+    std::vector<std::string> names() const;
+
+private:
+    void settle() const;
+    mutable std::unordered_map<std::string, RigDef> map_;
+    mutable std::vector<std::future<Later>> later_;
+    mutable std::vector<std::function<void()>> then_;
+};
+
+struct PosedPart {  // one part of a rig at the current moment, for drawing
+    const RigPart* part;
+    Vec2 pos;       // relative to the rig origin, flip applied
+    float rot;
+    Vec2 scale;
+    float alpha;
+};
+
+// The skeletal-style animation on an object. Completion events carry the clip's
+// name; each listener (keyed by its owner) is kept once.
+class Skeleton : public Component {
+public:
+    std::string rig;          // name in Rigs
+    bool flipX = false;       // horizontal flip
+    float speed = 1;
+    Color tint;
+
+    void play(const std::string& clip, bool once);  // once=false: stored repeat setting
+    void stop();
+    const std::string& current() const { return current_; }
+    bool playing() const { return playing_; }
+    float clipTime() const { return t_; }
+    void addCompleteListener(const Tracked* owner, std::function<void(const std::string& clip)> fn);
+    size_t listenerCount() const { return listeners_.size(); }
+    void advance(float dt);  // called by the frame loop with scaled dt
+    std::vector<PosedPart> pose() const;
+
+private:
+    struct Listener {
+        const Tracked* key;
+        std::shared_ptr<LifeToken> life;
+        std::function<void(const std::string&)> fn;
+    };
+    std::string current_;
+    float t_ = 0;
+    int loopsLeft_ = 0;  // -1 forever
+    bool playing_ = false;
+    std::vector<Listener> listeners_;
+};
+
+}  // namespace eng
