@@ -1,10 +1,10 @@
-// The engine: services, scene flow, the frame loop, pointer input and the dump.
+// The engine: services, scene flow and the frame loop. Pointer input is in
+// pointer_input.cpp, the state dump in state_dump.cpp.
 #include "engine/engine.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -21,7 +21,6 @@ namespace eng {
 namespace {
 Engine* g_engine = nullptr;
 bool g_inFrame = false;  // inside Engine::frame (the one engine runs on the main thread)
-constexpr float kRefW = 1080, kRefH = 1920;
 
 std::string resolveSaveDir(const std::string& wanted) {
     namespace fs = std::filesystem;
@@ -257,216 +256,6 @@ void Engine::frame(double realDt) {
         performLoad(name);
     }
     if (audio_) audio_->update();
-}
-
-// ---------------------------------------------------------------------------
-// Input
-
-Vec2 Engine::screenToCanvas(Vec2 px) const {
-    float s = std::min(screenW_ / kRefW, screenH_ / kRefH);
-    return {(px.x - screenW_ * 0.5f) / s, (screenH_ * 0.5f - px.y) / s};
-}
-
-Vec2 Engine::canvasToScreen(Vec2 c) const {
-    float s = std::min(screenW_ / kRefW, screenH_ / kRefH);
-    return {screenW_ * 0.5f + c.x * s, screenH_ * 0.5f - c.y * s};
-}
-
-namespace {
-
-GameObject* canvasOf(const GameObject& o) {
-    for (GameObject* p = const_cast<GameObject*>(&o); p; p = p->parent())
-        if (p->get<Canvas>()) return p;
-    return nullptr;
-}
-
-// Canvases in draw order: ascending order, then hierarchy order. A canvas
-// inside another canvas draws as part of it.
-std::vector<GameObject*> canvasesInOrder(Scene& sc, bool includeInactive) {
-    std::vector<std::pair<int, GameObject*>> found;
-    for (GameObject* r : sc.roots())
-        r->walk([&](GameObject& o) {
-            auto* c = o.get<Canvas>();
-            if (!c || (!includeInactive && !c->enabled)) return;
-            if (o.parent() && canvasOf(*o.parent())) return;
-            found.push_back({c->order, &o});
-        }, includeInactive);
-    std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    std::vector<GameObject*> out;
-    for (auto& f : found) out.push_back(f.second);
-    return out;
-}
-
-bool contains(Vec2 c, Vec2 s, Vec2 p) {
-    return std::fabs(p.x - c.x) <= s.x * 0.5f && std::fabs(p.y - c.y) <= s.y * 0.5f;
-}
-
-}  // namespace
-
-bool Engine::canvasRect(const GameObject& o, Vec2& centre, Vec2& size) const {
-    GameObject* cv = canvasOf(o);
-    if (!cv) return false;
-    Vec2 sz;
-    if (auto* b = o.get<Button>())
-        sz = b->size;
-    else if (auto* im = o.get<Image>())
-        sz = im->size;
-    else if (auto* tx = o.get<Text>())
-        sz = tx->size;
-    else
-        return false;
-    centre = cv->worldToLocal(o.position().xy());
-    Vec3 s = o.lossyScale(), cs = cv->lossyScale();
-    float sx = cs.x != 0 ? s.x / cs.x : 0, sy = cs.y != 0 ? s.y / cs.y : 0;
-    size = {std::fabs(sz.x * sx), std::fabs(sz.y * sy)};
-    return true;
-}
-
-namespace {
-struct Hit {
-    bool hit = false;        // something that takes presses is under the point
-    Button* button = nullptr;  // nullptr with hit: a blocking image
-};
-
-Hit hitAt(Engine& e, Vec2 p) {
-    // Later in draw order is on top, so the last hit wins.
-    Hit top;
-    for (GameObject* root : canvasesInOrder(e.scene(), false)) {
-        root->walk([&](GameObject& o) {
-            Button* b = o.get<Button>();
-            if (b && b->enabled) {
-                Vec2 c, s;
-                if (e.canvasRect(o, c, s) && contains(c, s, p)) {
-                    top = {true, b};
-                    return;
-                }
-            }
-            Image* im = o.get<Image>();
-            if (im && im->enabled && im->blocksInput) {
-                GameObject* cv = canvasOf(o);
-                Vec2 c = cv->worldToLocal(o.position().xy());
-                Vec3 ls = o.lossyScale(), cs = cv->lossyScale();
-                Vec2 s{std::fabs(im->size.x * (cs.x != 0 ? ls.x / cs.x : 0)),
-                       std::fabs(im->size.y * (cs.y != 0 ? ls.y / cs.y : 0))};
-                if (contains(c, s, p)) top = {true, nullptr};
-            }
-        });
-    }
-    return top;
-}
-}  // namespace
-
-Button* Engine::buttonAt(Vec2 p) { return hitAt(*this, p).button; }
-
-void Engine::pointerDown(Vec2 p) {
-    if (host_->pointer(p) || host_->blocksInput()) return;
-    pressed_.reset();
-    Hit h = hitAt(*this, p);
-    if (h.button) pressed_ = Ref<Button>(h.button);
-    if (h.hit) return;  // a button, or a panel back that swallows the press
-    if (Joystick* j = activeJoystick()) {
-        pointerDragging_ = true;
-        j->dragOrigin = p;
-        j->dragPoint = p;
-        if (!joyOverride_) j->setInput(true, {0, 0});
-    }
-}
-
-void Engine::pointerMove(Vec2 p) {
-    if (!pointerDragging_) return;
-    Joystick* j = activeJoystick();
-    if (!j) {
-        pointerDragging_ = false;
-        return;
-    }
-    j->dragPoint = p;
-    if (joyOverride_) return;
-    Vec2 d = p - j->dragOrigin;
-    float r = j->radius > 0 ? j->radius : 1;
-    Vec2 a = d * (1.0f / r);
-    float len = a.length();
-    if (len > 1) a = a * (1.0f / len);
-    if (len < j->deadZone) a = {0, 0};
-    j->setInput(true, a);
-}
-
-void Engine::pointerUp(Vec2 p) {
-    if (pointerDragging_) {
-        pointerDragging_ = false;
-        if (Joystick* j = activeJoystick())
-            if (!joyOverride_) j->setInput(false, {0, 0});
-    }
-    Button* pressed = pressed_.get();
-    pressed_.reset();
-    if (!pressed) return;
-    if (host_->blocksInput()) return;  // a card opened meanwhile
-    if (buttonAt(p) == pressed) pressed->press();
-}
-
-void Engine::setJoystickOverride(std::optional<Vec2> axis) {
-    if (axis) {
-        axis->x = std::clamp(axis->x, -1.0f, 1.0f);
-        axis->y = std::clamp(axis->y, -1.0f, 1.0f);
-    }
-    joyOverride_ = axis;
-    if (Joystick* j = activeJoystick()) {
-        if (axis)
-            j->setInput(true, *axis);
-        else if (!pointerDragging_)
-            j->setInput(false, {0, 0});
-    }
-}
-
-Joystick* Engine::activeJoystick() {
-    for (Joystick* j : scene_->joysticks())
-        if (j->alive() && j->on && j->enabled && j->go()->activeInHierarchy()) return j;
-    return nullptr;
-}
-
-// ---------------------------------------------------------------------------
-// Dump
-
-void Engine::addDumpSection(const std::string& key, std::function<nlohmann::json()> fn) {
-    for (auto& s : dumpSections_)
-        if (s.first == key) {
-            s.second = std::move(fn);
-            return;
-        }
-    dumpSections_.emplace_back(key, std::move(fn));
-}
-
-nlohmann::json Engine::dump() {
-    nlohmann::json j;
-    j["scene"] = scene_->name();
-    j["time_scale"] = time_.timeScale;
-    for (auto& [key, fn] : dumpSections_) j[key] = fn ? fn() : nlohmann::json();
-
-    // Every named object under the canvases, hidden ones too.
-    std::vector<GameObject*> named;
-    for (GameObject* root : canvasesInOrder(*scene_, true))
-        root->walk([&](GameObject& o) {
-            if (!o.name.empty()) named.push_back(&o);
-        }, true);
-    std::map<std::string, int> count;
-    for (GameObject* o : named) ++count[o->name];
-    nlohmann::json ui = nlohmann::json::object();
-    for (GameObject* o : named) {
-        std::string key = o->name;
-        if (count[key] > 1 && o->parent()) key = o->parent()->name + "/" + o->name;
-        if (ui.contains(key)) continue;  // first in hierarchy order wins
-        nlohmann::json e;
-        e["visible"] = o->activeInHierarchy();
-        if (auto* t = o->get<Text>()) e["text"] = t->text;
-        if (auto* im = o->get<Image>())
-            if (im->hasFill) e["fill"] = im->fill;
-        ui[key] = e;
-    }
-    j["ui"] = ui;
-    nlohmann::json prefs = nlohmann::json::object();
-    for (auto& [k, v] : prefs_.all()) prefs[k] = v;
-    j["prefs"] = prefs;
-    if (!notice_.empty()) j["notice"] = notice_;
-    return j;
 }
 
 }  // namespace eng

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core.h"
 
@@ -67,6 +68,13 @@ public:
         if (interactable && onClick) onClick();
     }
 };
+
+// The canvas o is drawn on: the nearest object up from o (o included) with
+// a Canvas; nullptr when there is none.
+GameObject* canvasOf(const GameObject& o);
+// Root canvases in draw order: ascending order, then hierarchy order. A
+// canvas inside another canvas draws as part of it and is not listed.
+std::vector<GameObject*> canvasesInOrder(Scene& sc, bool includeInactive);
 
 // World picture, size in scene units, centred at pivot. Depth: lower world z
 // is drawn in front.
