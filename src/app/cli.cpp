@@ -14,10 +14,11 @@
 #include <iostream>
 #include <memory>
 
-#include "app/app_hooks.h"
+#include "app/autoplay.h"
 #include "engine/driver.h"
 #include "engine/engine.h"
 #include "engine/render.h"
+#include "map/TableChecker.h"
 
 #if __has_include("engine/host_desktop.h")
 #include "engine/host_desktop.h"
@@ -262,17 +263,7 @@ int run(const CliOptions& opts, const Content& content) {
         return 0;
     }
     const std::string assets = findAssetsDir();
-    if (opts.checkTables) {
-        if (!checkTablesHook) {
-            std::cerr << "jianghu: --check-tables is not available in this build yet\n";
-            return 2;
-        }
-        return checkTablesHook(opts.tablesDir.empty() ? assets + "/tables" : opts.tablesDir);
-    }
-    if (opts.autoplay && !autoplayHook) {
-        std::cerr << "jianghu: --autoplay is not available in this build yet\n";
-        return 2;
-    }
+    if (opts.checkTables) return checkTablesMain(opts.tablesDir.empty() ? assets + "/tables" : opts.tablesDir);
 
     std::ifstream scriptFile;
     if (opts.script && *opts.script != "-") {
@@ -328,7 +319,7 @@ int run(const CliOptions& opts, const Content& content) {
 #endif
     }
     if (content.registerAll) content.registerAll(e);
-    if (opts.autoplay) autoplayHook(e);
+    if (opts.autoplay) installAutoplay(e);
     // The quit is asked for during the first frame; the window still draws and
     // presents that frame before its loop ends.
     if (opts.exitAfterFirstFrame) e.addFrameHook([&e] { e.quit(); });
@@ -349,7 +340,7 @@ int run(const CliOptions& opts, const Content& content) {
         long frames = long(std::ceil(seconds * 60 - 1e-9));
         if (opts.exitAfterFirstFrame) frames = std::max(frames, 1L);
         for (long i = 0; i < frames && !e.quitRequested() && !g_stopSignal; ++i) e.frame(1.0 / 60);
-        if (opts.autoplay && autoplaySummaryHook) std::cout << autoplaySummaryHook() << std::endl;
+        if (opts.autoplay) std::cout << autoplaySummary() << std::endl;
         std::fflush(stdout);
         return 0;
     }
@@ -376,7 +367,7 @@ int run(const CliOptions& opts, const Content& content) {
             }, nullptr);
     }
     int rc = e.window()->run(e);
-    if (opts.autoplay && autoplaySummaryHook) std::cout << autoplaySummaryHook() << std::endl;
+    if (opts.autoplay) std::cout << autoplaySummary() << std::endl;
     return rc;
 }
 

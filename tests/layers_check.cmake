@@ -1,0 +1,33 @@
+# Fails when a file of one layer of SRC includes a header of a layer above it.
+# The layers, lowest first; each may use its own headers and those below:
+#   engine <- shell <- map <- battle <- content <- app
+#   cmake -DSRC=src -P tests/layers_check.cmake
+cmake_minimum_required(VERSION 3.22)
+set(_layers engine shell map battle content app)
+set(_faults 0)
+set(_allowed "")
+foreach(layer ${_layers})
+  list(APPEND _allowed ${layer})
+  file(GLOB_RECURSE _files ${SRC}/${layer}/*.h ${SRC}/${layer}/*.cpp)
+  foreach(f ${_files})
+    file(STRINGS ${f} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(inc ${_includes})
+      # The folder an include names first, past any "../".
+      if(NOT inc MATCHES "include[ \t]*[\"<](\\.\\./)*([A-Za-z_]+)/")
+        continue()
+      endif()
+      set(_used ${CMAKE_MATCH_2})
+      if(_used IN_LIST _layers AND NOT _used IN_LIST _allowed)
+        file(RELATIVE_PATH _rel ${SRC} ${f})
+        string(STRIP "${inc}" inc)
+        string(REPLACE ";" " " _may "${_allowed}")
+        message("${_rel}: ${inc}: ${layer} may use only ${_may}")
+        math(EXPR _faults "${_faults} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(_faults GREATER 0)
+  message(FATAL_ERROR "${_faults} include(s) reach a layer above their own")
+endif()
+message("every include of ${SRC} keeps to the layers")
