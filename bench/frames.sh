@@ -8,18 +8,12 @@
 #   bench/frames.sh [BUILD_DIR] [REPEATS] [SIZES...]   (needs Xvfb)
 #   JH_BENCH_TASKSET="0,1" bench/frames.sh             (pinned to those cores)
 set -euo pipefail
-"$(dirname "$0")/../scripts/deps.sh" xvfb
 build=${1:-build}
 repeats=${2:-3}
 shift 2 || true
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(540x960 1080x1920)
-tmp=$(mktemp -d)
-disp=:$((90 + RANDOM % 100))
-Xvfb "$disp" -screen 0 1200x2000x24 -nolisten tcp >/dev/null 2>&1 &
-xpid=$!
-trap 'kill $xpid 2>/dev/null; rm -rf "$tmp"' EXIT
-sleep 1
+. "$(dirname "$0")/xvfb.sh" 1200x2000x24
 DISPLAY=$disp SDL_AUDIODRIVER=dummy python3 - "$build" "$repeats" "$tmp" "${JH_BENCH_TASKSET:-}" "${sizes[@]}" <<'PY'
 import os, statistics, subprocess, sys
 build, repeats, tmp, cores = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]

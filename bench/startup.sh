@@ -8,15 +8,9 @@
 #   bench/startup.sh [BUILD_DIR] [RUNS]        (needs Xvfb)
 #   JH_BENCH_TASKSET="0,1" bench/startup.sh    (every run pinned to those cores)
 set -euo pipefail
-"$(dirname "$0")/../scripts/deps.sh" xvfb
 build=${1:-build}
 runs=${2:-20}
-tmp=$(mktemp -d)
-disp=:$((90 + RANDOM % 100))
-Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xpid=$!
-trap 'kill $xpid 2>/dev/null; rm -rf "$tmp"' EXIT
-sleep 1
+. "$(dirname "$0")/xvfb.sh" 1280x1024x24
 DISPLAY=$disp SDL_AUDIODRIVER=dummy JH_PRESENT_STAMP=1 python3 - "$build" "$runs" "$tmp" "${JH_BENCH_TASKSET:-}" <<'PY'
 import os, statistics, subprocess, sys, time
 build, runs, tmp, cores = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
