@@ -7,11 +7,8 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/platform.h"
-#include "engine/rigs.h"
-#include "engine/ui.h"
 
 namespace eng {
 
@@ -233,7 +230,8 @@ void GameObject::destroy() {
 // ---------------------------------------------------------------------------
 // Scene
 
-Scene::Scene(std::string name) : name_(std::move(name)), physics_(std::make_unique<Physics>()) {}
+Scene::Scene(std::string name, const Templates* templates)
+    : name_(std::move(name)), templates_(templates), physics_(std::make_unique<Physics>()) {}
 
 Scene::~Scene() {
     // Everything still here goes the normal way (onDestroy at a flush) while
@@ -271,7 +269,7 @@ GameObject* Scene::create(std::string name, GameObject* parent) {
 
 GameObject* Scene::instantiate(std::string_view templatePath, GameObject* parent, Vec3 pos,
                                float rotationDeg) {
-    const TemplateBuilder* b = Engine::exists() ? E().templates().find(templatePath) : nullptr;
+    const TemplateBuilder* b = templates_ ? templates_->find(templatePath) : nullptr;
     if (!b) {
         log("instantiate: no template '" + std::string(templatePath) + "'");
         return nullptr;
@@ -313,12 +311,33 @@ GameObject* Scene::findObject(std::string_view n) const {
     return nullptr;
 }
 
+void Scene::collectTagged(GameObject* o, std::string_view tag, bool includeInactive,
+                          std::vector<GameObject*>& out) {
+    if (!o->alive() || (!includeInactive && !o->active_)) return;
+    if (o->tag == tag) out.push_back(o);
+    for (GameObject* c : o->children_) collectTagged(c, tag, includeInactive, out);
+}
+
+std::vector<GameObject*> Scene::findObjectsWithTag(std::string_view tag, const GameObject* under,
+                                                   bool includeInactive) const {
+    std::vector<GameObject*> out;
+    auto visible = [&](const GameObject* o) { return includeInactive ? o->alive() : o->activeInHierarchy(); };
+    if (under && !visible(under)) return out;
+    for (GameObject* r : under ? under->children_ : roots_) collectTagged(r, tag, includeInactive, out);
+    // Not yet in a child list: each one, with what was built below it.
+    for (GameObject* p : pendingInsert_) {
+        bool below = !under;
+        for (const GameObject* a = p->parent_; a && !below; a = a->parent_) below = a == under;
+        if (below && visible(p)) collectTagged(p, tag, includeInactive, out);
+    }
+    return out;
+}
+
 void Scene::registerComponent(Component* c) {
     c->order_ = nextOrder_++;
     components_.push_back(c);
     unstarted_.push_back(c);
-    if (auto* s = dynamic_cast<Skeleton*>(c)) skeletons_.push_back(s);
-    if (auto* j = dynamic_cast<Joystick*>(c)) joysticks_.push_back(j);
+    c->onEnterScene(*this);
     // Outside a build the caller wires fields after add(), so awake waits for
     // the end of the build or the next start pass, before anything ticks.
     pendingAwake_.push_back(c);
@@ -439,8 +458,7 @@ void Scene::flush() {
     auto deadComp = [](Component* c) { return !c->alive(); };
     components_.erase(std::remove_if(components_.begin(), components_.end(), deadComp), components_.end());
     unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), deadComp), unstarted_.end());
-    skeletons_.erase(std::remove_if(skeletons_.begin(), skeletons_.end(), deadComp), skeletons_.end());
-    joysticks_.erase(std::remove_if(joysticks_.begin(), joysticks_.end(), deadComp), joysticks_.end());
+    for (auto& [kind, list] : lists_) list->dropDead();
     pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), deadComp),
                         pendingAwake_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
@@ -460,6 +478,10 @@ void Scene::transferKept(Scene& to) {
     // Pending children of kept objects move too.
     for (GameObject* p : pendingInsert_)
         if (p->alive() && p->parent_ && moving.count(p->parent_)) moving.insert(p);
+    auto isMoving = [&](Component* c) { return moving.count(c->owner_) > 0; };
+    // Out of this scene's services while the objects still belong to it.
+    for (Component* c : components_)
+        if (c->alive() && isMoving(c)) c->onLeaveScene(*this);
     for (auto& up : objects_) {
         if (!moving.count(up.get())) continue;
         GameObject* o = up.get();
@@ -480,42 +502,23 @@ void Scene::transferKept(Scene& to) {
     pendingInsert_.erase(std::remove_if(pendingInsert_.begin(), pendingInsert_.end(),
                                         [&](GameObject* p) { return moving.count(p) > 0; }),
                          pendingInsert_.end());
-    auto isMoving = [&](Component* c) { return moving.count(c->owner_) > 0; };
     for (Component* c : components_)
         if (isMoving(c)) to.components_.push_back(c);
     for (Component* c : unstarted_)
         if (isMoving(c)) to.unstarted_.push_back(c);
-    for (Skeleton* c : skeletons_)
-        if (isMoving(c)) to.skeletons_.push_back(c);
-    for (Joystick* c : joysticks_)
-        if (isMoving(c)) to.joysticks_.push_back(c);
     unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), isMoving), unstarted_.end());
-    skeletons_.erase(std::remove_if(skeletons_.begin(), skeletons_.end(), isMoving), skeletons_.end());
-    joysticks_.erase(std::remove_if(joysticks_.begin(), joysticks_.end(), isMoving), joysticks_.end());
     for (Component* c : pendingAwake_)
         if (isMoving(c)) to.pendingAwake_.push_back(c);
     components_.erase(std::remove_if(components_.begin(), components_.end(), isMoving), components_.end());
     pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), isMoving),
                         pendingAwake_.end());
-    // Kept bodies and colliders move to the new scene's world.
-    std::vector<Component*> moved;
-    for (Component* c : to.components_)
-        if (isMoving(c) && c->awoken_ && (dynamic_cast<Body*>(c) || dynamic_cast<Collider*>(c)))
-            moved.push_back(c);
-    for (Component* c : moved)
-        if (auto* col = dynamic_cast<Collider*>(c)) physics_->removeCollider(col);
-    for (Component* c : moved)
-        if (auto* b = dynamic_cast<Body*>(c)) physics_->removeBody(b);
-    for (Component* c : moved)
-        if (auto* b = dynamic_cast<Body*>(c)) to.physics_->addBody(b);
-    for (Component* c : moved)
-        if (auto* col = dynamic_cast<Collider*>(c)) to.physics_->addCollider(col);
     auto byOrder = [](Component* a, Component* b) { return a->order_ < b->order_; };
     std::sort(to.components_.begin(), to.components_.end(), byOrder);
     std::sort(to.unstarted_.begin(), to.unstarted_.end(), byOrder);
-    std::sort(to.skeletons_.begin(), to.skeletons_.end(), byOrder);
-    std::sort(to.joysticks_.begin(), to.joysticks_.end(), byOrder);
     to.nextOrder_ = std::max(to.nextOrder_, nextOrder_);
+    // Into the new scene's services, in creation order.
+    for (Component* c : to.components_)
+        if (c->alive() && isMoving(c)) c->onEnterScene(to);
 }
 
 // ---------------------------------------------------------------------------

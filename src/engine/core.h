@@ -19,12 +19,14 @@
 // scene load if requested -> draw.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -123,8 +125,7 @@ std::function<void()> guarded(T* self, F fn) {
 class GameObject;
 class Scene;
 class Collider;
-class Skeleton;
-class Joystick;
+class Templates;
 struct Affine;
 
 // ---------------------------------------------------------------------------
@@ -138,17 +139,38 @@ public:
     bool enabled = true;
     bool started() const { return started_; }
 
+    bool awoken() const { return awoken_; }
+
     virtual void awake() {}
     virtual void start() {}
     // The defaults do nothing and say so, so the ticks pass such a component
     // by from then on (most components are parts, not behaviours).
     virtual void update() { ticksFrame_ = false; }
     virtual void fixedUpdate() { ticksFixed_ = false; }
+    // Contacts, dispatched after the physics step (Physics::step), never
+    // during it. At each call this component, its object and `other` are
+    // alive, even when an earlier call of the same dispatch removed something:
+    // whatever was removed gets no further calls. This component is enabled,
+    // and the collider that met `other` is enabled and active; so is `other`,
+    // except in onTriggerExit, which still reaches the side that remains when
+    // the other was just switched off or hidden (a removed collider's contacts
+    // end silently). A callback need not check that it or `other` is alive,
+    // and may remove either.
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerStay(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
     virtual void onCollisionEnter(Collider&) {}
     virtual void onDestroy() {}
+
+    // Scene membership. onEnterScene() runs as the component is added (before
+    // awake(): its fields may not be wired yet) and again when a load carries
+    // its object into the next scene; onLeaveScene() runs just before such a
+    // move, while the object still belongs to the old scene. A component that
+    // a service of the scene keeps track of (the physics world, a list the
+    // frame loop reads) registers and unregisters itself here, so the scene
+    // needs no knowledge of its type. Removal is onDestroy()'s business.
+    virtual void onEnterScene(Scene&) {}
+    virtual void onLeaveScene(Scene&) {}
 
 private:
     friend class GameObject;
@@ -260,9 +282,11 @@ class Physics;
 
 // ---------------------------------------------------------------------------
 // The loaded scene: owns its objects (flat), its roots and its physics world.
+// It reads templates from the registry it is given (none: every instantiate
+// finds nothing), so it can be made and run without an engine.
 class Scene {
 public:
-    explicit Scene(std::string name);
+    explicit Scene(std::string name, const Templates* templates = nullptr);
     ~Scene();
     const std::string& name() const { return name_; }
 
@@ -276,8 +300,16 @@ public:
     GameObject* instantiate(std::string_view templatePath, GameObject* parent, Vec3 pos,
                             float rotationDeg = 0);
     const std::vector<GameObject*>& roots() const { return roots_; }
-    // First alive object with this name anywhere (hierarchy order).
+    // Look-ups see every alive object, also those made since the last flush
+    // that no child list shows yet (child(), find() and walk() do not).
+    // First alive object with this name anywhere (hierarchy order, then the
+    // ones not yet flushed, in the order they were made).
     GameObject* findObject(std::string_view name) const;
+    // Every alive object with this tag, in the same order; with `under`, only
+    // those below it. Inactive ones (or below an inactive one) only when
+    // includeInactive.
+    std::vector<GameObject*> findObjectsWithTag(std::string_view tag, const GameObject* under = nullptr,
+                                                bool includeInactive = false) const;
     Physics& physics() { return *physics_; }
 
     // Engine internals, used by the frame loop and tests.
@@ -287,21 +319,42 @@ public:
     void flush();                               // insert pending, delete destroyed
     void insertPending();                       // list what was made so far (no removals)
     void forEachComponent(const std::function<void(Component&)>& fn);
-    // Kept as they are made, in creation order (removed ones drop out at the
-    // flush), so the frame loop need not search every component for them.
-    const std::vector<Skeleton*>& skeletons() const { return skeletons_; }
-    const std::vector<Joystick*>& joysticks() const { return joysticks_; }
+    // Lists of one kind of component, so the frame loop need not search every
+    // component for them (skeletons, joysticks). A kind enlists its members
+    // from onEnterScene() and delists them from onLeaveScene(); a list keeps
+    // creation order, and removed members drop out at the flush.
+    template <class T>
+    void enlist(T* c);
+    template <class T>
+    void delist(T* c);
+    template <class T>
+    const std::vector<T*>& enlisted() const;
     void beginBuild() { ++building_; }
     void endBuild();                            // awakes what was queued while building
     size_t objectCount() const { return objects_.size(); }
-    // Move kept objects into another scene (at a load).
+    // Move kept objects into another scene (at a load), each component
+    // leaving this scene and entering that one (onLeaveScene/onEnterScene).
     void transferKept(Scene& to);
 
 private:
     friend class GameObject;
+    struct ListBase {
+        virtual ~ListBase() = default;
+        virtual void dropDead() = 0;
+    };
+    template <class T>
+    struct List : ListBase {
+        std::vector<T*> items;
+        void dropDead() override { std::erase_if(items, [](T* c) { return !c->alive(); }); }
+    };
+    template <class T>
+    List<T>* listOf() const;
     void registerComponent(Component* c);
     void queueDestroy(GameObject* o);
+    static void collectTagged(GameObject* o, std::string_view tag, bool includeInactive,
+                              std::vector<GameObject*>& out);
     std::string name_;
+    const Templates* templates_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> pendingInsert_;
@@ -309,12 +362,39 @@ private:
     std::vector<Component*> pendingAwake_;
     std::vector<Component*> components_;  // creation order (alive ones)
     std::vector<Component*> unstarted_;   // the same order, not yet started
-    std::vector<Skeleton*> skeletons_;
-    std::vector<Joystick*> joysticks_;
+    mutable std::unordered_map<std::type_index, std::unique_ptr<ListBase>> lists_;
     std::unique_ptr<Physics> physics_;
     int building_ = 0;
     uint64_t nextOrder_ = 1;
 };
+
+template <class T>
+Scene::List<T>* Scene::listOf() const {
+    std::unique_ptr<ListBase>& l = lists_[std::type_index(typeid(T))];
+    if (!l) l = std::make_unique<List<T>>();
+    return static_cast<List<T>*>(l.get());
+}
+
+template <class T>
+void Scene::enlist(T* c) {
+    // In creation order: a member carried in by a load may be older than the
+    // ones already here.
+    std::vector<T*>& v = listOf<T>()->items;
+    const uint64_t order = static_cast<Component*>(c)->order_;
+    v.insert(std::upper_bound(v.begin(), v.end(), order,
+                              [](uint64_t o, T* x) { return o < static_cast<Component*>(x)->order_; }),
+             c);
+}
+
+template <class T>
+void Scene::delist(T* c) {
+    std::erase(listOf<T>()->items, c);
+}
+
+template <class T>
+const std::vector<T*>& Scene::enlisted() const {
+    return listOf<T>()->items;
+}
 
 // ---------------------------------------------------------------------------
 // Registries filled by the content layer.

@@ -81,7 +81,7 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
         host_ = makeScriptHost();
     }
     audio_ = makeAudio(!opts_.headless, opts_.assetsDir.empty() ? "" : opts_.assetsDir + "/sounds");
-    scene_ = std::make_unique<Scene>("");
+    scene_ = std::make_unique<Scene>("", &templates_);
     // A copy refused the save folder is about to stop: no window to flash
     // up and take the focus from the copy that runs.
     if (!opts_.headless && !opts_.windowLater && !prefs_.lockedByOther()) window_ = makeWindow(*this);
@@ -136,7 +136,7 @@ void Engine::performLoad(const std::string& name) {
     }
     SceneBuilder build = *found;
     removeAll(*scene_, true);
-    auto next = std::make_unique<Scene>(name);
+    auto next = std::make_unique<Scene>(name, &templates_);
     scene_->transferKept(*next);
     std::unique_ptr<Scene> old = std::move(scene_);
     scene_ = std::move(next);
@@ -243,7 +243,7 @@ void Engine::frame(double realDt) {
     if (t.deltaTime > 0) {
         // Those enabled now; one a completion removes meanwhile is skipped.
         skels_.clear();
-        for (Skeleton* s : scene_->skeletons())
+        for (Skeleton* s : scene_->enlisted<Skeleton>())
             if (s->alive() && s->enabled) skels_.emplace_back(s);
         for (auto& s : skels_)
             if (Skeleton* p = s.get()) p->advance(t.deltaTime);

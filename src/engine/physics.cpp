@@ -175,6 +175,22 @@ struct Physics::Impl : public b2ContactListener {
 
     static int handleOf(b2Fixture* f) { return int(f->GetUserData().pointer) - 1; }
 
+    // The slot of a registered body or collider, or -1. A component keeps the
+    // number of its slot, but a freed slot goes to the next one registered, so
+    // the number alone proves nothing: the slot must be in use and still name
+    // this component. Every look-up by component goes through here.
+    int slotOf(const Body* b) const {
+        int i = b ? b->id_ : -1;
+        return bodyInUse(i) && bodies[size_t(i)].raw == b ? i : -1;
+    }
+    int slotOf(const Collider* c) const {
+        int h = c ? c->id_ : -1;
+        return colliderInUse(h) && colliders[size_t(h)].raw == c ? h : -1;
+    }
+    // A slot number read back from a contact record or another table.
+    bool bodyInUse(int i) const { return i >= 0 && i < int(bodies.size()) && bodies[size_t(i)].used; }
+    bool colliderInUse(int h) const { return h >= 0 && h < int(colliders.size()) && colliders[size_t(h)].used; }
+
     void BeginContact(b2Contact* c) override { recordContact(c, true); }
     void EndContact(b2Contact* c) override { recordContact(c, false); }
     void recordContact(b2Contact* c, bool begin) {
@@ -228,7 +244,7 @@ struct Physics::Impl : public b2ContactListener {
     // Remove the fixture of collider h (and its own static body), silently.
     void detachCollider(int h) {
         ColliderEntry& ce = colliders[h];
-        if (ce.body >= 0 && bodies[ce.body].used) {
+        if (bodyInUse(ce.body)) {
             BodyEntry& be = bodies[ce.body];
             suppress = true;
             if (be.ownerCollider == h) {
@@ -247,23 +263,13 @@ struct Physics::Impl : public b2ContactListener {
         forgetCollider(h);
     }
 
-    // The Body on the collider's object or its nearest ancestor with one.
-    static Body* findBody(GameObject* o) {
-        for (; o; o = o->parent())
-            if (o->alive())
-                if (Body* b = o->get<Body>()) return b;
-        return nullptr;
-    }
-
     // Is collider h still on the right b2Body? A collider of its own static
     // body looks for a Body above it (one added later, or a move under a
     // moving object); one on a Body must still sit at or under its object.
     bool attachmentHolds(int h, Collider& c) {
         const BodyEntry& be = bodies[colliders[h].body];
         if (be.ownerCollider == h) {
-            Body* b = findBody(c.go());
-            return !(b && b->id_ >= 0 && b->id_ < int(bodies.size()) && bodies[b->id_].used &&
-                     bodies[b->id_].raw == b);
+            return slotOf(c.attachedBody()) < 0;
         }
         GameObject* bo = be.obj.get();
         for (GameObject* o = c.go(); o; o = o->parent())
@@ -274,12 +280,7 @@ struct Physics::Impl : public b2ContactListener {
     // Attach collider h to its body (or a static body of its own).
     void attach(int h, Collider& c) {
         GameObject& o = c.gameObject();
-        int bi = -1;
-        if (Body* b = findBody(&o)) {
-            if (b->id_ >= 0 && b->id_ < int(bodies.size()) && bodies[b->id_].used &&
-                bodies[b->id_].raw == b)
-                bi = b->id_;
-        }
+        int bi = slotOf(c.attachedBody());
         if (bi < 0) {
             bi = allocBody();
             BodyEntry& be = bodies[bi];
@@ -303,15 +304,7 @@ struct Physics::Impl : public b2ContactListener {
         b2FixtureDef fd;
         b2CircleShape circle;
         b2PolygonShape box;
-        if (ce.geo.shape == Collider::Shape::Circle) {
-            circle.m_p.Set(ce.geo.centre.x, ce.geo.centre.y);
-            circle.m_radius = ce.geo.radius;
-            fd.shape = &circle;
-        } else {
-            box.SetAsBox(ce.geo.half.x, ce.geo.half.y, b2Vec2(ce.geo.centre.x, ce.geo.centre.y),
-                         ce.geo.angle);
-            fd.shape = &box;
-        }
+        shapeOf(ce.geo, circle, box, fd.shape);
         fd.isSensor = c.isTrigger;
         fd.density = 0;  // mass comes from Body::mass
         fd.friction = 0;
@@ -587,7 +580,7 @@ struct Physics::Impl : public b2ContactListener {
 
     // A collider fit to take part in a call right now.
     Collider* live(int h) {
-        if (h < 0 || h >= int(colliders.size()) || !colliders[h].used) return nullptr;
+        if (!colliderInUse(h)) return nullptr;
         Collider* c = colliders[h].ref.get();
         if (!c || !c->enabled) return nullptr;
         GameObject* o = c->go();
@@ -624,7 +617,7 @@ struct Physics::Impl : public b2ContactListener {
 
     // Not removed (it may be hidden: an exit still names it).
     Collider* existing(int h) {
-        if (h < 0 || h >= int(colliders.size()) || !colliders[h].used) return nullptr;
+        if (!colliderInUse(h)) return nullptr;
         Collider* c = colliders[h].ref.get();
         return c && c->go() && c->go()->alive() ? c : nullptr;
     }
@@ -641,7 +634,7 @@ struct Physics::Impl : public b2ContactListener {
         if (!self || !other) return;
         GameObject* targets[2] = {self->go(), nullptr};
         int bi = colliders[selfH].body;
-        if (bi >= 0 && bodies[bi].used)
+        if (bodyInUse(bi))
             if (GameObject* bo = bodies[bi].obj.get())
                 if (bo != targets[0]) targets[1] = bo;
         for (GameObject* o : targets) {
@@ -676,7 +669,7 @@ struct Physics::Impl : public b2ContactListener {
         recs.swap(records);
         for (const Record& r : recs) {
             uint64_t key = pairKey(r.a, r.b);
-            if (!colliders[r.a].used || !colliders[r.b].used) continue;
+            if (!colliderInUse(r.a) || !colliderInUse(r.b)) continue;
             if (r.begin) {
                 if (overlapIndex.count(key)) continue;
                 addOverlap(key);
@@ -727,9 +720,7 @@ size_t Physics::overlapCount() const { return impl_->overlapIndex.size(); }
 
 void Physics::addBody(Body* b) {
     Impl& m = *impl_;
-    if (b->id_ >= 0 && b->id_ < int(m.bodies.size()) && m.bodies[b->id_].used &&
-        m.bodies[b->id_].raw == b)
-        return;  // already registered
+    if (m.slotOf(b) >= 0) return;  // already registered
     int i = m.allocBody();
     Impl::BodyEntry& be = m.bodies[i];
     be.used = true;
@@ -756,8 +747,8 @@ void Physics::addBody(Body* b) {
 
 void Physics::removeBody(Body* b) {
     Impl& m = *impl_;
-    int i = b->id_;
-    if (i < 0 || i >= int(m.bodies.size()) || !m.bodies[i].used || m.bodies[i].raw != b) return;
+    int i = m.slotOf(b);
+    if (i < 0) return;
     // Its fixtures go with it; their colliders look for a body again next step.
     for (int h = 0; h < int(m.colliders.size()); ++h) {
         auto& ce = m.colliders[h];
@@ -777,9 +768,7 @@ void Physics::removeBody(Body* b) {
 
 void Physics::addCollider(Collider* c) {
     Impl& m = *impl_;
-    if (c->id_ >= 0 && c->id_ < int(m.colliders.size()) && m.colliders[c->id_].used &&
-        m.colliders[c->id_].raw == c)
-        return;
+    if (m.slotOf(c) >= 0) return;  // already registered
     int h = m.allocCollider();
     auto& ce = m.colliders[h];
     ce.used = true;
@@ -792,9 +781,8 @@ void Physics::addCollider(Collider* c) {
 
 void Physics::removeCollider(Collider* c) {
     Impl& m = *impl_;
-    int h = c->id_;
-    if (h < 0 || h >= int(m.colliders.size()) || !m.colliders[h].used || m.colliders[h].raw != c)
-        return;
+    int h = m.slotOf(c);
+    if (h < 0) return;
     m.detachCollider(h);
     m.colliders[h] = Impl::ColliderEntry{};
     m.freeColliders.push_back(h);
@@ -804,10 +792,9 @@ void Physics::removeCollider(Collider* c) {
 // ---------------------------------------------------------------------------
 Vec2 Physics::bodyVelocity(const Body& b) const {
     const Impl& m = *impl_;
-    int i = b.id_;
-    if (i >= 0 && i < int(m.bodies.size()) && m.bodies[i].used && m.bodies[i].raw == &b &&
-        !b.hasPendingVelocity_) {
-        b2Vec2 v = m.bodies[i].b->GetLinearVelocity();
+    int i = m.slotOf(&b);
+    if (i >= 0 && !b.hasPendingVelocity_) {
+        b2Vec2 v = m.bodies[size_t(i)].b->GetLinearVelocity();
         return {v.x, v.y};
     }
     return b.hasPendingVelocity_ ? b.pendingVelocity_ : Vec2{};
@@ -816,9 +803,8 @@ Vec2 Physics::bodyVelocity(const Body& b) const {
 void Physics::setBodyVelocity(Body& b, Vec2 v) {
     if (!finite(v)) return;
     Impl& m = *impl_;
-    int i = b.id_;
-    if (i >= 0 && i < int(m.bodies.size()) && m.bodies[i].used && m.bodies[i].raw == &b) {
-        m.bodies[i].b->SetLinearVelocity(b2Vec2(v.x, v.y));
+    if (int i = m.slotOf(&b); i >= 0) {
+        m.bodies[size_t(i)].b->SetLinearVelocity(b2Vec2(v.x, v.y));
         b.hasPendingVelocity_ = false;
         return;
     }
@@ -844,11 +830,20 @@ void Body::awake() { gameObject().scene().physics().addBody(this); }
 void Body::onDestroy() {
     if (go()) gameObject().scene().physics().removeBody(this);
 }
+// At its first scene the body is not awake yet: awake() registers it.
+void Body::onEnterScene(Scene& s) {
+    if (awoken()) s.physics().addBody(this);
+}
+void Body::onLeaveScene(Scene& s) { s.physics().removeBody(this); }
 
 void Collider::awake() { gameObject().scene().physics().addCollider(this); }
 void Collider::onDestroy() {
     if (go()) gameObject().scene().physics().removeCollider(this);
 }
+void Collider::onEnterScene(Scene& s) {
+    if (awoken()) s.physics().addCollider(this);
+}
+void Collider::onLeaveScene(Scene& s) { s.physics().removeCollider(this); }
 
 const std::string& Collider::tag() const { return gameObject().tag; }
 

@@ -34,8 +34,13 @@ public:
     Vec2 velocity() const;
     void setVelocity(Vec2 v);
 
+    // A body joins its scene's world once awake (its template has set its
+    // kind and mass); carried to another scene by a load, it leaves the old
+    // world and joins the new one at once (at rest: a velocity does not carry).
     void awake() override;
     void onDestroy() override;
+    void onEnterScene(Scene& s) override;
+    void onLeaveScene(Scene& s) override;
 
 private:
     friend class Physics;
@@ -66,10 +71,16 @@ public:
     bool direct = false;
 
     const std::string& tag() const;
+    // The Body on its object or its nearest ancestor with one (none: the
+    // collider stands on a static body of its own).
     Body* attachedBody() const;
 
+    // Registered like a Body: once awake, and again in each scene a load
+    // carries it to; its shape is made at the next step.
     void awake() override;
     void onDestroy() override;
+    void onEnterScene(Scene& s) override;
+    void onLeaveScene(Scene& s) override;
 
 private:
     friend class Physics;
@@ -84,6 +95,9 @@ public:
     // step the world, pull body positions back into objects, then dispatch
     // trigger enter / stay / exit and collision enter to the behaviours of each
     // collider's object (and of its body's object when that is another one).
+    // The liveness every such call may count on is stated at the callbacks
+    // (Component, core.h); the dispatch checks it before each call, since any
+    // call may remove anything.
     void step(float dt);
     size_t bodyCount() const;
     // Box2D's own time for the last world step (its profile), in ms.

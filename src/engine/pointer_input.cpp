@@ -149,7 +149,7 @@ void Engine::setJoystickOverride(std::optional<Vec2> axis) {
 }
 
 Joystick* Engine::activeJoystick() {
-    for (Joystick* j : scene_->joysticks())
+    for (Joystick* j : scene_->enlisted<Joystick>())
         if (j->alive() && j->on && j->enabled && j->go()->activeInHierarchy()) return j;
     return nullptr;
 }

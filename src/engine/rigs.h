@@ -97,6 +97,9 @@ public:
     size_t listenerCount() const { return listeners_.size(); }
     void advance(float dt);  // called by the frame loop with scaled dt
     std::vector<PosedPart> pose() const;
+    // Enlisted with its scene, where the frame loop advances it.
+    void onEnterScene(Scene& s) override { s.enlist(this); }
+    void onLeaveScene(Scene& s) override { s.delist(this); }
 
 private:
     struct Listener {

@@ -137,6 +137,9 @@ public:
     void setInput(bool dragged, Vec2 axis);
     Vec2 dragOrigin;         // where the floating stick is drawn (canvas coords)
     Vec2 dragPoint;
+    // Enlisted with its scene, where input looks for the active stick.
+    void onEnterScene(Scene& s) override { s.enlist(this); }
+    void onLeaveScene(Scene& s) override { s.delist(this); }
 
 private:
     bool dragged_ = false;

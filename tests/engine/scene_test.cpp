@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/physics.h"
+#include "engine/rigs.h"
 #include "engine_fixture.h"
 
 using namespace eng;
@@ -149,6 +150,42 @@ TEST_F(SceneTest, NewObjectsJoinChildListsAtTheFlush) {
     EXPECT_FALSE(rc);
     scene().flush();
     EXPECT_EQ(scene().objectCount(), 0u);
+}
+
+TEST_F(SceneTest, TagLookupSeesObjectsNotYetFlushed) {
+    e().templates().add("Pre/fig", [](GameObject& root) {
+        root.tag = "npc";
+        root.scene().create("badge", &root)->tag = "npc";  // listed at once: built with its root
+    });
+    scene().beginBuild();
+    GameObject* layer = scene().create("layer");
+    GameObject* old = scene().create("old", layer);
+    old->tag = "npc";
+    GameObject* hidden = scene().create("hidden", layer);
+    hidden->setActive(false);
+    scene().endBuild();
+    frames(1);
+    // Made outside a build: none of these is in a child list until the flush.
+    GameObject* under = scene().create("under", hidden);
+    under->tag = "npc";
+    GameObject* fig = scene().instantiate("Pre/fig", layer, {0, 0, 0});
+    ASSERT_NE(fig, nullptr);
+    GameObject* badge = fig->child("badge");
+    GameObject* elsewhere = scene().create("elsewhere");
+    elsewhere->tag = "npc";
+    scene().create("gone", layer)->tag = "npc";
+    scene().findObject("gone")->destroy();
+    ASSERT_EQ(layer->children().size(), 2u);
+    EXPECT_EQ(scene().findObject("badge"), badge);
+
+    using V = std::vector<GameObject*>;
+    for (const char* when : {"before the flush", "after the flush"}) {
+        EXPECT_EQ(scene().findObjectsWithTag("npc", layer), (V{old, fig, badge})) << when;
+        EXPECT_EQ(scene().findObjectsWithTag("npc", layer, true), (V{old, under, fig, badge})) << when;
+        EXPECT_EQ(scene().findObjectsWithTag("npc"), (V{old, fig, badge, elsewhere})) << when;
+        EXPECT_EQ(scene().findObjectsWithTag("npc", hidden), V{}) << when << ": below an inactive one";
+        scene().flush();
+    }
 }
 
 TEST_F(SceneTest, FindWalkAndActiveInHierarchy) {
@@ -316,6 +353,45 @@ TEST_F(SceneTest, SceneLoadKeepsKeptObjectsAndRemovesTheRest) {
     e().loadSceneNow("Nowhere");
     EXPECT_EQ(scene().name(), "B");
     EXPECT_TRUE(logged("Nowhere"));
+}
+
+// A kept object's body, collider and skeleton leave the old scene's services
+// and work in the next scene's.
+TEST_F(SceneTest, KeptBodyColliderAndSkeletonWorkInTheNextScene) {
+    struct Toucher : Component {
+        std::vector<std::string> met;
+        void onTriggerEnter(Collider& o) override { met.push_back(o.gameObject().name); }
+    };
+    RigDef rig;
+    rig.name = "r";
+    rig.clips["go"] = RigClip{"go", 0.5f, 1, {}};
+    e().rigs().add(rig);
+    e().scenes().add("A", [](Scene& s) {
+        GameObject* hero = s.create("hero");
+        hero->keepOnLoad = true;
+        hero->add<Body>();
+        hero->add<Collider>();
+        hero->add<Toucher>();
+        hero->add<Skeleton>()->rig = "r";
+    });
+    e().scenes().add("B", [](Scene& s) { s.create("gate")->add<Collider>()->radius = 0.4f; });
+    e().loadSceneNow("A");
+    frames(1);
+    Ref<GameObject> hero(scene().findObject("hero"));
+    hero->setPosition({-3, 0, 0});
+    e().loadSceneNow("B");
+    ASSERT_TRUE(hero);
+    ASSERT_EQ(&hero->scene(), &scene());
+
+    auto* sk = hero->get<Skeleton>();
+    std::vector<std::string> done;
+    sk->addCompleteListener(sk, [&](const std::string& clip) { done.push_back(clip); });
+    sk->play("go", true);
+    hero->get<Body>()->setVelocity({50, 0});  // one unit a step, through the gate
+    frames(30);
+    EXPECT_GT(hero->position().x, 20.0f) << "the body moves in the new world";
+    EXPECT_EQ(hero->get<Toucher>()->met, std::vector<std::string>{"gate"}) << "its collider meets the new scene's";
+    EXPECT_EQ(done, std::vector<std::string>{"go"}) << "the frame loop advances the kept skeleton";
 }
 
 TEST_F(SceneTest, SceneChangeFromInsideATickWaitsForTheFrameEnd) {
