@@ -118,11 +118,8 @@ public:
     void videoSuccess();
     void btnSet();
 
-    // Character figures made by addNpc. Objects made this frame join their
-    // parent's child list only at the flush, so removeNpc also goes through
-    // this list to reach a figure that a walk of sp_layer cannot see yet.
-    std::vector<eng::Ref<eng::GameObject>> npc_figures;
-    // Figures under sp_layer now (listed or just made).
+    // Character figures (tag "npc") under sp_layer now, those made this frame
+    // included.
     int npcCount() const;
 
     // Plays a sound of the map when the sound switch is on.

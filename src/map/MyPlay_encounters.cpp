@@ -132,7 +132,6 @@ void MyPlay::addNpc(int index) {
     const float y = (index == 9 || index == 10) ? 0.0f : -55.0f;
     eng::GameObject* npc = layer->scene().instantiate("Pre/npc" + std::to_string(index), layer, {100, y, 0});
     if (!npc) return;
-    npc_figures.emplace_back(npc);
     if (auto* sk = npc->getInChildren<eng::Skeleton>()) sk->play("dj", false);
 }
 
@@ -254,35 +253,16 @@ void MyPlay::startBattle() {
 }
 
 void MyPlay::removeNpc() {
-    std::vector<eng::GameObject*> doomed;
-    if (eng::GameObject* layer = sp_layer.get())
-        layer->walk([&](eng::GameObject& o) {
-            if (&o != layer && o.tag == "npc") doomed.push_back(&o);
-        });
-    for (auto& f : npc_figures)
-        if (eng::GameObject* o = f.get())
-            if (o->activeInHierarchy()) doomed.push_back(o);
-    for (eng::GameObject* o : doomed) o->destroy();  // a second destroy of the same object is a no-op
-    npc_figures.clear();
+    eng::GameObject* layer = sp_layer.get();
+    if (!layer) return;
+    // The look-up also finds a figure made this frame, not yet in the layer's
+    // child list.
+    for (eng::GameObject* o : layer->scene().findObjectsWithTag("npc", layer)) o->destroy();
 }
 
 int MyPlay::npcCount() const {
-    int n = 0;
-    std::vector<const eng::GameObject*> seen;
-    if (eng::GameObject* layer = sp_layer.get())
-        layer->walk([&](eng::GameObject& o) {
-            if (&o != layer && o.tag == "npc") {
-                seen.push_back(&o);
-                ++n;
-            }
-        }, true);
-    for (auto& f : npc_figures)
-        if (eng::GameObject* o = f.get()) {
-            bool listed = false;
-            for (auto* s : seen) listed = listed || s == o;
-            if (!listed) ++n;
-        }
-    return n;
+    eng::GameObject* layer = sp_layer.get();
+    return layer ? int(layer->scene().findObjectsWithTag("npc", layer, true).size()) : 0;
 }
 
 void MyPlay::btnScreen() {
