@@ -21,7 +21,7 @@ void Bomb::initEfx(int t_type, int t_atk) {
 void Bomb::EventHandler(const std::string&, const std::string&) { gameObject().destroy(); }
 
 void Bomb::onTriggerEnter(eng::Collider& other) {
-    if (!gameObject().alive() || other.tag() != "enemy_hit_range") return;
+    if (other.tag() != "enemy_hit_range") return;
     auto* hr = other.gameObject().get<EnemyHitRange>();
     eng::GameObject* root = hr ? hr->father_obj.get() : nullptr;
     Enemy* e = root ? root->get<Enemy>() : nullptr;

@@ -19,7 +19,7 @@ void Bullet::fixedUpdate() {
 }
 
 void Bullet::onTriggerEnter(eng::Collider& other) {
-    if (!gameObject().alive() || other.tag() != "enemy_hit_range") return;
+    if (other.tag() != "enemy_hit_range") return;
     auto* hr = other.gameObject().get<EnemyHitRange>();
     eng::GameObject* root = hr ? hr->father_obj.get() : nullptr;
     Enemy* e = root ? root->get<Enemy>() : nullptr;

@@ -15,7 +15,6 @@ void BulletEnemy::fixedUpdate() {
 
 void BulletEnemy::onTriggerEnter(eng::Collider& other) {
     if (bullet_index != 100 || other.tag() != "role_hit") return;
-    if (!gameObject().alive()) return;
     Game* g = Game::share();
     if (Role* r = g ? g->role() : nullptr) r->roleBeAttack();
     gameObject().destroy();

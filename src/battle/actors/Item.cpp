@@ -9,7 +9,7 @@ void Item::initItem(int index) {
 }
 
 void Item::onTriggerEnter(eng::Collider& other) {
-    if (!gameObject().alive() || other.tag() != "role") return;
+    if (other.tag() != "role") return;
     Game* g = Game::share();
     if (!g) return;
     eng::Vec3 pos = gameObject().localPosition;
