@@ -25,10 +25,10 @@
 #include "battle/actors/Bullet.h"
 #include "battle/actors/UpTxt.h"
 #include "battle/director/Game.h"
+#include "common/fresh_run.h"
 #include "content/content.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
-#include "map/MyPlay.h"
 #include "shell/Logo.h"
 
 using namespace eng;
@@ -80,9 +80,7 @@ struct Battle {
     // anything in the run and holding its fire (no bodies join mid-run), then
     // the field made through the controller.
     Game& load(const Field& f) {
-        Logo::resetClassState();
-        MyPlay::resetClassState();
-        Game::resetClassState();
+        testrun::resetClassState();
         Logo::role_max_hp = 1000000;
         Logo::all_role_atk = 1;
         Logo::all_role_shoot_num = 1;

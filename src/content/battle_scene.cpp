@@ -154,7 +154,7 @@ GameObject* hudText(GameObject* parent, const std::string& name, const std::stri
 
 void registerBattleScene(eng::Engine& e) {
     registerBattleTemplates(e);
-    e.addDumpSection("game", [] { return Game::dumpSection(); });
+    e.addDumpSection("game", Game::dumpSection);
 
     e.scenes().add("Game", [](eng::Scene& s) {
         // World: camera, courtyard, battle layer.

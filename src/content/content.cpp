@@ -3,9 +3,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "battle/director/Game.h"
 #include "content/battle_fx.h"
 #include "engine/text_layout.h"
+#include "map/MyPlay.h"
+#include "shell/AdsManager.h"
 #include "shell/Logo.h"
+#include "shell/RemoveIfExist.h"
 
 namespace content {
 
@@ -31,6 +35,14 @@ void registerAll(eng::Engine& e) {
     registerMapScene(e);
     registerBattleScene(e);
     registerBattleFx(e);
+}
+
+void resetClassState() {
+    Logo::resetClassState();
+    AdsManager::video_index = 0;
+    RemoveIfExist::dicts.clear();
+    MyPlay::resetClassState();
+    Game::resetClassState();
 }
 
 }  // namespace content

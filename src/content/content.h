@@ -8,6 +8,13 @@ namespace content {
 // All of the below, in order; then the host's reports are routed to the game.
 void registerAll(eng::Engine& e);
 
+// Every layer's class-level state back to its first-use value, as at a new
+// start of the program: the title's store, the map's silver, attributes and
+// tables, the battle's class-level state, the title bridge's video index and
+// the keep-first registry. For tests, benchmarks and tools that run the game
+// more than once in one process.
+void resetClassState();
+
 // The words lines must not break inside (text/words.txt, made by tools/lexicon).
 void loadWordList(const std::string& assetsDir);
 

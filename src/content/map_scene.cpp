@@ -291,7 +291,7 @@ void registerMapScene(eng::Engine& e) {
     e.templates().add("Pre/sp_room_top", buildSpRoomTop);
     for (int k = 1; k <= 10; ++k)
         e.templates().add("Pre/npc" + std::to_string(k), [k](GameObject& root) { buildNpc(root, k); });
-    MyPlay::registerDump(e);
+    e.addDumpSection("myplay", MyPlay::dumpSection);
 }
 
 }  // namespace content

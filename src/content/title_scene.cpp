@@ -126,7 +126,7 @@ void registerTitleScene(eng::Engine& e) {
     e.templates().add("Pre/ts_layer", buildTsLayer);
     AdsManager::routeHostReports();
 
-    e.addDumpSection("logo", [] { return Logo::dumpFields(); });
+    e.addDumpSection("logo", Logo::dumpSection);
     e.addDumpSection("host", [] {
         nlohmann::json j;
         j["kind"] = eng::E().host().kind();

@@ -38,20 +38,15 @@ public:
     int game_npc_index = 1;          // 1..10, the current character
     int game_npc_rand_id = 0;        // 0..4, the current variant
     int read_step = 0;               // next file of readData (0..14)
-    // Safe reads of the named tables (zhulin_data, yiguan_data, ...): an empty
-    // text outside the table; a number cell reads "x" as 0 only where allowX,
-    // and a cell that does not parse reads as 0 and is logged with its file,
-    // line and column.
-    static std::string tableCell(const EventTable& t, int column, int row);
-    static int tableNumber(const EventTable& t, int column, int row, bool allowX);
 
     // Everything below is the map's own (travel, encounters, attributes).
 
     // Rank title for a rank; a rank outside 1..6 (an edited or old save) gets
     // the nearest title instead of reading past the list.
     static const std::string& xiuweiTitle(int rank);
-    // The "myplay" section of the driver's dump.
-    static void registerDump(eng::Engine& e);
+    // The "myplay" section of the driver's dump: silver, attributes, and
+    // while a controller lives its walk, encounter and places.
+    static nlohmann::json dumpSection();
 
     // --- scene references (wired by the scene, never assigned by code) ---
     eng::Ref<eng::Image> map_bg;

@@ -221,48 +221,46 @@ void MyPlay::btnSet() {
 
 // ---------------------------------------------------------------------------
 
-void MyPlay::registerDump(eng::Engine& e) {
-    e.addDumpSection("myplay", [] {
-        nlohmann::json j;
-        j["total_role_value"] = total_role_value;
-        j["total_gold"] = total_gold;
-        j["str_xiuwei"] = str_xiuwei;
-        j["rank_title"] = xiuweiTitle(getRoleValue(4));
-        j["live"] = share() != nullptr;
-        MyPlay* m = share();
-        if (!m) return j;
-        j["is_walk_ing"] = m->is_walk_ing;
-        j["map_offx"] = m->map_offx;
-        j["game_move_step"] = m->game_move_step;
-        j["game_npc_index"] = m->game_npc_index;
-        j["game_npc_rand_id"] = m->game_npc_rand_id;
-        j["video_index"] = m->video_index;
-        j["read_step"] = m->read_step;
-        j["npc_count"] = m->npcCount();
-        if (eng::Skeleton* fx = m->efx_flash.get())
-            j["flash_playing"] = fx->gameObject().activeSelf() && fx->playing();
-        nlohmann::json places = nlohmann::json::array();
-        for (eng::GameObject* layer : {m->event_layer.get(), m->top_layer.get()}) {
-            if (!layer) continue;
-            for (eng::GameObject* c : layer->children()) {
-                if (!c->alive()) continue;
-                auto* sp = c->get<SpPlace>();
-                if (!sp) continue;
-                nlohmann::json p;
-                p["layer"] = layer->name;
-                p["name"] = c->name;
-                p["x"] = c->localPosition.x;
-                p["y"] = c->localPosition.y;
-                p["move_index"] = sp->move_index;
-                if (auto* im = c->get<eng::Image>()) p["picture"] = im->picture;
-                if (eng::GameObject* pai = c->child("img_pai")) {
-                    p["pai_visible"] = pai->activeSelf();
-                    if (auto* im = pai->get<eng::Image>()) p["pai"] = im->picture;
-                }
-                places.push_back(p);
+nlohmann::json MyPlay::dumpSection() {
+    nlohmann::json j;
+    j["total_role_value"] = total_role_value;
+    j["total_gold"] = total_gold;
+    j["str_xiuwei"] = str_xiuwei;
+    j["rank_title"] = xiuweiTitle(getRoleValue(4));
+    j["live"] = share() != nullptr;
+    MyPlay* m = share();
+    if (!m) return j;
+    j["is_walk_ing"] = m->is_walk_ing;
+    j["map_offx"] = m->map_offx;
+    j["game_move_step"] = m->game_move_step;
+    j["game_npc_index"] = m->game_npc_index;
+    j["game_npc_rand_id"] = m->game_npc_rand_id;
+    j["video_index"] = m->video_index;
+    j["read_step"] = m->read_step;
+    j["npc_count"] = m->npcCount();
+    if (eng::Skeleton* fx = m->efx_flash.get())
+        j["flash_playing"] = fx->gameObject().activeSelf() && fx->playing();
+    nlohmann::json places = nlohmann::json::array();
+    for (eng::GameObject* layer : {m->event_layer.get(), m->top_layer.get()}) {
+        if (!layer) continue;
+        for (eng::GameObject* c : layer->children()) {
+            if (!c->alive()) continue;
+            auto* sp = c->get<SpPlace>();
+            if (!sp) continue;
+            nlohmann::json p;
+            p["layer"] = layer->name;
+            p["name"] = c->name;
+            p["x"] = c->localPosition.x;
+            p["y"] = c->localPosition.y;
+            p["move_index"] = sp->move_index;
+            if (auto* im = c->get<eng::Image>()) p["picture"] = im->picture;
+            if (eng::GameObject* pai = c->child("img_pai")) {
+                p["pai_visible"] = pai->activeSelf();
+                if (auto* im = pai->get<eng::Image>()) p["pai"] = im->picture;
             }
+            places.push_back(p);
         }
-        j["places"] = places;
-        return j;
-    });
+    }
+    j["places"] = places;
+    return j;
 }

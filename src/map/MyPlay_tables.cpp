@@ -95,18 +95,3 @@ int MyPlay::getData_npc_value(int index1, int index2) {
     return v;
 }
 
-std::string MyPlay::tableCell(const EventTable& t, int column, int row) { return tables::cell(t, column, row); }
-
-int MyPlay::tableNumber(const EventTable& t, int column, int row, bool allowX) {
-    std::string file = "table";
-    if (&t == &shangpu_data) file = "shangpu_data.csv";
-    else if (&t == &yiguan_data) file = "yiguan_data.csv";
-    else if (&t == &dongxue_data) file = "dongxue_data.csv";
-    else if (&t == &zhulin_data) file = "zhulin_data.csv";
-    for (size_t k = 0; k < npc_data.size(); ++k)
-        if (&t == &npc_data[k]) file = "npc" + std::to_string(k + 1) + ".csv";
-    tables::Diagnostic bad;
-    int v = tables::number(t, column, row, allowX, file, &bad);
-    if (bad.line != 0) eng::log("tables: " + bad.str());
-    return v;
-}

@@ -13,38 +13,52 @@
 
 using eng::E;
 
-int Logo::devide_index = 0;
-int Logo::first_game = 0;
-int Logo::is_sound = 0;
-int Logo::world_index = 0;
-int Logo::gk_layer_index = 0;
-int Logo::all_role_atk = 0;
-int Logo::role_max_hp = 0;
-int Logo::role_hp = 0;
-int Logo::all_role_shoot_num = 0;
-int Logo::cell_count = 0;
-int Logo::game_place_index = 0;
-int Logo::game_need_kill = 0;
-int Logo::all_boss_index = 0;
-int Logo::all_enemy_min_hp = 0;
-int Logo::all_enemy_max_hp = 0;
-int Logo::all_boss_hp = 0;
-int Logo::battle_index = 0;
-int Logo::task_index = 0;
-int Logo::total_xiuwei = 0;
-int Logo::teach_index0 = 0;
-int Logo::teach_index1 = 0;
-int Logo::teach_index2 = 0;
-int Logo::teach_index3 = 0;
-int Logo::chaping0 = 0;
-int Logo::day_time = 0;
-int Logo::free_think = 0;
-int Logo::video_think = 0;
-std::vector<int> Logo::player_value(3, 0);
-std::vector<int> Logo::canjuan_open(3, 0);
-int Logo::player_shoot_num = 0;
-std::vector<int> Logo::help_open(2, 0);
-std::vector<int> Logo::enemy_id_list;
+namespace {
+
+// What the title start does with a field of the store (see LOGO_STORE).
+struct Load {
+    enum Kind { Kept, Emptied, Saved } kind;
+    int def = 0;  // default of the saved key
+};
+constexpr Load kept{Load::Kept};
+constexpr Load emptied{Load::Emptied};
+constexpr Load saved(int def) { return {Load::Saved, def}; }
+
+// Arrays are refilled in place, so a reference to an element stays good
+// across a reset.
+void reset(int& field, int initial) { field = initial; }
+void reset(Logo::Ints& field, const Logo::Ints& initial) { field.assign(initial.begin(), initial.end()); }
+
+// The keys a field is saved under: its name, or for an array the name
+// followed by each index; none when it is not saved.
+std::vector<std::string> keysOf(const char* name, int, Load how) {
+    if (how.kind != Load::Saved) return {};
+    return {name};
+}
+
+std::vector<std::string> keysOf(const char* name, const Logo::Ints& initial, Load how) {
+    std::vector<std::string> keys;
+    if (how.kind == Load::Saved)
+        for (size_t i = 0; i < initial.size(); ++i) keys.push_back(name + std::to_string(i));
+    return keys;
+}
+
+void load(const eng::Prefs& p, int& field, const std::vector<std::string>& keys, Load how) {
+    if (!keys.empty()) field = p.getInt(keys[0], how.def);
+}
+
+void load(const eng::Prefs& p, Logo::Ints& field, const std::vector<std::string>& keys, Load how) {
+    if (how.kind == Load::Emptied) field.clear();
+    if (how.kind != Load::Saved) return;
+    field.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) field[i] = p.getInt(keys[i], how.def);
+}
+
+}  // namespace
+
+#define LOGO_DEFINE(type, name, initial, how) decltype(Logo::name) Logo::name = initial;
+LOGO_STORE(LOGO_DEFINE)
+#undef LOGO_DEFINE
 
 void hostCall(const std::string& method, const std::vector<int>& args) {
     // A missing host, a missing method or an error inside the host must never
@@ -76,52 +90,16 @@ void Logo::makeTS(eng::GameObject* to_layer, const std::string& t_str) {
 }
 
 void Logo::resetClassState() {
-    for (int* f : {&devide_index, &first_game, &is_sound, &world_index, &gk_layer_index, &all_role_atk,
-                   &role_max_hp, &role_hp, &all_role_shoot_num, &cell_count, &game_place_index,
-                   &game_need_kill, &all_boss_index, &all_enemy_min_hp, &all_enemy_max_hp, &all_boss_hp,
-                   &battle_index, &task_index, &total_xiuwei, &teach_index0, &teach_index1, &teach_index2,
-                   &teach_index3, &chaping0, &day_time, &free_think, &video_think, &player_shoot_num})
-        *f = 0;
-    player_value.assign(3, 0);
-    canjuan_open.assign(3, 0);
-    help_open.assign(2, 0);
-    enemy_id_list.clear();
+#define LOGO_RESET(type, name, initial, how) reset(name, type(initial));
+    LOGO_STORE(LOGO_RESET)
+#undef LOGO_RESET
 }
 
-nlohmann::json Logo::dumpFields() {
+nlohmann::json Logo::dumpSection() {
     nlohmann::json j;
-    j["devide_index"] = devide_index;
-    j["first_game"] = first_game;
-    j["is_sound"] = is_sound;
-    j["world_index"] = world_index;
-    j["gk_layer_index"] = gk_layer_index;
-    j["all_role_atk"] = all_role_atk;
-    j["role_max_hp"] = role_max_hp;
-    j["role_hp"] = role_hp;
-    j["all_role_shoot_num"] = all_role_shoot_num;
-    j["cell_count"] = cell_count;
-    j["game_place_index"] = game_place_index;
-    j["game_need_kill"] = game_need_kill;
-    j["all_boss_index"] = all_boss_index;
-    j["all_enemy_min_hp"] = all_enemy_min_hp;
-    j["all_enemy_max_hp"] = all_enemy_max_hp;
-    j["all_boss_hp"] = all_boss_hp;
-    j["battle_index"] = battle_index;
-    j["task_index"] = task_index;
-    j["total_xiuwei"] = total_xiuwei;
-    j["teach_index0"] = teach_index0;
-    j["teach_index1"] = teach_index1;
-    j["teach_index2"] = teach_index2;
-    j["teach_index3"] = teach_index3;
-    j["chaping0"] = chaping0;
-    j["day_time"] = day_time;
-    j["free_think"] = free_think;
-    j["video_think"] = video_think;
-    j["player_value"] = player_value;
-    j["canjuan_open"] = canjuan_open;
-    j["player_shoot_num"] = player_shoot_num;
-    j["help_open"] = help_open;
-    j["enemy_id_list"] = enemy_id_list;
+#define LOGO_DUMP(type, name, initial, how) j[#name] = name;
+    LOGO_STORE(LOGO_DUMP)
+#undef LOGO_DUMP
     j["has_agree"] = eng::Engine::exists() ? has_agree() : 0;
     return j;
 }
@@ -154,26 +132,9 @@ void Logo::resetDay() {
 
 void Logo::loadStore() {
     auto& p = E().prefs();
-    enemy_id_list.clear();
-    free_think = p.getInt("free_think", 0);
-    video_think = p.getInt("video_think", 0);
-    first_game = p.getInt("first_game", 0);
-    is_sound = p.getInt("is_sound", 1);
-    world_index = p.getInt("world_index", 0);
-    role_max_hp = p.getInt("role_max_hp", 1);
-    teach_index0 = p.getInt("teach_index0", 0);
-    teach_index1 = p.getInt("teach_index1", 0);
-    teach_index2 = p.getInt("teach_index2", 0);
-    task_index = p.getInt("task_index", 0);
-    chaping0 = p.getInt("chaping0", 0);
-    total_xiuwei = p.getInt("total_xiuwei", 0);
-    player_value[0] = p.getInt("player_value0", 1);
-    player_value[1] = p.getInt("player_value1", 1);
-    player_value[2] = p.getInt("player_value2", 1);
-    for (int i = 0; i < 3; ++i) canjuan_open[i] = p.getInt("canjuan_open" + std::to_string(i), 0);
-    player_shoot_num = p.getInt("player_shoot_num", 1);
-    game_place_index = p.getInt("game_place_index", 0);
-    cell_count = p.getInt("cell_count", 0);
+#define LOGO_LOAD(type, name, initial, how) load(p, name, keysOf(#name, type(initial), how), how);
+    LOGO_STORE(LOGO_LOAD)
+#undef LOGO_LOAD
     // An edited or foreign save can hold any integer: the values the game
     // cannot use come back inside its range, in one log line.
     std::string clamped;
@@ -191,12 +152,14 @@ void Logo::loadStore() {
 }
 
 void Logo::watchStore(eng::Engine& e) {
-    e.prefs().declareKeys({"has_agree", "is_sound", "free_think", "video_think", "first_game", "world_index",
-                           "role_max_hp", "teach_index0", "teach_index1", "teach_index2", "task_index", "chaping0",
-                           "total_xiuwei", "player_value0", "player_value1", "player_value2", "canjuan_open0",
-                           "canjuan_open1", "canjuan_open2", "player_shoot_num", "game_place_index", "cell_count",
-                           "day_time", "total_gold", "total_role_value0", "total_role_value1", "total_role_value2",
-                           "total_role_value3", "total_role_value4"});
+    // The store's saved keys, the agreement flag and the map's own.
+    std::vector<std::string> keys{"has_agree", "total_gold"};
+    auto add = [&](const std::vector<std::string>& more) { keys.insert(keys.end(), more.begin(), more.end()); };
+#define LOGO_KEYS(type, name, initial, how) add(keysOf(#name, type(initial), how));
+    LOGO_STORE(LOGO_KEYS)
+#undef LOGO_KEYS
+    for (int i = 0; i < 5; ++i) keys.push_back("total_role_value" + std::to_string(i));
+    e.prefs().declareKeys(keys);
     // Once a run, over whatever scene is up; the store keeps the newest
     // values and writes them as soon as it can.
     e.prefs().onWriteFailure = [] {

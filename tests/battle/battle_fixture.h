@@ -11,6 +11,7 @@
 #include "battle/actors/Enemy.h"
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
+#include "common/fresh_run.h"
 #include "content/content.h"
 #include "engine/engine.h"
 #include "engine/render.h"
@@ -55,9 +56,7 @@ struct BattleTest : ::testing::Test {
         fs::create_directories(dir);
         eng::setLogEcho(false);
         eng::logHistory().clear();
-        Logo::resetClassState();
-        MyPlay::resetClassState();
-        Game::resetClassState();
+        testrun::resetClassState();
         eng::EngineOptions o;
         o.saveDir = dir;
         o.seed = 11;

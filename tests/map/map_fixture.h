@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "common/fresh_run.h"
 #include "common/test_dirs.h"
 #include "engine/engine.h"
 #include "engine/render.h"
@@ -94,7 +95,7 @@ struct MapTest : ::testing::Test {
         opts.width = 540;
         opts.height = 960;
         opts.date = eng::Date{2026, 3, 14};
-        resetAll();
+        testrun::resetClassState();
         engine = std::make_unique<eng::Engine>(opts);
         content::registerAll(*engine);
         // The battle registers the real one; the gate only needs a target.
@@ -108,15 +109,9 @@ struct MapTest : ::testing::Test {
     }
     void TearDown() override {
         engine.reset();
-        resetAll();
+        testrun::resetClassState();
         std::filesystem::remove_all(dir);
         eng::setLogEcho(true);
-    }
-    static void resetAll() {
-        Logo::resetClassState();
-        MyPlay::resetClassState();
-        RemoveIfExist::dicts.clear();
-        AdsManager::video_index = 0;
     }
 
     eng::Engine& e() { return *engine; }

@@ -7,7 +7,9 @@
 #include <memory>
 #include <unistd.h>
 
+#include "common/fresh_run.h"
 #include "engine/engine.h"
+#include "map/EventTable.h"
 #include "map/MyPlay.h"
 
 namespace fs = std::filesystem;
@@ -51,20 +53,13 @@ struct TablesLoader : ::testing::Test {
         o.host = "none";
         engine = std::make_unique<eng::Engine>(o);
         writeAll("");
-        clearTables();
+        testrun::resetClassState();
     }
     void TearDown() override {
         engine.reset();
-        clearTables();
+        testrun::resetClassState();
         fs::remove_all(dir);
         eng::setLogEcho(true);
-    }
-    static void clearTables() {
-        MyPlay::shangpu_data.clear();
-        MyPlay::yiguan_data.clear();
-        MyPlay::dongxue_data.clear();
-        MyPlay::zhulin_data.clear();
-        MyPlay::npc_data.clear();
     }
     void write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir / "tables" / name, std::ios::binary) << bytes;
@@ -183,15 +178,16 @@ TEST_F(TablesLoader, NamedTableCellsReadSafely) {
     write("shangpu_data.csv", crlf(shop));
     MyPlay my;
     loadAll(my);
-    EXPECT_EQ(MyPlay::tableCell(MyPlay::yiguan_data, 3, 3), "根骨");
-    EXPECT_EQ(MyPlay::tableNumber(MyPlay::shangpu_data, 4, 3, false), 30);
-    EXPECT_EQ(MyPlay::tableNumber(MyPlay::yiguan_data, 4, 3, false), 0);  // "x" not allowed here
-    EXPECT_TRUE(logged("tables: yiguan_data.csv:6:5: not a number"));
-    EXPECT_EQ(MyPlay::tableCell(MyPlay::zhulin_data, 1, 50), "");
-    EXPECT_EQ(MyPlay::tableCell(MyPlay::zhulin_data, 1, 45), "bamboo 1 45");
+    EXPECT_EQ(tables::cell(MyPlay::yiguan_data, 3, 3), "根骨");
+    EXPECT_EQ(tables::number(MyPlay::shangpu_data, 4, 3, false, "shangpu_data.csv"), 30);
+    tables::Diagnostic bad;
+    EXPECT_EQ(tables::number(MyPlay::yiguan_data, 4, 3, false, "yiguan_data.csv", &bad), 0);  // "x" not allowed here
+    EXPECT_EQ(bad.str(), "yiguan_data.csv:6:5: not a number: \"x\", read as 0");
+    EXPECT_EQ(tables::cell(MyPlay::zhulin_data, 1, 50), "");
+    EXPECT_EQ(tables::cell(MyPlay::zhulin_data, 1, 45), "bamboo 1 45");
     MyPlay::zhulin_data.clear();
-    EXPECT_EQ(MyPlay::tableCell(MyPlay::zhulin_data, 1, 0), "");
-    EXPECT_EQ(MyPlay::tableNumber(MyPlay::zhulin_data, 1, 0, true), 0);
+    EXPECT_EQ(tables::cell(MyPlay::zhulin_data, 1, 0), "");
+    EXPECT_EQ(tables::number(MyPlay::zhulin_data, 1, 0, true, "zhulin_data.csv"), 0);
 }
 
 TEST_F(TablesLoader, FaultyFilesLoadSoundly) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "content/content.h"
+#include "common/fresh_run.h"
 #include "common/test_dirs.h"
 #include "engine/engine.h"
 #include "shell/AdsManager.h"
@@ -41,20 +42,14 @@ struct ShellTest : ::testing::Test {
     }
     void TearDown() override {
         engine.reset();
-        resetShell();
+        testrun::resetClassState();
         std::filesystem::remove_all(dir);
         eng::setLogEcho(true);
-    }
-    // Everything class-level goes back to its first-use value, as in a new run.
-    static void resetShell() {
-        Logo::resetClassState();
-        RemoveIfExist::dicts.clear();
-        AdsManager::video_index = 0;
     }
     // A new run of the app on the same save folder.
     void launch() {
         engine.reset();
-        resetShell();
+        testrun::resetClassState();
         engine = std::make_unique<eng::Engine>(opts);
         content::registerTitleScene(*engine);
         // The map registers the real one; the title only needs a target.

@@ -25,6 +25,7 @@
 
 #include "app/battle_pilot.h"
 #include "battle/director/Game.h"
+#include "common/fresh_run.h"
 #include "content/content.h"
 #include "engine/engine.h"
 #include "map/MyPlay.h"
@@ -79,9 +80,7 @@ struct Runner {
     }
 
     Outcome play(app::Policy policy, int move, Hero h, uint64_t seed) {
-        Logo::resetClassState();
-        MyPlay::resetClassState();
-        Game::resetClassState();
+        testrun::resetClassState();
         eng::logHistory().clear();
         e->rng().seed(seed);
         const int a = move / 15;

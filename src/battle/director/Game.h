@@ -51,28 +51,36 @@ public:
     eng::Ref<eng::AudioSource> as_addhp;
 
     // --- per-battle state ---
-    bool role_wudi_state = false;
-    float role_wudi_time = 0;
-    bool role_jzz_state = false;
-    float role_jzz_time = 0;
-    bool role_baonu_state = false;
-    float role_baonu_time = 0;
-    bool role_dao_state = false;
-    float role_dao_time = 0;
-    bool is_win = false;
-    float role_be_hit_time = 0;
-    int video_index = 0;
-    int game_kill_num = 0;
-    int game_enemy_max_num = 0;
-    int game_role_atk = 0;
-    float counter_help0 = 0;
-    float counter_help1 = 0;
-    float counter_shoot = 0;
-    bool role_can_shoot = true;
-    int role_shoot_num = 0;
-    bool game_no_be_hit = true;
-    int temp_add_enemy = 4;
-    double lastTime = 0;
+    // One line a field: type, name, value at creation, meaning. The fields
+    // and the dump are made from this list; creation and the first frame set
+    // the battle's start values (Game_setup.cpp).
+#define GAME_BATTLE_STATE(X)                                                                                          \
+    X(bool, role_wudi_state, false)  /* invincible (20 s): revival, pickup 1 */                                       \
+    X(float, role_wudi_time, 0)      /* its elapsed seconds */                                                        \
+    X(bool, role_jzz_state, false)   /* shielded (5 s): companion 1 */                                                \
+    X(float, role_jzz_time, 0)       /* its elapsed seconds */                                                        \
+    X(bool, role_baonu_state, false) /* rage (5 s): pickup 2; every hit kills an ordinary enemy */                    \
+    X(float, role_baonu_time, 0)     /* its elapsed seconds */                                                        \
+    X(bool, role_dao_state, false)   /* blade ring (5 s): pickup 4 */                                                 \
+    X(float, role_dao_time, 0)       /* its elapsed seconds */                                                        \
+    X(bool, is_win, false)           /* outcome given to the last dealEnd; nothing reads it */                        \
+    X(float, role_be_hit_time, 0)    /* seconds the hit flash has shown */                                            \
+    X(int, video_index, 0)           /* 1 once the revival video is asked for; videoSuccess revives only then */      \
+    X(int, game_kill_num, 0)         /* enemies killed in this battle */                                              \
+    X(int, game_enemy_max_num, 0)    /* enemies still to spawn after the opening group */                             \
+    X(int, game_role_atk, 0)         /* damage of one hero shot or blast */                                           \
+    X(float, counter_help0, 0)       /* companion timers */                                                           \
+    X(float, counter_help1, 0)                                                                                        \
+    X(float, counter_shoot, 0)       /* fire timer */                                                                 \
+    X(bool, role_can_shoot, true)    /* the fire timer runs (joystick released) */                                    \
+    X(int, role_shoot_num, 0)        /* shots per volley */                                                           \
+    X(bool, game_no_be_hit, true)    /* cleared by the first hit that costs health; nothing reads it */               \
+    X(int, temp_add_enemy, 4)        /* enemy cap: spawning only while fewer are present; up to 8 */
+
+#define GAME_DECLARE(type, name, start) type name = start;
+    GAME_BATTLE_STATE(GAME_DECLARE)
+#undef GAME_DECLARE
+    double lastTime = 0;  // real time at creation and at every frame tick
     // Declared for the scene's data; no operation uses them.
     int talk_index = 0;
     int relive_index = 0;
@@ -85,32 +93,41 @@ public:
     eng::Ref<eng::GameObject> set_panel;  // the last settings panel opened (listed a frame later)
 
     // --- class-level battle state ---
-    static int DEBUG_OPEN;
-    static int relive_count;
-    static int game_enemy_num;
-    static int game_talk_index;
-    static int game_get_xiuwei;
-    static int in_dead_index;
-    static bool in_dead_state;
-    static bool in_relive_state;
-    static int in_clear_state;      // 0 playing, 1 target reached, 2 victory declared
-    static float counter_clear;
-    static float game_fire_angle;
-    static int level_baoji;
-    static int level_wudi;
-    static int level_second_kill;
-    static int level_du;
-    static int level_bomb;
-    static int level_shoot_dis;
-    static float level_shoot_speed;
+    // One line a field: type, name, first-use value, meaning. The fields,
+    // their definitions, the reset and the dump are made from this list. The
+    // controller's creation sets the battle's start values (Game_setup.cpp).
+#define GAME_CLASS_STATE(X)                                                                                           \
+    X(int, DEBUG_OPEN, 0)             /* 1: choosing revival revives at once, without the video */                    \
+    X(int, relive_count, 0)           /* raised by videoRelive; nothing reads it */                                   \
+    X(int, game_enemy_num, 0)         /* enemies under the battle layer, counted every fixed tick */                  \
+    X(int, game_talk_index, 0)        /* nothing reads it */                                                          \
+    X(int, game_get_xiuwei, 0)        /* cultivation won in this battle: each dead enemy's maximum health */          \
+    X(int, in_dead_index, 0)          /* once-only latch of the layer ordering's clearing step */                     \
+    X(bool, in_dead_state, false)     /* battle over: fixed-tick work of the battle stops */                          \
+    X(bool, in_relive_state, false)   /* the same, while reviving */                                                  \
+    X(int, in_clear_state, 0)         /* 0 playing, 1 target reached, 2 victory declared */                           \
+    X(float, counter_clear, 0)        /* seconds in clear state 1 */                                                  \
+    X(float, game_fire_angle, 0)      /* blade ring angle in degrees; never reset by a battle */                      \
+    X(int, level_baoji, 0)            /* critical-hit chance, percent */                                              \
+    X(int, level_wudi, 0)             /* nothing reads it */                                                          \
+    X(int, level_second_kill, 0)      /* instant-kill chance, percent */                                              \
+    X(int, level_du, 0)               /* burn on hit when above 0 */                                                  \
+    X(int, level_bomb, 0)             /* blast at an enemy's death when above 0 */                                    \
+    X(int, level_shoot_dis, 5)        /* targeting range of the hero's fire, scene units */                           \
+    X(float, level_shoot_speed, 0.5f) /* seconds between volleys */                                                   \
+    X(std::vector<int>, game_skill_list, std::vector<int>()) /* nothing reads it */                                   \
+    X(bool, is_talk_end, false)       /* nothing uses it */
+
+#define GAME_DECLARE(type, name, initial) static type name;
+    GAME_CLASS_STATE(GAME_DECLARE)
+#undef GAME_DECLARE
     static eng::Ref<Game> instance;  // the live controller; none once removed
-    static std::vector<int> game_skill_list;
-    static bool is_talk_end;
 
     static Game* share() { return instance.get(); }
-    // Every class-level field back to its first-use value (tests).
+    // Every class-level field back to its first-use value (a new run).
     static void resetClassState();
-    // The "game" section of the driver's dump.
+    // The "game" section of the driver's dump: the class-level fields, and
+    // while a controller lives its per-battle state, hero and enemies.
     static nlohmann::json dumpSection();
 
     // --- lifecycle (Game_setup.cpp) ---

@@ -11,46 +11,25 @@
 
 using eng::E;
 
-int Game::DEBUG_OPEN = 0;
-int Game::relive_count = 0;
-int Game::game_enemy_num = 0;
-int Game::game_talk_index = 0;
-int Game::game_get_xiuwei = 0;
-int Game::in_dead_index = 0;
-bool Game::in_dead_state = false;
-bool Game::in_relive_state = false;
-int Game::in_clear_state = 0;
-float Game::counter_clear = 0;
-float Game::game_fire_angle = 0;
-int Game::level_baoji = 0;
-int Game::level_wudi = 0;
-int Game::level_second_kill = 0;
-int Game::level_du = 0;
-int Game::level_bomb = 0;
-int Game::level_shoot_dis = 5;
-float Game::level_shoot_speed = 0.5f;
+#define GAME_DEFINE(type, name, initial) decltype(Game::name) Game::name = initial;
+GAME_CLASS_STATE(GAME_DEFINE)
+#undef GAME_DEFINE
 eng::Ref<Game> Game::instance;
-std::vector<int> Game::game_skill_list;
-bool Game::is_talk_end = false;
+
+namespace {
+// A list is emptied in place, as the battle itself does.
+template <class T>
+void reset(T& field, const T& initial) {
+    field = initial;
+}
+void reset(std::vector<int>& field, const std::vector<int>& initial) { field.assign(initial.begin(), initial.end()); }
+}  // namespace
 
 void Game::resetClassState() {
-    DEBUG_OPEN = 0;
-    relive_count = 0;
-    game_enemy_num = 0;
-    game_talk_index = 0;
-    game_get_xiuwei = 0;
-    in_dead_index = 0;
-    in_dead_state = false;
-    in_relive_state = false;
-    in_clear_state = 0;
-    counter_clear = 0;
-    game_fire_angle = 0;
-    level_baoji = level_wudi = level_second_kill = level_du = level_bomb = 0;
-    level_shoot_dis = 5;
-    level_shoot_speed = 0.5f;
+#define GAME_RESET(type, name, initial) reset(name, type(initial));
+    GAME_CLASS_STATE(GAME_RESET)
+#undef GAME_RESET
     instance.reset();
-    game_skill_list.clear();
-    is_talk_end = false;
 }
 
 namespace {
@@ -335,50 +314,15 @@ void Game::refrushHp() {
 
 nlohmann::json Game::dumpSection() {
     nlohmann::json j;
-    j["DEBUG_OPEN"] = DEBUG_OPEN;
-    j["relive_count"] = relive_count;
-    j["game_enemy_num"] = game_enemy_num;
-    j["game_talk_index"] = game_talk_index;
-    j["game_get_xiuwei"] = game_get_xiuwei;
-    j["in_dead_index"] = in_dead_index;
-    j["in_dead_state"] = in_dead_state;
-    j["in_relive_state"] = in_relive_state;
-    j["in_clear_state"] = in_clear_state;
-    j["counter_clear"] = counter_clear;
-    j["game_fire_angle"] = game_fire_angle;
-    j["level_baoji"] = level_baoji;
-    j["level_wudi"] = level_wudi;
-    j["level_second_kill"] = level_second_kill;
-    j["level_du"] = level_du;
-    j["level_bomb"] = level_bomb;
-    j["level_shoot_dis"] = level_shoot_dis;
-    j["level_shoot_speed"] = level_shoot_speed;
-    j["game_skill_list"] = game_skill_list;
-    j["is_talk_end"] = is_talk_end;
+#define GAME_DUMP(type, name, initial) j[#name] = name;
+    GAME_CLASS_STATE(GAME_DUMP)
+#undef GAME_DUMP
     Game* g = share();
     j["live"] = g != nullptr;
     if (!g) return j;
-    j["role_wudi_state"] = g->role_wudi_state;
-    j["role_wudi_time"] = g->role_wudi_time;
-    j["role_jzz_state"] = g->role_jzz_state;
-    j["role_jzz_time"] = g->role_jzz_time;
-    j["role_baonu_state"] = g->role_baonu_state;
-    j["role_baonu_time"] = g->role_baonu_time;
-    j["role_dao_state"] = g->role_dao_state;
-    j["role_dao_time"] = g->role_dao_time;
-    j["is_win"] = g->is_win;
-    j["role_be_hit_time"] = g->role_be_hit_time;
-    j["video_index"] = g->video_index;
-    j["game_kill_num"] = g->game_kill_num;
-    j["game_enemy_max_num"] = g->game_enemy_max_num;
-    j["game_role_atk"] = g->game_role_atk;
-    j["counter_help0"] = g->counter_help0;
-    j["counter_help1"] = g->counter_help1;
-    j["counter_shoot"] = g->counter_shoot;
-    j["role_can_shoot"] = g->role_can_shoot;
-    j["role_shoot_num"] = g->role_shoot_num;
-    j["game_no_be_hit"] = g->game_no_be_hit;
-    j["temp_add_enemy"] = g->temp_add_enemy;
+#define GAME_DUMP(type, name, start) j[#name] = g->name;
+    GAME_BATTLE_STATE(GAME_DUMP)
+#undef GAME_DUMP
     if (Role* r = g->role()) {
         eng::Vec3 p = r->gameObject().position();
         j["role"] = {{"x", p.x},
