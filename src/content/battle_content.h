@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "engine/world_drawables.h"
 
 namespace content {
 

@@ -11,6 +11,7 @@
 #include "content/battle_fx.h"
 #include "content/content.h"
 #include "content/ui_kit.h"
+#include "engine/camera.h"
 #include "shell/AdsManager.h"
 #include "shell/Logo.h"
 

@@ -9,6 +9,7 @@
 
 #include "content/content.h"
 #include "content/ui_kit.h"
+#include "engine/camera.h"
 #include "map/MyPlay.h"
 #include "shell/Logo.h"
 #include "map/Player.h"

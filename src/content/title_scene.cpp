@@ -4,6 +4,7 @@
 
 #include "content/content.h"
 #include "content/ui_kit.h"
+#include "engine/camera.h"
 #include "shell/AdsManager.h"
 #include "shell/DontDestroy.h"
 #include "shell/LayerTS.h"

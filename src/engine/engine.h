@@ -15,12 +15,13 @@
 #include "files.h"
 #include "game_time.h"
 #include "host.h"
+#include "joystick.h"
 #include "physics.h"
 #include "platform.h"  // Rng, Date
 #include "prefs.h"
 #include "rigs.h"
 #include "tweens.h"
-#include "ui.h"
+#include "ui.h"  // Button
 
 namespace eng {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core.h"
-#include "ui.h"
+#include "audio_source.h"
 
 namespace eng {
 

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "camera.h"
 #include "engine.h"
 #include "host_desktop.h"
 #include "platform.h"
 #include "rigs.h"
+#include "world_drawables.h"
 
 namespace eng {
 

@@ -14,7 +14,7 @@
 
 #include "picture_files.h"
 #include "render_overlay.h"
-#include "render_text.h"
+#include "text_render.h"
 
 namespace eng {
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <sstream>
 
-#include "render_text.h"
+#include "text_render.h"
 #include "platform.h"
 #include "text_layout.h"
 

@@ -24,13 +24,7 @@ float applyEase(Ease e, float t) {
 }
 
 // ---------------------------------------------------------------------------
-// Tweens. kind: 0 local x, 1 local y, 2 local scale, 3 delay tied to the
-// object, 4 delay tied to nothing. A tween whose id is 0 is finished or killed
-// and is swept at the end of advance().
-
-namespace {
-constexpr int kUntiedDelay = 4;
-}
+// Tweens
 
 int Tweens::push(Tw t) {
     t.id = next_++;
@@ -42,7 +36,7 @@ int Tweens::push(Tw t) {
 int Tweens::moveX(GameObject* o, float to, float duration, std::function<void()> done, Ease e) {
     Tw t{};
     t.obj = Ref<GameObject>(o);
-    t.kind = 0;
+    t.kind = Kind::MoveX;
     t.to = {to, 0, 0};
     t.duration = duration;
     t.ease = e;
@@ -53,7 +47,7 @@ int Tweens::moveX(GameObject* o, float to, float duration, std::function<void()>
 int Tweens::moveY(GameObject* o, float to, float duration, std::function<void()> done, Ease e) {
     Tw t{};
     t.obj = Ref<GameObject>(o);
-    t.kind = 1;
+    t.kind = Kind::MoveY;
     t.to = {0, to, 0};
     t.duration = duration;
     t.ease = e;
@@ -64,7 +58,7 @@ int Tweens::moveY(GameObject* o, float to, float duration, std::function<void()>
 int Tweens::scale(GameObject* o, Vec3 to, float duration, std::function<void()> done, Ease e) {
     Tw t{};
     t.obj = Ref<GameObject>(o);
-    t.kind = 2;
+    t.kind = Kind::Scale;
     t.to = to;
     t.duration = duration;
     t.ease = e;
@@ -75,7 +69,7 @@ int Tweens::scale(GameObject* o, Vec3 to, float duration, std::function<void()> 
 int Tweens::delay(GameObject* o, float d, std::function<void()> done) {
     Tw t{};
     t.obj = Ref<GameObject>(o);
-    t.kind = o ? 3 : kUntiedDelay;
+    t.kind = o ? Kind::Delay : Kind::UntiedDelay;
     t.duration = d;
     t.ease = Ease::Linear;
     t.done = std::move(done);
@@ -103,7 +97,7 @@ void Tweens::killAll(GameObject* o) {
 size_t Tweens::activeCount() const {
     size_t n = 0;
     for (auto& t : list_)
-        if (t.id && (t.kind == kUntiedDelay || t.obj)) ++n;
+        if (t.id && (t.kind == Kind::UntiedDelay || t.obj)) ++n;
     return n;
 }
 
@@ -114,14 +108,14 @@ void Tweens::advance(float dt) {
         Tw& t = list_[i];
         if (!t.id) continue;
         GameObject* o = t.obj.get();
-        if (!o && t.kind != kUntiedDelay) {  // its object is gone: no completion
+        if (!o && t.kind != Kind::UntiedDelay) {  // its object is gone: no completion
             t.id = 0;
             t.done = nullptr;
             continue;
         }
         if (t.paused) continue;
         if (!t.fromSet && o) {
-            t.from = t.kind == 2 ? o->localScale : o->localPosition;
+            t.from = t.kind == Kind::Scale ? o->localScale : o->localPosition;
             t.fromSet = true;
         }
         t.t += dt;
@@ -129,16 +123,17 @@ void Tweens::advance(float dt) {
         float e = applyEase(t.ease, k);
         if (k >= 1) e = 1;  // land exactly on the target
         switch (t.kind) {
-            case 0: o->localPosition.x = t.from.x + (t.to.x - t.from.x) * e; break;
-            case 1: o->localPosition.y = t.from.y + (t.to.y - t.from.y) * e; break;
-            case 2: o->localScale = t.from + (t.to - t.from) * e; break;
-            default: break;
+            case Kind::MoveX: o->localPosition.x = t.from.x + (t.to.x - t.from.x) * e; break;
+            case Kind::MoveY: o->localPosition.y = t.from.y + (t.to.y - t.from.y) * e; break;
+            case Kind::Scale: o->localScale = t.from + (t.to - t.from) * e; break;
+            case Kind::Delay:
+            case Kind::UntiedDelay: break;
         }
         if (k >= 1) {
             std::function<void()> done = std::move(t.done);
             t.done = nullptr;
             t.id = 0;
-            bool tiedAlive = t.kind == kUntiedDelay || t.obj;
+            bool tiedAlive = t.kind == Kind::UntiedDelay || t.obj;
             // `t` may move once done() adds tweens; nothing below touches it.
             if (done && tiedAlive) done();
         }

@@ -1,6 +1,7 @@
 // Tweens: an object's local x, y or scale eased over scaled time, and delays.
-// Each is tied to its object's life: a destroyed object's tweens end without
-// running their completion. Advanced by the frame loop after update().
+// Each is tied to its object's life (a delay may have none): a destroyed
+// object's tweens end without running their completion. Advanced by the
+// frame loop after update().
 #pragma once
 
 #include <functional>
@@ -22,7 +23,8 @@ public:
               Ease e = Ease::OutQuad);
     int scale(GameObject* o, Vec3 to, float duration, std::function<void()> done = {},
               Ease e = Ease::OutQuad);
-    // Run `done` after `delay` seconds of scaled time (tied to the object's life).
+    // Run `done` after `delay` seconds of scaled time, tied to the object's
+    // life; with no object it is tied to nothing and always runs.
     int delay(GameObject* o, float delay, std::function<void()> done);
     void pauseAll(GameObject* o);   // halt: paused tweens never resume by themselves
     void resumeAll(GameObject* o);
@@ -32,10 +34,17 @@ public:
     void clear();
 
 private:
+    enum class Kind {
+        MoveX,        // local x
+        MoveY,        // local y
+        Scale,        // local scale
+        Delay,        // nothing moves; ends with its object
+        UntiedDelay,  // nothing moves; tied to no object
+    };
     struct Tw {
-        int id;
+        int id;       // 0: finished or killed, swept at the end of advance()
         Ref<GameObject> obj;
-        int kind;  // 0 x, 1 y, 2 scale, 3 delay
+        Kind kind;
         Vec3 from, to;
         bool fromSet = false;
         float duration, t = 0;

@@ -12,7 +12,7 @@
 #include "picture_files.h"
 #include "platform_seam.h"
 #include "render.h"
-#include "render_input.h"
+#include "keyboard_gamepad.h"
 #include "render_painter.h"
 #include "window_fit.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio_source.h"
 #include "engine/engine.h"
 #include "shell/RandomSortList.h"
 

@@ -2,6 +2,7 @@
 // starts the music of the scene that opened it.
 #pragma once
 
+#include "engine/audio_source.h"
 #include "engine/engine.h"
 
 class SetLayer : public eng::Behaviour {

@@ -9,6 +9,7 @@
 #include "battle/actors/Bullet.h"
 #include "battle/actors/UpTxt.h"
 #include "battle_fixture.h"
+#include "engine/world_drawables.h"
 
 namespace battletest {
 

@@ -2,7 +2,7 @@
 // the direction keys, a controller's left stick; and its speed values.
 #include <gtest/gtest.h>
 
-#include "engine/render_input.h"
+#include "engine/keyboard_gamepad.h"
 #include "render_util.h"
 
 using namespace eng;

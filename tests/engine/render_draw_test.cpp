@@ -5,8 +5,10 @@
 #include <cstring>
 #include <future>
 
+#include "engine/camera.h"
 #include "engine/picture_files.h"
 #include "engine/render_painter.h"
+#include "engine/world_drawables.h"
 #include "render_scene.h"
 #include "render_util.h"
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "content/content.h"
+#include "engine/camera.h"
+#include "engine/world_drawables.h"
 
 namespace render_test {
 

@@ -2,8 +2,8 @@
 // character is 1 wide, an ASCII character 0.5.
 #include <gtest/gtest.h>
 
-#include "engine/render_text.h"
 #include "engine/text_layout.h"
+#include "engine/text_render.h"
 
 using namespace eng::text;
 

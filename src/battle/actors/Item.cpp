@@ -2,6 +2,7 @@
 
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
+#include "engine/world_drawables.h"
 
 void Item::initItem(int index) {
     item_index = index;

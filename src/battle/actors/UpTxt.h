@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/world_drawables.h"
 
 class UpTxt : public eng::Behaviour {
 public:

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio_source.h"
+#include "engine/camera.h"
 #include "engine/engine.h"
 #include "shell/RandomSortList.h"
 

@@ -1,4 +1,4 @@
-#include "render_input.h"
+#include "keyboard_gamepad.h"
 
 #include <algorithm>
 #include <cmath>
