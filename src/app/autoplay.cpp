@@ -10,7 +10,6 @@
 
 #include "app/battle_pilot.h"
 #include "engine/engine.h"
-#include "engine/host_desktop.h"
 #include "map/MyPlay.h"
 #include "shell/Logo.h"
 
@@ -102,8 +101,8 @@ struct Player {
     void watchVideos() {
         auto& calls = e.host().calls;
         for (; hostCallsSeen < calls.size(); ++hostCallsSeen)
-            if (calls[hostCallsSeen].rfind("showRewardVideoAD", 0) == 0 &&
-                !dynamic_cast<eng::DesktopHost*>(&e.host()) && videoReportAt < 0)
+            if (calls[hostCallsSeen].rfind("showRewardVideoAD", 0) == 0 && !e.host().showsVideos() &&
+                videoReportAt < 0)
                 videoReportAt = clock + 1.5;
         if (videoReportAt >= 0 && clock >= videoReportAt) {
             videoReportAt = -1;
@@ -112,11 +111,8 @@ struct Player {
         }
     }
 
-    // The desktop host's rest scene plays to its end by itself.
-    bool handleHostCards() {
-        auto* dh = dynamic_cast<eng::DesktopHost*>(&e.host());
-        return dh && dh->blocksInput();
-    }
+    // A host's card (the desktop's rest scene) plays to its end by itself.
+    bool handleHostCards() { return e.host().blocksInput(); }
 
     void onSceneChange(const std::string& name) {
         ++g_stats.sceneLoads;

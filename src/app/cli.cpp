@@ -15,15 +15,12 @@
 #include <memory>
 
 #include "app/autoplay.h"
+#include "app/desktop_host.h"
+#include "engine/assets_dir.h"
 #include "engine/driver.h"
 #include "engine/engine.h"
 #include "engine/render.h"
 #include "map/TableChecker.h"
-
-#if __has_include("engine/host_desktop.h")
-#include "engine/host_desktop.h"
-#define JH_HAVE_DESKTOP_HOST 1
-#endif
 
 namespace app {
 
@@ -227,32 +224,6 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& o, std::string& 
     return true;
 }
 
-std::string findAssetsDir() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    // A relative folder is taken from the current one, once, here.
-    if (const char* env = std::getenv("JH_ASSETS_DIR"); env && *env) {
-        fs::path abs = fs::absolute(env, ec);
-        if (ec) return env;
-        std::string dir = abs.string();
-        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-        return dir;
-    }
-    // Installed (/usr/games/jianghu finds /usr/share/games/jianghu) before the
-    // source tree, so a package unpacked anywhere uses its own assets.
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    fs::path installed = exe.parent_path().parent_path() / "share" / "games" / "jianghu";
-    if (!ec && fs::is_directory(installed, ec)) return installed.string();
-#ifdef JH_ASSETS_DIR
-    if (fs::is_directory(JH_ASSETS_DIR, ec)) return JH_ASSETS_DIR;
-#endif
-#ifdef JH_ASSETS_DIR
-    return JH_ASSETS_DIR;
-#else
-    return installed.string();
-#endif
-}
-
 int run(const CliOptions& opts, const Content& content) {
     if (opts.help) {
         std::cout << usage();
@@ -262,7 +233,7 @@ int run(const CliOptions& opts, const Content& content) {
         std::cout << "jianghu " << JH_VERSION << "\n";
         return 0;
     }
-    const std::string assets = findAssetsDir();
+    const std::string assets = eng::findAssetsDir();
     if (opts.checkTables) return checkTablesMain(opts.tablesDir.empty() ? assets + "/tables" : opts.tablesDir);
 
     std::ifstream scriptFile;
@@ -296,7 +267,8 @@ int run(const CliOptions& opts, const Content& content) {
     eo.date = opts.date;
     eo.width = opts.width;
     eo.height = opts.height;
-    eo.host = !opts.host.empty() ? opts.host : (opts.headless ? "script" : "desktop");
+    eo.host = opts.host;
+    eo.makeHost = makeHost;
     eo.windowLater = true;
 
     if (opts.headless) catchStopSignals();  // before the title's first writes
@@ -310,13 +282,6 @@ int run(const CliOptions& opts, const Content& content) {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "江湖路", "江湖路已經在執行，用的是同一份存檔。", nullptr) != 0)
             std::cerr << "jianghu: (no message box: " << SDL_GetError() << ")\n";
         return 3;
-    }
-    if (eo.host == "desktop") {
-#ifdef JH_HAVE_DESKTOP_HOST
-        e.setHost(eng::makeDesktopHost());
-#else
-        eng::log("host: the desktop host is not in this build; using the script host");
-#endif
     }
     if (content.registerAll) content.registerAll(e);
     if (opts.autoplay) installAutoplay(e);

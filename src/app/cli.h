@@ -37,10 +37,6 @@ struct CliOptions {
 bool parseCli(const std::vector<std::string>& args, CliOptions& out, std::string& error);
 std::string usage();
 
-// The packaged assets folder: $JH_ASSETS_DIR, else <prefix>/share/games/jianghu
-// beside the installed binary, else the source tree's assets folder.
-std::string findAssetsDir();
-
 struct Content {
     std::function<void(eng::Engine&)> registerAll;
     std::string firstScene;

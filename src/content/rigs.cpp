@@ -75,11 +75,7 @@ eng::RigDef readRig(const json& j) {
     return r;
 }
 
-std::string rigsFile(const eng::Engine& e) {
-    std::string dir = e.options().assetsDir;
-    if (dir.empty()) dir = JH_ASSETS_DIR;
-    return dir + "/rigs/rigs.json";
-}
+std::string rigsFile(const eng::Engine& e) { return e.options().assetsDir + "/rigs/rigs.json"; }
 
 }  // namespace
 

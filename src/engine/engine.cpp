@@ -13,7 +13,7 @@
 #include <malloc.h>
 #endif
 
-#include "engine/host_desktop.h"
+#include "engine/assets_dir.h"
 #include "engine/render.h"
 
 namespace eng {
@@ -62,25 +62,25 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
     // instead of heap space the allocator keeps.
     if (!opts_.headless) mallopt(M_MMAP_THRESHOLD, 512 * 1024);
 #endif
-    if (opts_.assetsDir.empty())
-        if (const char* env = std::getenv("JH_ASSETS_DIR")) opts_.assetsDir = env;
+    if (opts_.assetsDir.empty()) opts_.assetsDir = findAssetsDir();
     screenW_ = std::max(1, opts_.width);
     screenH_ = std::max(1, opts_.height);
     if (opts_.seed) rng_.seed(*opts_.seed);
     dateOverride_ = opts_.date;
     opts_.saveDir = resolveSaveDir(opts_.saveDir);
     prefs_.open(opts_.saveDir + "/prefs.txt");
-    // Default: the script host headless, the desktop host in a window.
-    const std::string& h = opts_.host;
-    if (h == "none")
-        host_ = makeNoneHost();
-    else if (h == "desktop" || (h.empty() && !opts_.headless))
-        host_ = makeDesktopHost();
-    else {
-        if (!h.empty() && h != "script") log("host: unknown kind '" + h + "', using the script host");
+    // The host, once. Default: the script host headless, the desktop host in
+    // a window; the program makes the kinds it has, the engine the rest.
+    const std::string kind = !opts_.host.empty() ? opts_.host : opts_.headless ? "script" : "desktop";
+    if (opts_.makeHost) host_ = opts_.makeHost(kind);
+    opts_.makeHost = nullptr;  // asked once; nothing it holds is kept
+    if (!host_ && kind == "none") host_ = makeNoneHost();
+    if (!host_) {
+        if (!opts_.host.empty() && kind != "script")
+            log("host: no '" + kind + "' host in this program, using the script host");
         host_ = makeScriptHost();
     }
-    audio_ = makeAudio(!opts_.headless, opts_.assetsDir.empty() ? "" : opts_.assetsDir + "/sounds");
+    audio_ = makeAudio(!opts_.headless, opts_.assetsDir + "/sounds");
     scene_ = std::make_unique<Scene>("", &templates_);
     // A copy refused the save folder is about to stop: no window to flash
     // up and take the focus from the copy that runs.
@@ -108,12 +108,6 @@ Engine& Engine::get() {
 }
 
 bool Engine::exists() { return g_engine != nullptr; }
-
-void Engine::setHost(std::unique_ptr<Host> h) {
-    if (!h) return;
-    if (host_) h->onReport = std::move(host_->onReport);
-    host_ = std::move(h);
-}
 
 void Engine::loadScene(const std::string& name) { pendingScene_ = name; }
 

@@ -37,6 +37,9 @@ struct EngineOptions {
     std::optional<Date> date;
     int width = 540, height = 960;  // screen size in pixels
     std::string host;               // none | script | desktop; empty: desktop windowed, script headless
+    // The program's own hosts: asked once, at start, for the kind above;
+    // unset or nullptr back, the engine makes its none or script host.
+    std::function<std::unique_ptr<Host>(const std::string& kind)> makeHost;
     bool fullscreen = false;
     // A window engine opens its window only when openWindow() is called, so
     // the first scene can be built, and its pictures decoded, meanwhile.
@@ -62,8 +65,7 @@ public:
     Tweens& tweens() { return tweens_; }
     Prefs& prefs() { return prefs_; }
     FileReader& files() { return files_; }
-    Host& host() { return *host_; }
-    void setHost(std::unique_ptr<Host> h);
+    Host& host() { return *host_; }  // made once, at start, from the options
     Rng& rng() { return rng_; }
     Audio& audio() { return *audio_; }
     Renderer* renderer() { return renderer_.get(); }

@@ -6,7 +6,6 @@
 
 #include "camera.h"
 #include "engine.h"
-#include "host_desktop.h"
 #include "platform.h"
 #include "rigs.h"
 #include "world_drawables.h"
@@ -434,7 +433,7 @@ void Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay
         fillRect({0, 700}, {1000, 110}, Color{34, 28, 24, 225});
         text(e.notice(), {0, 700}, 44, Color{238, 229, 208, 255}, false, 960);
     }
-    if (auto* dh = dynamic_cast<DesktopHost*>(&e.host())) dh->drawCards(*this);
+    e.host().drawOverlay(*this);
     if (overlay) overlay(*this);
     texts_.endFrame();
     ++frame_;

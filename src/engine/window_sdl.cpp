@@ -8,7 +8,6 @@
 
 #include "engine.h"
 #include "frame_pacer.h"
-#include "host_desktop.h"
 #include "picture_files.h"
 #include "platform_seam.h"
 #include "render.h"
@@ -207,9 +206,7 @@ void SdlWindow::padButton(Engine& e, int b) {
     if (e.host().blocksInput()) {
         // B on a host card is its close button; A does nothing there, so a
         // player mashing A never throws a rewarded video away.
-        if (b == SDL_CONTROLLER_BUTTON_B) {
-            e.host().pointer(DesktopHost::closeCentre());
-        }
+        if (b == SDL_CONTROLLER_BUTTON_B) e.host().dismiss();
         return;
     }
     Vec2 dir;

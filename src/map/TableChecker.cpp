@@ -322,12 +322,8 @@ int checkDir(const std::string& dir, std::string& report) {
 }  // namespace tables
 
 int checkTablesMain(const std::string& dir) {
-    std::string d = dir;
-#ifdef JH_ASSETS_DIR
-    if (d.empty()) d = std::string(JH_ASSETS_DIR) + "/tables";
-#endif
     std::string report;
-    int rc = tables::checkDir(d, report);
+    int rc = tables::checkDir(dir, report);
     std::fwrite(report.data(), 1, report.size(), stdout);
     std::fflush(stdout);
     return rc;

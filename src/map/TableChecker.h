@@ -61,5 +61,5 @@ int checkDir(const std::string& dir, std::string& out);
 }  // namespace tables
 
 // `jianghu --check-tables [DIR]`: prints the problems, returns the exit code.
-// An empty dir means the packaged tables folder.
+// The command line passes the packaged tables folder when no DIR is given.
 int checkTablesMain(const std::string& dir);

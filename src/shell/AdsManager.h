@@ -17,8 +17,8 @@ public:
     void videoSuccess();
 
     // Sends the host's "videoSuccess" report to the registered bridge, in
-    // whichever scene is loaded. Installed when the scenes are registered and
-    // again at every title start (the host may have been replaced meanwhile).
+    // whichever scene is loaded. Installed once, when the scenes are
+    // registered: the engine's host is made with the engine and never replaced.
     static void routeHostReports();
 
 protected:

@@ -6,7 +6,6 @@
 #include <climits>
 #include <sstream>
 
-#include "shell/AdsManager.h"
 #include "shell/LayerTS.h"
 #include "shell/Logo2.h"
 #include "shell/SetLayer.h"
@@ -168,9 +167,6 @@ void Logo::watchStore(eng::Engine& e) {
 }
 
 void Logo::start() {
-    // The host may have been swapped since the scenes were registered.
-    AdsManager::routeHostReports();
-
     float ratio = 0;
     devide_index = screenClass(E().screenWidth(), E().screenHeight(), &ratio);
     std::ostringstream line;

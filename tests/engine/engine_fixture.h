@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -28,12 +29,14 @@ struct EngineTest : ::testing::Test {
         std::filesystem::remove_all(dir);
         eng::setLogEcho(true);
     }
-    void makeEngine() {
+    // `adjust` changes the options before the engine is made (its host, say).
+    void makeEngine(const std::function<void(eng::EngineOptions&)>& adjust = {}) {
         engine.reset();
         eng::EngineOptions o;
         o.saveDir = dir;
         o.seed = 7;
         o.host = "script";
+        if (adjust) adjust(o);
         engine = std::make_unique<eng::Engine>(o);
     }
     eng::Engine& e() { return *engine; }

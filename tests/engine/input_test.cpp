@@ -102,12 +102,18 @@ TEST_F(InputTest, TopmostButtonGetsThePressAndBlockingImagesShield) {
 }
 
 TEST_F(InputTest, HostCardTakesPressesFirst) {
+    CardHost* card = nullptr;
+    makeEngine([&](EngineOptions& o) {
+        o.makeHost = [&](const std::string&) {
+            auto h = std::make_unique<CardHost>();
+            card = h.get();
+            return h;
+        };
+    });
+    ASSERT_NE(card, nullptr);
     int clicks = 0;
     button(canvas("c", 0), "btn", {0, 0}, {200, 200}, &clicks);
     frames(1);
-    auto host = std::make_unique<CardHost>();
-    CardHost* card = host.get();
-    e().setHost(std::move(host));
     tap({0, 0});
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(card->pointers, 1);

@@ -1,6 +1,7 @@
 // The real window loop on SDL's dummy video driver (no display needed), fed
 // with synthetic events: the focus pause and its card, Alt+Enter, the keys and
-// a virtual game controller (hot-plugged, left stick, D-pad focus and A).
+// a virtual game controller (hot-plugged, left stick, D-pad focus and A, B on
+// a host's card).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -22,7 +23,9 @@ struct WindowRig {
     int leftClicks = 0, rightClicks = 0;
     Joystick* joy = nullptr;
 
-    WindowRig() {
+    // makeHost: the engine's host (unset: the script host, there being no
+    // desktop host in the engine).
+    explicit WindowRig(std::function<std::unique_ptr<Host>(const std::string&)> makeHost = {}) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         // The dummy window never has focus, and SDL drops controller input
@@ -31,6 +34,7 @@ struct WindowRig {
         EngineOptions o;
         o.headless = false;
         o.saveDir = tempDir("window_save");
+        o.makeHost = std::move(makeHost);
         e = std::make_unique<Engine>(o);
         if (!e->window()) return;
         buildScene(*e, "W", [this](Scene& s) {
@@ -300,6 +304,46 @@ TEST(RenderWindow, KeysAndAHotPluggedControllerDriveTheStickAndTheMenus) {
     EXPECT_EQ(w.rightClicks, 1);  // focus went left -> right, A pressed it
     if (pad) SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(device);
+}
+
+// A controller's B closes a host's card (the desktop's rest scene) as its
+// close button would; A does nothing there, so a player mashing A never
+// throws a rewarded video away.
+TEST(RenderWindow, PadBClosesAHostsCard) {
+    struct Card : Host {
+        bool shown = true;
+        bool call(const std::string&, const std::vector<int>&) override { return true; }
+        const char* kind() const override { return "card"; }
+        bool blocksInput() const override { return shown; }
+        void dismiss() override { shown = false; }
+    };
+    Card* card = nullptr;
+    WindowRig w([&](const std::string&) {
+        auto h = std::make_unique<Card>();
+        card = h.get();
+        return h;
+    });
+    if (!w.e->window()) GTEST_SKIP() << "no dummy video driver";
+    Engine& e = *w.e;
+    int step = 0;
+    bool shownAfterA = false;
+    e.addFrameHook([&] {
+        if (e.time().realtimeSinceStartup > 10) e.quit();
+        if (e.time().realtimeSinceStartup < 0.3) return;
+        switch (step++) {
+            case 0: w.pushPadButton(SDL_CONTROLLER_BUTTON_A); break;
+            case 3:
+                shownAfterA = card->shown;
+                w.pushPadButton(SDL_CONTROLLER_BUTTON_B);
+                break;
+            case 6: e.quit(); break;
+            default: break;
+        }
+    });
+    e.window()->run(e);
+    EXPECT_TRUE(shownAfterA);
+    EXPECT_FALSE(card->shown);
+    EXPECT_EQ(w.leftClicks + w.rightClicks, 0);
 }
 
 TEST(RenderWindow, NoDisplayMeansNoWindowAndAClearMessage) {

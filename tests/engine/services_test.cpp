@@ -120,8 +120,10 @@ TEST_F(EngineTest, HostsNoneFailsQuietlyScriptRecordsAndPrints) {
     EXPECT_EQ(out, "[host] showRewardVideoAD 0\n[host] ShowInterstitialAD\n");
     EXPECT_EQ(e().host().calls, (std::vector<std::string>{"showRewardVideoAD 0", "ShowInterstitialAD"}));
 
-    e().setHost(makeNoneHost());
+    makeEngine([](EngineOptions& o) { o.host = "none"; });
     EXPECT_STREQ(e().host().kind(), "none");
+    reported.clear();
+    e().host().onReport = [&](const std::string& r) { reported = r; };
     testing::internal::CaptureStdout();
     bool failed = false;
     try {
@@ -131,9 +133,38 @@ TEST_F(EngineTest, HostsNoneFailsQuietlyScriptRecordsAndPrints) {
     }
     EXPECT_TRUE(failed);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    // The game's report handler survives a change of host.
+    // A report from outside (the driver's `video`) still reaches the game.
     e().host().report("videoSuccess");
     EXPECT_EQ(reported, "videoSuccess");
+}
+
+TEST_F(EngineTest, TheHostIsMadeOnceFromTheOptions) {
+    // The program's own kinds come from its factory, asked once with the kind
+    // (headless by default "script"); what it does not make, the engine does,
+    // and an unknown kind gets the script host and a line in the log.
+    struct Own : Host {
+        bool call(const std::string&, const std::vector<int>&) override { return true; }
+        const char* kind() const override { return "desktop"; }
+    };
+    struct Case {
+        std::string asked, factoryGets, made;
+        bool logged;
+    };
+    for (const Case& c : {Case{"", "script", "script", false}, Case{"desktop", "desktop", "desktop", false},
+                          Case{"none", "none", "none", false}, Case{"tv", "tv", "script", true}}) {
+        std::vector<std::string> asks;
+        makeEngine([&](EngineOptions& o) {
+            o.host = c.asked;
+            o.makeHost = [&asks](const std::string& kind) -> std::unique_ptr<Host> {
+                asks.push_back(kind);
+                if (kind == "desktop") return std::make_unique<Own>();
+                return nullptr;
+            };
+        });
+        EXPECT_STREQ(e().host().kind(), c.made.c_str()) << c.asked;
+        EXPECT_EQ(asks, std::vector<std::string>{c.factoryGets}) << c.asked;
+        EXPECT_EQ(logged("no 'tv' host"), c.logged) << c.asked;
+    }
 }
 
 TEST(Rng, SeededRunsRepeatAndRangesHold) {

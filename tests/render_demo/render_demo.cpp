@@ -9,9 +9,9 @@
 #include <string>
 
 #include "../engine/render_scene.h"
+#include "app/desktop_host.h"
 #include "content/content.h"
 #include "engine/engine.h"
-#include "engine/host_desktop.h"
 #include "engine/render.h"
 
 int main(int argc, char** argv) {
@@ -42,10 +42,10 @@ int main(int argc, char** argv) {
         }
     }
     o.assetsDir = JH_ASSETS_DIR;
+    o.makeHost = app::makeHost;  // the desktop host in the window
     o.saveDir = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) + "/jh_render_demo";
     eng::Engine e(o);
     if (!o.headless && !e.window()) return 1;
-    if (!o.headless) e.setHost(eng::makeDesktopHost());
     render_test::addTestPictures(e, o.saveDir + "/pics");
     if (scene != "RenderShowcase") content::registerAll(e);
     render_test::registerShowcase(e);

@@ -89,26 +89,33 @@ TEST_F(BridgeTest, RewardMayAskForTheNextVideoWhileRunning) {
     EXPECT_EQ(got, 11);
 }
 
-TEST_F(BridgeTest, BridgeIsKeptAndReachableInEverySceneAndAfterAHostSwap) {
+TEST_F(BridgeTest, BridgeIsKeptAndReachableInEveryScene) {
     AdsManager* first = ads();
     e().loadSceneNow("MyPlay");
     frames(1);
     EXPECT_EQ(ads(), first);
     int got = 0;
     ads()->ShowRewardVideo(0, [&] { ++got; });
-    e().setHost(eng::makeScriptHost());
     e().host().report("videoSuccess");
     EXPECT_EQ(got, 1);
-    // Back to the title: its new copy removes itself, one bridge remains.
+    // Back to the title: its new copy removes itself, one bridge remains, and
+    // reports, routed once when the scenes were registered, still reach it.
     e().loadSceneNow("Logo");
     frames(2);
     EXPECT_EQ(ads(), first);
     EXPECT_EQ(adsObjects(), 1);
     EXPECT_TRUE(AdsManager::Exists());
+    e().host().report("videoSuccess");
+    EXPECT_EQ(got, 2);
 }
 
 TEST_F(BridgeTest, WithoutAHostSideEveryCallFailsSilently) {
-    e().setHost(eng::makeNoneHost());
+    opts.host = "none";
+    launch();
+    e().prefs().setInt("has_agree", 1);
+    e().loadSceneNow("Logo");
+    frames(1);
+    ASSERT_STREQ(e().host().kind(), "none");
     int got = 0;
     EXPECT_NO_THROW(ads()->ShowRewardVideo(0, [&] { ++got; }));
     EXPECT_NO_THROW(ads()->showInser());

@@ -5,16 +5,20 @@
 // it reports "videoSuccess", closed early it reports nothing. Every call
 // prints "[host] method args". The scene sits over the game and takes every
 // press. It draws through OverlayCanvas only, so any front end can show it.
+// It knows the game's calls and pictures, so it is the program's, not the
+// engine's: the engine gets it through EngineOptions::makeHost.
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "render_overlay.h"
-#include "host.h"
+#include "engine/host.h"
+#include "engine/render_overlay.h"
 
-namespace eng {
+namespace app {
 
-class DesktopHost : public Host {
+class DesktopHost : public eng::Host {
 public:
     enum class Card { None, Video };
     static constexpr float kVideoSeconds = 5.f;
@@ -24,17 +28,19 @@ public:
     const char* kind() const override { return "desktop"; }
     void update(float unscaledDt) override;
     bool blocksInput() const override { return card_ != Card::None; }
-    bool pointer(Vec2 canvasPos) override;
+    bool pointer(eng::Vec2 canvasPos) override;
+    void dismiss() override { card_ = Card::None; }  // eyes opened early: no report
+    void drawOverlay(eng::OverlayCanvas& c) const override;
+    bool showsVideos() const override { return true; }
 
-    void drawCards(OverlayCanvas& c) const;
     Card card() const { return card_; }
     float remaining() const { return remaining_; }
     // How far painting layer i has formed (0..1) after t seconds of the scene.
     static float layerShown(int i, float t);
     // Layout, in canvas coordinates (tests press these).
-    static Vec2 cardCentre() { return {0, 150}; }
-    static Vec2 cardSize() { return {900, 1110}; }
-    static Vec2 closeCentre() { return {400, 800}; }
+    static eng::Vec2 cardCentre() { return {0, 150}; }
+    static eng::Vec2 cardSize() { return {900, 1110}; }
+    static eng::Vec2 closeCentre() { return {400, 800}; }
     static float closeRadius() { return 60; }
 
 private:
@@ -43,6 +49,8 @@ private:
     float anim_ = 0;
 };
 
-std::unique_ptr<Host> makeDesktopHost();
+// The program's hosts, for EngineOptions::makeHost: "desktop" is the one
+// above; every other kind is left to the engine's own (nullptr).
+std::unique_ptr<eng::Host> makeHost(const std::string& kind);
 
-}  // namespace eng
+}  // namespace app

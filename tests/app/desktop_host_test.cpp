@@ -2,11 +2,12 @@
 // after a close; cards block the game's buttons; every call prints a line.
 #include <gtest/gtest.h>
 
-#include "engine/host_desktop.h"
-#include "render_util.h"
+#include "app/desktop_host.h"
+#include "engine/render_util.h"
 
 using namespace eng;
 using namespace render_test;
+using app::DesktopHost;
 
 TEST(HostDesktop, VideoReportsOnceAfterTheCountdownAndNothingWhenClosed) {
     DesktopHost h;
@@ -30,6 +31,14 @@ TEST(HostDesktop, VideoReportsOnceAfterTheCountdownAndNothingWhenClosed) {
     for (int i = 0; i < 60; ++i) h.update(1 / 60.f);
     EXPECT_TRUE(h.pointer(DesktopHost::closeCentre()));
     EXPECT_EQ(h.card(), DesktopHost::Card::None);
+    for (int i = 0; i < 600; ++i) h.update(1 / 60.f);
+    EXPECT_TRUE(reports.empty());
+
+    // The pad's B closes it the same way.
+    h.call("showRewardVideoAD", {});
+    h.update(1.f);
+    h.dismiss();
+    EXPECT_FALSE(h.blocksInput());
     for (int i = 0; i < 600; ++i) h.update(1 / 60.f);
     EXPECT_TRUE(reports.empty());
 }
@@ -59,13 +68,22 @@ TEST(HostDesktop, ThePaintingFormsLayerByLayerWithinTheCountdown) {
         EXPECT_EQ(DesktopHost::layerShown(i, 0), 0.f) << i;
         EXPECT_EQ(DesktopHost::layerShown(i, DesktopHost::kVideoSeconds - 0.2f), 1.f) << i;
         const float t = 0.7f + i;  // while layer i forms, the one before it is done
-        if (i > 0) EXPECT_LT(DesktopHost::layerShown(i, t), DesktopHost::layerShown(i - 1, t)) << i;
+        if (i > 0) {
+            EXPECT_LT(DesktopHost::layerShown(i, t), DesktopHost::layerShown(i - 1, t)) << i;
+        }
     }
 }
 
 TEST(HostDesktop, CardsBlockTheGamesButtonsAndCountOnUnscaledTime) {
-    auto e = headlessEngine(540, 960, "host");
-    e->setHost(makeDesktopHost());
+    // The program's host, as the game's command line asks for it.
+    EngineOptions o;
+    o.width = 540;
+    o.height = 960;
+    o.saveDir = tempDir("host_save");
+    o.host = "desktop";
+    o.makeHost = app::makeHost;
+    auto e = std::make_unique<Engine>(o);
+    ASSERT_STREQ(e->host().kind(), "desktop");
     int clicks = 0;
     buildScene(*e, "S", [&](Scene& s) {
         GameObject* cv = s.create("canvas");

@@ -1,12 +1,16 @@
-#include "host_desktop.h"
+#include "app/desktop_host.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "platform.h"  // log
+#include "engine/platform.h"  // log
 
-namespace eng {
+namespace app {
+
+using eng::Color;
+using eng::log;
+using eng::Vec2;
 
 bool DesktopHost::call(const std::string& method, const std::vector<int>& args) {
     std::string line = method;
@@ -38,7 +42,7 @@ void DesktopHost::update(float dt) {
 bool DesktopHost::pointer(Vec2 p) {
     if (card_ == Card::None) return false;
     Vec2 d = p - closeCentre();
-    if (d.length() <= closeRadius() * 1.3f) card_ = Card::None;  // eyes opened early: no report
+    if (d.length() <= closeRadius() * 1.3f) dismiss();
     return true;
 }
 
@@ -50,7 +54,7 @@ float DesktopHost::layerShown(int i, float t) {
     return f * f * (3 - 2 * f);
 }
 
-void DesktopHost::drawCards(OverlayCanvas& c) const {
+void DesktopHost::drawOverlay(eng::OverlayCanvas& c) const {
     if (card_ == Card::None) return;
     const Color ink{34, 28, 24, 255}, paper{238, 229, 208, 255};
     const float t = anim_;
@@ -83,6 +87,9 @@ void DesktopHost::drawCards(OverlayCanvas& c) const {
     }
 }
 
-std::unique_ptr<Host> makeDesktopHost() { return std::make_unique<DesktopHost>(); }
+std::unique_ptr<eng::Host> makeHost(const std::string& kind) {
+    if (kind == "desktop") return std::make_unique<DesktopHost>();
+    return nullptr;
+}
 
-}  // namespace eng
+}  // namespace app
