@@ -35,10 +35,6 @@
 #include "map/EventTable.h"
 #include "map/TableChecker.h"
 
-#ifndef JH_ASSETS_DIR
-#define JH_ASSETS_DIR "assets"
-#endif
-
 namespace {
 
 struct Tables {
