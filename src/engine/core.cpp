@@ -333,6 +333,11 @@ std::vector<GameObject*> Scene::findObjectsWithTag(std::string_view tag, const G
     return out;
 }
 
+// How the scene's services learn of the components they track. Solution 1:
+// the scene casts each new component to the kinds it knows (Body, Collider,
+// Skeleton, Joystick); the core then names types defined above it, and each
+// new kind edits the scene. Solution 2, taken: the component registers itself
+// from onEnterScene, and the scene keeps lists of types it never names.
 void Scene::registerComponent(Component* c) {
     c->order_ = nextOrder_++;
     components_.push_back(c);

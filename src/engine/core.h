@@ -2,6 +2,9 @@
 // components (behaviours), scenes, templates and pictures by resource path.
 //
 // Lifecycle of a component, in the order the engine calls it:
+//   onEnterScene()   as it is added to its object (before awake), and again when
+//                    a load carries the object into the next scene, just after
+//                    onLeaveScene() for the old one;
 //   awake()          when its object is made or copied (after a template or scene
 //                    builder has finished wiring fields, so fields are whole);
 //                    a component added outside a build awakes at the next start
@@ -19,14 +22,14 @@
 // scene load if requested -> draw.
 #pragma once
 
-#include <algorithm>
+#include <algorithm>  // the enlisted lists kept in creation order
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeindex>  // the enlisted lists, by kind
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -302,6 +305,10 @@ public:
     const std::vector<GameObject*>& roots() const { return roots_; }
     // Look-ups see every alive object, also those made since the last flush
     // that no child list shows yet (child(), find() and walk() do not).
+    // Why new objects wait for the flush at all: listed at once, they would
+    // join walks and ticks already under way, and a behaviour would meet an
+    // object its maker has not finished wiring. So the pending list stays,
+    // and the look-ups hide it instead of every caller keeping its own.
     // First alive object with this name anywhere (hierarchy order, then the
     // ones not yet flushed, in the order they were made).
     GameObject* findObject(std::string_view name) const;
@@ -316,7 +323,9 @@ public:
     void startPending();                        // start() everything not yet started
     void fixedTick();                           // fixedUpdate() on started, enabled, active
     void frameTick();                           // update()
-    void flush();                               // insert pending, delete destroyed
+    // Insert pending, delete destroyed: raw pointers to what was destroyed go
+    // stale here (Refs read none from destroy() on).
+    void flush();
     void insertPending();                       // list what was made so far (no removals)
     void forEachComponent(const std::function<void(Component&)>& fn);
     // Lists of one kind of component, so the frame loop need not search every

@@ -105,6 +105,8 @@ public:
     size_t overlapCount() const;
     // Registration (called by Body / Collider).
     void addBody(Body* b);
+    // Its colliders lose their fixtures and their contacts (silently: no
+    // exits) and look for a body again at the next step.
     void removeBody(Body* b);
     void addCollider(Collider* c);
     void removeCollider(Collider* c);

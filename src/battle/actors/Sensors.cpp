@@ -1,5 +1,6 @@
-// The four sensors of an enemy. Each reaches its enemy through a Ref, so a
-// contact reported for an enemy removed meanwhile does nothing.
+// The four sensors of an enemy. Each reaches its enemy through a Ref to the
+// enemy's root; they sit below it, so a removed enemy's sensors go with it
+// and hear no more contacts (the guarantee at the contact calls in core.h).
 #include "battle/actors/Enemy.h"
 #include "battle/actors/EnemyAtkWide.h"
 #include "battle/actors/EnemyBody.h"
