@@ -388,26 +388,25 @@ void Scene::startPending() {
     }
 }
 
-void Scene::fixedTick() {
+// By index, up to the count as the pass begins: a tick may add components,
+// which tick from the next pass.
+template <class Call>
+void Scene::tickEach(bool Component::*ticks, Call call) {
     size_t n = components_.size();
     for (size_t i = 0; i < n && i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (!c->ticksFixed_ || !c->started_ || !c->enabled || !c->alive() ||
-            !c->owner_->activeInHierarchy())
+        if (!(c->*ticks) || !c->started_ || !c->enabled || !c->alive() || !c->owner_->activeInHierarchy())
             continue;
-        c->fixedUpdate();
+        call(*c);
     }
 }
 
+void Scene::fixedTick() {
+    tickEach(&Component::ticksFixed_, [](Component& c) { c.fixedUpdate(); });
+}
+
 void Scene::frameTick() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!c->ticksFrame_ || !c->started_ || !c->enabled || !c->alive() ||
-            !c->owner_->activeInHierarchy())
-            continue;
-        c->update();
-    }
+    tickEach(&Component::ticksFrame_, [](Component& c) { c.update(); });
 }
 
 void Scene::forEachComponent(const std::function<void(Component&)>& fn) {

@@ -360,6 +360,8 @@ private:
     List<T>* listOf() const;
     void registerComponent(Component* c);
     void queueDestroy(GameObject* o);
+    template <class Call>
+    void tickEach(bool Component::*ticks, Call call);
     static void collectTagged(GameObject* o, std::string_view tag, bool includeInactive,
                               std::vector<GameObject*>& out);
     std::string name_;

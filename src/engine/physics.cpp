@@ -200,26 +200,21 @@ struct Physics::Impl : public b2ContactListener {
         records.push_back({begin, std::min(a, b), std::max(a, b)});
     }
 
-    int allocBody() {
-        if (!freeBodies.empty()) {
-            int i = freeBodies.back();
-            freeBodies.pop_back();
-            bodies[i] = BodyEntry{};
+    // A fresh slot: a freed one first, so the tables stay as small as the
+    // most ever registered at once.
+    template <class Entry>
+    static int allocIn(std::vector<Entry>& table, std::vector<int>& freed) {
+        if (!freed.empty()) {
+            int i = freed.back();
+            freed.pop_back();
+            table[size_t(i)] = Entry{};
             return i;
         }
-        bodies.emplace_back();
-        return int(bodies.size()) - 1;
+        table.emplace_back();
+        return int(table.size()) - 1;
     }
-    int allocCollider() {
-        if (!freeColliders.empty()) {
-            int i = freeColliders.back();
-            freeColliders.pop_back();
-            colliders[i] = ColliderEntry{};
-            return i;
-        }
-        colliders.emplace_back();
-        return int(colliders.size()) - 1;
-    }
+    int allocBody() { return allocIn(bodies, freeBodies); }
+    int allocCollider() { return allocIn(colliders, freeColliders); }
 
     b2Body* makeB2Body(GameObject& o, b2BodyType type) {
         b2BodyDef def;
@@ -826,24 +821,19 @@ void Body::setVelocity(Vec2 v) {
     gameObject().scene().physics().setBodyVelocity(*this, v);
 }
 
-void Body::awake() { gameObject().scene().physics().addBody(this); }
-void Body::onDestroy() {
-    if (go()) gameObject().scene().physics().removeBody(this);
+void PhysicsPart::awake() { joinWorld(gameObject().scene().physics()); }
+void PhysicsPart::onDestroy() {
+    if (go()) leaveWorld(gameObject().scene().physics());
 }
-// At its first scene the body is not awake yet: awake() registers it.
-void Body::onEnterScene(Scene& s) {
-    if (awoken()) s.physics().addBody(this);
+void PhysicsPart::onEnterScene(Scene& s) {
+    if (awoken()) joinWorld(s.physics());
 }
-void Body::onLeaveScene(Scene& s) { s.physics().removeBody(this); }
+void PhysicsPart::onLeaveScene(Scene& s) { leaveWorld(s.physics()); }
 
-void Collider::awake() { gameObject().scene().physics().addCollider(this); }
-void Collider::onDestroy() {
-    if (go()) gameObject().scene().physics().removeCollider(this);
-}
-void Collider::onEnterScene(Scene& s) {
-    if (awoken()) s.physics().addCollider(this);
-}
-void Collider::onLeaveScene(Scene& s) { s.physics().removeCollider(this); }
+void Body::joinWorld(Physics& p) { p.addBody(this); }
+void Body::leaveWorld(Physics& p) { p.removeBody(this); }
+void Collider::joinWorld(Physics& p) { p.addCollider(this); }
+void Collider::leaveWorld(Physics& p) { p.removeCollider(this); }
 
 const std::string& Collider::tag() const { return gameObject().tag; }
 

@@ -20,9 +20,29 @@ namespace eng {
 
 enum class BodyKind { Dynamic, Kinematic, Static };
 
+class Physics;
+
+// What the physics world of its scene keeps track of (a Body, a Collider). It
+// joins the world once awake (its template has set its fields), leaves it when
+// destroyed, and is carried from world to world by a load that keeps its
+// object.
+class PhysicsPart : public Component {
+public:
+    void awake() override;
+    void onDestroy() override;
+    // At its first scene the part is not awake yet: awake() registers it.
+    void onEnterScene(Scene& s) override;
+    void onLeaveScene(Scene& s) override;
+
+private:
+    virtual void joinWorld(Physics& p) = 0;
+    virtual void leaveWorld(Physics& p) = 0;
+};
+
 // On an object: its colliders (on it and on descendants without a body of
-// their own) move with it.
-class Body : public Component {
+// their own) move with it. Carried to another world by a load, it starts
+// there at rest (a velocity does not carry).
+class Body : public PhysicsPart {
 public:
     BodyKind kind = BodyKind::Dynamic;
     float mass = 1;
@@ -34,24 +54,19 @@ public:
     Vec2 velocity() const;
     void setVelocity(Vec2 v);
 
-    // A body joins its scene's world once awake (its template has set its
-    // kind and mass); carried to another scene by a load, it leaves the old
-    // world and joins the new one at once (at rest: a velocity does not carry).
-    void awake() override;
-    void onDestroy() override;
-    void onEnterScene(Scene& s) override;
-    void onLeaveScene(Scene& s) override;
-
 private:
     friend class Physics;
+    void joinWorld(Physics& p) override;
+    void leaveWorld(Physics& p) override;
     Vec2 pendingForce_;
     Vec2 pendingVelocity_;
     bool hasPendingVelocity_ = false;
     int id_ = -1;
 };
 
-// A collider; tag = its object's tag. Triggers overlap without pushing.
-class Collider : public Component {
+// A collider; tag = its object's tag. Triggers overlap without pushing. Its
+// shape is made at the step after it joins a world.
+class Collider : public PhysicsPart {
 public:
     enum class Shape { Circle, Box };
     Shape shape = Shape::Circle;
@@ -75,15 +90,10 @@ public:
     // collider stands on a static body of its own).
     Body* attachedBody() const;
 
-    // Registered like a Body: once awake, and again in each scene a load
-    // carries it to; its shape is made at the next step.
-    void awake() override;
-    void onDestroy() override;
-    void onEnterScene(Scene& s) override;
-    void onLeaveScene(Scene& s) override;
-
 private:
     friend class Physics;
+    void joinWorld(Physics& p) override;
+    void leaveWorld(Physics& p) override;
     int id_ = -1;
 };
 

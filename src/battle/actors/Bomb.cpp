@@ -2,7 +2,6 @@
 
 #include "battle/actors/Enemy.h"
 #include "battle/actors/EnemyHitRange.h"
-#include "battle/director/Game.h"
 
 void Bomb::initEfx(int t_type, int t_atk) {
     bmob_type = t_type;
@@ -21,16 +20,10 @@ void Bomb::initEfx(int t_type, int t_atk) {
 void Bomb::EventHandler(const std::string&, const std::string&) { gameObject().destroy(); }
 
 void Bomb::onTriggerEnter(eng::Collider& other) {
-    if (other.tag() != "enemy_hit_range") return;
-    auto* hr = other.gameObject().get<EnemyHitRange>();
-    eng::GameObject* root = hr ? hr->father_obj.get() : nullptr;
-    Enemy* e = root ? root->get<Enemy>() : nullptr;
-    Game* g = Game::share();
-    if (!e || !g || !g->sp_role) return;
-    // Taken from the hero, so the blast knocks enemies away from the hero.
-    float ang = Game::aimAngle(g->sp_role->localPosition.xy(), root->localPosition.xy());
+    auto hit = EnemyHitRange::struckThrough(other);
+    if (!hit) return;
     if (bmob_type == 0)
-        e->beAttack(ang, bmob_atk);
+        hit->enemy->beAttack(hit->angle, bmob_atk);
     else if (bmob_type == 1)
-        e->beAttack(ang, int(e->getItem_atk()));
+        hit->enemy->beAttack(hit->angle, int(hit->enemy->getItem_atk()));
 }

@@ -19,18 +19,14 @@ void Bullet::fixedUpdate() {
 }
 
 void Bullet::onTriggerEnter(eng::Collider& other) {
-    if (other.tag() != "enemy_hit_range") return;
-    auto* hr = other.gameObject().get<EnemyHitRange>();
-    eng::GameObject* root = hr ? hr->father_obj.get() : nullptr;
-    Enemy* e = root ? root->get<Enemy>() : nullptr;
-    Game* g = Game::share();
-    if (!e || !g || !g->sp_role) return;
-    float ang = Game::aimAngle(g->sp_role->localPosition.xy(), root->localPosition.xy());
+    auto hit = EnemyHitRange::struckThrough(other);
+    if (!hit) return;
     if (bullet_type == 0) {
+        Game* g = Game::share();  // there is one: a hit comes only in a fight
         g->addEfx("hit_efx", gameObject().localPosition, 0);  // a child of the layer
-        e->beAttack(ang, g->game_role_atk);
+        hit->enemy->beAttack(hit->angle, g->game_role_atk);
         gameObject().destroy();
     } else if (bullet_type >= 10 && bullet_type <= 12) {
-        e->beAttack(ang, int(e->getItem_atk()));
+        hit->enemy->beAttack(hit->angle, int(hit->enemy->getItem_atk()));
     }
 }

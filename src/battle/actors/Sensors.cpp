@@ -1,6 +1,8 @@
-// The four sensors of an enemy. Each reaches its enemy through a Ref to the
-// enemy's root; they sit below it, so a removed enemy's sensors go with it
-// and hear no more contacts (the guarantee at the contact calls in core.h).
+// The four sensors of an enemy (sight, reach, body, hurt-box), and what the
+// hurt-box yields to the hero's shots. Each reaches its enemy through a Ref
+// to the enemy's root; they sit below it, so a removed enemy's sensors go
+// with it and hear no more contacts (the guarantee at the contact calls in
+// core.h).
 #include "battle/actors/Enemy.h"
 #include "battle/actors/EnemyAtkWide.h"
 #include "battle/actors/EnemyBody.h"
@@ -12,6 +14,16 @@
 namespace {
 Enemy* enemyOf(const eng::Ref<eng::GameObject>& root) { return root ? root->get<Enemy>() : nullptr; }
 }  // namespace
+
+std::optional<EnemyHitRange::Struck> EnemyHitRange::struckThrough(eng::Collider& other) {
+    if (other.tag() != "enemy_hit_range") return std::nullopt;
+    auto* hr = other.gameObject().get<EnemyHitRange>();
+    eng::GameObject* root = hr ? hr->father_obj.get() : nullptr;
+    Enemy* e = root ? root->get<Enemy>() : nullptr;
+    Game* g = Game::share();
+    if (!e || !g || !g->sp_role) return std::nullopt;
+    return Struck{e, Game::aimAngle(g->sp_role->localPosition.xy(), root->localPosition.xy())};
+}
 
 void EnemySeeWide::onTriggerStay(eng::Collider& other) {
     if (other.tag() != "role") return;
