@@ -1,5 +1,6 @@
 // A sound on an object: it plays only when the game says so, through the
 // engine's audio (render.h), and stops with its object.
+// Uses core.h; the sound itself is the Audio service's business.
 #pragma once
 
 #include <string>

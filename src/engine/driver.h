@@ -3,6 +3,8 @@
 //   date YYYY-MM-DD | size WxH | shot FILE | dump | expect KEY OP VALUE | quit
 // Exit codes: 0 done, 1 an expect failed, 2 a bad line (unknown command, bad
 // argument, a tap that finds no active button).
+// Uses the engine (engine.h) and nlohmann/json for the dump; the script
+// language itself (driver_script.cpp) is pure and fuzzed on its own.
 #pragma once
 
 #include <iosfwd>

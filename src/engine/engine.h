@@ -1,5 +1,7 @@
 // The engine: owns every service and the loaded scene, runs frames.
 // One Engine exists at a time; eng::E() reaches it (tests make their own).
+// Uses every engine service header; the renderer, audio and window are
+// reached through render.h and only forward-declared here.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,6 @@
 // Reading files by URL in the background, with completions delivered on the
 // main thread at the start of a frame. Only file:// URLs of absolute paths.
+// No engine state; without threads (platform_seam.h) a read runs at once.
 #pragma once
 
 #include <chrono>

@@ -3,6 +3,7 @@
 // not the whole milliseconds a plain sleep rounds to. A runner whose frames
 // come from elsewhere (a browser's animation frame, a vsynced present) has no
 // use for it.
+// Uses only the standard clock.
 #pragma once
 
 #include <chrono>

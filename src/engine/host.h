@@ -2,6 +2,7 @@
 // like) and reports back. The engine makes its host once, from its options
 // (EngineOptions::host, makeHost); the windowless hosts (none, script) live in
 // host.cpp, a program brings its own (the game's desktop host is in src/app).
+// Uses core.h for Vec2; a host draws only through OverlayCanvas.
 #pragma once
 
 #include <functional>

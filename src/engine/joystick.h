@@ -1,5 +1,6 @@
 // The virtual joystick: an axis fed by pointer_input.cpp (drag),
 // keyboard_gamepad.cpp (keys, pad) and the driver, read by the game.
+// Uses core.h; speedX/speedY read the frame delta from the engine.
 #pragma once
 
 #include "core.h"  // Component, Scene, Vec2

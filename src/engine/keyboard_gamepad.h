@@ -1,6 +1,7 @@
 // Keyboard and game controller feed the virtual joystick; the D-pad moves a
 // focus between the buttons a press could reach. Pure enough to test without
 // a window: state in, axis or button out.
+// Uses core.h; focusTargets asks the engine what a press would hit.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,7 @@
 // Picture files: PNG to and from ARGB8888 surfaces, scaling to the size a
 // picture is drawn at, and decoding on worker threads ahead of the frame
 // that needs the pixels.
+// Uses SDL2 surfaces and libpng in its source.
 #pragma once
 
 #include <SDL.h>

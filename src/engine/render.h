@@ -1,14 +1,15 @@
 // Presentation: audio, drawing, the window and its event loop.
 // Headless runs use the null audio and draw only when a shot is asked for,
 // into a software surface.
+// Uses core.h and the audio source here; SDL2 and SDL2_mixer in the sources.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core.h"
 #include "audio_source.h"
+#include "core.h"
 
 namespace eng {
 

@@ -1,6 +1,7 @@
 // The one drawing path shared by the window and the software renderer: the
 // world through the scene's camera (higher z first, so lower z ends in front),
 // then each canvas by order, then letterbox bars, then overlays.
+// Uses SDL2, the picture files, the text renderer and the overlay canvas.
 #pragma once
 
 #include <SDL.h>

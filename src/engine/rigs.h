@@ -1,6 +1,7 @@
 // Clip animation: rigs (parts with keyed transforms per named clip, read from
 // the tables) and the Skeleton component that plays a rig's clips on an
 // object. Rigs may still be loading on a worker thread; see addLater.
+// Uses core.h; a skeleton finds its rig through the engine.
 #pragma once
 
 #include <functional>

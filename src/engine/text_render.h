@@ -1,6 +1,7 @@
 // Fonts and rendered text blocks for the painter. Fonts are opened once per
 // pixel size; a block (string, size, colour, outline, wrap, alignment) is
 // rasterised once into a texture and reused until it goes unused for a while.
+// Uses SDL2_ttf, the line breaker (text_layout.h) and the UI's alignments.
 #pragma once
 
 #include <SDL.h>

@@ -2,6 +2,7 @@
 // Each is tied to its object's life (a delay may have none): a destroyed
 // object's tweens end without running their completion. Advanced by the
 // frame loop after update().
+// Uses core.h only.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,7 @@
 // The UI: canvases with images, texts and buttons in reference pixels, and
 // the look-ups that find an object's canvas. The components hold state only;
 // the renderer draws them and pointer_input.cpp presses the buttons.
+// Uses core.h only.
 #pragma once
 
 #include <functional>

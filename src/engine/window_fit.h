@@ -1,5 +1,6 @@
 // The size a window opens at: the asked size, shrunk (keeping its shape) until
 // the window and its frame fit the usable part of the screen.
+// Pure arithmetic; window_sdl.cpp asks SDL for the usable screen.
 #pragma once
 
 #include <algorithm>

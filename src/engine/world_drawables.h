@@ -1,6 +1,7 @@
 // What is drawn in the world, under the camera: pictures (Sprite), texts
 // (TextMesh) and the rectangles that clip them. State only; the renderer
 // reads it.
+// Uses core.h only.
 #pragma once
 
 #include <string>
