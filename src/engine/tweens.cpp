@@ -26,54 +26,34 @@ float applyEase(Ease e, float t) {
 // ---------------------------------------------------------------------------
 // Tweens
 
-int Tweens::push(Tw t) {
+int Tweens::start(GameObject* o, Kind kind, Vec3 to, float duration, std::function<void()> done, Ease e) {
+    Tw t{};
     t.id = next_++;
     if (next_ <= 0) next_ = 1;
+    t.obj = Ref<GameObject>(o);
+    t.kind = kind;
+    t.to = to;
+    t.duration = duration;
+    t.ease = e;
+    t.done = std::move(done);
     list_.push_back(std::move(t));
     return list_.back().id;
 }
 
 int Tweens::moveX(GameObject* o, float to, float duration, std::function<void()> done, Ease e) {
-    Tw t{};
-    t.obj = Ref<GameObject>(o);
-    t.kind = Kind::MoveX;
-    t.to = {to, 0, 0};
-    t.duration = duration;
-    t.ease = e;
-    t.done = std::move(done);
-    return push(std::move(t));
+    return start(o, Kind::MoveX, {to, 0, 0}, duration, std::move(done), e);
 }
 
 int Tweens::moveY(GameObject* o, float to, float duration, std::function<void()> done, Ease e) {
-    Tw t{};
-    t.obj = Ref<GameObject>(o);
-    t.kind = Kind::MoveY;
-    t.to = {0, to, 0};
-    t.duration = duration;
-    t.ease = e;
-    t.done = std::move(done);
-    return push(std::move(t));
+    return start(o, Kind::MoveY, {0, to, 0}, duration, std::move(done), e);
 }
 
 int Tweens::scale(GameObject* o, Vec3 to, float duration, std::function<void()> done, Ease e) {
-    Tw t{};
-    t.obj = Ref<GameObject>(o);
-    t.kind = Kind::Scale;
-    t.to = to;
-    t.duration = duration;
-    t.ease = e;
-    t.done = std::move(done);
-    return push(std::move(t));
+    return start(o, Kind::Scale, to, duration, std::move(done), e);
 }
 
 int Tweens::delay(GameObject* o, float d, std::function<void()> done) {
-    Tw t{};
-    t.obj = Ref<GameObject>(o);
-    t.kind = o ? Kind::Delay : Kind::UntiedDelay;
-    t.duration = d;
-    t.ease = Ease::Linear;
-    t.done = std::move(done);
-    return push(std::move(t));
+    return start(o, o ? Kind::Delay : Kind::UntiedDelay, {}, d, std::move(done), Ease::Linear);
 }
 
 void Tweens::pauseAll(GameObject* o) {

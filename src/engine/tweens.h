@@ -53,7 +53,7 @@ private:
         bool paused = false;
         std::function<void()> done;
     };
-    int push(Tw t);
+    int start(GameObject* o, Kind kind, Vec3 to, float duration, std::function<void()> done, Ease e);
     std::vector<Tw> list_;
     int next_ = 1;
 };
