@@ -17,9 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "battle/actors/ArenaBounds.h"
 #include "battle/actors/Bullet.h"
@@ -57,24 +55,17 @@ struct Field {
 constexpr float kFloorCx = 0, kFloorCy = -2.15f, kFloorHw = 3.3f, kFloorHh = 4.45f;
 
 struct Battle {
-    std::string dir;
+    testrun::Run run{"jh_bbench_", "battle"};
     std::unique_ptr<Engine> e;
     std::vector<Ref<GameObject>> placed;  // every object the field was made of
     Battle() {
-        dir = (std::filesystem::temp_directory_path() / ("jh_bbench_" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(dir);
-        setLogEcho(false);
         EngineOptions o;
-        o.saveDir = dir;
+        o.saveDir = run.dir;
         o.seed = 5;
         o.host = "script";
         o.assetsDir = JH_ASSETS_DIR;
         e = std::make_unique<Engine>(o);
         content::registerAll(*e);
-    }
-    ~Battle() {
-        e.reset();
-        std::filesystem::remove_all(dir);
     }
     // A courtyard that neither spawns nor ends, with the hero unhurt by
     // anything in the run and holding its fire (no bodies join mid-run), then

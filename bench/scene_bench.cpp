@@ -5,13 +5,12 @@
 // before; the frame follows the chain, so the count of frames is reported too).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <unistd.h>
 
 #include "battle/director/Game.h"
+#include "common/fresh_run.h"
 #include "content/content.h"
 #include "engine/engine.h"
 #include "map/EventTable.h"
@@ -24,23 +23,16 @@ using namespace eng;
 namespace {
 
 struct Game1 {
-    std::string dir;
+    testrun::Run run{"jh_sbench_", "game"};
     std::unique_ptr<Engine> e;
     Game1() {
-        dir = (std::filesystem::temp_directory_path() / ("jh_sbench_" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(dir);
-        setLogEcho(false);
         EngineOptions o;
-        o.saveDir = dir;
+        o.saveDir = run.dir;
         o.seed = 3;
         o.host = "script";
         o.assetsDir = JH_ASSETS_DIR;
         e = std::make_unique<Engine>(o);
         content::registerAll(*e);
-    }
-    ~Game1() {
-        e.reset();
-        std::filesystem::remove_all(dir);
     }
 };
 

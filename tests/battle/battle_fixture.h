@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "battle/actors/Enemy.h"
 #include "battle/actors/Role.h"
@@ -43,22 +41,12 @@ inline Params emptyCourtyard() {
 }
 
 struct BattleTest : ::testing::Test {
-    std::string dir;
+    testrun::Run run{"jh_battle_", ::testing::UnitTest::GetInstance()->current_test_info()->name()};
     std::unique_ptr<eng::Engine> engine;
 
     void SetUp() override {
-        namespace fs = std::filesystem;
-        dir = (fs::temp_directory_path() /
-               ("jh_battle_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                  .string();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        eng::setLogEcho(false);
-        eng::logHistory().clear();
-        testrun::resetClassState();
         eng::EngineOptions o;
-        o.saveDir = dir;
+        o.saveDir = run.dir;
         o.seed = 11;
         o.host = "script";
         o.assetsDir = JH_ASSETS_DIR;
@@ -66,11 +54,7 @@ struct BattleTest : ::testing::Test {
         content::registerAll(*engine);
         registerTestRigs();
     }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dir);
-        eng::setLogEcho(true);
-    }
+    void TearDown() override { engine.reset(); }
 
     // Clips of known length so completions land on known frames.
     void registerTestRigs() {

@@ -1,34 +1,24 @@
-// A headless engine with its own save folder, for engine tests.
+// A headless engine with its own save folder, for engine tests, in the run
+// every fixture shares (common/fresh_run.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
-#include "common/test_dirs.h"
+#include "common/fresh_run.h"
 #include "engine/engine.h"
 
 namespace enginetest {
 
-inline std::string freshDir(const std::string& tag) { return testdirs::freshDir("jh_engine_", tag); }
-
 struct EngineTest : ::testing::Test {
-    std::string dir = freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    testrun::Run run{"jh_engine_", ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    const std::string& dir = run.dir;
     std::unique_ptr<eng::Engine> engine;
 
-    void SetUp() override {
-        eng::setLogEcho(false);
-        eng::logHistory().clear();
-        makeEngine();
-    }
-    void TearDown() override {
-        engine.reset();
-        std::filesystem::remove_all(dir);
-        eng::setLogEcho(true);
-    }
+    void SetUp() override { makeEngine(); }
+    void TearDown() override { engine.reset(); }
     // `adjust` changes the options before the engine is made (its host, say).
     void makeEngine(const std::function<void(eng::EngineOptions&)>& adjust = {}) {
         engine.reset();

@@ -24,8 +24,6 @@
 
 namespace maptest {
 
-inline std::string freshDir(const std::string& tag) { return testdirs::freshDir("jh_map_", tag); }
-
 // A table of `columns` columns and `rows` rows of empty cells.
 inline EventTable blank(int columns, int rows) {
     return EventTable(size_t(columns), std::vector<std::string>(size_t(rows)));
@@ -80,13 +78,12 @@ inline EventTable videoTable(const std::string& tag, const std::string& name, co
 }
 
 struct MapTest : ::testing::Test {
-    std::string dir = freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    testrun::Run run{"jh_map_", ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    const std::string& dir = run.dir;
     std::unique_ptr<eng::Engine> engine;
     eng::EngineOptions opts;
 
     void SetUp() override {
-        eng::setLogEcho(false);
-        eng::logHistory().clear();
         opts.saveDir = dir;
         if (const char* env = std::getenv("JH_ASSETS_DIR")) opts.assetsDir = env;
         else opts.assetsDir = JH_ASSETS_DIR;
@@ -95,7 +92,6 @@ struct MapTest : ::testing::Test {
         opts.width = 540;
         opts.height = 960;
         opts.date = eng::Date{2026, 3, 14};
-        testrun::resetClassState();
         engine = std::make_unique<eng::Engine>(opts);
         content::registerAll(*engine);
         // The battle registers the real one; the gate only needs a target.
@@ -107,12 +103,7 @@ struct MapTest : ::testing::Test {
         engine->scene().startPending();
         Logo::is_sound = 1;
     }
-    void TearDown() override {
-        engine.reset();
-        testrun::resetClassState();
-        std::filesystem::remove_all(dir);
-        eng::setLogEcho(true);
-    }
+    void TearDown() override { engine.reset(); }
 
     eng::Engine& e() { return *engine; }
     eng::Scene& scene() { return engine->scene(); }

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <unistd.h>
 
 #include "common/fresh_run.h"
 #include "engine/engine.h"
@@ -35,17 +34,13 @@ std::vector<std::string> grid(const std::string& tag, int columns, int rows) {
 }
 
 struct TablesLoader : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() /
-                   ("jh_tables_" + std::to_string(::getpid()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    testrun::Run run{"jh_tables_", ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    fs::path dir = run.dir;
     std::unique_ptr<eng::Engine> engine;
 
     void SetUp() override {
-        fs::remove_all(dir);
         fs::create_directories(dir / "tables");
         fs::create_directories(dir / "save");
-        eng::setLogEcho(false);
-        eng::logHistory().clear();
         eng::EngineOptions o;
         o.assetsDir = dir.string();
         o.saveDir = (dir / "save").string();
@@ -53,14 +48,8 @@ struct TablesLoader : ::testing::Test {
         o.host = "none";
         engine = std::make_unique<eng::Engine>(o);
         writeAll("");
-        testrun::resetClassState();
     }
-    void TearDown() override {
-        engine.reset();
-        testrun::resetClassState();
-        fs::remove_all(dir);
-        eng::setLogEcho(true);
-    }
+    void TearDown() override { engine.reset(); }
     void write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir / "tables" / name, std::ios::binary) << bytes;
     }

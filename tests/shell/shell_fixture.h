@@ -21,18 +21,15 @@
 
 namespace shelltest {
 
-inline std::string freshDir(const std::string& tag) { return testdirs::freshDir("jh_shell_", tag); }
-
 inline std::string readFile(const std::string& path) { return testdirs::readFile(path); }
 
 struct ShellTest : ::testing::Test {
-    std::string dir = freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    testrun::Run run{"jh_shell_", ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    const std::string& dir = run.dir;
     std::unique_ptr<eng::Engine> engine;
     eng::EngineOptions opts;
 
     void SetUp() override {
-        eng::setLogEcho(false);
-        eng::logHistory().clear();
         opts.saveDir = dir;
         opts.seed = 7;
         opts.host = "script";
@@ -40,12 +37,7 @@ struct ShellTest : ::testing::Test {
         opts.height = 1920;
         opts.date = eng::Date{2026, 1, 31};
     }
-    void TearDown() override {
-        engine.reset();
-        testrun::resetClassState();
-        std::filesystem::remove_all(dir);
-        eng::setLogEcho(true);
-    }
+    void TearDown() override { engine.reset(); }
     // A new run of the app on the same save folder.
     void launch() {
         engine.reset();

@@ -17,10 +17,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/battle_pilot.h"
@@ -60,23 +58,16 @@ struct Outcome {
 };
 
 struct Runner {
-    std::string dir;
+    testrun::Run run{"jh_bbal_", "runner"};
     std::unique_ptr<eng::Engine> e;
     Runner() {
-        dir = (std::filesystem::temp_directory_path() / ("jh_bbal_" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(dir);
-        eng::setLogEcho(false);
         eng::EngineOptions o;
-        o.saveDir = dir;
+        o.saveDir = run.dir;
         o.seed = 1;
         o.host = "none";
         o.assetsDir = JH_ASSETS_DIR;
         e = std::make_unique<eng::Engine>(o);
         content::registerAll(*e);
-    }
-    ~Runner() {
-        e.reset();
-        std::filesystem::remove_all(dir);
     }
 
     Outcome play(app::Policy policy, int move, Hero h, uint64_t seed) {
