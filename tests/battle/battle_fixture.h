@@ -49,7 +49,6 @@ struct BattleTest : ::testing::Test {
         o.saveDir = run.dir;
         o.seed = 11;
         o.host = "script";
-        o.assetsDir = JH_ASSETS_DIR;
         engine = std::make_unique<eng::Engine>(o);
         content::registerAll(*engine);
         registerTestRigs();

@@ -23,14 +23,12 @@
 #include "content/battle_content.h"
 #include "content/battle_fx.h"
 #include "content/content.h"
+#include "engine/assets_dir.h"
 #include "engine/engine.h"
 
 namespace {
 
-std::string assetsDir() {
-    const char* d = std::getenv("JH_ASSETS_DIR");
-    return d ? d : JH_ASSETS_DIR;
-}
+std::string assetsDir() { return eng::findAssetsDir(); }
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -9,6 +9,7 @@
 
 #include "common/test_dirs.h"
 #include "content/content.h"
+#include "engine/assets_dir.h"
 #include "engine/text_layout.h"
 
 namespace {
@@ -16,10 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using eng::text::decodeUtf8;
 
-std::string assetsDir() {
-    const char* d = std::getenv("JH_ASSETS_DIR");
-    return d ? d : JH_ASSETS_DIR;
-}
+std::string assetsDir() { return eng::findAssetsDir(); }
 
 float oneEach(std::string_view s) { return static_cast<float>(decodeUtf8(s).size()); }
 

@@ -27,7 +27,6 @@ inline std::unique_ptr<eng::Engine> headlessEngine(int w, int h, const std::stri
     o.width = w;
     o.height = h;
     o.saveDir = tempDir(tag + "_save");
-    if (const char* a = std::getenv("JH_ASSETS_DIR")) o.assetsDir = a;
     return std::make_unique<eng::Engine>(o);
 }
 

@@ -2,6 +2,7 @@
 // character is 1 wide, an ASCII character 0.5.
 #include <gtest/gtest.h>
 
+#include "engine/assets_dir.h"
 #include "engine/text_layout.h"
 #include "engine/text_render.h"
 
@@ -80,7 +81,7 @@ TEST(TextLineBreak, Utf8RoundTripsAndSurvivesBadBytes) {
 }
 
 TEST(TextFont, KaiFaceWithTraditionalFormsCoversTheGamesTexts) {
-    auto f = eng::findFont(std::getenv("JH_ASSETS_DIR") ? std::getenv("JH_ASSETS_DIR") : "");
+    auto f = eng::findFont(eng::findAssetsDir());
     if (f.file.empty()) GTEST_SKIP() << "no font installed";
     if (f.file.find("ukai.ttc") != std::string::npos) {
         TTF_Font* t = TTF_OpenFontIndex(f.file.c_str(), 24, f.index);
@@ -88,7 +89,7 @@ TEST(TextFont, KaiFaceWithTraditionalFormsCoversTheGamesTexts) {
         EXPECT_STREQ(TTF_FontFaceFamilyName(t), "AR PL UKai TW");
         TTF_CloseFont(t);
     }
-    eng::setFontAssetsDir(std::getenv("JH_ASSETS_DIR") ? std::getenv("JH_ASSETS_DIR") : "");
+    eng::setFontAssetsDir(eng::findAssetsDir());
     TTF_Font* font = eng::fontAt(32);
     ASSERT_NE(font, nullptr);
     // Traditional forms, the simplified words the game shows as they stand, marks.

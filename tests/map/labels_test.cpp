@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "content/content.h"
+#include "engine/assets_dir.h"
 #include "engine/text_layout.h"
 #include "map/MyPlay_ui.h"
 
@@ -26,9 +27,7 @@ class LabelFit : public ::testing::Test {
 protected:
     void SetUp() override {
         before_ = eng::text::wordList();
-        const char* assets = std::getenv("JH_ASSETS_DIR");
-        ASSERT_TRUE(assets) << "JH_ASSETS_DIR is set by the build";
-        content::loadWordList(assets);
+        content::loadWordList(eng::findAssetsDir());
     }
     void TearDown() override { eng::text::setWordList(before_); }
 

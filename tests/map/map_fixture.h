@@ -85,8 +85,6 @@ struct MapTest : ::testing::Test {
 
     void SetUp() override {
         opts.saveDir = dir;
-        if (const char* env = std::getenv("JH_ASSETS_DIR")) opts.assetsDir = env;
-        else opts.assetsDir = JH_ASSETS_DIR;
         opts.seed = 11;
         opts.host = "script";
         opts.width = 540;

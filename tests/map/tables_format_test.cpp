@@ -12,6 +12,7 @@
 #include <future>
 #include <sstream>
 
+#include "engine/assets_dir.h"
 #include "map/EventTable.h"
 #include "map/TableChecker.h"
 
@@ -143,17 +144,16 @@ TEST(TablesFormat, CellsOutsideTheTableAreEmptyAndZero) {
 }
 
 TEST(TablesChecker, ShippedTablesAreClean) {
-    const char* assets = std::getenv("JH_ASSETS_DIR");
-    ASSERT_TRUE(assets) << "JH_ASSETS_DIR is set by the build";
+    const std::string assets = eng::findAssetsDir();
     for (const tables::Layout& l : tables::layouts()) {
-        std::ifstream in(std::string(assets) + "/tables/" + l.file, std::ios::binary);
+        std::ifstream in(assets + "/tables/" + l.file, std::ios::binary);
         ASSERT_TRUE(in) << l.file;
         std::ostringstream ss;
         ss << in.rdbuf();
         for (const auto& d : tables::check(ss.str(), l)) ADD_FAILURE() << d.str();
     }
     std::string report;
-    EXPECT_EQ(tables::checkDir(std::string(assets) + "/tables", report), 0) << report;
+    EXPECT_EQ(tables::checkDir(assets + "/tables", report), 0) << report;
 }
 
 TEST(TablesChecker, ReportsEachPlantedFaultAtItsLineAndColumn) {

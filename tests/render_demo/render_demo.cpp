@@ -41,7 +41,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    o.assetsDir = JH_ASSETS_DIR;
     o.makeHost = app::makeHost;  // the desktop host in the window
     o.saveDir = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) + "/jh_render_demo";
     eng::Engine e(o);
