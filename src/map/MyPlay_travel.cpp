@@ -36,17 +36,14 @@ void MyPlay::start() {
     total_gold = prefs.getInt("total_gold", 10);
     // Saved values the map cannot use: below 0 (never written so), and
     // volleys past a full circle of shots (36 at 10 degrees).
-    std::string clamped;
+    ClampedValues clamped;
     auto keep = [&](const std::string& key, int& field, int hi) {
-        int to = std::clamp(field, 0, hi);
-        if (to == field) return;
-        clamped += (clamped.empty() ? "" : ", ") + key + " " + std::to_string(field) + " -> " + std::to_string(to);
-        field = to;
+        clamped.keep(key, field, 0, hi, std::clamp(field, 0, hi));
     };
     for (int i = 0; i < 5; ++i)
         keep("total_role_value" + std::to_string(i), total_role_value[size_t(i)], i == 4 ? 36 : INT_MAX);
     keep("total_gold", total_gold, INT_MAX);
-    if (!clamped.empty()) eng::log("prefs: clamped values the game cannot use: " + clamped);
+    clamped.log();
 
     if (eng::Image* bg = map_bg.get()) bg->textureOffset = {0, 0};
     addPlace(true);

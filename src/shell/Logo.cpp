@@ -134,20 +134,23 @@ void Logo::loadStore() {
 #define LOGO_LOAD(type, name, initial, how) load(p, name, keysOf(#name, type(initial), how), how);
     LOGO_STORE(LOGO_LOAD)
 #undef LOGO_LOAD
-    // An edited or foreign save can hold any integer: the values the game
-    // cannot use come back inside its range, in one log line.
-    std::string clamped;
-    auto keep = [&](const char* key, int& field, int lo, int hi, int to) {
-        if (field >= lo && field <= hi) return;
-        clamped += std::string(clamped.empty() ? "" : ", ") + key + " " + std::to_string(field) + " -> " +
-                   std::to_string(to);
-        field = to;
-    };
-    keep("cell_count", cell_count, 0, INT_MAX, 0);  // below 0 no gate, clinic or shop would come again
-    keep("game_place_index", game_place_index, 0, 11, 0);
-    keep("player_value1", player_value[1], 0, 20, std::clamp(player_value[1], 0, 20));  // 20: every hit dodged
-    if (!clamped.empty()) eng::log("prefs: clamped values the game cannot use: " + clamped);
+    // An edited or foreign save can hold any integer.
+    ClampedValues clamped;
+    clamped.keep("cell_count", cell_count, 0, INT_MAX, 0);  // below 0 no gate, clinic or shop would come again
+    clamped.keep("game_place_index", game_place_index, 0, 11, 0);
+    clamped.keep("player_value1", player_value[1], 0, 20, std::clamp(player_value[1], 0, 20));  // 20: every hit dodged
+    clamped.log();
     resetDay();
+}
+
+void ClampedValues::keep(const std::string& key, int& field, int lo, int hi, int to) {
+    if (field >= lo && field <= hi) return;
+    line_ += (line_.empty() ? "" : ", ") + key + " " + std::to_string(field) + " -> " + std::to_string(to);
+    field = to;
+}
+
+void ClampedValues::log() const {
+    if (!line_.empty()) eng::log("prefs: clamped values the game cannot use: " + line_);
 }
 
 void Logo::watchStore(eng::Engine& e) {
