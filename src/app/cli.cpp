@@ -260,6 +260,8 @@ int run(const CliOptions& opts, const Content& content) {
     }
 
     eng::EngineOptions eo;
+    eo.appId = "jianghu";
+    eo.title = "江湖路";
     eo.headless = opts.headless;
     eo.assetsDir = assets;
     eo.saveDir = opts.saveDir;

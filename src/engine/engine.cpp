@@ -22,11 +22,11 @@ namespace {
 Engine* g_engine = nullptr;
 bool g_inFrame = false;  // inside Engine::frame (the one engine runs on the main thread)
 
-std::string resolveSaveDir(const std::string& wanted) {
+std::string resolveSaveDir(const std::string& wanted, const std::string& appId) {
     namespace fs = std::filesystem;
     std::string dir = wanted;
     if (dir.empty()) {
-        if (char* p = SDL_GetPrefPath("jianghu", "jianghu")) {
+        if (char* p = SDL_GetPrefPath(appId.c_str(), appId.c_str())) {
             dir = p;
             SDL_free(p);
         } else {
@@ -67,7 +67,7 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
     screenH_ = std::max(1, opts_.height);
     if (opts_.seed) rng_.seed(*opts_.seed);
     dateOverride_ = opts_.date;
-    opts_.saveDir = resolveSaveDir(opts_.saveDir);
+    opts_.saveDir = resolveSaveDir(opts_.saveDir, opts_.appId);
     prefs_.open(opts_.saveDir + "/prefs.txt");
     // The host, once. Default: the script host headless, the desktop host in
     // a window; the program makes the kinds it has, the engine the rest.

@@ -33,6 +33,10 @@ class Window;     // render.h
 
 struct EngineOptions {
     bool headless = true;
+    // The program's name to the system (its user data folder, window class and
+    // messages) and its window's title; the program sets both.
+    std::string appId = "game";
+    std::string title;
     std::string assetsDir;          // packaged assets folder (tables/, pictures/, sounds/, fonts/)
     std::string saveDir;            // empty: the user's data folder
     std::optional<uint64_t> seed;

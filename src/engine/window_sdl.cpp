@@ -26,8 +26,6 @@ namespace eng {
 
 namespace {
 
-const char* kAppId = "jianghu";
-
 // SDL writes the title as UTF-8 into _NET_WM_NAME but as Latin-1 text into
 // WM_NAME, so a window manager that reads only WM_NAME shows mojibake. Set
 // WM_NAME and WM_ICON_NAME in the ICCCM form (compound text) as well. libX11
@@ -408,20 +406,21 @@ bool SdlWindow::frameOnce(Engine& e) {
 }  // namespace
 
 std::unique_ptr<Window> makeWindow(Engine& e) {
-    // App id / window class, matching jianghu.desktop and the installed icon.
-    setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
-    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", kAppId);
-    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", kAppId);
-    SDL_SetHint(SDL_HINT_APP_NAME, kAppId);
+    const auto& o = e.options();
+    // App id / window class: the desktop entry and the installed icon match it.
+    const char* appId = o.appId.c_str();
+    setenv("SDL_VIDEO_X11_WMCLASS", appId, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", appId, 0);
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", appId);
+    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", appId);
+    SDL_SetHint(SDL_HINT_APP_NAME, appId);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::cerr << "jianghu: cannot open a window: " << SDL_GetError()
+        std::cerr << o.appId << ": cannot open a window: " << SDL_GetError()
                   << "\nThis needs a display. To run without one, use --headless (see --help).\n";
         return nullptr;
     }
-    const auto& o = e.options();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int ww = std::max(1, o.width), wh = std::max(1, o.height);
@@ -434,9 +433,9 @@ std::unique_ptr<Window> makeWindow(Engine& e) {
         ww = s.w;
         wh = s.h;
     }
-    SDL_Window* w = SDL_CreateWindow("江湖路", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
+    SDL_Window* w = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
     if (!w) {
-        std::cerr << "jianghu: cannot open a window: " << SDL_GetError()
+        std::cerr << o.appId << ": cannot open a window: " << SDL_GetError()
                   << "\nThis needs a display. To run without one, use --headless.\n";
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
@@ -469,11 +468,11 @@ std::unique_ptr<Window> makeWindow(Engine& e) {
     SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED);
     if (!r) r = SDL_CreateRenderer(w, -1, 0);
     if (!r) {
-        std::cerr << "jianghu: cannot draw into the window: " << SDL_GetError() << "\n";
+        std::cerr << o.appId << ": cannot draw into the window: " << SDL_GetError() << "\n";
         SDL_DestroyWindow(w);
         return nullptr;
     }
-    setUtf8Title(w, "江湖路");  // after the renderer, which may have made the window anew
+    setUtf8Title(w, o.title.c_str());  // after the renderer, which may have made the window anew
     setFontAssetsDir(o.assetsDir);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) == 0) log(std::string("[window] drawing with ") + info.name);

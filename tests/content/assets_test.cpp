@@ -116,6 +116,7 @@ protected:
         eng::EngineOptions o;
         o.headless = true;
         o.assetsDir = assetsDir();
+        o.saveDir = ::testing::TempDir() + "/jh_assets_save";  // never the player's own folder
         o.host = "none";
         engine = std::make_unique<eng::Engine>(o);
         engine->pictures().scan(assetsDir() + "/pictures");
@@ -311,6 +312,7 @@ TEST(RigsFile, BrokenFileRegistersNothing) {
     eng::EngineOptions o;
     o.headless = true;
     o.assetsDir = dir;
+    o.saveDir = dir + "/save";
     o.host = "none";
     eng::Engine e(o);
     content::registerRigs(e);
