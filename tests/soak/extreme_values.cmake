@@ -11,18 +11,15 @@ set(_keys has_agree is_sound free_think video_think first_game world_index role_
           player_shoot_num game_place_index cell_count day_time total_gold
           total_role_value0 total_role_value1 total_role_value2 total_role_value3 total_role_value4)
 
+include(${CMAKE_CURRENT_LIST_DIR}/autoplay_run.cmake)
+
 function(run_with name text seconds)
   set(d ${WORK}/${name})
   file(REMOVE_RECURSE ${d})
   file(MAKE_DIRECTORY ${d})
   file(WRITE ${d}/prefs.txt "# jianghu prefs 1\n${text}")
-  execute_process(COMMAND ${BIN} --headless --autoplay --seconds ${seconds} --save-dir ${d} --seed 5
-    WORKING_DIRECTORY ${d} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  file(WRITE ${d}/output.txt "${out}\n--- stderr ---\n${err}")
-  if(NOT rc EQUAL 0 OR err MATCHES "runtime error|AddressSanitizer|LeakSanitizer")
-    message(FATAL_ERROR "${name}: exit ${rc}\n${err}\n(output in ${d}/output.txt)")
-  endif()
-  string(REGEX MATCH "autoplay: moves=[^\n]*" line "${out}")
+  autoplay_run(${name} ${d} ${seconds} 5)
+  string(REGEX MATCH "autoplay: moves=[^\n]*" line "${run_out}")
   if(NOT line)
     message(FATAL_ERROR "${name}: no summary line (output in ${d}/output.txt)")
   endif()
@@ -30,7 +27,7 @@ function(run_with name text seconds)
   if(_aside)
     message(FATAL_ERROR "${name}: the save was set aside: ${_aside}")
   endif()
-  set(run_out "${out}" PARENT_SCOPE)
+  set(run_out "${run_out}" PARENT_SCOPE)
   set(run_line "${line}" PARENT_SCOPE)
 endfunction()
 
