@@ -100,7 +100,10 @@ public:
     static int getRoleValue(int index);
     void dealRoleValue(int index, int num);
     void addRoleValue(const std::string& t_str, int num);
-    void makeGet(const std::string& t_str, int num);
+    void makeGet(const std::string& t_str, int num, bool nothingToLose = false);
+    // The reward banner's line, built in one place: "力道 +2", "銀子 -3", or,
+    // for a loss that found nothing to take, the name and 已無可失.
+    static std::string rewardText(const std::string& t_str, int num, bool nothingToLose);
     void btnRole(int index);
     void btnThink();
     void refrushThink();

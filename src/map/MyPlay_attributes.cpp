@@ -94,6 +94,7 @@ void MyPlay::addRoleValue(const std::string& t_str, int num) {
     if (t_str == "銀子") dealGold(num);
     for (int i : touched) dealRoleValue(i, num);
     int shown = num;
+    bool nothingToLose = false;
     if (num < 0) {
         int lost = goldBefore - total_gold;
         if (!touched.empty()) {
@@ -104,15 +105,22 @@ void MyPlay::addRoleValue(const std::string& t_str, int num) {
             }
         }
         shown = -lost;
+        nothingToLose = lost == 0;
     }
-    makeGet(t_str, shown);
+    makeGet(t_str, shown, nothingToLose);
 }
 
-void MyPlay::makeGet(const std::string& t_str, int num) {
+std::string MyPlay::rewardText(const std::string& t_str, int num, bool nothingToLose) {
+    // A loss at 0 takes nothing; "+0" under a text that says silver was taken reads as a lie.
+    if (nothingToLose) return t_str + " 已無可失";
+    return t_str + (num < 0 ? " " : " +") + std::to_string(num);
+}
+
+void MyPlay::makeGet(const std::string& t_str, int num, bool nothingToLose) {
     eng::GameObject* panel = ui_get.get();
     if (!panel) return;
     panel->setActive(true);
-    setText(panel->child("txt_info"), t_str + (num < 0 ? " " : " +") + std::to_string(num));
+    setText(panel->child("txt_info"), rewardText(t_str, num, nothingToLose));
     // A little pop so the change is noticed.
     panel->localScale = {0.6f, 0.6f, 1};
     eng::E().tweens().scale(panel, {1, 1, 1}, 0.35f, {}, eng::Ease::OutBack);
