@@ -3,6 +3,7 @@
 #include <string>
 
 #include "battle/actors/ArenaBounds.h"
+#include "battle/actors/HeroSilhouette.h"
 #include "battle/actors/HitBlink.h"
 #include "battle/actors/Role.h"
 #include "battle/actors/SpLayer.h"
@@ -106,6 +107,14 @@ GameObject* buildHero(eng::Scene& s, GameObject* layer) {
     auto* sk = fig->add<eng::Skeleton>();
     sk->rig = "hero";
 
+    // The same figure again in front of everything, shown faintly only while
+    // a crowd stands over the hero.
+    GameObject* ghostObj = s.create("body_ghost", hero);
+    ghostObj->localPosition = {0, 0, -20};
+    auto* ghost = ghostObj->add<eng::Skeleton>();
+    ghost->rig = "hero";
+    ghost->tint = {150, 235, 225, 0};
+
     GameObject* jzz = sprite(hero, "efx_jzz", "battle/jzz", {0, 0, -0.05f}, {1.6f, 1.9f}, 2);
     GameObject* heal = s.create("efx_add_hp", hero);
     heal->localPosition = {0, 0, -0.06f};
@@ -123,6 +132,7 @@ GameObject* buildHero(eng::Scene& s, GameObject* layer) {
 
     auto* role = hero->add<Role>();
     role->sp_efx = eng::Ref<eng::Skeleton>(sk);
+    role->sp_ghost = eng::Ref<eng::Skeleton>(ghost);
     role->rigid_body = eng::Ref<eng::Body>(body);
     role->efx_add_hp = eng::Ref<eng::Skeleton>(healSk);
     role->efx_lingbo = eng::Ref<GameObject>(lingbo);
@@ -132,6 +142,9 @@ GameObject* buildHero(eng::Scene& s, GameObject* layer) {
     auto* blink = hero->add<HitBlink>();
     blink->role = eng::Ref<Role>(role);
     blink->body = eng::Ref<eng::Skeleton>(sk);
+    auto* sil = hero->add<HeroSilhouette>();
+    sil->ghost = eng::Ref<eng::Skeleton>(ghost);
+    sil->layer = eng::Ref<GameObject>(layer);
     return hero;
 }
 

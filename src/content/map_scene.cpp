@@ -263,7 +263,13 @@ void buildMap(eng::Scene& s) {
     };
     play->btn_choose0 = eng::Ref<GameObject>(choice("btn_choose0", -250, 0, 0));
     play->btn_choose1 = eng::Ref<GameObject>(choice("btn_choose1", 250, 0, 1));
-    play->btn_select0 = eng::Ref<GameObject>(choice("btn_select0", -250, 1, 0));
+    GameObject* select0 = choice("btn_select0", -250, 1, 0);
+    // The tested choice's check, a slip over the button's top edge; the map
+    // fills and shows it only when the choice tests something.
+    GameObject* check = ui_kit::image(select0, "ui_check", "", {0, 92}, {440, 62}, {238, 229, 208, 240});
+    label(check, "txt_check", "", {0, 0}, 36, ui_kit::kInk, {430, 60});
+    check->setActive(false);
+    play->btn_select0 = eng::Ref<GameObject>(select0);
     play->btn_select1 = eng::Ref<GameObject>(choice("btn_select1", 250, 1, 1));
 
     play->btn_go = eng::Ref<GameObject>(ui_kit::button(

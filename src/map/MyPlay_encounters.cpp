@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "map/ChoiceCheck.h"
 #include "map/EventTable.h"
 #include "map/MyPlay.h"
 #include "map/MyPlay_ui.h"
@@ -42,6 +43,20 @@ const std::vector<int> kNpcKind4{1, 3, 5, 6, 7, 8, 10};
 const std::vector<int> kNpcKind5{1, 4, 5, 6, 7, 8};
 
 bool isGate(int kind) { return kind >= 8 && kind <= 11; }
+
+// The badge over select button 0 that tells its check; hidden when the
+// choice tests nothing.
+void showCheck(const eng::Ref<eng::GameObject>& btn, const choice::Check& c) {
+    eng::GameObject* badge = mapui::part(btn, "ui_check");
+    if (!badge) return;
+    badge->setActive(c.shown);
+    if (!c.shown) return;
+    if (eng::GameObject* t = badge->child("txt_check"))
+        if (auto* tx = t->get<eng::Text>()) {
+            tx->text = c.text();
+            tx->color = c.met ? eng::Color{38, 110, 84, 255} : eng::Color{190, 48, 36, 255};
+        }
+}
 
 // Layout of each table, in the loader's order: shop, clinic, cave, grove, npc1..10.
 const tables::Layout& layoutAt(size_t i) { return tables::layouts()[i]; }
@@ -90,6 +105,7 @@ void MyPlay::dealArrive() {
         show(btn_select0, true);
         show(btn_select1, true);
         setText(txt_info, kGates[kind - 8].prompt);
+        showCheck(btn_select0, {});
         setLabel(btn_select0, kFight);
         setLabel(btn_select1, kPay);
     }
@@ -154,10 +170,12 @@ void MyPlay::makeSelect() {
         setText(txt_info, tables::cell(t, 2, 0));
         setLabel(btn_select0, tables::cell(t, 2, 1));
         setLabel(btn_select1, tables::cell(t, 2, 2));
+        showCheck(btn_select0, {});
     } else {
         setText(txt_info, getData_npc_str(2, 0));
         setLabel(btn_select0, getData_npc_str(2, 1));
         setLabel(btn_select1, getData_npc_str(2, 2));
+        showCheck(btn_select0, choice::of(getData_npc_str(1, 3), getData_npc_value(1, 4), total_role_value, total_gold));
     }
 }
 
@@ -217,12 +235,8 @@ void MyPlay::btnSelect(int index) {
         int row = 5;
         if (index == 0) {
             eng::log(t);
-            bool pass = true;
-            if (t == "力道") pass = getRoleValue(1) >= h;
-            else if (t == "內力") pass = getRoleValue(2) >= h;
-            else if (t == "輕功") pass = getRoleValue(3) >= h;
-            else if (t == "銀子") pass = total_gold >= h;
-            row = pass ? 3 : 4;
+            // The same judgement the button's badge told.
+            row = choice::of(t, h, total_role_value, total_gold).met ? 3 : 4;
         }
         addRoleValue(getData_npc_str(3, row), getData_npc_value(4, row));
         setText(txt_info, getData_npc_str(2, row));

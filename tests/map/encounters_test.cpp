@@ -346,3 +346,76 @@ TEST_F(NpcTest, AMissingTablePartSaysSoInsteadOfBlankButtons) {
         }
     }
 }
+
+// Every tested choice of the packaged tables tells its check on the button,
+// and the mark it shows is the outcome the press then gives; a choice that
+// tests nothing, the grove's replies, a gate and the clinic show none.
+TEST_F(NpcTest, TestedChoicesShowTheirCheckAndItsMarkIsTheOutcome) {
+    m = openMap(false);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(MyPlay::npc_data.size(), 10u);
+    const std::vector<int> hero{3, 3, 5, 2, 1};
+    const int gold = 35;
+    std::set<std::string> kinds;
+    int met = 0, unmet = 0;
+    for (int k = 1; k <= 10; ++k) {
+        for (int v = 0; v < 5; ++v) {
+            SCOPED_TRACE("npc" + std::to_string(k) + " variant " + std::to_string(v));
+            Logo::game_place_index = 4;
+            MyPlay::total_role_value = hero;
+            MyPlay::total_gold = gold;
+            m->game_npc_index = k;
+            m->game_npc_rand_id = v;
+            m->btn_go->setActive(false);  // as a walk leaves them
+            m->btn_think->setActive(false);
+            m->makeSelect();
+            const EventTable& t = MyPlay::npc_data[size_t(k - 1)];
+            const size_t b = size_t(6 * v);
+            const std::string test = t[1][b + 3];
+            const int need = std::stoi(t[1][b + 4]);
+            const int have = test == "力道" ? 3 : test == "內力" ? 5 : test == "輕功" ? 2 : gold;
+            ASSERT_TRUE(visible("btn_select0/ui_check")) << test;
+            const bool pass = have >= need;
+            EXPECT_EQ(text("ui_check/txt_check"),
+                      "「" + test + " " + std::to_string(need) + "」你有 " + std::to_string(have) + (pass ? " ○" : " ×"));
+            kinds.insert(test);
+            (pass ? met : unmet)++;
+            tap("btn_select0");
+            EXPECT_EQ(text("hud/txt_info"), t[2][b + (pass ? 3 : 4)]) << "the mark foretold the outcome";
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"力道", "內力", "輕功", "銀子"}));
+    EXPECT_GT(met, 0);
+    EXPECT_GT(unmet, 0);
+
+    // A test the game does not judge, and a threshold of "x": no check.
+    for (const auto& [name, threshold] : std::vector<std::pair<std::string, std::string>>{{"根骨", "5"}, {"", "3"}, {"力道", "x"}}) {
+        NpcCells cells;
+        cells.test = name, cells.threshold = threshold;
+        npc = cells;
+        setFixtureTables();
+        m->game_npc_index = 1;
+        m->makeSelect();
+        EXPECT_TRUE(visible("btn_select0"));
+        EXPECT_FALSE(visible("btn_select0/ui_check")) << name << " " << threshold;
+    }
+    // Shown once, then a gate and the clinic: the badge does not linger.
+    npc = NpcCells{};
+    setFixtureTables();
+    m->makeSelect();
+    EXPECT_TRUE(visible("btn_select0/ui_check"));
+    EXPECT_EQ(text("ui_check/txt_check"), "「力道 3」你有 3 ○");
+    for (int kind : {8, 6}) {
+        Logo::game_place_index = kind;
+        if (kind == 8) m->dealArrive();
+        else m->makeSelect();
+        EXPECT_TRUE(visible("btn_select0"));
+        EXPECT_FALSE(visible("btn_select0/ui_check")) << kind;
+    }
+    // The grove's replies are not tests.
+    Logo::game_place_index = 1;
+    m->game_move_step = 1;
+    m->makeChoose();
+    EXPECT_TRUE(visible("btn_choose0"));
+    EXPECT_EQ(ui("btn_choose0")->findDeep("ui_check"), nullptr);
+}

@@ -13,6 +13,7 @@ void show(const eng::Ref<eng::GameObject>& o, bool on) {
 
 void Role::play(const std::string& clip, bool once) {
     if (sp_efx) sp_efx->play(clip, once);
+    if (sp_ghost) sp_ghost->play(clip, once);
 }
 
 void Role::attachListener(eng::Skeleton* sk) {
@@ -34,6 +35,7 @@ void Role::initRole() {
 
 void Role::turnLeft(bool is_left) {
     if (sp_efx) sp_efx->flipX = is_left;
+    if (sp_ghost) sp_ghost->flipX = is_left;
 }
 
 void Role::start() {
@@ -137,6 +139,9 @@ void Role::roleBeAttack() {
     Game* g = Game::share();
     if (!g) return;
     if (g->role_wudi_state || g->role_jzz_state) return;
+    // Once the kill target is reached the battle is won: nothing still in
+    // flight may hurt the hero (a victory shown at x 0 reads as a lie).
+    if (g->game_kill_num >= Logo::game_need_kill) return;
     int64_t dodge = 5 * int64_t(Logo::player_value.size() > 1 ? Logo::player_value[1] : 0);
     if (E().rng().range(0, 100) < dodge) return;
     be_hiting = true;

@@ -10,6 +10,7 @@ class Role : public eng::Behaviour {
 public:
     eng::Ref<eng::Joystick> joysk;
     eng::Ref<eng::Skeleton> sp_efx;       // body: dj, xz, gj; flipX = facing right
+    eng::Ref<eng::Skeleton> sp_ghost;     // the body again, drawn over a crowd (HeroSilhouette)
     eng::Ref<eng::Body> rigid_body;
     eng::Ref<eng::Skeleton> efx_add_hp;   // heal effect "add_hp"
     eng::Ref<eng::GameObject> efx_lingbo; // invincible
