@@ -197,6 +197,19 @@ TEST_F(HeroTest, SkillVisualsAndTheBladeRing) {
     EXPECT_FLOAT_EQ(Game::game_fire_angle, stopped + 6);  // carries on where it stopped
 }
 
+// Once the kill target is reached the battle is won: a hit still in flight
+// costs nothing, so a victory never shows at x 0.
+TEST_F(HeroTest, NoHurtOnceTheKillTargetIsReached) {
+    Logo::role_hp = 3;
+    g->game_kill_num = Logo::game_need_kill - 1;
+    role().roleBeAttack();
+    EXPECT_EQ(Logo::role_hp, 2);
+    g->game_kill_num = Logo::game_need_kill;
+    for (int i = 0; i < 5; ++i) role().roleBeAttack();
+    EXPECT_EQ(Logo::role_hp, 2);
+    EXPECT_EQ(text("txt_hp"), "x 2");
+}
+
 struct EnemyTest : BattleTest {
     Game* g = nullptr;
     void SetUp() override {
@@ -389,4 +402,26 @@ TEST_F(EnemyTest, LayerDepthFollowsHeightAndCountsEnemies) {
     e->gameObject().destroy();
     frames(1);
     EXPECT_EQ(Game::game_enemy_num, 0);
+}
+
+// In a crowd the hero's figure shows again in front of everything; in the
+// clear it is not drawn over itself.
+TEST_F(EnemyTest, TheHeroShowsThroughACrowd) {
+    eng::GameObject* ghost = role().gameObject().child("body_ghost");
+    ASSERT_NE(ghost, nullptr);
+    auto* sk = ghost->get<eng::Skeleton>();
+    ASSERT_NE(sk, nullptr);
+    heroAt({0, -1.8f, -1});
+    frames(30);
+    EXPECT_EQ(sk->tint.a, 0) << "alone: nothing over the hero";
+    Enemy* e = spawn(7, {0.3f, -1.6f, 0});
+    silenceSensors(e->gameObject());
+    frames(30);
+    EXPECT_GT(sk->tint.a, 60) << "covered: the silhouette shows";
+    EXPECT_LT(ghost->position().z, e->gameObject().position().z) << "drawn in front of the enemy";
+    EXPECT_EQ(sk->current(), role().sp_efx->current());
+    EXPECT_EQ(sk->flipX, role().sp_efx->flipX);
+    e->gameObject().setPosition({3, 2, 0});
+    frames(30);
+    EXPECT_EQ(sk->tint.a, 0);
 }
