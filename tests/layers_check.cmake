@@ -1,13 +1,21 @@
-# Fails when a file of one layer of SRC includes a header of a layer above it.
-# The layers, lowest first; each may use its own headers and those below:
-#   engine <- shell <- map <- battle <- content <- app
+# Fails when a file of one layer of SRC includes a header of a layer it may
+# not use. The layers form a graph, not a chain: the rules and the engine know
+# nothing of each other or of the game; the map and the battle are peers over
+# the shell, neither using the other; the content brings them together.
 #   cmake -DSRC=src -P tests/layers_check.cmake
 cmake_minimum_required(VERSION 3.22)
-set(_layers engine shell map battle content app)
+set(_layers rules engine shell map battle content app)
+# What each layer may use besides itself.
+set(_uses_rules "")
+set(_uses_engine "")
+set(_uses_shell engine rules)
+set(_uses_map shell engine rules)
+set(_uses_battle shell engine rules)
+set(_uses_content map battle shell engine rules)
+set(_uses_app content map battle shell engine rules)
 set(_faults 0)
-set(_allowed "")
 foreach(layer ${_layers})
-  list(APPEND _allowed ${layer})
+  set(_allowed ${layer} ${_uses_${layer}})
   file(GLOB_RECURSE _files ${SRC}/${layer}/*.h ${SRC}/${layer}/*.cpp)
   foreach(f ${_files})
     file(STRINGS ${f} _includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
@@ -28,6 +36,6 @@ foreach(layer ${_layers})
   endforeach()
 endforeach()
 if(_faults GREATER 0)
-  message(FATAL_ERROR "${_faults} include(s) reach a layer above their own")
+  message(FATAL_ERROR "${_faults} include(s) reach a layer their own may not use")
 endif()
 message("every include of ${SRC} keeps to the layers")

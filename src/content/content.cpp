@@ -38,7 +38,7 @@ void registerAll(eng::Engine& e) {
 }
 
 void resetClassState() {
-    Logo::resetClassState();
+    shell::newProgress();
     AdsManager::video_index = 0;
     RemoveIfExist::dicts.clear();
     MyPlay::resetClassState();

@@ -8,10 +8,11 @@ namespace content {
 // All of the below, in order; then the host's reports are routed to the game.
 void registerAll(eng::Engine& e);
 
-// Every layer's class-level state back to its first-use value, as at a new
-// start of the program: the title's store, the map's silver, attributes and
-// tables, the battle's class-level state, the title bridge's video index and
-// the keep-first registry. For tests, benchmarks and tools that run the game
+// A new start of the program: a new progress (shell::newProgress: the
+// title's store, the hero's silver and attributes), and every other
+// class-level state back to its first-use value: the map's tables, the
+// battle's class-level state, the title bridge's video index and the
+// keep-first registry. For tests, benchmarks and tools that run the game
 // more than once in one process.
 void resetClassState();
 

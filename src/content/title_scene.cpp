@@ -128,6 +128,8 @@ void registerTitleScene(eng::Engine& e) {
     AdsManager::routeHostReports();
 
     e.addDumpSection("logo", Logo::dumpSection);
+    // The records of progress that no class names.
+    e.addDumpSection("progress", [] { return shell::progress().dump("progress"); });
     e.addDumpSection("host", [] {
         nlohmann::json j;
         j["kind"] = eng::E().host().kind();

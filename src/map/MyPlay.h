@@ -19,15 +19,18 @@ public:
     // --- class-level state ---
     static eng::Ref<MyPlay> instance;  // the live controller; none once removed
     static MyPlay* share() { return instance.get(); }
-    static std::vector<int> total_role_value;  // 5
-    static int total_gold;
+    // The map's names for the hero's attributes (by rules::Attr) and silver:
+    // references into shell::progress().
+    static std::vector<int>& total_role_value;
+    static int& total_gold;
     static const std::vector<std::string> str_xiuwei;  // 6 rank titles
     static EventTable shangpu_data, yiguan_data, dongxue_data, zhulin_data;
     static std::vector<EventTable> npc_data;
 
-    // Silver change, clamped at 0 and written; works with no live map (the
-    // battle's defeat), updating the label only when the map is live.
+    // Silver change, clamped at 0 and written (shell::Progress::dealGold),
+    // updating the label while the map is live.
     static void dealGold(int num);
+    // The controller and the loaded tables back to none (a new run).
     static void resetClassState();
 
     // --- event tables (MyPlay_tables.cpp) ---

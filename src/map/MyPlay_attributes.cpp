@@ -18,20 +18,11 @@ using mapui::setText;
 using mapui::show;
 
 eng::Ref<MyPlay> MyPlay::instance;
-std::vector<int> MyPlay::total_role_value(5, 0);
-int MyPlay::total_gold = 0;
+std::vector<int>& MyPlay::total_role_value = shell::detail::g_progress.total_role_value;
+int& MyPlay::total_gold = shell::detail::g_progress.total_gold;
 const std::vector<std::string> MyPlay::str_xiuwei{"江湖菜鳥", "略有小成", "頗有威名", "人盡皆知", "武林宗師", "江湖泰斗"};
 
 namespace {
-
-const char* const kAttrName[4] = {"根骨", "力道", "內力", "輕功"};
-
-// value + num, kept inside int and never below 0.
-int addClamped(int value, int num) {
-    int64_t v = int64_t(value) + int64_t(num);
-    if (v <= 0) return 0;
-    return v > INT_MAX ? INT_MAX : int(v);
-}
 
 }  // namespace
 
@@ -41,8 +32,6 @@ const std::string& MyPlay::xiuweiTitle(int rank) {
 
 void MyPlay::resetClassState() {
     instance.reset();
-    total_role_value.assign(5, 0);
-    total_gold = 0;
     shangpu_data.clear();
     yiguan_data.clear();
     dongxue_data.clear();
@@ -56,19 +45,15 @@ int MyPlay::getRoleValue(int index) {
 }
 
 void MyPlay::dealRoleValue(int index, int num) {
-    if (index < 0 || index >= 5) return;
-    if (total_role_value.size() < 5) total_role_value.resize(5, 0);
-    int& v = total_role_value[size_t(index)];
-    v = addClamped(v, num);
-    eng::E().prefs().setInt("total_role_value" + std::to_string(index), v);
-    if (index == 0) setText(txt_hp, std::to_string(v));
+    if (index < 0 || index >= rules::kAttrCount) return;
+    const auto a = rules::Attr(index);
+    shell::progress().dealRoleValue(a, num);
+    if (a == rules::Attr::Health) setText(txt_hp, std::to_string(getRoleValue(index)));
     refrushRoad();
 }
 
 void MyPlay::dealGold(int num) {
-    total_gold = addClamped(total_gold, num);
-    if (eng::Engine::exists()) eng::E().prefs().setInt("total_gold", total_gold);
-    // From the battle's defeat there is no live map and so no label.
+    shell::progress().dealGold(num);
     if (MyPlay* m = share()) setText(m->txt_gold, std::to_string(total_gold));
 }
 
@@ -144,7 +129,7 @@ void MyPlay::btnThink() {
     refrushThink();
     if (Logo::chaping0 == 0) {
         Logo::chaping0 = 1;
-        eng::E().prefs().setInt("chaping0", 1);
+        shell::progress().save(Logo::chaping0);
         if (AdsManager* ads = AdsManager::Instance()) ads->showInser();
     }
 }
@@ -170,7 +155,7 @@ void MyPlay::btnThink_press(int index) {
     case 1:
         dealThinkResult();
         Logo::free_think = 1;
-        eng::E().prefs().setInt("free_think", 1);
+        shell::progress().save(Logo::free_think);
         refrushThink();
         break;
     case 10:
@@ -200,7 +185,7 @@ void MyPlay::dealThinkResult() {
         dealRoleValue(i, 1);
         show(layer ? layer->child("txt0") : nullptr, false);
         show(layer ? layer->child("txt1") : nullptr, true);
-        setText(info, std::string(kAttrName[i]) + "+1");
+        setText(info, std::string(rules::kAttributes[size_t(i)].name) + "+1");
     }
 }
 
@@ -208,7 +193,7 @@ void MyPlay::videoSuccess() {
     if (video_index == 0) {
         dealThinkResult();
         Logo::video_think = 1;
-        eng::E().prefs().setInt("video_think", 1);
+        shell::progress().save(Logo::video_think);
         refrushThink();
     } else if (video_index == 1 || video_index == 2) {
         const EventTable& t = video_index == 1 ? yiguan_data : shangpu_data;

@@ -30,18 +30,15 @@ void MyPlay::awake() {
 
 void MyPlay::start() {
     auto& prefs = eng::E().prefs();
-    total_role_value.assign(5, 1);
-    total_role_value[0] = prefs.getInt("total_role_value0", 3);
-    for (int i = 1; i < 5; ++i) total_role_value[size_t(i)] = prefs.getInt("total_role_value" + std::to_string(i), 1);
-    total_gold = prefs.getInt("total_gold", 10);
+    shell::progress().load(prefs, shell::LoadAt::Map);
     // Saved values the map cannot use: below 0 (never written so), and
     // volleys past a full circle of shots (36 at 10 degrees).
     ClampedValues clamped;
     auto keep = [&](const std::string& key, int& field, int hi) {
         clamped.keep(key, field, 0, hi, std::clamp(field, 0, hi));
     };
-    for (int i = 0; i < 5; ++i)
-        keep("total_role_value" + std::to_string(i), total_role_value[size_t(i)], i == 4 ? 36 : INT_MAX);
+    for (const rules::AttributeDef& d : rules::kAttributes)
+        keep(d.key, total_role_value[size_t(d.attr)], d.attr == rules::kVolleyShots ? rules::kMaxVolleyShots : INT_MAX);
     keep("total_gold", total_gold, INT_MAX);
     clamped.log();
 
@@ -61,7 +58,7 @@ void MyPlay::start() {
     playSound(as_bg);
     if (Logo::teach_index0 == 0) {
         Logo::teach_index0 = 1;
-        prefs.setInt("teach_index0", 1);
+        shell::progress().save(Logo::teach_index0);
         show(ui_teach, true);
     }
 }
@@ -76,7 +73,7 @@ void MyPlay::btnGo() {
     if (is_walk_ing) return;
     playSound(as_btn);
     Logo::cell_count = eng::satAdd(Logo::cell_count, 1);
-    eng::E().prefs().setInt("cell_count", Logo::cell_count);
+    shell::progress().save(Logo::cell_count);
     game_move_step = 1;
     const int n = Logo::cell_count;
     auto& rng = eng::E().rng();

@@ -12,50 +12,7 @@
 
 using eng::E;
 
-namespace {
-
-// What the title start does with a field of the store (see LOGO_STORE).
-struct Load {
-    enum Kind { Kept, Emptied, Saved } kind;
-    int def = 0;  // default of the saved key
-};
-constexpr Load kept{Load::Kept};
-constexpr Load emptied{Load::Emptied};
-constexpr Load saved(int def) { return {Load::Saved, def}; }
-
-// Arrays are refilled in place, so a reference to an element stays good
-// across a reset.
-void reset(int& field, int initial) { field = initial; }
-void reset(Logo::Ints& field, const Logo::Ints& initial) { field.assign(initial.begin(), initial.end()); }
-
-// The keys a field is saved under: its name, or for an array the name
-// followed by each index; none when it is not saved.
-std::vector<std::string> keysOf(const char* name, int, Load how) {
-    if (how.kind != Load::Saved) return {};
-    return {name};
-}
-
-std::vector<std::string> keysOf(const char* name, const Logo::Ints& initial, Load how) {
-    std::vector<std::string> keys;
-    if (how.kind == Load::Saved)
-        for (size_t i = 0; i < initial.size(); ++i) keys.push_back(name + std::to_string(i));
-    return keys;
-}
-
-void load(const eng::Prefs& p, int& field, const std::vector<std::string>& keys, Load how) {
-    if (!keys.empty()) field = p.getInt(keys[0], how.def);
-}
-
-void load(const eng::Prefs& p, Logo::Ints& field, const std::vector<std::string>& keys, Load how) {
-    if (how.kind == Load::Emptied) field.clear();
-    if (how.kind != Load::Saved) return;
-    field.resize(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) field[i] = p.getInt(keys[i], how.def);
-}
-
-}  // namespace
-
-#define LOGO_DEFINE(type, name, initial, how) decltype(Logo::name) Logo::name = initial;
+#define LOGO_DEFINE(type, name, initial, how) decltype(Logo::name) Logo::name = shell::detail::g_progress.name;
 LOGO_STORE(LOGO_DEFINE)
 #undef LOGO_DEFINE
 
@@ -79,7 +36,7 @@ void Logo::useXiuWei(int num) {
     // No bound of the game's own, but the sum stops at the ends of int
     // rather than wrapping (a long-played save reaches it).
     total_xiuwei = eng::satAdd(total_xiuwei, num);
-    E().prefs().setInt("total_xiuwei", total_xiuwei);
+    shell::progress().save(total_xiuwei);
 }
 
 void Logo::makeTS(eng::GameObject* to_layer, const std::string& t_str) {
@@ -88,17 +45,8 @@ void Logo::makeTS(eng::GameObject* to_layer, const std::string& t_str) {
     if (auto* ts = panel->get<LayerTS>()) ts->initStr(t_str);
 }
 
-void Logo::resetClassState() {
-#define LOGO_RESET(type, name, initial, how) reset(name, type(initial));
-    LOGO_STORE(LOGO_RESET)
-#undef LOGO_RESET
-}
-
 nlohmann::json Logo::dumpSection() {
-    nlohmann::json j;
-#define LOGO_DUMP(type, name, initial, how) j[#name] = name;
-    LOGO_STORE(LOGO_DUMP)
-#undef LOGO_DUMP
+    nlohmann::json j = shell::progress().dump("logo");
     j["has_agree"] = eng::Engine::exists() ? has_agree() : 0;
     return j;
 }
@@ -130,10 +78,7 @@ void Logo::resetDay() {
 }
 
 void Logo::loadStore() {
-    auto& p = E().prefs();
-#define LOGO_LOAD(type, name, initial, how) load(p, name, keysOf(#name, type(initial), how), how);
-    LOGO_STORE(LOGO_LOAD)
-#undef LOGO_LOAD
+    shell::progress().load(E().prefs(), shell::LoadAt::Title);
     // An edited or foreign save can hold any integer.
     ClampedValues clamped;
     clamped.keep("cell_count", cell_count, 0, INT_MAX, 0);  // below 0 no gate, clinic or shop would come again
@@ -143,24 +88,10 @@ void Logo::loadStore() {
     resetDay();
 }
 
-void ClampedValues::keep(const std::string& key, int& field, int lo, int hi, int to) {
-    if (field >= lo && field <= hi) return;
-    line_ += (line_.empty() ? "" : ", ") + key + " " + std::to_string(field) + " -> " + std::to_string(to);
-    field = to;
-}
-
-void ClampedValues::log() const {
-    if (!line_.empty()) eng::log("prefs: clamped values the game cannot use: " + line_);
-}
-
 void Logo::watchStore(eng::Engine& e) {
-    // The store's saved keys, the agreement flag and the map's own.
-    std::vector<std::string> keys{"has_agree", "total_gold"};
-    auto add = [&](const std::vector<std::string>& more) { keys.insert(keys.end(), more.begin(), more.end()); };
-#define LOGO_KEYS(type, name, initial, how) add(keysOf(#name, type(initial), how));
-    LOGO_STORE(LOGO_KEYS)
-#undef LOGO_KEYS
-    for (int i = 0; i < 5; ++i) keys.push_back("total_role_value" + std::to_string(i));
+    // The agreement flag and every saved field of progress.
+    std::vector<std::string> keys{"has_agree"};
+    for (const std::string& k : shell::Progress::keys()) keys.push_back(k);
     e.prefs().declareKeys(keys);
     // Once a run, over whatever scene is up; the store keeps the newest
     // values and writes them as soon as it can.

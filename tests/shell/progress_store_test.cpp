@@ -16,7 +16,7 @@ int clampLines() {
 }  // namespace
 
 TEST_F(ShellTest, BeforeTheTitleStartEveryFieldIsZeroAndSoundCountsAsOff) {
-    Logo::resetClassState();
+    shell::newProgress();
     EXPECT_EQ(Logo::is_sound, 0);
     EXPECT_EQ(Logo::role_max_hp, 0);
     EXPECT_EQ(Logo::player_value, (std::vector<int>{0, 0, 0}));

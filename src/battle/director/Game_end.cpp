@@ -2,7 +2,6 @@
 // settings, tip and teach panels.
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
-#include "map/MyPlay.h"
 #include "shell/AdsManager.h"
 #include "shell/Logo.h"
 #include "shell/SetLayer.h"
@@ -23,9 +22,8 @@ void Game::dealEnd(bool t_win) {
         if (ui_end) ui_end->setActive(true);
     } else {
         if (ui_relive) ui_relive->setActive(true);
-        // The map controller is not live here; its silver operation is
-        // class-level and safe without it.
-        MyPlay::dealGold(-MyPlay::total_gold);
+        shell::Progress& p = shell::progress();
+        p.dealGold(-p.total_gold);
     }
     if (AdsManager* ads = AdsManager::Instance()) ads->showInser();
 }
@@ -110,6 +108,6 @@ void Game::btnTeach_close() {
     if (ui_teach) ui_teach->setActive(false);
     if (Logo::teach_index1 == 0) {
         Logo::teach_index1 = 1;
-        E().prefs().setInt("teach_index1", 1);
+        shell::progress().save(Logo::teach_index1);
     }
 }
