@@ -61,12 +61,12 @@ def picture(path_in, path_out):
 
 
 def sound(path_in, out_dir):
-    # Music as Ogg Vorbis (the engine takes NAME.ogg before NAME.wav); the
-    # short effects stay WAV.
+    # Music as Ogg Vorbis, as in the Debian package (the engine takes NAME.ogg
+    # before NAME.wav); the short effects stay WAV.
     name = os.path.basename(path_in)
     if name.startswith('bgm_'):
-        subprocess.run(['oggenc', '--quiet', '-q', '2', '-o',
-                        os.path.join(out_dir, name[:-4] + '.ogg'), path_in], check=True)
+        subprocess.run([os.path.join(src, 'packaging', 'music_ogg.sh'), path_in,
+                        os.path.join(out_dir, name[:-4] + '.ogg')], check=True)
     else:
         shutil.copyfile(path_in, os.path.join(out_dir, name))
 

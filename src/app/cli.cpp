@@ -19,6 +19,7 @@
 #include "engine/assets_dir.h"
 #include "engine/driver.h"
 #include "engine/engine.h"
+#include "engine/message_card.h"
 #include "engine/render.h"
 #include "map/TableChecker.h"
 
@@ -280,9 +281,11 @@ int run(const CliOptions& opts, const Content& content) {
         const std::string msg = "jianghu: the game is already running with the save folder " +
                                 e.options().saveDir + "; close it first (or use another --save-dir)\n";
         std::cerr << msg;
+        // Drawn by the game itself: a system message box may lack a font
+        // for the text.
         if (!opts.headless &&
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "江湖路", "江湖路已經在執行，用的是同一份存檔。", nullptr) != 0)
-            std::cerr << "jianghu: (no message box: " << SDL_GetError() << ")\n";
+            !eng::showMessageCard({"江湖路", "江湖路已經在執行，用的是同一份存檔。", "確定"}, assets, eo.appId))
+            std::cerr << "jianghu: (no window for the message: " << SDL_GetError() << ")\n";
         return 3;
     }
     if (content.registerAll) content.registerAll(e);

@@ -29,6 +29,12 @@ for f in /usr/games/jianghu /usr/share/games/jianghu/tables/npc1.csv /usr/share/
          /usr/share/man/man6/jianghu.6.gz /usr/share/doc/jianghu/copyright; do
   grep -qx "$f" contents.txt || fail "package lacks $f"
 done
+# Music as Ogg (as on the web), effects as WAV, and no WAV copy of the music.
+grep -qx /usr/share/games/jianghu/sounds/bgm_title.ogg contents.txt || fail "music is not Ogg"
+! grep -q '/sounds/bgm_.*\.wav$' contents.txt || fail "the package still ships WAV music"
+grep -qx /usr/share/doc/jianghu/changelog.gz contents.txt || fail "no changelog"
+grep -q '^Copyright: ' <(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/jianghu/copyright) ||
+  fail "the copyright file has no notice"
 for n in 16 24 32 48 64 128 256; do
   grep -qx "/usr/share/icons/hicolor/${n}x${n}/apps/jianghu.png" contents.txt || fail "no ${n}x${n} icon"
 done
