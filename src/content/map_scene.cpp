@@ -145,6 +145,10 @@ GameObject* buildRewardPanel(GameObject* canvas) {
     ui_kit::image(p, "get_seal", "ui/seal", {-250, 0}, {110, 110});
     GameObject* t = label(p, "txt_info", "", {50, 0}, 64, ui_kit::kVermilion, {480, 120});
     t->get<eng::Text>()->outline = true;
+    // An attribute gone to 0 is said in words, on a strip under the banner.
+    GameObject* warn = ui_kit::image(p, "warn_bg", "", {0, -125}, {620, 70}, {34, 28, 24, 225});
+    label(warn, "txt_warn", "", {0, 0}, 44, ui_kit::kPaper, {600, 64});
+    warn->setActive(false);
     return p;
 }
 

@@ -114,6 +114,13 @@ public:
     // gate is, and the attributes at a glance.
     void refrushRoad();
     static int movesToGate(int cell_count);  // moves until the count leaves 15 when divided by 60
+    // The road card's advice to meditate before a gate, or "" (once a gate:
+    // hinted_gate is the gate's move count, hinted_at the stop it was told at).
+    static std::string meditationHint();
+    static int hinted_gate, hinted_at;
+    // "力道已盡失" for each of `touched` that fell from above 0 to 0, or "".
+    static std::string zeroWarning(const std::vector<int>& before, const std::vector<int>& after,
+                                   const std::vector<int>& touched);
     static std::string placeName(int kind);
     void btnThink_press(int index);
     void dealThinkResult();

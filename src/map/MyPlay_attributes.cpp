@@ -37,6 +37,7 @@ void MyPlay::resetClassState() {
     dongxue_data.clear();
     zhulin_data.clear();
     npc_data.clear();
+    hinted_gate = hinted_at = -1;
 }
 
 int MyPlay::getRoleValue(int index) {
@@ -93,6 +94,24 @@ void MyPlay::addRoleValue(const std::string& t_str, int num) {
         nothingToLose = lost == 0;
     }
     makeGet(t_str, shown, nothingToLose);
+    // Falling to 0 is worth a word of its own: the number alone goes unnoticed.
+    if (eng::GameObject* strip = part(ui_get, "warn_bg")) {
+        const std::string w = zeroWarning(before, total_role_value, touched);
+        setText(strip->child("txt_warn"), w);
+        strip->setActive(!w.empty());
+    }
+}
+
+std::string MyPlay::zeroWarning(const std::vector<int>& before, const std::vector<int>& after,
+                                const std::vector<int>& touched) {
+    std::string names;
+    for (int i : touched) {
+        const size_t k = size_t(i);
+        if (i < 0 || i > 3 || k >= after.size()) continue;
+        if ((k < before.size() ? before[k] : 0) > 0 && after[k] == 0)
+            names += std::string(names.empty() ? "" : "、") + kAttrName[i];
+    }
+    return names.empty() ? "" : names + "已盡失";
 }
 
 std::string MyPlay::rewardText(const std::string& t_str, int num, bool nothingToLose) {

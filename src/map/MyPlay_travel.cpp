@@ -177,10 +177,38 @@ void MyPlay::refrushRoad() {
         gate = "再走 " + std::to_string(movesToGate(Logo::cell_count)) + " 步，便到下一座山門";
     }
     mapui::setText(card->findDeep("txt_gate"), gate);
+    eng::GameObject* attrsText = card->findDeep("txt_attrs");
+    const std::string hint = meditationHint();
+    if (auto* t = attrsText ? attrsText->get<eng::Text>() : nullptr)
+        t->color = hint.empty() ? eng::Color{34, 28, 24, 255} : eng::Color{190, 48, 36, 255};
+    if (!hint.empty()) {
+        mapui::setText(attrsText, hint);
+        return;
+    }
     std::string attrs;
     const char* const names[4] = {"根骨", "力道", "內力", "輕功"};
     for (int i = 0; i < 4; ++i) attrs += std::string(i ? "　" : "") + names[i] + " " + std::to_string(getRoleValue(i));
-    mapui::setText(card->findDeep("txt_attrs"), attrs + "\n修為　" + xiuweiTitle(getRoleValue(4)));
+    mapui::setText(attrsText, attrs + "\n修為　" + xiuweiTitle(getRoleValue(4)));
+}
+
+int MyPlay::hinted_gate = -1;
+int MyPlay::hinted_at = -1;
+
+std::string MyPlay::meditationHint() {
+    // Meditating before a gate is what wins it, and nothing else on the road
+    // says so: tell it once on the way to each gate, at the first stop within
+    // five moves of it while a meditation of today is still unused.
+    const bool unused = Logo::free_think == 0 || Logo::video_think == 0;
+    const int toGate = movesToGate(Logo::cell_count);
+    const int gateAt = Logo::cell_count + toGate;
+    if (!unused || toGate > 5) return "";
+    if (hinted_gate != gateAt) {
+        hinted_gate = gateAt;
+        hinted_at = Logo::cell_count;
+    }
+    if (hinted_at != Logo::cell_count) return "";
+    return getRoleValue(4) <= 5 ? "山門將近，今日尚未打坐，不妨先打坐：\n修為每進一層，戰鬥中每輪便多發一枚飛鏢。"
+                                : "山門將近，今日尚未打坐，不妨先打坐：\n根骨、力道、內力、輕功之一可長一分。";
 }
 
 void MyPlay::btnTeach() { show(ui_teach, false); }

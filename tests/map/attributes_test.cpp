@@ -73,6 +73,35 @@ TEST_F(AttrTest, RewardsByNameClampAtZeroAndAreReported) {
     }
 }
 
+// An attribute that falls to 0 is said in words under the banner; one
+// already at 0, or a gain, says nothing more.
+TEST_F(AttrTest, AnAttributeFallingToZeroIsSaidInWords) {
+    struct Case {
+        std::string name;
+        int num;
+        std::vector<int> before;
+        std::string warn;  // empty: no strip
+    };
+    const Case cases[] = {
+        {"力道", -1, {3, 1, 1, 1, 1}, "力道已盡失"},
+        {"輕功", -3, {3, 1, 1, 2, 1}, "輕功已盡失"},
+        {"根骨", -5, {3, 1, 1, 1, 1}, "根骨已盡失"},
+        {"全属性", -1, {3, 1, 2, 1, 1}, "力道、輕功已盡失"},
+        {"力道", -1, {3, 2, 1, 1, 1}, ""},
+        {"力道", -1, {3, 0, 1, 1, 1}, ""},  // nothing left to lose
+        {"力道", 1, {3, 0, 1, 1, 1}, ""},
+        {"銀子", -50, {3, 1, 1, 1, 1}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " " + std::to_string(c.num));
+        MyPlay::total_role_value = c.before;
+        MyPlay::total_gold = 10;
+        m->addRoleValue(c.name, c.num);
+        EXPECT_EQ(visible("warn_bg"), !c.warn.empty());
+        if (!c.warn.empty()) EXPECT_EQ(text("txt_warn"), c.warn);
+    }
+}
+
 // The battle's defeat takes all the silver after the map is gone.
 TEST_F(AttrTest, SilverChangesWithNoLiveMap) {
     MyPlay::total_gold = 40;

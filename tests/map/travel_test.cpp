@@ -264,6 +264,7 @@ TEST_F(MapTest, RoadCardNamesThePlaceAndCountsTheMovesToTheNextGate) {
 
     Logo::teach_index0 = 1;
     Logo::cell_count = 13;
+    Logo::free_think = Logo::video_think = 1;  // no advice to meditate
     MyPlay::total_role_value = {4, 2, 1, 3, 2};
     e().prefs().setInt("total_role_value0", 4);
     e().prefs().setInt("total_role_value1", 2);
@@ -293,4 +294,35 @@ TEST_F(MapTest, RoadCardNamesThePlaceAndCountsTheMovesToTheNextGate) {
     seconds(3.3);
     EXPECT_TRUE(visible("hud/txt_info"));
     EXPECT_FALSE(visible("ui_road"));
+}
+
+// Five moves or fewer before a gate, with a meditation of today unused, the
+// road card advises meditating, once a gate: at the first stop it applies.
+TEST_F(MapTest, RoadCardAdvisesMeditationOnceBeforeAGate) {
+    Logo::teach_index0 = 1;
+    Logo::cell_count = 9;
+    Logo::free_think = 0;
+    Logo::video_think = 1;
+    MyPlay* m = openMap();
+    ASSERT_NE(m, nullptr);
+    const std::string hint = "山門將近，今日尚未打坐，不妨先打坐：\n修為每進一層，戰鬥中每輪便多發一枚飛鏢。";
+    EXPECT_NE(text("txt_attrs"), hint) << "six moves away: not yet";
+    m->btnGo();  // move 10: five away
+    EXPECT_EQ(text("txt_attrs"), hint);
+    seconds(3.3 + 1.5);
+    m->btnScreen();  // after the encounter, the same stop: still told
+    EXPECT_EQ(text("txt_attrs"), hint);
+    m->btnGo();  // move 11: told once already
+    EXPECT_NE(text("txt_attrs"), hint);
+    EXPECT_EQ(text("txt_attrs").rfind("根骨 ", 0), 0u);
+    // Both meditations used: no advice at the next gate either.
+    Logo::cell_count = 70;
+    Logo::free_think = 1;
+    m->refrushRoad();
+    EXPECT_EQ(text("txt_attrs").rfind("根骨 ", 0), 0u);
+    // At the top rank meditation raises an attribute instead.
+    Logo::video_think = 0;
+    MyPlay::total_role_value[4] = 6;
+    m->refrushRoad();
+    EXPECT_EQ(text("txt_attrs"), "山門將近，今日尚未打坐，不妨先打坐：\n根骨、力道、內力、輕功之一可長一分。");
 }
