@@ -109,7 +109,7 @@ std::string MyPlay::zeroWarning(const std::vector<int>& before, const std::vecto
         const size_t k = size_t(i);
         if (i < 0 || i > 3 || k >= after.size()) continue;
         if ((k < before.size() ? before[k] : 0) > 0 && after[k] == 0)
-            names += std::string(names.empty() ? "" : "、") + kAttrName[i];
+            names += std::string(names.empty() ? "" : "、") + rules::kAttributes[k].name;
     }
     return names.empty() ? "" : names + "已盡失";
 }
