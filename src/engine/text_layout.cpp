@@ -83,18 +83,53 @@ Lexicon::Lexicon(const std::vector<std::string>& words) {
     }
 }
 
+bool isHan(char32_t c) {
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0x20000 && c <= 0x323AF);
+}
+
+void Lexicon::addRun(const std::vector<std::u32string>& pieces) {
+    std::u32string run;
+    std::vector<unsigned char> cut;
+    for (const auto& p : pieces) {
+        if (p.empty() || p.size() > 255) return;
+        run += p;
+        cut.push_back(static_cast<unsigned char>(p.size()));
+        if (p.size() >= 2) {
+            maxLen_ = std::max(maxLen_, p.size());
+            words_.insert(p);
+        }
+    }
+    if (run.size() >= 2) runs_[run] = std::move(cut);
+}
+
+const std::vector<unsigned char>* Lexicon::cutOf(std::u32string_view run) const {
+    auto it = runs_.find(std::u32string(run));
+    return it == runs_.end() ? nullptr : &it->second;
+}
+
 Lexicon Lexicon::parse(std::string_view text) {
-    std::vector<std::string> words;
+    Lexicon out;
     size_t i = 0;
     while (i <= text.size()) {
         size_t nl = text.find('\n', i);
         std::string_view line = text.substr(i, nl == std::string_view::npos ? std::string_view::npos : nl - i);
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-        if (!line.empty() && line.front() != '#') words.emplace_back(line);
+        if (!line.empty() && line.front() != '#') {
+            std::vector<std::u32string> pieces;
+            size_t at = 0;
+            while (at < line.size()) {
+                size_t sp = line.find(' ', at);
+                if (sp == std::string_view::npos) sp = line.size();
+                if (sp > at) pieces.push_back(decodeUtf8(line.substr(at, sp - at)));
+                at = sp + 1;
+            }
+            out.addRun(pieces);
+        }
         if (nl == std::string_view::npos) break;
         i = nl + 1;
     }
-    return Lexicon(words);
+    return out;
 }
 
 namespace {
@@ -133,20 +168,12 @@ struct Atom {
     std::vector<Atom> parts;  // a bracketed phrase: the atoms it opens into when it is wider than a line
 };
 
-// The pieces of `p` in order: Latin words, words of the list, single
-// characters and spaces. Among the readings, the one with the fewest pieces
-// (ties: the longest first piece).
-std::vector<std::u32string> piecesOf(const std::u32string& p, const Lexicon& words) {
+// A run of Han characters the list does not hold read with its words: the
+// reading with the fewest pieces (ties: the longest first piece).
+void readRun(const std::u32string& p, const Lexicon& words, std::vector<std::u32string>& out) {
     const size_t n = p.size();
     std::vector<size_t> cost(n + 1, 0), step(n + 1, 1);
     for (size_t i = n; i-- > 0;) {
-        if (isWordChar(p[i])) {
-            size_t j = i;
-            while (j < n && isWordChar(p[j])) ++j;
-            step[i] = j - i;
-            cost[i] = 1 + cost[j];
-            continue;
-        }
         step[i] = 1;
         cost[i] = 1 + cost[i + 1];
         for (size_t len = 2; len <= std::min(words.maxLength(), n - i); ++len) {
@@ -156,8 +183,36 @@ std::vector<std::u32string> piecesOf(const std::u32string& p, const Lexicon& wor
             }
         }
     }
-    std::vector<std::u32string> out;
     for (size_t i = 0; i < n; i += step[i]) out.push_back(p.substr(i, step[i]));
+}
+
+// The pieces of `p` in order: Latin words, the words of each Han run, single
+// characters and spaces.
+std::vector<std::u32string> piecesOf(const std::u32string& p, const Lexicon& words) {
+    const size_t n = p.size();
+    std::vector<std::u32string> out;
+    for (size_t i = 0; i < n;) {
+        size_t j = i + 1;
+        if (isWordChar(p[i])) {
+            while (j < n && isWordChar(p[j])) ++j;
+            out.push_back(p.substr(i, j - i));
+        } else if (isHan(p[i])) {
+            while (j < n && isHan(p[j])) ++j;
+            std::u32string run = p.substr(i, j - i);
+            if (const auto* cut = words.cutOf(run)) {
+                size_t at = 0;
+                for (unsigned char len : *cut) {
+                    out.push_back(run.substr(at, len));
+                    at += len;
+                }
+            } else {
+                readRun(run, words, out);
+            }
+        } else {
+            out.push_back(p.substr(i, 1));
+        }
+        i = j;
+    }
     return out;
 }
 

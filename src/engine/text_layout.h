@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -23,21 +24,30 @@ bool noLineEnd(char32_t c);    // 「『（【 and their kin
 
 using Measure = std::function<float(std::string_view utf8)>;
 
-// Words a line must not end inside. Where several readings overlap, the one
-// with the fewest pieces wins.
+bool isHan(char32_t c);  // a CJK ideograph (the unified blocks, extensions and compatibility forms)
+
+// Words a line must not end inside. A run of Han characters the list holds cut
+// ahead of time breaks only between its pieces; any other run is read with the
+// list's words, the reading with the fewest pieces winning.
 class Lexicon {
 public:
     Lexicon() = default;
     explicit Lexicon(const std::vector<std::string>& words);
-    // One word a line; blank lines and lines starting with '#' are skipped.
+    // One run a line, its pieces separated by spaces ("毒氣 透 掌 而 入"); a line
+    // of one piece is a word. Blank lines and lines starting with '#' are skipped.
     static Lexicon parse(std::string_view text);
     bool contains(std::u32string_view w) const { return words_.count(std::u32string(w)) != 0; }
+    // The lengths of the pieces of a run cut ahead of time, or null.
+    const std::vector<unsigned char>* cutOf(std::u32string_view run) const;
+    void addRun(const std::vector<std::u32string>& pieces);
     size_t maxLength() const { return maxLen_; }
     size_t size() const { return words_.size(); }
-    bool empty() const { return words_.empty(); }
+    size_t runCount() const { return runs_.size(); }
+    bool empty() const { return words_.empty() && runs_.empty(); }
 
 private:
     std::unordered_set<std::u32string> words_;
+    std::unordered_map<std::u32string, std::vector<unsigned char>> runs_;
     size_t maxLen_ = 0;
 };
 

@@ -139,6 +139,15 @@ TEST(TextLineBreak, WordListFileAndDefault) {
     EXPECT_FALSE(l.contains(U"字"));
     EXPECT_EQ(l.maxLength(), 2u);
 
+    // A run cut ahead of time breaks only between its own pieces, whatever the
+    // words of other runs would make of it.
+    Lexicon cut = Lexicon::parse("以 內力\n以內\n在 洞口");
+    EXPECT_EQ(cut.runCount(), 3u) << "a line of one word is a run of one piece";
+    EXPECT_EQ(breakLines("以內力", 2, fakeWidth, cut), (std::vector<std::string>{"以", "內力"}));
+    EXPECT_EQ(breakLines("以內", 1, fakeWidth, cut), (std::vector<std::string>{"以", "內"})) << "a word wider than the line";
+    EXPECT_EQ(breakLines("不在以內力", 3, fakeWidth, cut), (std::vector<std::string>{"不在", "以內力"}))
+        << "a run the list lacks is read with its words (以內|力, the longer first piece)";
+
     // The list handed in at start-up is what every text breaks with.
     Lexicon before = wordList();
     setWordList(Lexicon({"洞口"}));
