@@ -13,9 +13,9 @@
 #include "common/fresh_run.h"
 #include "content/content.h"
 #include "engine/engine.h"
-#include "map/EventTable.h"
+#include "rules/EventTable.h"
 #include "map/MyPlay.h"
-#include "map/TableChecker.h"
+#include "rules/TableChecker.h"
 #include "shell/Logo.h"
 
 using namespace eng;

@@ -21,7 +21,7 @@
 #include "engine/engine.h"
 #include "engine/message_card.h"
 #include "engine/render.h"
-#include "map/TableChecker.h"
+#include "rules/TableChecker.h"
 
 namespace app {
 

@@ -15,6 +15,7 @@
 #include "engine/camera.h"
 #include "shell/AdsManager.h"
 #include "shell/Logo.h"
+#include "rules/sects.h"
 
 using eng::GameObject;
 using eng::Vec2;
@@ -24,14 +25,7 @@ namespace content {
 
 namespace battle {
 
-const char* sectName(int place) {
-    switch (place) {
-        case 9: return "kongtong";
-        case 10: return "wudang";
-        case 11: return "shaolin";
-        default: return "kunlun";
-    }
-}
+const char* sectName(int place) { return rules::sectAt(place).art; }
 
 float orthoSizeFor(int devideIndex) {
     // Class 2 is set by the controller itself (6.93). Wider screens see a

@@ -14,6 +14,8 @@
 #include "shell/Logo.h"
 #include "map/Player.h"
 #include "map/SpPlace.h"
+#include "rules/characters.h"
+#include "rules/places.h"
 
 namespace content {
 
@@ -61,8 +63,8 @@ void buildSpPlace(GameObject& root) {
 // right after the place kind is chosen, so the kind picks the building.
 std::string roomBuilding() {
     switch (Logo::game_place_index) {
-        case 6: return "clinic";
-        case 7: return "shop";
+        case rules::kClinic: return "clinic";
+        case rules::kShop: return "shop";
         default: return "inn";
     }
 }
@@ -88,7 +90,7 @@ void buildSpRoomTop(GameObject& root) {
 void buildNpc(GameObject& root, int k) {
     root.tag = "npc";
     auto* sk = root.add<eng::Skeleton>();
-    sk->rig = "npc" + std::to_string(k);
+    sk->rig = rules::characterName(k);
     sk->play("dj", false);
 }
 
@@ -300,8 +302,8 @@ void registerMapScene(eng::Engine& e) {
     e.templates().add("Pre/sp_place", buildSpPlace);
     e.templates().add("Pre/sp_room", buildSpRoom);
     e.templates().add("Pre/sp_room_top", buildSpRoomTop);
-    for (int k = 1; k <= 10; ++k)
-        e.templates().add("Pre/npc" + std::to_string(k), [k](GameObject& root) { buildNpc(root, k); });
+    for (int k = 1; k <= rules::kCharacterCount; ++k)
+        e.templates().add("Pre/" + rules::characterName(k), [k](GameObject& root) { buildNpc(root, k); });
     e.addDumpSection("myplay", MyPlay::dumpSection);
 }
 

@@ -1,5 +1,7 @@
 #include "map/ChoiceCheck.h"
 
+#include "rules/rewards.h"
+
 namespace choice {
 
 std::string Check::text() const {
@@ -11,12 +13,9 @@ std::string Check::text() const {
 
 Check of(const std::string& test, int threshold, const std::vector<int>& values, int gold) {
     Check c;
-    auto at = [&](size_t i) { return i < values.size() ? values[i] : 0; };
-    if (test == "力道") c.have = at(1);
-    else if (test == "內力") c.have = at(2);
-    else if (test == "輕功") c.have = at(3);
-    else if (test == "銀子") c.have = gold;
-    else return c;
+    const std::optional<int> have = rules::testedValue(test, values, gold);
+    if (!have) return c;
+    c.have = *have;
     c.name = test;
     c.need = threshold;
     c.met = c.have >= threshold;

@@ -7,12 +7,11 @@
 
 #include "engine/audio_source.h"
 #include "engine/engine.h"
+#include "rules/EventTable.h"
 #include "shell/RandomSortList.h"
 
 class Player;
 
-// An event table: list of columns, each a list of text cells (one per data row).
-using EventTable = std::vector<std::vector<std::string>>;
 
 class MyPlay : public eng::Behaviour {
 public:

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <string>
 
-#include "map/EventTable.h"
 #include "map/MyPlay.h"
 #include "map/MyPlay_ui.h"
 #include "map/SpPlace.h"
 #include "shell/AdsManager.h"
 #include "shell/Logo.h"
 #include "shell/SetLayer.h"
+#include "rules/EventTable.h"
+#include "rules/rewards.h"
 
 using mapui::part;
 using mapui::setText;
@@ -20,7 +21,7 @@ using mapui::show;
 eng::Ref<MyPlay> MyPlay::instance;
 std::vector<int>& MyPlay::total_role_value = shell::detail::g_progress.total_role_value;
 int& MyPlay::total_gold = shell::detail::g_progress.total_gold;
-const std::vector<std::string> MyPlay::str_xiuwei{"江湖菜鳥", "略有小成", "頗有威名", "人盡皆知", "武林宗師", "江湖泰斗"};
+const std::vector<std::string> MyPlay::str_xiuwei(rules::kRankTitles.begin(), rules::kRankTitles.end());
 
 namespace {
 
@@ -63,21 +64,11 @@ void MyPlay::addRoleValue(const std::string& t_str, int num) {
     // a loss stops at 0, and "銀子 -20" at 0 silver would be a lie.
     const std::vector<int> before = total_role_value;
     const int goldBefore = total_gold;
+    const rules::Reward reward = rules::rewardOf(t_str);
+    if (!reward.known) return;
     std::vector<int> touched;
-    if (t_str == "全属性") {
-        touched = {1, 2, 3};
-    } else if (t_str == "根骨") {
-        touched = {0};
-    } else if (t_str == "力道") {
-        touched = {1};
-    } else if (t_str == "內力") {
-        touched = {2};
-    } else if (t_str == "輕功") {
-        touched = {3};
-    } else if (t_str != "銀子") {
-        return;
-    }
-    if (t_str == "銀子") dealGold(num);
+    for (rules::Attr a : reward.attrs) touched.push_back(rules::index(a));
+    if (reward.silver) dealGold(num);
     for (int i : touched) dealRoleValue(i, num);
     int shown = num;
     bool nothingToLose = false;
@@ -194,18 +185,17 @@ void MyPlay::dealThinkResult() {
     eng::GameObject* layer = part(ui_think, "get_layer");
     show(layer, true);
     eng::GameObject* info = layer ? layer->child("txt_info") : nullptr;
-    if (getRoleValue(4) <= 5) {
-        dealRoleValue(4, 1);
-        show(layer ? layer->child("txt0") : nullptr, true);
-        show(layer ? layer->child("txt1") : nullptr, false);
-        setText(info, "【" + xiuweiTitle(getRoleValue(4)) + "】達成");
-    } else {
-        const int i = eng::E().rng().range(0, 4);
-        dealRoleValue(i, 1);
-        show(layer ? layer->child("txt0") : nullptr, false);
-        show(layer ? layer->child("txt1") : nullptr, true);
-        setText(info, std::string(rules::kAttributes[size_t(i)].name) + "+1");
-    }
+    const int rank = rules::index(rules::kMeditationLevel);
+    const rules::Attr gain =
+        rules::meditationGain(getRoleValue(rank), [](int lo, int hi) { return eng::E().rng().range(lo, hi); });
+    dealRoleValue(rules::index(gain), 1);
+    const bool rankUp = gain == rules::kMeditationLevel;
+    show(layer ? layer->child("txt0") : nullptr, rankUp);
+    show(layer ? layer->child("txt1") : nullptr, !rankUp);
+    if (rankUp)
+        setText(info, "【" + xiuweiTitle(getRoleValue(rank)) + "】達成");
+    else
+        setText(info, std::string(rules::def(gain).name) + "+1");
 }
 
 void MyPlay::videoSuccess() {

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "map/ChoiceCheck.h"
-#include "map/EventTable.h"
 #include "map/MyPlay.h"
 #include "map/MyPlay_ui.h"
-#include "map/TableChecker.h"
+#include "rules/EventTable.h"
+#include "rules/TableChecker.h"
+#include "rules/characters.h"
+#include "rules/places.h"
+#include "rules/sects.h"
 #include "shell/AdsManager.h"
 #include "shell/Logo.h"
 
@@ -19,30 +22,11 @@ using mapui::show;
 
 namespace {
 
-struct SectGate {
-    const char* prompt;
-    int enemy;
-    int boss;
-};
-// Place kinds 8 to 11.
-const SectGate kGates[4] = {
-    {"你被昆仑派擋住了去路，你決定", 7, 10},
-    {"你被崆峒派擋住了去路，你決定", 13, 9},
-    {"你被武当派擋住了去路，你決定", 15, 8},
-    {"你被少林派擋住了去路，你決定", 14, 11},
-};
 const char* const kFight = "上山討教";
 const char* const kPay = "交錢通過（扣除身上所有銀子）";
 const char* const kPaid = "交出了全部錢財！";
 
-// Characters met at each place kind.
-const std::vector<int> kNpcZhulin{1, 2, 4, 8, 10};  // bamboo forest, second leg
-const std::vector<int> kNpcDongxue{1, 2, 4, 5, 9};  // cave, second leg
-const std::vector<int> kNpcKind3{3, 5};
-const std::vector<int> kNpcKind4{1, 3, 5, 6, 7, 8, 10};
-const std::vector<int> kNpcKind5{1, 4, 5, 6, 7, 8};
-
-bool isGate(int kind) { return kind >= 8 && kind <= 11; }
+using rules::isGate;
 
 // The badge over select button 0 that tells its check; hidden when the
 // choice tests nothing.
@@ -80,31 +64,19 @@ bool MyPlay::dealMissingPart(const EventTable& t, size_t layout, int unit) {
     return true;
 }
 
-namespace {
-
-}  // namespace
-
 void MyPlay::dealArrive() {
     const int kind = Logo::game_place_index;
-    if (kind == 1 || kind == 2) {
+    if (rules::hasTwoLegs(kind)) {
         if (game_move_step == 1) makeChoose();
-        if (game_move_step == 2) startNpcEvent(kind == 1 ? kNpcZhulin : kNpcDongxue);
-    } else if (kind == 3) {
-        startNpcEvent(kNpcKind3);
-    } else if (kind == 4) {
-        startNpcEvent(kNpcKind4);
-    } else if (kind == 5) {
-        startNpcEvent(kNpcKind5);
-    } else if (kind == 6) {
-        startNpcEvent({6});
-    } else if (kind == 7) {
-        startNpcEvent({7});
+        if (game_move_step == 2) startNpcEvent(rules::charactersAt(kind));
+    } else if (!rules::charactersAt(kind).empty()) {
+        startNpcEvent(rules::charactersAt(kind));
     } else if (isGate(kind)) {
         show(txt_info, true);
         show(ui_road, false);
         show(btn_select0, true);
         show(btn_select1, true);
-        setText(txt_info, kGates[kind - 8].prompt);
+        setText(txt_info, rules::sectAt(kind).prompt);
         showCheck(btn_select0, {});
         setLabel(btn_select0, kFight);
         setLabel(btn_select1, kPay);
@@ -115,7 +87,7 @@ void MyPlay::dealArrive() {
 void MyPlay::startNpcEvent(const std::vector<int>& list) {
     auto& rng = eng::E().rng();
     game_npc_index = list[size_t(rng.range(0, int(list.size())))];
-    game_npc_rand_id = rng.range(0, 5);
+    game_npc_rand_id = rng.range(0, rules::kVariants);
     if (eng::Skeleton* fx = efx_flash.get()) {
         fx->gameObject().setActive(true);
         fx->play("efx_flash", true);
@@ -145,28 +117,28 @@ void MyPlay::addNpc(int index) {
     removeNpc();
     eng::GameObject* layer = sp_layer.get();
     if (!layer) return;
-    const float y = (index == 9 || index == 10) ? 0.0f : -55.0f;
-    eng::GameObject* npc = layer->scene().instantiate("Pre/npc" + std::to_string(index), layer, {100, y, 0});
+    eng::GameObject* npc =
+        layer->scene().instantiate("Pre/" + rules::characterName(index), layer, {100, rules::figureY(index), 0});
     if (!npc) return;
     if (auto* sk = npc->getInChildren<eng::Skeleton>()) sk->play("dj", false);
 }
 
 void MyPlay::makeSelect() {
     const int kind = Logo::game_place_index;
-    if (kind == 6 || kind == 7) {
-        if (dealMissingPart(kind == 6 ? yiguan_data : shangpu_data, kind == 6 ? 1 : 0, 0)) return;
+    if (kind == rules::kClinic || kind == rules::kShop) {
+        if (dealMissingPart(kind == rules::kClinic ? yiguan_data : shangpu_data, kind == rules::kClinic ? 1 : 0, 0)) return;
     } else {
         static const EventTable none;
-        const int t = std::clamp(game_npc_index - 1, 0, 9);
+        const int t = std::clamp(game_npc_index - 1, 0, rules::kCharacterCount - 1);
         const EventTable& table = size_t(t) < npc_data.size() && t == game_npc_index - 1 ? npc_data[size_t(t)] : none;
-        if (dealMissingPart(table, size_t(4 + t), game_npc_rand_id)) return;
+        if (dealMissingPart(table, size_t(rules::kPlaceTables + t), game_npc_rand_id)) return;
     }
     show(txt_info, true);
     show(ui_road, false);
     show(btn_select0, true);
     show(btn_select1, true);
-    if (kind == 6 || kind == 7) {
-        const EventTable& t = kind == 6 ? yiguan_data : shangpu_data;
+    if (kind == rules::kClinic || kind == rules::kShop) {
+        const EventTable& t = kind == rules::kClinic ? yiguan_data : shangpu_data;
         setText(txt_info, tables::cell(t, 2, 0));
         setLabel(btn_select0, tables::cell(t, 2, 1));
         setLabel(btn_select1, tables::cell(t, 2, 2));
@@ -185,14 +157,15 @@ void MyPlay::makeChoose() {
     show(btn_choose0, true);
     show(btn_choose1, true);
     const int kind = Logo::game_place_index;
-    if (kind != 1 && kind != 2) return;
-    const EventTable& t = kind == 1 ? zhulin_data : dongxue_data;
-    const int s = eng::E().rng().range(0, 10);
+    if (!rules::hasTwoLegs(kind)) return;
+    const EventTable& t = kind == rules::kGrove ? zhulin_data : dongxue_data;
+    const int s = eng::E().rng().range(0, rules::kSituations);
     if (dealMissingPart(t, kind == 1 ? 3 : 2, s)) return;
     std::vector<std::string> replies;
-    for (int i = 1; i <= 4; ++i) replies.push_back(tables::cell(t, 1, 5 * s + i));
+    for (int i = 1; i < rules::kSituationRows; ++i)
+        replies.push_back(tables::cell(t, 1, rules::kSituationRows * s + i));
     std::vector<std::string> shuffled = RandomSortList(replies);
-    setText(txt_info, tables::cell(t, 1, 5 * s));
+    setText(txt_info, tables::cell(t, 1, rules::kSituationRows * s));
     setLabel(btn_choose0, shuffled[0]);
     setLabel(btn_choose1, shuffled[1]);
 }
@@ -200,7 +173,7 @@ void MyPlay::makeChoose() {
 void MyPlay::btnChoose() {
     playSound(as_btn);
     const int kind = Logo::game_place_index;
-    if (kind != 1 && kind != 2) return;
+    if (!rules::hasTwoLegs(kind)) return;
     // The second leg of the visit: a place of the same kind, not a new move.
     game_move_step = 2;
     addPlace(false);
@@ -213,12 +186,12 @@ void MyPlay::btnChoose() {
 void MyPlay::btnSelect(int index) {
     playSound(as_btn);
     const int kind = Logo::game_place_index;
-    if (kind == 6 || kind == 7) {
-        const EventTable& t = kind == 6 ? yiguan_data : shangpu_data;
+    if (kind == rules::kClinic || kind == rules::kShop) {
+        const EventTable& t = kind == rules::kClinic ? yiguan_data : shangpu_data;
         if (index == 1) {
             setText(txt_info, tables::cell(t, 2, 4));
         } else if (index == 0) {
-            video_index = kind == 6 ? 1 : 2;
+            video_index = kind == rules::kClinic ? 1 : 2;
             if (AdsManager* ads = AdsManager::Instance())
                 ads->ShowRewardVideo(0, eng::guarded(this, [](MyPlay& m) { m.videoSuccess(); }));
         }
@@ -248,21 +221,21 @@ void MyPlay::btnSelect(int index) {
 }
 
 void MyPlay::startBattle() {
-    const SectGate& g = kGates[Logo::game_place_index - 8];
+    const rules::Sect& g = rules::sectAt(Logo::game_place_index);
     Logo::battle_index = 10;
     Logo::enemy_id_list = {g.enemy};
     Logo::all_boss_index = g.boss;
-    const int a = Logo::cell_count / 15;
-    Logo::all_enemy_max_hp = a + 1;
-    Logo::all_boss_hp = a + 1;
-    Logo::all_enemy_min_hp = a + 1;
-    Logo::game_need_kill = 5 * a + 5;
-    Logo::all_role_atk = getRoleValue(1);
+    const rules::Difficulty d = rules::difficultyAt(Logo::cell_count);
+    Logo::all_enemy_max_hp = d.enemyMaxHp;
+    Logo::all_boss_hp = d.bossHp;
+    Logo::all_enemy_min_hp = d.enemyMinHp;
+    Logo::game_need_kill = d.killTarget;
+    Logo::all_role_atk = getRoleValue(rules::index(rules::Attr::Attack));
     // A hero whose 根骨 has fallen to 0 still enters with 1 health: with 0 it
     // would fall at once, and revival (which refills to the maximum) could
     // never bring it back.
-    Logo::role_max_hp = std::max(1, getRoleValue(0));
-    Logo::all_role_shoot_num = getRoleValue(4);
+    Logo::role_max_hp = std::max(1, getRoleValue(rules::index(rules::Attr::Health)));
+    Logo::all_role_shoot_num = getRoleValue(rules::index(rules::kVolleyShots));
     eng::E().loadScene("Game");
 }
 

@@ -1,9 +1,10 @@
 // Event tables of the map: the resumable loader and the character accessors.
 #include <cstdint>
 
-#include "map/EventTable.h"
+#include "rules/EventTable.h"
 #include "map/MyPlay.h"
-#include "map/TableChecker.h"
+#include "rules/TableChecker.h"
+#include "rules/characters.h"
 
 EventTable MyPlay::shangpu_data;
 EventTable MyPlay::yiguan_data;
@@ -20,7 +21,7 @@ namespace {
 // one emptied it).
 uint64_t g_load = 0;
 
-constexpr int kFiles = 14;
+constexpr int kFiles = rules::kTableCount;
 
 std::string fileName(int step) { return tables::layouts()[size_t(step)].file; }
 
@@ -81,7 +82,7 @@ void MyPlay::readData() {
 std::string MyPlay::getData_npc_str(int index1, int index2) {
     int t = game_npc_index - 1;
     if (t < 0 || size_t(t) >= npc_data.size()) return {};
-    return tables::cell(npc_data[size_t(t)], index1, index2 + 6 * game_npc_rand_id);
+    return tables::cell(npc_data[size_t(t)], index1, index2 + rules::kVariantRows * game_npc_rand_id);
 }
 
 int MyPlay::getData_npc_value(int index1, int index2) {
@@ -89,8 +90,8 @@ int MyPlay::getData_npc_value(int index1, int index2) {
     if (t < 0 || size_t(t) >= npc_data.size()) return 0;
     tables::Diagnostic bad;
     bad.line = 0;
-    int v = tables::number(npc_data[size_t(t)], index1, index2 + 6 * game_npc_rand_id, true,
-                           "npc" + std::to_string(game_npc_index) + ".csv", &bad);
+    int v = tables::number(npc_data[size_t(t)], index1, index2 + rules::kVariantRows * game_npc_rand_id, true,
+                           rules::characterName(game_npc_index) + ".csv", &bad);
     if (bad.line != 0) eng::log("tables: " + bad.str());
     return v;
 }

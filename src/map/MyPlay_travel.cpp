@@ -8,15 +8,14 @@
 #include "map/MyPlay_ui.h"
 #include "map/Player.h"
 #include "map/SpPlace.h"
+#include "rules/places.h"
 #include "shell/Logo.h"
 
 using mapui::show;
 
 namespace {
 
-// Room places (an inn, the clinic, the shop) have a top piece drawn above the
-// walker: kinds 3, 6 and 7.
-bool isRoom(int kind) { return kind >= 0 && kind < 32 && ((0xc8 >> kind) & 1) != 0; }
+using rules::isRoom;
 
 eng::Image* imageOf(eng::GameObject* o) { return o ? o->get<eng::Image>() : nullptr; }
 
@@ -77,10 +76,7 @@ void MyPlay::btnGo() {
     game_move_step = 1;
     const int n = Logo::cell_count;
     auto& rng = eng::E().rng();
-    int kind = rng.range(1, 6);
-    if (n % 30 == 11) kind = 6;
-    if (n >= 100 && n % 100 == 0) kind = 7;
-    if (n % 60 == 15) kind = rng.range(8, 12);
+    const int kind = rules::placeKindFor(n, [&](int lo, int hi) { return rng.range(lo, hi); });
     Logo::game_place_index = kind;
     eng::log("game_place_index = " + std::to_string(kind));
     addPlace(false);
@@ -108,7 +104,7 @@ void MyPlay::addPlace(bool is_start) {
     if (auto* sp = place->get<SpPlace>()) sp->move_index = state;
     eng::GameObject* pai = place->child("img_pai");
     show(pai, false);
-    if (kind >= 8) {
+    if (rules::isGate(kind)) {
         show(pai, true);
         if (eng::Image* im = imageOf(pai)) im->picture = "app/img_bang" + std::to_string(kind + 2);
     } else if (eng::Image* im = imageOf(place)) {
@@ -153,17 +149,9 @@ void MyPlay::initGameBtn() {
     show(ui_road, true);
 }
 
-int MyPlay::movesToGate(int cell_count) {
-    const int r = ((cell_count % 60) + 60) % 60;
-    return r < 15 ? 15 - r : 75 - r;
-}
+int MyPlay::movesToGate(int cell_count) { return rules::movesToGate(cell_count); }
 
-std::string MyPlay::placeName(int kind) {
-    static const char* const names[12] = {"路邊涼亭", "竹林",       "山洞",       "客棧",
-                                          "路口",     "渡口",       "醫館",       "商鋪",
-                                          "崑崙派山門", "崆峒派山門", "武當派山門", "少林派山門"};
-    return kind >= 0 && kind < 12 ? names[kind] : "";
-}
+std::string MyPlay::placeName(int kind) { return rules::placeName(kind); }
 
 void MyPlay::refrushRoad() {
     eng::GameObject* card = ui_road.get();
@@ -171,7 +159,7 @@ void MyPlay::refrushRoad() {
     const int kind = Logo::game_place_index;
     mapui::setText(card->findDeep("txt_place"), (is_walk_ing ? "前往　" : "此處　") + placeName(kind));
     std::string gate;
-    if (is_walk_ing && kind >= 8) {
+    if (is_walk_ing && rules::isGate(kind)) {
         gate = "山門就在前方";
     } else {
         gate = "再走 " + std::to_string(movesToGate(Logo::cell_count)) + " 步，便到下一座山門";
@@ -186,9 +174,9 @@ void MyPlay::refrushRoad() {
         return;
     }
     std::string attrs;
-    const char* const names[4] = {"根骨", "力道", "內力", "輕功"};
-    for (int i = 0; i < 4; ++i) attrs += std::string(i ? "　" : "") + names[i] + " " + std::to_string(getRoleValue(i));
-    mapui::setText(attrsText, attrs + "\n修為　" + xiuweiTitle(getRoleValue(4)));
+    for (int i = 0; i < 4; ++i)
+        attrs += std::string(i ? "　" : "") + rules::kAttributes[size_t(i)].name + " " + std::to_string(getRoleValue(i));
+    mapui::setText(attrsText, attrs + "\n修為　" + xiuweiTitle(getRoleValue(rules::index(rules::Attr::Rank))));
 }
 
 int MyPlay::hinted_gate = -1;

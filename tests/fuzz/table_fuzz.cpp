@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "map/EventTable.h"
-#include "map/TableChecker.h"
+#include "rules/EventTable.h"
+#include "rules/TableChecker.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -2,6 +2,7 @@
 // cave with their second leg, the clinic and the shop paid by a watched video,
 // and the sect gates with the battle set-up.
 #include "map_fixture.h"
+#include "rules/sects.h"
 
 #include <set>
 
@@ -272,7 +273,6 @@ TEST_F(NpcTest, FightingAtAGateSetsTheBattleAndLoadsIt) {
         int count, hp, kill;
     };
     const Case cases[] = {{15, 2, 10}, {75, 6, 30}, {135, 10, 50}};
-    const int enemy[4] = {7, 13, 15, 14}, boss[4] = {10, 9, 8, 11};
     int kind = 8;
     for (const Case& c : cases) {
         for (int k = 0; k < 2; ++k, kind = kind == 11 ? 8 : kind + 1) {
@@ -284,8 +284,8 @@ TEST_F(NpcTest, FightingAtAGateSetsTheBattleAndLoadsIt) {
             walkTo(m, kind);
             tap("btn_select0");
             EXPECT_EQ(Logo::battle_index, 10);
-            EXPECT_EQ(Logo::enemy_id_list, (std::vector<int>{enemy[kind - 8]}));
-            EXPECT_EQ(Logo::all_boss_index, boss[kind - 8]);
+            EXPECT_EQ(Logo::enemy_id_list, (std::vector<int>{rules::sectAt(kind).enemy}));
+            EXPECT_EQ(Logo::all_boss_index, rules::sectAt(kind).boss);
             EXPECT_EQ(Logo::all_enemy_max_hp, c.hp);
             EXPECT_EQ(Logo::all_enemy_min_hp, c.hp);
             EXPECT_EQ(Logo::all_boss_hp, c.hp);

@@ -18,6 +18,7 @@
 #include "engine/render.h"
 #include "map/MyPlay.h"
 #include "map/SpPlace.h"
+#include "rules/characters.h"
 #include "shell/AdsManager.h"
 #include "shell/Logo.h"
 #include "shell/RemoveIfExist.h"
@@ -118,11 +119,11 @@ struct MapTest : ::testing::Test {
         MyPlay* m = MyPlay::share();
         EXPECT_NE(m, nullptr);
         if (!m) return nullptr;
-        for (int i = 0; i < 2000 && m->read_step < 14; ++i) {
+        for (int i = 0; i < 2000 && m->read_step < rules::kTableCount; ++i) {
             e().files().waitAll();
             frames(1);
         }
-        EXPECT_EQ(m->read_step, 14);
+        EXPECT_EQ(m->read_step, rules::kTableCount);
         if (fixtures) setFixtureTables();
         return m;
     }
@@ -132,7 +133,7 @@ struct MapTest : ::testing::Test {
         MyPlay::dongxue_data = choiceTable("山洞");
         MyPlay::yiguan_data = videoTable("醫館", "根骨", "2");
         MyPlay::shangpu_data = videoTable("商鋪", "銀子", "15");
-        MyPlay::npc_data.assign(10, npcTable(npc));
+        MyPlay::npc_data.assign(rules::kCharacterCount, npcTable(npc));
     }
 
     // An object by name, or by "PARENT/NAME" as the dump keys a repeated name.

@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "engine/assets_dir.h"
-#include "map/EventTable.h"
-#include "map/TableChecker.h"
+#include "rules/EventTable.h"
+#include "rules/TableChecker.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 
 #include "common/fresh_run.h"
 #include "engine/engine.h"
-#include "map/EventTable.h"
+#include "rules/EventTable.h"
+#include "rules/characters.h"
 #include "map/MyPlay.h"
 
 namespace fs = std::filesystem;
@@ -59,7 +60,7 @@ struct TablesLoader : ::testing::Test {
         write("yiguan_data.csv", crlf(grid(mark + "clinic", 5, 5)));
         write("dongxue_data.csv", crlf(grid(mark + "cave", 2, 50)));
         write("zhulin_data.csv", crlf(grid(mark + "bamboo", 2, 50)));
-        for (int k = 1; k <= 10; ++k) write("npc" + std::to_string(k) + ".csv", crlf(grid(mark + "npc" + std::to_string(k), 5, 30)));
+        for (int k = 1; k <= rules::kCharacterCount; ++k) write("npc" + std::to_string(k) + ".csv", crlf(grid(mark + "npc" + std::to_string(k), 5, 30)));
     }
     // One completion per call: the loader issues the next read from inside it.
     void step() {
@@ -84,15 +85,15 @@ TEST_F(TablesLoader, ReadsTheFourteenFilesIntoTheirTables) {
     MyPlay my;
     loadAll(my);
     EXPECT_EQ(my.filepath, "file://" + dir.string() + "/tables/");
-    EXPECT_EQ(my.read_step, 14);
+    EXPECT_EQ(my.read_step, rules::kTableCount);
     ASSERT_EQ(MyPlay::shangpu_data.size(), 5u);
     EXPECT_EQ(MyPlay::shangpu_data[2][0], "shop 2 0");
     EXPECT_EQ(MyPlay::yiguan_data[4][3], "clinic 4 3");
     ASSERT_EQ(MyPlay::zhulin_data.size(), 2u);
     EXPECT_EQ(MyPlay::zhulin_data[1].size(), 50u);
     EXPECT_EQ(MyPlay::dongxue_data[1][49], "cave 1 49");
-    ASSERT_EQ(MyPlay::npc_data.size(), 10u);
-    for (int k = 1; k <= 10; ++k) {
+    ASSERT_EQ(MyPlay::npc_data.size(), size_t(rules::kCharacterCount));
+    for (int k = 1; k <= rules::kCharacterCount; ++k) {
         ASSERT_EQ(MyPlay::npc_data[size_t(k - 1)].size(), 5u);
         EXPECT_EQ(MyPlay::npc_data[size_t(k - 1)][0].size(), 30u) << "32 lines give 30 rows";
         EXPECT_EQ(MyPlay::npc_data[size_t(k - 1)][2][0], "npc" + std::to_string(k) + " 2 0");
@@ -110,7 +111,7 @@ TEST_F(TablesLoader, EachTableIsReplacedJustBeforeItIsStored) {
     EXPECT_EQ(MyPlay::yiguan_data[2][0], "clinic 2 0");
     step();
     step();
-    EXPECT_EQ(MyPlay::npc_data.size(), 10u) << "npc tables stay until the bamboo forest is stored";
+    EXPECT_EQ(MyPlay::npc_data.size(), size_t(rules::kCharacterCount)) << "npc tables stay until the bamboo forest is stored";
     step();  // zhulin stored, npc_data emptied, npc1 requested
     EXPECT_EQ(MyPlay::zhulin_data[1][0], "new bamboo 1 0");
     EXPECT_TRUE(MyPlay::npc_data.empty());
@@ -119,7 +120,7 @@ TEST_F(TablesLoader, EachTableIsReplacedJustBeforeItIsStored) {
     EXPECT_EQ(MyPlay::npc_data[0][2][0], "new npc1 2 0");
     for (int i = 0; i < 20 && engine->files().pending() > 0; ++i) step();
     // A reload replaces: every table holds its file once, not twice.
-    ASSERT_EQ(MyPlay::npc_data.size(), 10u);
+    ASSERT_EQ(MyPlay::npc_data.size(), size_t(rules::kCharacterCount));
     EXPECT_EQ(MyPlay::npc_data[9][4][29], "new npc10 4 29");
     EXPECT_EQ(MyPlay::zhulin_data[1].size(), 50u);
     EXPECT_EQ(MyPlay::shangpu_data[0].size(), 5u);
@@ -196,7 +197,7 @@ TEST_F(TablesLoader, FaultyFilesLoadSoundly) {
     loadAll(my);
     EXPECT_TRUE(MyPlay::zhulin_data.empty()) << "a missing file leaves its table empty";
     EXPECT_TRUE(logged("cannot read zhulin_data.csv"));
-    ASSERT_EQ(MyPlay::npc_data.size(), 10u) << "file k stays element k - 1";
+    ASSERT_EQ(MyPlay::npc_data.size(), size_t(rules::kCharacterCount)) << "file k stays element k - 1";
     EXPECT_TRUE(MyPlay::npc_data[3].empty());
     EXPECT_TRUE(logged("cannot read npc4.csv"));
     EXPECT_EQ(MyPlay::npc_data[6][2][0], "npc7 2 0");
@@ -240,7 +241,7 @@ TEST_F(TablesLoader, CompletionsForARemovedControllerStoreNothing) {
     MyPlay second;
     loadAll(second);
     EXPECT_EQ(first.read_step, 5);
-    ASSERT_EQ(MyPlay::npc_data.size(), 10u);
+    ASSERT_EQ(MyPlay::npc_data.size(), size_t(rules::kCharacterCount));
     EXPECT_EQ(MyPlay::npc_data[0][2][0], "npc1 2 0");
 }
 
@@ -251,8 +252,8 @@ TEST_F(TablesLoader, RunsThroughTheFrameLoop) {
     my.readCSV();
     EXPECT_EQ(my.read_step, 0) << "no completion inside read()";
     engine->frame(1.0 / 60);
-    EXPECT_EQ(my.read_step, 14);
-    ASSERT_EQ(MyPlay::npc_data.size(), 10u);
+    EXPECT_EQ(my.read_step, rules::kTableCount);
+    ASSERT_EQ(MyPlay::npc_data.size(), size_t(rules::kCharacterCount));
     EXPECT_EQ(MyPlay::npc_data[9][2][0], "npc10 2 0");
 }
 

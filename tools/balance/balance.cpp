@@ -32,8 +32,8 @@
 #include <string>
 #include <vector>
 
-#include "map/EventTable.h"
-#include "map/TableChecker.h"
+#include "rules/EventTable.h"
+#include "rules/TableChecker.h"
 
 namespace {
 

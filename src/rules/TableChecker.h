@@ -1,4 +1,4 @@
-// The layouts of the fourteen encounter tables and the checker that holds a
+// The layouts of the encounter tables and the checker that holds a
 // table file to its layout: row and column counts, number cells (and "x" only
 // where it is allowed), reward and test names, empty texts the game shows, and
 // the bytes (CR LF, no final line break, UTF-8 without a byte-order mark).
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "map/EventTable.h"
+#include "rules/EventTable.h"
 
 namespace tables {
 
@@ -26,7 +26,7 @@ struct Layout {
     int minRows;
 };
 
-// The fourteen files, in the order the map loads them.
+// The files (rules::kTableCount), in the order the map loads them.
 const std::vector<Layout>& layouts();
 const Layout* layoutOf(std::string_view file);
 

@@ -1,4 +1,4 @@
-#include "map/EventTable.h"
+#include "rules/EventTable.h"
 
 #include <climits>
 

@@ -11,8 +11,7 @@
 #include <string_view>
 #include <vector>
 
-// List of columns, each a list of text cells (one per data row). The same
-// alias as the map controller's; repeating an alias of the same type is fine.
+// An event table: list of columns, each a list of text cells (one per data row).
 using EventTable = std::vector<std::vector<std::string>>;
 
 namespace tables {

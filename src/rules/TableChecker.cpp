@@ -1,4 +1,4 @@
-#include "map/TableChecker.h"
+#include "rules/TableChecker.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,21 +10,30 @@
 #include <cstring>
 #include <iostream>
 
+#include "rules/characters.h"
+#include "rules/rewards.h"
+
 namespace tables {
 
-const std::vector<std::string> kRewardNames = {"全属性", "根骨", "力道", "內力", "輕功", "銀子"};
-const std::vector<std::string> kTestNames = {"力道", "內力", "輕功", "銀子"};
-const std::string kNoTest = "無";
+namespace {
+std::vector<std::string> strings(const std::vector<std::string_view>& v) { return {v.begin(), v.end()}; }
+}  // namespace
+
+const std::vector<std::string> kRewardNames = strings(rules::rewardNames());
+const std::vector<std::string> kTestNames = strings(rules::testNames());
+const std::string kNoTest = rules::kNoTestName;
 
 const std::vector<Layout>& layouts() {
+    constexpr int kReplyRows = rules::kSituations * rules::kSituationRows;
     static const std::vector<Layout> all = [] {
         std::vector<Layout> v = {
             {"shangpu_data.csv", Kind::Video, 5, 5},
             {"yiguan_data.csv", Kind::Video, 5, 5},
-            {"dongxue_data.csv", Kind::Reply, 2, 50},
-            {"zhulin_data.csv", Kind::Reply, 2, 50},
+            {"dongxue_data.csv", Kind::Reply, 2, kReplyRows},
+            {"zhulin_data.csv", Kind::Reply, 2, kReplyRows},
         };
-        for (int k = 1; k <= 10; ++k) v.push_back({"npc" + std::to_string(k) + ".csv", Kind::Character, 5, 30});
+        for (int k = 1; k <= rules::kCharacterCount; ++k)
+            v.push_back({rules::characterName(k) + ".csv", Kind::Character, 5, rules::kVariants * rules::kVariantRows});
         return v;
     }();
     return all;
@@ -124,7 +133,7 @@ struct Checker {
                                    "; the rest would be dropped (a comma in a text? use the full-width ，)"});
         switch (layout.kind) {
         case Kind::Reply:
-            for (int s = 0; s < 10; ++s) {
+            for (int s = 0; s < rules::kSituations; ++s) {
                 text(1, 5 * s, "the situation text");
                 for (int k = 1; k <= 4; ++k) text(1, 5 * s + k, "a reply label");
             }
@@ -139,7 +148,7 @@ struct Checker {
             num(4, 3, false, "the reward amount");
             break;
         case Kind::Character:
-            for (int v = 0; v < 5; ++v) {
+            for (int v = 0; v < rules::kVariants; ++v) {
                 int b = 6 * v;
                 text(2, b, "the prompt");
                 text(2, b + 1, "the label of the tested choice");
@@ -268,7 +277,9 @@ bool readRegular(const std::string& path, std::string& text, std::string& why) {
 
 }  // namespace
 
-int unitCount(const Layout& l) { return l.kind == Kind::Reply ? 10 : l.kind == Kind::Video ? 1 : 5; }
+int unitCount(const Layout& l) {
+    return l.kind == Kind::Reply ? rules::kSituations : l.kind == Kind::Video ? 1 : rules::kVariants;
+}
 
 bool unitPresent(const EventTable& t, const Layout& l, int unit) {
     if (unit < 0 || unit >= unitCount(l) || int(t.size()) < l.minColumns) return false;
