@@ -74,7 +74,7 @@ void DesktopHost::drawOverlay(eng::OverlayCanvas& c) const {
     // The line, its count, and a brushed line that shortens with the time left.
     const float left = std::max(0.f, remaining_);
     const int secs = static_cast<int>(std::ceil(left - 1e-4f));
-    c.text("閉目調息……  " + std::to_string(secs), {0, -560}, 72, Color{ink.r, ink.g, ink.b, alpha(in)});
+    c.text("閉目調息……　" + std::to_string(secs), {0, -560}, 72, Color{ink.r, ink.g, ink.b, alpha(in)});
     float f = left / kVideoSeconds;
     c.fillRect({0, -650}, {640 * f, 8}, Color{ink.r, ink.g, ink.b, alpha(0.7f * in)});
     c.text("點右上角 × 提早睜眼，便無所得", {0, -740}, 40,

@@ -217,7 +217,7 @@ void registerBattleScene(eng::Engine& e) {
 
         GameObject* alive = s.create("alive_layer", hud);
         alive->localPosition = {190, 850, 0};
-        hudText(alive, "txt_alive_label", "敵", {-130, 0}, 52);
+        hudText(alive, "txt_alive_label", "餘敵", {-130, 0}, 52);
         GameObject* aliveTxt = hudText(alive, "txt_alive", "0 / 0", {30, 0}, 64);
 
         ui_kit::button(hud, "btn_main_set", "設定", {455, 850}, {150, 100},
@@ -257,11 +257,11 @@ void registerBattleScene(eng::Engine& e) {
 
         GameObject* relive = ui_kit::panel(canvas, "ui_relive", {880, 900});
         ui_kit::text(relive, "txt_title", "身受重傷", {0, 290}, 96, {0, 0}, ui_kit::kVermilion);
-        ui_kit::text(relive, "txt_info", "身上銀子盡失。\n看一段影片便可重振旗鼓，\n或就此下山。", {0, 110}, 44,
+        ui_kit::text(relive, "txt_info", "身上銀子盡失。\n閉目調息片刻，便可重振旗鼓，\n或就此下山。", {0, 110}, 44,
                      {720, 200});
-        ui_kit::button(relive, "btn_relive_video", "觀看影片復活", {0, -110}, {460, 130},
+        ui_kit::button(relive, "btn_relive_video", "調息再戰", {0, -110}, {460, 130},
                        on(g, [](Game& gg) { gg.btnRelive(1); }));
-        ui_kit::button(relive, "btn_relive_leave", "下山回去", {0, -290}, {400, 130},
+        ui_kit::button(relive, "btn_relive_leave", "就此下山", {0, -290}, {400, 130},
                        on(g, [](Game& gg) { gg.btnRelive(0); }), "ui/btn_ink");
 
         // Panels opened from the battle (settings) sit on a canvas above the HUD.

@@ -36,9 +36,9 @@ const Vec2 kFlash{70, -70};
 const char* const kTeachText =
     "按「出發」沿路前行，每走一步都會遇到新的去處：竹林、山洞、客棧、渡口與路口。\n"
     "遇人時，兩個選擇各有得失；力道、內力、輕功或銀子夠了，才闖得過考驗。\n"
-    "醫館與商鋪看完一段影片便有好處。\n"
+    "在醫館與商鋪閉目靜候片刻，便有好處。\n"
     "走到四大門派的山門前，可以上山討教進入戰鬥，或交出身上所有銀子通過。\n"
-    "每天可「打坐」兩次：一次免費，一次觀看影片，提升修為；修為越高，戰鬥中一次發出的飛鏢越多。";
+    "每天可「打坐」兩次：一次靜坐吐納，一次閉目調息，都能提升修為；修為越高，戰鬥中一次發出的飛鏢越多。";
 
 GameObject* label(GameObject* parent, const std::string& name, const std::string& str, Vec2 pos,
                   float size, eng::Color color = ui_kit::kInk, Vec2 box = {0, 0},
@@ -117,15 +117,15 @@ GameObject* buildRolePanel(GameObject* canvas, MyPlay* play) {
 GameObject* buildThinkPanel(GameObject* canvas, MyPlay* play) {
     GameObject* p = ui_kit::panel(canvas, "ui_think", {880, 1080});
     label(p, "txt_think_title", "打坐修行", {0, 430}, 68, ui_kit::kVermilion);
-    label(p, "txt_think_tip", "靜心吐納，修為便能精進。\n每天可免費打坐一次，\n看完一段影片再打坐一次。", {0, 250}, 40,
+    label(p, "txt_think_tip", "靜心吐納，修為便能精進。\n每天可靜坐一次，\n再閉目調息一次。", {0, 250}, 40,
           ui_kit::kInk, {760, 160});
-    ui_kit::button(p, "btn_make", "靜坐冥想", {0, 20}, {480, 150},
+    ui_kit::button(p, "btn_make", "靜坐吐納", {0, 20}, {480, 150},
                    eng::guarded(play, [](MyPlay& m) { m.btnThink_press(1); }), "ui/btn_red", 54);
-    ui_kit::button(p, "btn_video", "觀影悟道", {0, -180}, {480, 150},
+    ui_kit::button(p, "btn_video", "閉目調息", {0, -180}, {480, 150},
                    eng::guarded(play, [](MyPlay& m) { m.btnThink_press(10); }), "ui/btn_ink", 54);
     // Where a used meditation's button was, a plain word that it is used up today.
     label(p, "txt_make_done", "今日已靜坐過，明日再來。", {0, 20}, 44, ui_kit::kInk, {700, 100});
-    label(p, "txt_video_done", "今日已觀影悟道，明日再來。", {0, -180}, 44, ui_kit::kInk, {700, 100});
+    label(p, "txt_video_done", "今日已調息過，明日再來。", {0, -180}, 44, ui_kit::kInk, {700, 100});
     ui_kit::button(p, "btn_think_close", "", {380, 480}, {110, 110},
                    eng::guarded(play, [](MyPlay& m) { m.btnThink_press(0); }), "ui/btn_close");
 

@@ -54,7 +54,7 @@ bool MyPlay::dealMissingPart(const EventTable& t, size_t layout, int unit) {
     // missing and let the walk go on.
     show(txt_info, true);
     show(ui_road, false);
-    setText(txt_info, "奇遇的記載「" + l.file + "」殘缺無法讀取，只好繼續趕路。若一再如此，請重新安裝遊戲。");
+    setText(txt_info, "奇遇的記載「" + l.file + "」殘缺無法讀取，只好繼續趕路。若一再如此，請重新安裝遊戲（網頁版請重新整理頁面）。");
     show(btn_select0, false);
     show(btn_select1, false);
     show(btn_choose0, false);

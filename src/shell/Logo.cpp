@@ -96,7 +96,7 @@ void Logo::watchStore(eng::Engine& e) {
     // Once a run, over whatever scene is up; the store keeps the newest
     // values and writes them as soon as it can.
     e.prefs().onWriteFailure = [] {
-        if (eng::Engine::exists()) E().showNotice("存檔失敗……進度暫存，稍後自動重試", 6);
+        if (eng::Engine::exists()) E().showNotice("存檔失敗……進度先暫記著，稍後會自動再試。", 6);
     };
 }
 

@@ -232,7 +232,7 @@ TEST_F(ShellTest, AFailedSaveShowsANoticeOnceAndIsWrittenWhenItCan) {
     std::filesystem::rename(dir, away);  // every write fails now, for root too
     tap("btn_set");
     tap("btn_press");  // sound off
-    EXPECT_EQ(e().notice(), "存檔失敗……進度暫存，稍後自動重試");
+    EXPECT_EQ(e().notice(), "存檔失敗……進度先暫記著，稍後會自動再試。");
     EXPECT_EQ(e().dump()["notice"], e().notice());
     frames(6 * 60 + 1);
     EXPECT_EQ(e().notice(), "") << "it goes by itself";
