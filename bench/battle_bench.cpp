@@ -1,32 +1,44 @@
-// The battle's fixed tick with a full field, built through the real scene
-// and templates ("Pre/enemy*", the boss, "Pre/player_bullet", "Pre/up_txt"),
-// against a bare Box2D world of the same bodies, in the same run; then the
-// tick against the number of objects, 10 to 2000.
-//   build/bench/battle_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only
-// Each timed run: the field is made, both worlds take the same kWarm untimed
-// steps, then kSteps timed ones, the game's frame and the bare world's step
-// taken in turn, so both are measured under the same load. The bare world is
-// steered to the velocities the game's bodies had after the same step, as the
-// behaviours push them (chase forces, bounds), so the same contacts come and
-// go. Counters per step: game_us (the whole frame: behaviours, physics glue,
-// callbacks, flush, clips), box2d_us (Box2D's own step inside that frame, by
-// its profile), bare_us, and ratio = game / bare.
+// The battle's fixed step against a bare Box2D world doing the same Box2D
+// work: every call the game's world made into Box2D is recorded once (a
+// trace, engine/physics_trace.h) and replayed into a plain b2World. The game
+// and the replay are separate benchmarks, each repetition on its own (never
+// alternating step by step, which would share and evict the caches):
+//   build/bench/battle_bench --benchmark_repetitions=7
+//     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+// Fields: RealBattle, the game playing itself from the title into a 50-kill
+// sect-gate battle (enemies reach the hero, shots hit, blasts go off);
+// FullField, 8 disciples, the boss, 100 shots and 50 hit numbers laid out so
+// that nothing touches; Courtyard/N and GrownFloor/N, N objects. Teardown/N:
+// the field's scene replaced by an empty one, against the replayed removals
+// and the world's end.
+// Counters per step: us (the game's frame, or the replayed ops and Box2D's
+// step), physics_us (the game's Physics::step: sync, Box2D, contacts and
+// every callback), box2d_us (Box2D's step inside it), contacts (touching
+// contacts, sensors included, after the step), begins (begin events). Each
+// side checks that it met the same contacts as the recorded run, and a field
+// that claims contacts fails when it has none.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "battle/actors/ArenaBounds.h"
 #include "battle/actors/Bullet.h"
 #include "battle/actors/UpTxt.h"
 #include "battle/director/Game.h"
 #include "common/fresh_run.h"
+#include "content/battle_content.h"
 #include "content/content.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
+#include "engine/physics_trace.h"
+#include "app/autoplay.h"
 #include "shell/Logo.h"
 
 using namespace eng;
@@ -66,6 +78,7 @@ struct Battle {
         o.assetsDir = JH_ASSETS_DIR;
         e = std::make_unique<Engine>(o);
         content::registerAll(*e);
+        e->scenes().add("Bench/Empty", [](Scene&) {});
     }
     // A courtyard that neither spawns nor ends, with the hero unhurt by
     // anything in the run and holding its fire (no bodies join mid-run), then
@@ -176,172 +189,300 @@ struct Battle {
     }
 };
 
-float lossyX(const GameObject& o) { return std::fabs(o.lossyScale().x); }
-
-// A plain Box2D world holding what the game's world holds: the same bodies,
-// colliders (sensors included, direct ones excepted: the game keeps those out
-// of Box2D), filters, positions, velocities, damping and masses.
-struct Bare {
-    std::unique_ptr<b2World> w;
-    struct Pair {
-        Ref<Body> game;
-        b2Body* bare;
-        float damping;
-    };
-    std::vector<Pair> pairs;
-    size_t fixtures = 0;
+// What the recorded run of a field met; every later run is held to it.
+struct Recording {
+    std::shared_ptr<PhysicsTrace> trace;
+    // Where each timed frame's ops end in the trace; the first entry is
+    // where the first one begins. Each frame holds one step.
+    std::vector<size_t> frameEnds;
+    std::vector<long> contacts;       // touching contacts after each timed step
+    size_t teardownFrom = 0, teardownTo = 0;
+    size_t objects = 0, bodies = 0;
+    std::string error;
 };
 
-Bare mirror(Engine& e) {
-    Bare m;
-    m.w = std::make_unique<b2World>(b2Vec2(0, 0));
-    m.w->SetAllowSleeping(false);  // as the game's world
-    for (GameObject* r : e.scene().roots())
-        r->walk([&](GameObject& o) {
-            Body* b = o.get<Body>();
-            if (!b) return;
-            b2BodyDef d;
-            d.type = b->kind == BodyKind::Dynamic ? b2_dynamicBody
-                     : b->kind == BodyKind::Kinematic ? b2_kinematicBody : b2_staticBody;
-            Vec3 p = o.position();
-            d.position.Set(p.x, p.y);
-            d.linearDamping = b->linearDamping;
-            d.fixedRotation = b->fixedRotation;
-            d.bullet = b->bullet;
-            Vec2 v = b->velocity();
-            d.linearVelocity.Set(v.x, v.y);
-            b2Body* bb = m.w->CreateBody(&d);
-            m.pairs.push_back({Ref<Body>(b), bb, b->linearDamping});
-            // Colliders on the object and on children without a body of their own.
-            std::function<void(GameObject&)> add = [&](GameObject& c) {
-                if (&c != &o && c.get<Body>()) return;
-                if (!c.activeInHierarchy()) return;
-                for (auto& comp : c.components()) {
-                    auto* col = dynamic_cast<Collider*>(comp.get());
-                    if (!col || !col->enabled || (col->direct && col->isTrigger)) continue;
-                    Vec3 cp = c.position();
-                    float s = lossyX(c);
-                    b2FixtureDef fd;
-                    b2CircleShape circle;
-                    b2PolygonShape box;
-                    b2Vec2 at(cp.x - p.x + col->offset.x * s, cp.y - p.y + col->offset.y * s);
-                    if (col->shape == Collider::Shape::Circle) {
-                        circle.m_radius = col->radius * s;
-                        circle.m_p = at;
-                        fd.shape = &circle;
-                    } else {
-                        box.SetAsBox(col->size.x * s / 2, col->size.y * s / 2, at, 0);
-                        fd.shape = &box;
-                    }
-                    fd.isSensor = col->isTrigger;
-                    fd.filter.categoryBits = col->layer;
-                    fd.filter.maskBits = col->mask;
-                    fd.density = 1;
-                    bb->CreateFixture(&fd);
-                    ++m.fixtures;
-                }
-                for (GameObject* k : c.children()) add(*k);
-            };
-            add(o);
-            b2MassData md;
-            bb->GetMassData(&md);
-            md.mass = b->mass;
-            bb->SetMassData(&md);
-        });
-    return m;
-}
-
-// Counts begin/end contacts as the engine's listener would, so the bare world
-// does the same bookkeeping work Box2D asks of a listener.
+// Counts begins and ends, as the engine's listener records them, and the
+// begins by the layers that met (shots on enemies, blasts, enemy shots on
+// the hero, pickups, enemy cores pressing on each other).
 struct Counter : b2ContactListener {
     long begins = 0, ends = 0;
-    void BeginContact(b2Contact*) override { ++begins; }
+    std::map<unsigned, long> byLayers;
+    void BeginContact(b2Contact* c) override {
+        ++begins;
+        ++byLayers[c->GetFixtureA()->GetFilterData().categoryBits | c->GetFixtureB()->GetFilterData().categoryBits];
+    }
     void EndContact(b2Contact*) override { ++ends; }
 };
 
-// The game's velocities after one of its steps, in mirror order.
-std::vector<b2Vec2> velocities(const Bare& m) {
-    std::vector<b2Vec2> v(m.pairs.size(), b2Vec2(NAN, NAN));
-    for (size_t i = 0; i < m.pairs.size(); ++i)
-        if (Body* b = m.pairs[i].game.get()) {
-            Vec2 g = b->velocity();
-            v[i].Set(g.x, g.y);
-        }
-    return v;
+long touching(const b2World& w) {
+    long n = 0;
+    for (const b2Contact* c = w.GetContactList(); c; c = c->GetNext()) n += c->IsTouching() ? 1 : 0;
+    return n;
+}
+long sum(const std::vector<long>& v) {
+    long s = 0;
+    for (long x : v) s += x;
+    return s;
 }
 
-// Before the bare step: the velocity that its damping turns into the game's.
-void steer(Bare& m, const std::vector<b2Vec2>& v) {
-    for (size_t i = 0; i < m.pairs.size(); ++i)
-        if (std::isfinite(v[i].x)) m.pairs[i].bare->SetLinearVelocity((1 + kDt * m.pairs[i].damping) * v[i]);
-}
+using Clock = std::chrono::steady_clock;
+double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-Battle& battle() {
-    static Battle b;
-    return b;
-}
+struct GameRun {
+    double frame = 0, physics = 0, world = 0, teardown = 0;
+    std::vector<long> contacts;
+    size_t objects = 0, bodies = 0;
+    int kills = 0;
+    long overlaps = 0;  // the game's overlaps after each step, summed (its own sensors included)
+    std::string error;
+};
 
-double seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
-void tick(benchmark::State& st, const Field& f) {
-    Battle& b = battle();
-    double game = 0, bare = 0, box2d = 0;
-    size_t timed = 0, placed = 0, bodies = 0, fixtures = 0;
-    for (auto _ : st) {
-        b.load(f);
-        placed = b.placed.size();
-        bodies = b.bodies();
-        Bare m = mirror(*b.e);
-        fixtures = m.fixtures;
-        Counter c;
-        m.w->SetContactListener(&c);
-        for (int i = 0; i < kWarm; ++i) {
-            b.e->frame(kDt);
-            steer(m, velocities(m));
-            m.w->Step(kDt, 8, 3);
-        }
-        double g = 0;
-        for (int i = 0; i < kSteps; ++i) {
-            auto t0 = std::chrono::steady_clock::now();
-            b.e->frame(kDt);
-            auto t1 = std::chrono::steady_clock::now();
-            box2d += b.e->scene().physics().lastWorldStepMs() / 1000.0;
-            std::vector<b2Vec2> v = velocities(m);
-            steer(m, v);
-            auto t2 = std::chrono::steady_clock::now();
-            m.w->Step(kDt, 8, 3);
-            auto t3 = std::chrono::steady_clock::now();
-            g += seconds(t0, t1);
-            bare += seconds(t2, t3);
-        }
-        game += g;
-        st.SetIterationTime(g);
-        timed = b.alivePlaced();
-        if (timed != placed) {
-            st.SkipWithError("objects of the field were gone before the timed steps ended");
-            break;
-        }
+// Times kSteps frames of the field, then its scene's end. Recording: every
+// call into Box2D goes into the trace, and what it met into `rec`.
+GameRun runField(const Field& f, Recording* rec) {
+    Battle b;
+    std::vector<std::shared_ptr<PhysicsTrace>> traces;
+    if (rec) Physics::recordNewWorlds(&traces);
+    b.load(f);
+    Physics::recordNewWorlds(nullptr);
+    GameRun r;
+    Physics& ph = b.e->scene().physics();
+    const size_t placed = b.placed.size();
+    r.bodies = b.bodies();
+    for (int i = 0; i < kWarm; ++i) b.e->frame(kDt);
+    if (rec) {
+        rec->trace = traces.back();
+        rec->frameEnds = {rec->trace->ops.size()};
     }
-    const double steps = double(st.iterations()) * kSteps;
-    st.counters["objects"] = double(timed);
-    st.counters["bodies"] = double(bodies);
-    st.counters["bare_fixtures"] = double(fixtures);
-    st.counters["game_us"] = game / steps * 1e6;
-    st.counters["box2d_us"] = box2d / steps * 1e6;
-    st.counters["bare_us"] = bare / steps * 1e6;
-    st.counters["ratio"] = bare > 0 ? game / bare : 0;
+    ph.setTiming(true);
+    for (int i = 0; i < kSteps; ++i) {
+        auto t0 = Clock::now();
+        b.e->frame(kDt);
+        r.frame += seconds(t0, Clock::now());
+        r.contacts.push_back(long(ph.touchingContacts()));
+        if (rec) rec->frameEnds.push_back(rec->trace->ops.size());
+    }
+    r.physics = ph.times().stepSeconds;
+    r.world = ph.times().worldSeconds;
+    r.objects = b.alivePlaced();
+    if (r.objects != placed) r.error = "objects of the field were gone before the timed steps ended";
+    if (rec) rec->teardownFrom = rec->trace->ops.size();
+    auto t0 = Clock::now();
+    b.e->loadSceneNow("Bench/Empty");
+    r.teardown = seconds(t0, Clock::now());
+    if (rec) rec->teardownTo = rec->trace->ops.size();
+    return r;
 }
 
-void BattleTickFullField(benchmark::State& st) { tick(st, Field{}); }
-BENCHMARK(BattleTickFullField)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// The game playing itself from the title, one move before a 50-kill sect
+// gate, then kBattleSteps frames of that battle (or until it ends).
+constexpr int kBattleSteps = 1500;
+GameRun runRealBattle(Recording* rec) {
+    testrun::Run run{"jh_bbench_", "real"};
+    {
+        std::ofstream p(run.dir + "/prefs.txt");
+        p << "# jianghu prefs 1\ncell_count=74\nhas_agree=1\nteach_index0=1\nteach_index1=1\n"
+             "total_role_value0=400\ntotal_role_value1=20\ntotal_role_value2=10\n"
+             "total_role_value3=10\ntotal_role_value4=5\n";
+    }
+    EngineOptions o;
+    o.headless = true;
+    o.saveDir = run.dir;
+    o.seed = 5;
+    o.host = "none";
+    o.assetsDir = JH_ASSETS_DIR;
+    GameRun r;
+    auto e = std::make_unique<Engine>(o);
+    content::registerAll(*e);
+    app::installAutoplay(*e);
+    std::vector<std::shared_ptr<PhysicsTrace>> traces;
+    if (rec) Physics::recordNewWorlds(&traces);
+    e->loadSceneNow("Logo");
+    for (int i = 0; i < 60 * 600 && e->scene().name() != "Game"; ++i) e->frame(kDt);
+    Physics::recordNewWorlds(nullptr);
+    if (e->scene().name() != "Game") {
+        r.error = "the autoplay never reached the battle";
+        return r;
+    }
+    Physics& ph = e->scene().physics();
+    if (rec) {
+        rec->trace = traces.back();
+        rec->frameEnds = {rec->trace->ops.size()};
+    }
+    ph.setTiming(true);
+    size_t bodies = 0;
+    for (int i = 0; i < kBattleSteps; ++i) {
+        Game::level_bomb = 1;  // a blast at 30 % of the deaths
+        auto t0 = Clock::now();
+        e->frame(kDt);
+        const double dt = seconds(t0, Clock::now());
+        // The frame that ends the battle loads the next scene: left out.
+        if (e->scene().name() != "Game") break;
+        r.frame += dt;
+        r.contacts.push_back(long(ph.touchingContacts()));
+        if (rec) rec->frameEnds.push_back(rec->trace->ops.size());
+        bodies += ph.bodyCount();
+        r.overlaps += long(ph.overlapCount());
+        r.physics = ph.times().stepSeconds;
+        r.world = ph.times().worldSeconds;
+        if (Game* g = Game::share()) r.kills = g->game_kill_num;
+    }
+    r.bodies = r.contacts.empty() ? 0 : bodies / r.contacts.size();
+    return r;
+}
+
+struct FieldCase {
+    std::string name;
+    bool real = false;
+    Field field;
+    bool claimsContacts = false;
+};
+
+Recording& recordingOf(const FieldCase& c) {
+    static std::map<std::string, Recording> made;
+    auto it = made.find(c.name);
+    if (it != made.end()) return it->second;
+    Recording rec;
+    GameRun r = c.real ? runRealBattle(&rec) : runField(c.field, &rec);
+    rec.contacts = r.contacts;
+    rec.objects = r.objects;
+    rec.bodies = r.bodies;
+    rec.error = r.error;
+    if (rec.trace && rec.error.empty())
+        for (size_t k = 1; k < rec.frameEnds.size(); ++k) {
+            int n = 0;
+            for (size_t i = rec.frameEnds[k - 1]; i < rec.frameEnds[k]; ++i)
+                n += rec.trace->ops[i].op == PhysicsTrace::Op::Step;
+            if (n != 1) rec.error = "a timed frame did not hold exactly one physics step";
+        }
+    return made[c.name] = std::move(rec);
+}
+
+// A run met the recorded contacts, and some where the field claims them.
+bool holdsTo(benchmark::State& st, const FieldCase& c, const Recording& rec, const std::vector<long>& contacts) {
+    if (!rec.error.empty()) {
+        st.SkipWithError(rec.error.c_str());
+        return false;
+    }
+    if (!rec.trace || rec.contacts.empty() || rec.frameEnds.size() != rec.contacts.size() + 1) {
+        st.SkipWithError("the recorded run timed no steps");
+        return false;
+    }
+    if (contacts != rec.contacts) {
+        if (std::getenv("JH_BENCH_DEBUG")) fprintf(stderr, "%zu against %zu steps\n", contacts.size(), rec.contacts.size());
+        if (std::getenv("JH_BENCH_DEBUG"))
+            for (size_t i = 0; i < contacts.size() && i < rec.contacts.size(); ++i)
+                if (contacts[i] != rec.contacts[i]) {
+                    fprintf(stderr, "step %zu of %zu/%zu: %ld against %ld recorded\n", i, contacts.size(), rec.contacts.size(), contacts[i], rec.contacts[i]);
+                    break;
+                }
+        st.SkipWithError("this run met other contacts than the recorded one");
+        return false;
+    }
+    if (c.claimsContacts && sum(contacts) == 0) {
+        st.SkipWithError("the field claims contacts and has none");
+        return false;
+    }
+    return true;
+}
+
+void countersOf(benchmark::State& st, const Recording& rec, double steps) {
+    st.counters["steps"] = double(rec.contacts.size());
+    st.counters["contacts"] = double(sum(rec.contacts)) / double(rec.contacts.size());
+    st.counters["bodies"] = double(rec.bodies);
+    (void)steps;
+}
+
+void gameSide(benchmark::State& st, const FieldCase& c, bool teardown) {
+    const Recording& rec = recordingOf(c);
+    double frame = 0, physics = 0, world = 0, down = 0;
+    int kills = 0;
+    long overlaps = 0;
+    for (auto _ : st) {
+        GameRun r = c.real ? runRealBattle(nullptr) : runField(c.field, nullptr);
+        if (!r.error.empty()) {
+            st.SkipWithError(r.error.c_str());
+            return;
+        }
+        if (!holdsTo(st, c, rec, r.contacts)) return;
+        frame += r.frame;
+        physics += r.physics;
+        world += r.world;
+        down += r.teardown;
+        kills = r.kills;
+        overlaps = r.overlaps;
+        st.SetIterationTime(teardown ? r.teardown : r.frame);
+    }
+    const double steps = double(st.iterations()) * double(rec.contacts.size());
+    countersOf(st, rec, steps);
+    if (teardown) {
+        st.counters["us"] = down / double(st.iterations()) * 1e6;
+    } else {
+        st.counters["us"] = frame / steps * 1e6;
+        st.counters["physics_us"] = physics / steps * 1e6;
+        st.counters["box2d_us"] = world / steps * 1e6;
+    }
+    if (c.real) {
+        st.counters["kills"] = kills;
+        st.counters["overlaps"] = double(overlaps) / double(rec.contacts.size());
+    }
+}
+
+void bareSide(benchmark::State& st, const FieldCase& c, bool teardown) {
+    const Recording& rec = recordingOf(c);
+    const PhysicsTrace* t = rec.trace.get();
+    if (!t) {
+        st.SkipWithError("no recorded run");
+        return;
+    }
+    double total = 0;
+    Counter seen;
+    for (auto _ : st) {
+        auto w = std::make_unique<b2World>(b2Vec2(0, 0));
+        w->SetAllowSleeping(false);  // as the game's world
+        Counter counter;
+        w->SetContactListener(&counter);
+        TraceReplay r(*w);
+        const auto& ends = rec.frameEnds;
+        r.run(*t, 0, ends[0]);
+        std::vector<long> contacts;
+        double timed = 0;
+        for (size_t k = 1; k < ends.size(); ++k) {
+            auto t0 = Clock::now();
+            r.run(*t, ends[k - 1], ends[k]);
+            timed += seconds(t0, Clock::now());
+            contacts.push_back(touching(*w));
+        }
+        if (!holdsTo(st, c, rec, contacts)) return;
+        if (teardown) {
+            r.run(*t, ends.back(), rec.teardownFrom);
+            auto t0 = Clock::now();
+            r.run(*t, rec.teardownFrom, rec.teardownTo);
+            w.reset();
+            timed = seconds(t0, Clock::now());
+        }
+        total += timed;
+        st.SetIterationTime(timed);
+        seen = counter;
+    }
+    const double steps = double(st.iterations()) * double(rec.contacts.size());
+    countersOf(st, rec, steps);
+    st.counters["us"] = teardown ? total / double(st.iterations()) * 1e6 : total / steps * 1e6;
+    if (c.real) {
+        using namespace content::battle;
+        st.counters["begins"] = double(seen.begins);
+        st.counters["shot_hits"] = double(seen.byLayers[kHeroShot | kEnemyHurt]);
+        st.counters["hero_hit"] = double(seen.byLayers[kEnemyShot | kHeroHurt]);
+        st.counters["pickups"] = double(seen.byLayers[kPickup | kHeroBody]);
+        st.counters["crowding"] = double(seen.byLayers[kEnemyCore]);
+    }
+}
 
 // N objects: a fifth enemies over the whole floor, three fifths shots below
 // it, a fifth hit numbers. In the courtyard as drawn, 400 enemies' solid
 // cores (0.21 square units each) need more room than its floor has, so from
-// about 1000 objects the crowd is packed ever tighter; the Spread run grows
-// the floor with the crowd past 100 enemies, so every enemy has the room it
+// about 1000 objects the crowd is packed ever tighter (they touch); the grown
+// floor grows with the crowd past 100 enemies, so every enemy has the room it
 // has at 500 objects.
 Field objects(int n, bool spread) {
     Field f;
@@ -354,11 +495,33 @@ Field objects(int n, bool spread) {
     f.enemyBottom = kFloorCy - kFloorHh * f.floorScale;
     return f;
 }
-void BattleTickObjects(benchmark::State& st) { tick(st, objects(int(st.range(0)), false)); }
-void BattleTickObjectsSpread(benchmark::State& st) { tick(st, objects(int(st.range(0)), true)); }
-BENCHMARK(BattleTickObjects)->Arg(10)->Arg(50)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)
-    ->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BattleTickObjectsSpread)->Arg(500)->Arg(1000)->Arg(2000)
-    ->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void registerAll() {
+    std::vector<std::pair<FieldCase, int>> cases;  // with the iterations of each repetition
+    cases.push_back({FieldCase{"RealBattle", true, {}, true}, 3});
+    cases.push_back({FieldCase{"FullField", false, Field{}, false}, 20});
+    for (int n : {100, 500, 1000, 2000})
+        cases.push_back({FieldCase{"Courtyard/" + std::to_string(n), false, objects(n, false), n >= 1000},
+                         n >= 1000 ? 4 : 10});
+    for (int n : {500, 1000, 2000})
+        cases.push_back({FieldCase{"GrownFloor/" + std::to_string(n), false, objects(n, true), false}, n >= 1000 ? 4 : 10});
+    for (auto& [c, iters] : cases) {
+        FieldCase fc = c;
+        benchmark::RegisterBenchmark((fc.name + "/game").c_str(), [fc](benchmark::State& st) { gameSide(st, fc, false); })
+            ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(iters);
+        benchmark::RegisterBenchmark((fc.name + "/bare").c_str(), [fc](benchmark::State& st) { bareSide(st, fc, false); })
+            ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(iters * 4);
+        if (fc.name.rfind("Courtyard/1000", 0) == 0 || fc.name.rfind("Courtyard/2000", 0) == 0 ||
+            fc.name.rfind("GrownFloor/1000", 0) == 0 || fc.name.rfind("GrownFloor/2000", 0) == 0) {
+            benchmark::RegisterBenchmark(("Teardown/" + fc.name + "/game").c_str(),
+                                         [fc](benchmark::State& st) { gameSide(st, fc, true); })
+                ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(iters);
+            benchmark::RegisterBenchmark(("Teardown/" + fc.name + "/bare").c_str(),
+                                         [fc](benchmark::State& st) { bareSide(st, fc, true); })
+                ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(iters * 4);
+        }
+    }
+}
+const int kRegistered = (registerAll(), 0);
 
 }  // namespace

@@ -7,9 +7,12 @@
 // its Ref before each call, because callbacks may destroy anything.
 #include "engine/physics.h"
 
+#include "engine/physics_trace.h"
+
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -164,6 +167,8 @@ struct Physics::Impl : public b2ContactListener {
     size_t overlapHoles = 0;
     uint64_t dispatchNo = 0;
     bool suppress = false;      // removal in progress: contacts vanish silently
+    bool timing = false;
+    Physics::Times times;
 
     Impl() {
         world.SetContactListener(this);
@@ -174,6 +179,126 @@ struct Physics::Impl : public b2ContactListener {
     ~Impl() override { world.SetContactListener(nullptr); }
 
     static int handleOf(b2Fixture* f) { return int(f->GetUserData().pointer) - 1; }
+
+    // Every call that changes the Box2D world goes through these, so that a
+    // trace (physics_trace.h) sees each one, in order.
+    std::shared_ptr<PhysicsTrace> traceHeld;
+    PhysicsTrace* trace = nullptr;
+    using Op = PhysicsTrace::Op;
+    PhysicsTrace::Entry* note(Op op, const void* p) { return trace ? &trace->add(op, trace->idOf(p)) : nullptr; }
+    b2Body* createBody(const b2BodyDef& def) {
+        b2Body* b = world.CreateBody(&def);
+        if (trace) {
+            auto& e = trace->add(Op::CreateBody, trace->fresh(b));
+            e.flag = uint8_t(def.type);
+            e.f[0] = def.position.x;
+            e.f[1] = def.position.y;
+            e.f[2] = def.angle;
+        }
+        return b;
+    }
+    void destroyBody(b2Body* b) {
+        note(Op::DestroyBody, b);
+        world.DestroyBody(b);
+    }
+    b2Fixture* createFixture(b2Body* b, const b2FixtureDef& fd, const Geometry& g) {
+        b2Fixture* f = b->CreateFixture(&fd);
+        if (trace) {
+            auto& e = trace->add(Op::CreateFixture, trace->fresh(f));
+            e.body = trace->idOf(b);
+            e.on = fd.isSensor;
+            e.a = fd.filter.categoryBits;
+            e.b = fd.filter.maskBits;
+            noteGeometry(e, g);
+        }
+        return f;
+    }
+    static void noteGeometry(PhysicsTrace::Entry& e, const Geometry& g) {
+        if (g.shape == Collider::Shape::Circle) {
+            e.flag = 0;
+            e.f[0] = g.centre.x;
+            e.f[1] = g.centre.y;
+            e.f[2] = g.radius;
+        } else {
+            e.flag = 1;
+            e.f[0] = g.half.x;
+            e.f[1] = g.half.y;
+            e.f[2] = g.centre.x;
+            e.f[3] = g.centre.y;
+            e.f[4] = g.angle;
+        }
+    }
+    void destroyFixture(b2Body* b, b2Fixture* f) {
+        if (auto* e = note(Op::DestroyFixture, f)) e->body = trace->idOf(b);
+        b->DestroyFixture(f);
+    }
+    void setTransform(b2Body* b, b2Vec2 p, float a) {
+        b->SetTransform(p, a);
+        if (auto* e = note(Op::SetTransform, b)) {
+            e->f[0] = p.x;
+            e->f[1] = p.y;
+            e->f[2] = a;
+        }
+    }
+    void setEnabled(b2Body* b, bool on) {
+        if (auto* e = note(Op::SetEnabled, b)) e->on = on;
+        b->SetEnabled(on);
+    }
+    void setType(b2Body* b, b2BodyType t) {
+        if (auto* e = note(Op::SetType, b)) e->flag = uint8_t(t);
+        b->SetType(t);
+    }
+    void setFixedRotation(b2Body* b, bool on) {
+        if (auto* e = note(Op::SetFixedRotation, b)) e->on = on;
+        b->SetFixedRotation(on);
+    }
+    void setDamping(b2Body* b, float d) {
+        if (auto* e = note(Op::SetDamping, b)) e->f[0] = d;
+        b->SetLinearDamping(d);
+    }
+    void setBullet(b2Body* b, bool on) {
+        if (auto* e = note(Op::SetBullet, b)) e->on = on;
+        b->SetBullet(on);
+    }
+    void setMass(b2Body* b, const b2MassData& md) {
+        if (auto* e = note(Op::SetMass, b)) {
+            e->f[0] = md.mass;
+            e->f[1] = md.I;
+        }
+        b->SetMassData(&md);
+    }
+    void setVelocity(b2Body* b, b2Vec2 v) {
+        if (auto* e = note(Op::SetVelocity, b)) {
+            e->f[0] = v.x;
+            e->f[1] = v.y;
+        }
+        b->SetLinearVelocity(v);
+    }
+    void applyForce(b2Body* b, b2Vec2 f) {
+        if (auto* e = note(Op::ApplyForce, b)) {
+            e->f[0] = f.x;
+            e->f[1] = f.y;
+        }
+        b->ApplyForceToCenter(f, true);
+    }
+    void setSensor(b2Fixture* f, bool on) {
+        if (auto* e = note(Op::SetSensor, f)) e->on = on;
+        f->SetSensor(on);
+    }
+    void setFilter(b2Fixture* fx, const b2Filter& f) {
+        if (auto* e = note(Op::SetFilter, fx)) {
+            e->a = f.categoryBits;
+            e->b = f.maskBits;
+        }
+        fx->SetFilterData(f);
+    }
+    void stepWorld(float dt) {
+        if (trace) {
+            trace->add(Op::Step, -1).f[0] = dt;
+            trace->stepEnds.push_back(trace->ops.size());
+        }
+        world.Step(dt, 8, 3);
+    }
 
     // The slot of a registered body or collider, or -1. A component keeps the
     // number of its slot, but a freed slot goes to the next one registered, so
@@ -224,7 +349,7 @@ struct Physics::Impl : public b2ContactListener {
         if (finite(p.xy())) def.position.Set(p.x, p.y);
         if (std::isfinite(r)) def.angle = r * kDegToRad;
         def.fixedRotation = true;
-        return world.CreateBody(&def);
+        return createBody(def);
     }
 
     // Drop every overlap and pending record that involves collider h.
@@ -243,11 +368,11 @@ struct Physics::Impl : public b2ContactListener {
             BodyEntry& be = bodies[ce.body];
             suppress = true;
             if (be.ownerCollider == h) {
-                world.DestroyBody(be.b);
+                destroyBody(be.b);
                 be = BodyEntry{};
                 freeBodies.push_back(ce.body);
             } else if (ce.fix) {
-                be.b->DestroyFixture(ce.fix);
+                destroyFixture(be.b, ce.fix);
                 be.massDirty = true;
             }
             suppress = false;
@@ -307,7 +432,7 @@ struct Physics::Impl : public b2ContactListener {
         fd.filter.categoryBits = c.layer;
         fd.filter.maskBits = c.mask;
         ce.filterOn = true;
-        ce.fix = bodies[bi].b->CreateFixture(&fd);
+        ce.fix = createFixture(bodies[bi].b, fd, ce.geo);
         newContacts = true;
         bodies[bi].massDirty = true;
     }
@@ -352,9 +477,10 @@ struct Physics::Impl : public b2ContactListener {
                                                       b2Vec2(g.centre.x, g.centre.y), g.angle);
         }
         ce.geo = g;
+        if (auto* e = note(Op::Reshape, ce.fix)) noteGeometry(*e, g);
         // Refresh the broad-phase boxes from the new shape.
         b2Body* b = ce.fix->GetBody();
-        b->SetTransform(b->GetPosition(), b->GetAngle());
+        setTransform(b, b->GetPosition(), b->GetAngle());
         newContacts = true;
         return false;
     }
@@ -366,7 +492,7 @@ struct Physics::Impl : public b2ContactListener {
         md.center.SetZero();
         // A rough disc of radius 0.5 when rotation is simulated; ignored otherwise.
         md.I = body.fixedRotation ? 0.0f : md.mass * 0.125f;
-        be.b->SetMassData(&md);
+        setMass(be.b, md);
         be.mass = body.mass;
         be.massDirty = false;
     }
@@ -380,28 +506,28 @@ struct Physics::Impl : public b2ContactListener {
             if (be.ownerCollider < 0 && !body) continue;
             bool on = o->activeInHierarchy();
             if (on != be.enabled) {
-                be.b->SetEnabled(on);  // ends its contacts (recorded as ends)
+                setEnabled(be.b, on);  // ends its contacts (recorded as ends)
                 if (on) newContacts = true;
                 be.enabled = on;
             }
             if (!on) continue;
             if (body) {
                 if (body->kind != be.kind) {
-                    be.b->SetType(toB2(body->kind));
+                    setType(be.b, toB2(body->kind));
                     be.kind = body->kind;
                     be.massDirty = true;
                 }
                 if (body->fixedRotation != be.fixedRotation) {
-                    be.b->SetFixedRotation(body->fixedRotation);
+                    setFixedRotation(be.b, body->fixedRotation);
                     be.fixedRotation = body->fixedRotation;
                     be.massDirty = true;
                 }
                 if (body->linearDamping != be.damping) {
-                    be.b->SetLinearDamping(body->linearDamping);
+                    setDamping(be.b, body->linearDamping);
                     be.damping = body->linearDamping;
                 }
                 if (body->bullet != be.bullet) {
-                    be.b->SetBullet(body->bullet);
+                    setBullet(be.b, body->bullet);
                     be.bullet = body->bullet;
                 }
                 if (body->mass != be.mass) be.massDirty = true;
@@ -410,7 +536,7 @@ struct Physics::Impl : public b2ContactListener {
             float r = o->rotation();
             if (!finite(p) || !std::isfinite(r)) continue;  // Box2D must never see NaN
             if (!near(p, be.lastPos) || !near(r, be.lastRot)) {
-                be.b->SetTransform(b2Vec2(p.x, p.y), r * kDegToRad);
+                setTransform(be.b, b2Vec2(p.x, p.y), r * kDegToRad);
                 newContacts = true;
                 be.lastPos = p;
                 be.lastRot = r;
@@ -443,7 +569,7 @@ struct Physics::Impl : public b2ContactListener {
             }
             ColliderEntry& ce2 = colliders[h];
             if (c->isTrigger != ce2.sensor && ce2.fix) {
-                ce2.fix->SetSensor(c->isTrigger);
+                setSensor(ce2.fix, c->isTrigger);
                 ce2.sensor = c->isTrigger;
             }
             bool on = c->enabled && c->go()->activeInHierarchy();
@@ -451,7 +577,7 @@ struct Physics::Impl : public b2ContactListener {
                 b2Filter f;
                 f.categoryBits = c->layer;
                 f.maskBits = on ? c->mask : 0;
-                if (ce2.fix) ce2.fix->SetFilterData(f);
+                if (ce2.fix) setFilter(ce2.fix, f);
                 ce2.category = f.categoryBits;
                 ce2.maskBits = f.maskBits;
                 ce2.filterOn = on;
@@ -541,14 +667,12 @@ struct Physics::Impl : public b2ContactListener {
             if (be.massDirty) applyMass(be, *body);
             if (body->hasPendingVelocity_) {
                 if (finite(body->pendingVelocity_))
-                    be.b->SetLinearVelocity(
-                        b2Vec2(body->pendingVelocity_.x, body->pendingVelocity_.y));
+                    setVelocity(be.b, b2Vec2(body->pendingVelocity_.x, body->pendingVelocity_.y));
                 body->hasPendingVelocity_ = false;
             }
             if (body->pendingForce_.x != 0 || body->pendingForce_.y != 0) {
                 if (be.enabled && finite(body->pendingForce_))
-                    be.b->ApplyForceToCenter(b2Vec2(body->pendingForce_.x, body->pendingForce_.y),
-                                             true);
+                    applyForce(be.b, b2Vec2(body->pendingForce_.x, body->pendingForce_.y));
                 body->pendingForce_ = {};
             }
         }
@@ -693,24 +817,54 @@ struct Physics::Impl : public b2ContactListener {
 };
 
 // ---------------------------------------------------------------------------
-Physics::Physics() : impl_(std::make_unique<Impl>()) {}
+namespace {
+std::vector<std::shared_ptr<PhysicsTrace>>* g_newWorldTraces = nullptr;
+}
+
+Physics::Physics() : impl_(std::make_unique<Impl>()) {
+    if (g_newWorldTraces) {
+        g_newWorldTraces->push_back(std::make_shared<PhysicsTrace>());
+        setTrace(g_newWorldTraces->back());
+    }
+}
 Physics::~Physics() = default;
 
 void Physics::step(float dt) {
     Impl& m = *impl_;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point t0, t1, t2;
+    if (m.timing) t0 = Clock::now();
     ++m.stepNo;
     m.newContacts = false;
     m.syncBodies();
     m.syncColliders();
     m.applyPending();
     m.senseDirect();
-    m.world.Step(dt, 8, 3);
+    if (m.timing) t1 = Clock::now();
+    m.stepWorld(dt);
+    if (m.timing) t2 = Clock::now();
     m.writeBack();
     m.dispatch();
+    if (m.timing) {
+        m.times.worldSeconds += std::chrono::duration<double>(t2 - t1).count();
+        m.times.stepSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        ++m.times.steps;
+    }
 }
 
 size_t Physics::bodyCount() const { return size_t(impl_->world.GetBodyCount()); }
-float Physics::lastWorldStepMs() const { return impl_->world.GetProfile().step; }
+void Physics::setTiming(bool on) { impl_->timing = on; }
+const Physics::Times& Physics::times() const { return impl_->times; }
+size_t Physics::touchingContacts() const {
+    size_t n = 0;
+    for (const b2Contact* c = impl_->world.GetContactList(); c; c = c->GetNext()) n += c->IsTouching() ? 1 : 0;
+    return n;
+}
+void Physics::setTrace(std::shared_ptr<PhysicsTrace> t) {
+    impl_->traceHeld = std::move(t);
+    impl_->trace = impl_->traceHeld.get();
+}
+void Physics::recordNewWorlds(std::vector<std::shared_ptr<PhysicsTrace>>* into) { g_newWorldTraces = into; }
 size_t Physics::overlapCount() const { return impl_->overlapIndex.size(); }
 
 void Physics::addBody(Body* b) {
@@ -723,9 +877,9 @@ void Physics::addBody(Body* b) {
     be.ref = Ref<Body>(b);
     be.obj = Ref<GameObject>(b->go());
     be.b = m.makeB2Body(b->gameObject(), toB2(b->kind));
-    be.b->SetFixedRotation(b->fixedRotation);
-    be.b->SetLinearDamping(b->linearDamping);
-    be.b->SetBullet(b->bullet);
+    m.setFixedRotation(be.b, b->fixedRotation);
+    m.setDamping(be.b, b->linearDamping);
+    m.setBullet(be.b, b->bullet);
     be.kind = b->kind;
     be.fixedRotation = b->fixedRotation;
     be.damping = b->linearDamping;
@@ -735,7 +889,7 @@ void Physics::addBody(Body* b) {
     b->id_ = i;
     m.applyMass(be, *b);
     if (b->hasPendingVelocity_ && finite(b->pendingVelocity_)) {
-        be.b->SetLinearVelocity(b2Vec2(b->pendingVelocity_.x, b->pendingVelocity_.y));
+        m.setVelocity(be.b, b2Vec2(b->pendingVelocity_.x, b->pendingVelocity_.y));
         b->hasPendingVelocity_ = false;
     }
 }
@@ -754,7 +908,7 @@ void Physics::removeBody(Body* b) {
         }
     }
     m.suppress = true;
-    m.world.DestroyBody(m.bodies[i].b);
+    m.destroyBody(m.bodies[i].b);
     m.suppress = false;
     m.bodies[i] = Impl::BodyEntry{};
     m.freeBodies.push_back(i);
@@ -799,7 +953,7 @@ void Physics::setBodyVelocity(Body& b, Vec2 v) {
     if (!finite(v)) return;
     Impl& m = *impl_;
     if (int i = m.slotOf(&b); i >= 0) {
-        m.bodies[size_t(i)].b->SetLinearVelocity(b2Vec2(v.x, v.y));
+        m.setVelocity(m.bodies[size_t(i)].b, b2Vec2(v.x, v.y));
         b.hasPendingVelocity_ = false;
         return;
     }

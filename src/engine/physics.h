@@ -21,6 +21,7 @@ namespace eng {
 enum class BodyKind { Dynamic, Kinematic, Static };
 
 class Physics;
+struct PhysicsTrace;
 
 // What the physics world of its scene keeps track of (a Body, a Collider). It
 // joins the world once awake (its template has set its fields), leaves it when
@@ -110,9 +111,22 @@ public:
     // call may remove anything.
     void step(float dt);
     size_t bodyCount() const;
-    // Box2D's own time for the last world step (its profile), in ms.
-    float lastWorldStepMs() const;
     size_t overlapCount() const;
+    // Box2D's contacts now touching (sensor overlaps included).
+    size_t touchingContacts() const;
+
+    // For benchmarks. Timing: each step's time and Box2D's part of it, by the
+    // steady clock, summed while on (Box2D's own profile timers are compiled
+    // out). A trace records every call into Box2D from now on; every world
+    // made while recordNewWorlds is given a list gets a trace of its own there.
+    struct Times {
+        double stepSeconds = 0, worldSeconds = 0;
+        long steps = 0;
+    };
+    void setTiming(bool on);
+    const Times& times() const;
+    void setTrace(std::shared_ptr<PhysicsTrace> t);
+    static void recordNewWorlds(std::vector<std::shared_ptr<PhysicsTrace>>* into);
     // Registration (called by Body / Collider).
     void addBody(Body* b);
     // Its colliders lose their fixtures and their contacts (silently: no
