@@ -2,10 +2,11 @@
 // prints how the hero's values spread at the sect battles of moves 15, 75 and
 // 135, next to what those battles ask (enemy health 2, 6 and 10).
 //
-// The tables go through the game's own parser; the journey follows the map's
-// rules: the place kind per move count, the characters of each place kind,
-// the tests of the tested choice, rewards by name with values kept at 0 or
-// more, and meditation (rank up to 6, then one of the first four values +1).
+// The tables go through the game's own parser, and the journey follows the
+// game's own rules (src/rules): the place kind per move count, the characters
+// of each place kind, the tests of the tested choice, rewards by name with
+// values kept at 0 or more, meditation, and what each sect battle asks. The
+// tool keeps no copy of them, so tables.balance guards the game as it is.
 //
 // Player models:
 //   careful  takes the tested choice only when it would pass, else the other
@@ -34,6 +35,11 @@
 
 #include "rules/EventTable.h"
 #include "rules/TableChecker.h"
+#include "rules/attributes.h"
+#include "rules/characters.h"
+#include "rules/places.h"
+#include "rules/rewards.h"
+#include "rules/sects.h"
 
 namespace {
 
@@ -68,39 +74,23 @@ bool load(const std::string& dir, Tables& t) {
 }
 
 struct Hero {
-    std::array<int, 5> v{3, 1, 1, 1, 1};  // 根骨 力道 內力 輕功 rank
-    int gold = 10;
+    std::array<int, rules::kAttrCount> v{};  // by rules::Attr
+    int gold = rules::kStartSilver;
+    Hero() {
+        for (const rules::AttributeDef& d : rules::kAttributes) v[size_t(d.attr)] = d.start;
+    }
+    int& at(rules::Attr a) { return v[size_t(a)]; }
 };
 
-void dealRole(Hero& h, int i, int n) { h.v[size_t(i)] = std::max(0, h.v[size_t(i)] + n); }
-void dealGold(Hero& h, int n) { h.gold = std::max(0, h.gold + n); }
+void dealRole(Hero& h, rules::Attr a, int n) { h.at(a) = rules::addClamped(h.at(a), n); }
 
 void addRoleValue(Hero& h, const std::string& name, int n) {
-    if (name == "全属性") {
-        dealRole(h, 1, n);
-        dealRole(h, 2, n);
-        dealRole(h, 3, n);
-    } else if (name == "根骨") dealRole(h, 0, n);
-    else if (name == "力道") dealRole(h, 1, n);
-    else if (name == "內力") dealRole(h, 2, n);
-    else if (name == "輕功") dealRole(h, 3, n);
-    else if (name == "銀子") dealGold(h, n);
+    const rules::Reward r = rules::rewardOf(name);
+    if (r.silver) h.gold = rules::addClamped(h.gold, n);
+    for (rules::Attr a : r.attrs) dealRole(h, a, n);
 }
 
 int num(const EventTable& t, int c, int r, bool allowX) { return tables::number(t, c, r, allowX, ""); }
-
-bool passes(const Hero& h, const std::string& test, int threshold) {
-    if (test == "力道") return h.v[1] >= threshold;
-    if (test == "內力") return h.v[2] >= threshold;
-    if (test == "輕功") return h.v[3] >= threshold;
-    if (test == "銀子") return h.gold >= threshold;
-    return true;
-}
-
-const std::map<int, std::vector<int>> kCharacters = {
-    {1, {1, 2, 4, 8, 10}}, {2, {1, 2, 4, 5, 9}}, {3, {3, 5}},
-    {4, {1, 3, 5, 6, 7, 8, 10}}, {5, {1, 4, 5, 6, 7, 8}}, {6, {6}}, {7, {7}},
-};
 
 struct Tally {
     long count = 0;
@@ -113,18 +103,20 @@ struct Sim {
     bool careful;
     std::map<std::string, Tally> outcomes;  // "npcK vV row" -> taken, amount summed
     int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
-
-    void meditate(Hero& h) {
-        if (h.v[4] <= 5) dealRole(h, 4, 1);
-        else dealRole(h, uniform(0, 3), 1);
+    // The rules' draw: lo to hi - 1.
+    int draw(int lo, int hi) { return uniform(lo, hi - 1); }
+    auto drawer() {
+        return [this](int lo, int hi) { return draw(lo, hi); };
     }
+
+    void meditate(Hero& h) { dealRole(h, rules::meditationGain(h.at(rules::kMeditationLevel), drawer()), 1); }
 
     void character(Hero& h, int npc, int variant) {
         const EventTable& e = t.npc[size_t(npc - 1)];
-        int b = 6 * variant;
+        int b = rules::kVariantRows * variant;
         std::string test = tables::cell(e, 1, b + 3);
         int threshold = num(e, 1, b + 4, true);
-        bool pass = passes(h, test, threshold);
+        bool pass = rules::passesTest(test, threshold, h.v, h.gold);
         bool tested = careful ? pass : uniform(0, 1) == 0;
         int row = !tested ? 5 : pass ? 3 : 4;
         const std::string& name = tables::cell(e, 3, b + row);
@@ -137,13 +129,7 @@ struct Sim {
         tally.total += amount;
     }
 
-    int kindFor(int moves) {
-        int kind = uniform(1, 5);
-        if (moves % 30 == 11) kind = 6;
-        if (moves >= 100 && moves % 100 == 0) kind = 7;
-        if (moves % 60 == 15) kind = uniform(8, 11);
-        return kind;
-    }
+    int kindFor(int moves) { return rules::placeKindFor(moves, drawer()); }
 };
 
 struct Column {
@@ -193,9 +179,12 @@ int main(int argc, char** argv) {
     Tables t;
     if (!load(dir, t)) return 1;
 
-    const std::vector<int> checkpoints = {15, 75, 135};
-    const char* names[] = {"根骨", "力道", "內力", "輕功", "rank", "silver"};
-    std::map<int, std::array<Column, 6>> stats;
+    std::vector<int> checkpoints;  // the first three sect gates
+    for (int m = rules::kGateAt; checkpoints.size() < 3; m += rules::kGateEvery) checkpoints.push_back(m);
+    std::vector<std::string> names;
+    for (const rules::AttributeDef& d : rules::kAttributes) names.push_back(*d.name ? d.name : "rank");
+    names.push_back("silver");
+    std::map<int, std::array<Column, rules::kAttrCount + 1>> stats;
     std::map<int, int> ready;
 
     Sim sim{t, std::mt19937_64(seed), player == "careful", {}};
@@ -207,26 +196,26 @@ int main(int argc, char** argv) {
                 sim.meditate(h);  // by video
             }
             int kind = sim.kindFor(move);
-            if (kind >= 8) {
-                int hp = move / 15 + 1;
-                bool fit = 2 * h.v[1] >= hp;
+            if (rules::isGate(kind)) {
+                const int hp = rules::difficultyAt(move).enemyMaxHp;
+                bool fit = 2 * h.at(rules::Attr::Attack) >= hp;
                 if (std::find(checkpoints.begin(), checkpoints.end(), move) != checkpoints.end()) {
-                    for (int i = 0; i < 5; ++i) stats[move][size_t(i)].values.push_back(h.v[size_t(i)]);
-                    stats[move][5].values.push_back(h.gold);
+                    for (size_t i = 0; i < h.v.size(); ++i) stats[move][i].values.push_back(h.v[i]);
+                    stats[move][h.v.size()].values.push_back(h.gold);
                     ready[move] += fit ? 1 : 0;
                 }
                 if (!fit) h.gold = 0;
                 continue;
             }
-            if (kind == 6 || kind == 7) {
-                const EventTable& e = kind == 6 ? t.yiguan : t.shangpu;
-                (void)sim.uniform(0, 4);
+            if (kind == rules::kClinic || kind == rules::kShop) {
+                const EventTable& e = kind == rules::kClinic ? t.yiguan : t.shangpu;
+                (void)sim.draw(0, rules::kVariants);
                 addRoleValue(h, tables::cell(e, 3, 3), num(e, 4, 3, false));
                 continue;
             }
-            const auto& list = kCharacters.at(kind);
-            int npc = list[size_t(sim.uniform(0, int(list.size()) - 1))];
-            sim.character(h, npc, sim.uniform(0, 4));
+            const auto& list = rules::charactersAt(kind);
+            int npc = list[size_t(sim.draw(0, int(list.size())))];
+            sim.character(h, npc, sim.draw(0, rules::kVariants));
         }
     }
 
@@ -234,13 +223,13 @@ int main(int argc, char** argv) {
                 (unsigned long long)seed, dir.c_str());
     std::printf("values as min / p10 / median / p90 / max\n");
     for (int m : checkpoints) {
-        int hp = m / 15 + 1;
-        std::printf("move %3d (enemy health %2d, kill target %2d): fit to fight %5.1f%%\n", m, hp, 5 * (m / 15) + 5,
-                    100.0 * ready[m] / runs);
-        for (int i = 0; i < 6; ++i) {
-            Column& c = stats[m][size_t(i)];
-            std::printf("  %-8s %3d / %3d / %3d / %3d / %3d\n", names[i], c.at(0), c.at(0.1), c.at(0.5), c.at(0.9),
-                        c.at(1));
+        const rules::Difficulty d = rules::difficultyAt(m);
+        std::printf("move %3d (enemy health %2d, kill target %2d): fit to fight %5.1f%%\n", m, d.enemyMaxHp,
+                    d.killTarget, 100.0 * ready[m] / runs);
+        for (size_t i = 0; i < names.size(); ++i) {
+            Column& c = stats[m][i];
+            std::printf("  %-8s %3d / %3d / %3d / %3d / %3d\n", names[i].c_str(), c.at(0), c.at(0.1), c.at(0.5),
+                        c.at(0.9), c.at(1));
         }
     }
     int rc = 0;

@@ -2,12 +2,11 @@
 // in frames of 1/60 s, with a player at the stick (see src/app/battle_pilot.h),
 // and counts how many are won without a revival.
 //
-// The battle parameters follow the map's sect gate at the given move (enemy
-// and master health move / 15 + 1, kill target 5 x (move / 15) + 5); the sect
-// goes round with the seed. The hero's health, attack and volley come from
-// --hero or from a named set: start (the hero's first values: 根骨 3, 力道 1,
-// rank 1), and the careful map player's p10 and median at moves 75 and 135
-// (jh_balance --runs 10000).
+// The battle parameters are the game's own for a sect gate at the given move
+// (rules::difficultyAt, rules::kSects); the sect goes round with the seed.
+// The hero's health, attack and volley come from --hero or from a named set:
+// start (the hero's first values, rules::kAttributes), and the careful map
+// player's p10 and median at moves 75 and 135 (jh_balance --runs 10000).
 //
 // Usage: jh_battle_balance [--policy still|sensible|careful|all] [--move N]
 //                          [--hero start|p10|median|HP,ATK,VOLLEY]
@@ -26,7 +25,8 @@
 #include "common/fresh_run.h"
 #include "content/content.h"
 #include "engine/engine.h"
-#include "map/MyPlay.h"
+#include "rules/attributes.h"
+#include "rules/sects.h"
 #include "shell/Logo.h"
 
 namespace {
@@ -37,7 +37,8 @@ struct Hero {
 
 bool heroFor(const std::string& name, int move, Hero& out) {
     if (name == "start") {
-        out = {3, 1, 1};
+        out = {rules::def(rules::Attr::Health).start, rules::def(rules::Attr::Attack).start,
+               rules::def(rules::kVolleyShots).start};
         return true;
     }
     if (name == "p10" || name == "median") {
@@ -74,20 +75,21 @@ struct Runner {
         testrun::resetClassState();
         eng::logHistory().clear();
         e->rng().seed(seed);
-        const int a = move / 15;
-        static const int enemyOf[] = {7, 13, 15, 14}, bossOf[] = {10, 9, 8, 11};  // the gates' sects
-        const int sect = int(seed % 4);
-        Logo::game_place_index = 8 + sect;
-        Logo::enemy_id_list = {enemyOf[sect]};
-        Logo::all_boss_index = bossOf[sect];
-        Logo::all_enemy_min_hp = Logo::all_enemy_max_hp = Logo::all_boss_hp = a + 1;
-        Logo::game_need_kill = 5 * a + 5;
+        const rules::Sect& sect = rules::kSects[size_t(seed % rules::kSects.size())];
+        const rules::Difficulty d = rules::difficultyAt(move);
+        Logo::game_place_index = sect.place;
+        Logo::enemy_id_list = {sect.enemy};
+        Logo::all_boss_index = sect.boss;
+        Logo::all_enemy_min_hp = d.enemyMinHp;
+        Logo::all_enemy_max_hp = d.enemyMaxHp;
+        Logo::all_boss_hp = d.bossHp;
+        Logo::game_need_kill = d.killTarget;
         Logo::all_role_atk = h.atk;
         Logo::role_max_hp = std::max(1, h.hp);
         Logo::all_role_shoot_num = h.volley;
         Logo::is_sound = 0;
         Logo::teach_index1 = 1;
-        MyPlay::total_gold = 10;
+        shell::progress().total_gold = rules::kStartSilver;
         e->loadSceneNow("Game");
         app::BattlePilot pilot(policy);
         Outcome out;
