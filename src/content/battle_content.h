@@ -5,6 +5,8 @@
 #include "engine/engine.h"
 #include "engine/world_drawables.h"
 
+#include <string>
+
 namespace content {
 
 // battle_templates.cpp: enemies, bosses and their projectiles.
@@ -54,11 +56,12 @@ float orthoSizeFor(int devideIndex);  // camera size for screen classes 0 and 1
 // One enemy template: sect rig, kind and whether it is a boss.
 struct EnemyDef {
     int number;        // "Pre/enemy" + number
-    const char* rig;
+    std::string rig;
     int kind;          // enemy_index
     bool boss;
 };
-// Every enemy template the sects use.
+// Every enemy template the sects use (rules::kSects): the disciples, then the
+// masters.
 const EnemyDef* enemyDefs(int& count);
 
 }  // namespace battle

@@ -2,6 +2,7 @@
 // projectiles. Every disciple strikes in melee and every master casts, so each
 // sect mixes both and every master can harm the hero.
 #include <string>
+#include <vector>
 
 #include "battle/actors/BulletEnemy.h"
 #include "battle/actors/Enemy.h"
@@ -11,6 +12,7 @@
 #include "battle/actors/EnemySeeWide.h"
 #include "battle/actors/StrikeWindow.h"
 #include "content/battle_content.h"
+#include "rules/sects.h"
 
 using eng::GameObject;
 
@@ -18,17 +20,6 @@ namespace content {
 namespace battle {
 
 namespace {
-
-const EnemyDef kEnemies[] = {
-    {7, "enemy_kunlun", 1, false},     // 崑崙 disciple, sword
-    {13, "enemy_kongtong", 2, false},  // 崆峒 disciple, fists
-    {15, "enemy_wudang", 4, false},    // 武當 disciple, sword
-    {14, "enemy_shaolin", 5, false},   // 少林 disciple, staff
-    {10, "boss_kunlun", 8, true},      // 崑崙 master
-    {9, "boss_kongtong", 9, true},     // 崆峒 master
-    {8, "boss_wudang", 10, true},      // 武當 master
-    {11, "boss_shaolin", 12, true},    // 少林 master
-};
 
 // Sensor sizes in scene units (the root's scale is divided out below). Sight
 // covers the whole courtyard, so no enemy idles in a corner. Reach
@@ -121,8 +112,15 @@ void buildEnemyBullet(GameObject& root, int kind) {
 }  // namespace
 
 const EnemyDef* enemyDefs(int& count) {
-    count = int(sizeof(kEnemies) / sizeof(kEnemies[0]));
-    return kEnemies;
+    static const std::vector<EnemyDef> all = [] {
+        std::vector<EnemyDef> v;
+        for (const rules::Sect& s : rules::kSects)
+            v.push_back({s.enemy, std::string("enemy_") + s.art, s.enemyKind, false});
+        for (const rules::Sect& s : rules::kSects) v.push_back({s.boss, std::string("boss_") + s.art, s.bossKind, true});
+        return v;
+    }();
+    count = int(all.size());
+    return all.data();
 }
 
 }  // namespace battle
@@ -135,8 +133,11 @@ void registerBattleTemplates(eng::Engine& e) {
         e.templates().add("Pre/enemy" + std::to_string(def.number),
                           [def](GameObject& root) { battle::buildEnemy(root, def); });
     }
-    // Kinds 8, 9, 10 and 12 are the masters'; 3 is kept for a caster disciple.
-    for (int kind : {3, 8, 9, 10, 12})
+    // A projectile for every caster a sect sends, and the spare one.
+    std::vector<int> kinds{rules::kSpareCasterKind};
+    for (int i = 0; i < n; ++i)
+        if (rules::isCaster(defs[i].kind)) kinds.push_back(defs[i].kind);
+    for (int kind : kinds)
         e.templates().add("Pre/bullet_b" + std::to_string(kind),
                           [kind](GameObject& root) { battle::buildEnemyBullet(root, kind); });
 }

@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/render.h"
 #include "map/MyPlay.h"
+#include "rules/sects.h"
 #include "shell/Logo.h"
 
 namespace battletest {
@@ -73,9 +74,9 @@ struct BattleTest : ::testing::Test {
             engine->rigs().add(d);
         };
         rig("hero", {{"dj", 1}, {"xz", 0.6f}, {"gj", 0.3f}});
-        for (const char* n : {"enemy_kunlun", "enemy_kongtong", "enemy_wudang", "enemy_shaolin",
-                              "boss_kunlun", "boss_kongtong", "boss_wudang", "boss_shaolin"})
-            rig(n, {{"dj", 1}, {"xz", 0.6f}, {"gj", 0.4f}, {"shf", 0.5f}, {"aid", 0.2f}});
+        for (const rules::Sect& sect : rules::kSects)
+            for (const char* who : {"enemy_", "boss_"})
+                rig(who + std::string(sect.art), {{"dj", 1}, {"xz", 0.6f}, {"gj", 0.4f}, {"shf", 0.5f}, {"aid", 0.2f}});
         rig("companion0", {{"dj", 1}, {"shf", 0.5f}});
         rig("companion1", {{"dj", 1}, {"shf", 0.5f}});
         rig("add_hp", {{"add_hp", 0.4f}});

@@ -5,16 +5,12 @@
 #include "battle/actors/BulletEnemy.h"
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
+#include "rules/sects.h"
 #include "shell/Logo.h"
 
 using eng::E;
 
-bool Enemy::isCaster(int kind) {
-    switch (kind) {
-        case 3: case 8: case 9: case 10: case 12: case 16: case 17: return true;
-        default: return false;
-    }
-}
+bool Enemy::isCaster(int kind) { return rules::isCaster(kind); }
 
 void Enemy::haltTweens() { E().tweens().pauseAll(go()); }
 
