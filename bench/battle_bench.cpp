@@ -226,6 +226,18 @@ long sum(const std::vector<long>& v) {
 }
 
 using Clock = std::chrono::steady_clock;
+
+// The timed parts, each a function of its own, so that an instruction count
+// can be taken of exactly them (bench/battle_ir.sh: callgrind's
+// --toggle-collect). Recording runs go around them.
+[[gnu::noinline]] void timedGameFrame(Engine& e) { e.frame(kDt); }
+[[gnu::noinline]] void timedTeardown(Engine& e) { e.loadSceneNow("Bench/Empty"); }
+[[gnu::noinline]] void timedReplay(TraceReplay& r, const PhysicsTrace& t, size_t from, size_t to) { r.run(t, from, to); }
+[[gnu::noinline]] void timedBareTeardown(TraceReplay& r, const PhysicsTrace& t, size_t from, size_t to,
+                                         std::unique_ptr<b2World>& w) {
+    r.run(t, from, to);
+    w.reset();
+}
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
 struct GameRun {
@@ -257,7 +269,10 @@ GameRun runField(const Field& f, Recording* rec) {
     ph.setTiming(true);
     for (int i = 0; i < kSteps; ++i) {
         auto t0 = Clock::now();
-        b.e->frame(kDt);
+        if (rec)
+            b.e->frame(kDt);
+        else
+            timedGameFrame(*b.e);
         r.frame += seconds(t0, Clock::now());
         r.contacts.push_back(long(ph.touchingContacts()));
         if (rec) rec->frameEnds.push_back(rec->trace->ops.size());
@@ -268,7 +283,10 @@ GameRun runField(const Field& f, Recording* rec) {
     if (r.objects != placed) r.error = "objects of the field were gone before the timed steps ended";
     if (rec) rec->teardownFrom = rec->trace->ops.size();
     auto t0 = Clock::now();
-    b.e->loadSceneNow("Bench/Empty");
+    if (rec)
+        b.e->loadSceneNow("Bench/Empty");
+    else
+        timedTeardown(*b.e);
     r.teardown = seconds(t0, Clock::now());
     if (rec) rec->teardownTo = rec->trace->ops.size();
     return r;
@@ -314,7 +332,10 @@ GameRun runRealBattle(Recording* rec) {
     for (int i = 0; i < kBattleSteps; ++i) {
         Game::level_bomb = 1;  // a blast at 30 % of the deaths
         auto t0 = Clock::now();
-        e->frame(kDt);
+        if (rec)
+            e->frame(kDt);
+        else
+            timedGameFrame(*e);
         const double dt = seconds(t0, Clock::now());
         // The frame that ends the battle loads the next scene: left out.
         if (e->scene().name() != "Game") break;
@@ -449,7 +470,7 @@ void bareSide(benchmark::State& st, const FieldCase& c, bool teardown) {
         double timed = 0;
         for (size_t k = 1; k < ends.size(); ++k) {
             auto t0 = Clock::now();
-            r.run(*t, ends[k - 1], ends[k]);
+            timedReplay(r, *t, ends[k - 1], ends[k]);
             timed += seconds(t0, Clock::now());
             contacts.push_back(touching(*w));
         }
@@ -457,8 +478,7 @@ void bareSide(benchmark::State& st, const FieldCase& c, bool teardown) {
         if (teardown) {
             r.run(*t, ends.back(), rec.teardownFrom);
             auto t0 = Clock::now();
-            r.run(*t, rec.teardownFrom, rec.teardownTo);
-            w.reset();
+            timedBareTeardown(r, *t, rec.teardownFrom, rec.teardownTo, w);
             timed = seconds(t0, Clock::now());
         }
         total += timed;

@@ -79,6 +79,12 @@ TEST(PhysicsTrace, ReplayMeetsTheSameContactsEveryStep) {
         ASSERT_EQ(touching(bare), contacts[k - 1]) << "step " << k;
     }
     EXPECT_EQ(size_t(bare.GetBodyCount()), scene->physics().bodyCount());
+#if !defined(JH_SYSTEM_BOX2D) && !defined(__EMSCRIPTEN__)
+    // The build's own Box2D, as the browser's: no profile timers, whose
+    // clock reads cost a sixth of a battle's frame.
+    EXPECT_EQ(bare.GetProfile().step, 0.0f);
+    EXPECT_EQ(bare.GetProfile().solve, 0.0f);
+#endif
 }
 
 }  // namespace

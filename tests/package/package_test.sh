@@ -18,7 +18,8 @@ fields=$(dpkg-deb -f "$deb" Package Version Section Depends)
 echo "$fields"
 grep -q "^Version: $version" <<<"$fields" || fail "version is not $version"
 grep -q "^Section: games" <<<"$fields" || fail "section is not games"
-for dep in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libsdl2-mixer-2.0-0 libbox2d fonts-arphic-ukai; do
+# Box2D is linked in (scripts/box2d.sh), so it is no dependency.
+for dep in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libsdl2-mixer-2.0-0 fonts-arphic-ukai; do
   grep -q "$dep" <<<"$fields" || fail "Depends lacks $dep"
 done
 
