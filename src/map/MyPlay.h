@@ -134,6 +134,9 @@ public:
     void playSound(const eng::Ref<eng::AudioSource>& as) const;
     // The arrival handling of the current place kind.
     void dealArrive();
+    // The gate's question (fight or pay); also at a start while a gate
+    // reached is not yet resolved.
+    void askAtGate();
     // Starts a character encounter with a character drawn from `list`.
     void startNpcEvent(const std::vector<int>& list);
     void startBattle();

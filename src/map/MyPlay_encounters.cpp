@@ -72,16 +72,24 @@ void MyPlay::dealArrive() {
     } else if (!rules::charactersAt(kind).empty()) {
         startNpcEvent(rules::charactersAt(kind));
     } else if (isGate(kind)) {
-        show(txt_info, true);
-        show(ui_road, false);
-        show(btn_select0, true);
-        show(btn_select1, true);
-        setText(txt_info, rules::sectAt(kind).prompt);
-        showCheck(btn_select0, {});
-        setLabel(btn_select0, kFight);
-        setLabel(btn_select1, kPay);
+        shell::Progress& p = shell::progress();
+        p.gate_open = 1;
+        p.save(p.gate_open);
+        askAtGate();
     }
     // Kind 0, the roadside start: nothing happens there.
+}
+
+void MyPlay::askAtGate() {
+    const int kind = Logo::game_place_index;
+    show(txt_info, true);
+    show(ui_road, false);
+    show(btn_select0, true);
+    show(btn_select1, true);
+    setText(txt_info, rules::sectAt(kind).prompt);
+    showCheck(btn_select0, {});
+    setLabel(btn_select0, kFight);
+    setLabel(btn_select1, kPay);
 }
 
 void MyPlay::startNpcEvent(const std::vector<int>& list) {
@@ -198,6 +206,9 @@ void MyPlay::btnSelect(int index) {
     } else if (isGate(kind)) {
         if (index == 1) {
             dealGold(-total_gold);
+            shell::Progress& p = shell::progress();
+            p.gate_open = 0;
+            p.save(p.gate_open);
             setText(txt_info, kPaid);
         } else if (index == 0) {
             startBattle();

@@ -46,6 +46,13 @@ void MyPlay::start() {
     is_walk_ing = false;
     map_offx = 0;
     initGameBtn();
+    // Closed at a gate, or in its battle before it was decided: the gate
+    // asks again.
+    if (shell::progress().gate_open == 1 && rules::isGate(Logo::game_place_index)) {
+        show(btn_go, false);
+        show(btn_think, false);
+        askAtGate();
+    }
     show(efx_flash, false);
     show(ui_role, false);
     show(btn_screen, false);
@@ -78,6 +85,9 @@ void MyPlay::btnGo() {
     auto& rng = eng::E().rng();
     const int kind = rules::placeKindFor(n, [&](int lo, int hi) { return rng.range(lo, hi); });
     Logo::game_place_index = kind;
+    // The place too: a reload shows where the hero stands (and finds a gate
+    // still to be resolved there).
+    shell::progress().save(Logo::game_place_index);
     eng::log("game_place_index = " + std::to_string(kind));
     addPlace(false);
     roleWalk();

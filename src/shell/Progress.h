@@ -89,7 +89,8 @@ struct Progress {
     X(int, total_gold, 0, savedAtMap(rules::kStartSilver)) /* silver */
     //
     // Our own records, known as shell::progress().NAME, dumped as progress.NAME:
-#define PROGRESS_RECORDS(X)
+#define PROGRESS_RECORDS(X)                                                                                           \
+    X(int, gate_open, 0, saved(0)) /* 1 from reaching a sect gate until it is paid or its battle is decided */
 
 #define PROGRESS_DECLARE(type, name, initial, how) type name = initial;
     LOGO_STORE(PROGRESS_DECLARE)

@@ -18,6 +18,13 @@ void Game::dealEnd(bool t_win) {
     panel_pause = false;
     is_win = t_win;
     E().time().timeScale = 0;
+    // Decided: the gate is behind the hero. Left before this, the battle
+    // counts as not fought and the gate asks again at the next start.
+    {
+        shell::Progress& p = shell::progress();
+        p.gate_open = 0;
+        p.save(p.gate_open);
+    }
     if (t_win) {
         if (ui_end) ui_end->setActive(true);
     } else {
