@@ -84,7 +84,7 @@ TEST_F(MapTest, PlaceKindFollowsTheMoveCount) {
         EXPECT_EQ(Logo::cell_count, c.count);
         EXPECT_EQ(pref("cell_count"), c.count);
         EXPECT_EQ(logCount("game_place_index = " + std::to_string(kind)), 1);
-        EXPECT_FALSE(e().prefs().has("game_place_index")) << "the kind is not saved";
+        EXPECT_EQ(pref("game_place_index"), kind) << "the place is saved with the move: a reload shows it";
         EXPECT_TRUE(m->is_walk_ing);
         EXPECT_EQ(m->game_move_step, 1);
         EXPECT_FALSE(visible("btn_go"));
