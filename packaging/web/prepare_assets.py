@@ -16,6 +16,9 @@ src, out = sys.argv[1], sys.argv[2]
 assets = os.path.join(src, 'assets')
 FONT = '/usr/share/fonts/truetype/arphic/ukai.ttc'
 FACE = 'AR PL UKai TW'
+# The face for Han characters (assets/fonts/README.md): its subset holds them,
+# UKai's the rest (digits, Latin, punctuation).
+HAN_FONT = '/usr/share/fonts/truetype/cns11643/TW-Kai-98_1.ttf'
 
 
 def copy_tree(name):
@@ -36,17 +39,23 @@ def shown_characters():
     return ''.join(sorted(c for c in chars if ord(c) >= 0x20))
 
 
-def subset_font(dst):
-    coll = ttLib.TTCollection(FONT)
-    index = next(i for i, f in enumerate(coll.fonts) if f['name'].getDebugName(1) == FACE)
+def is_han(c):
+    o = ord(c)
+    return 0x3400 <= o <= 0x4DBF or 0x4E00 <= o <= 0x9FFF or 0xF900 <= o <= 0xFAFF or 0x20000 <= o <= 0x323AF
+
+
+def subset_font(dst, path=FONT, face=FACE, han=False):
     opts = subset.Options()
-    opts.font_number = index
+    if face:
+        coll = ttLib.TTCollection(path)
+        opts.font_number = next(i for i, f in enumerate(coll.fonts) if f['name'].getDebugName(1) == face)
     opts.layout_features = ['*']
     opts.name_IDs = ['*']
     opts.notdef_outline = True
-    font = subset.load_font(FONT, opts)
+    font = subset.load_font(path, opts)
     sub = subset.Subsetter(opts)
-    sub.populate(text=shown_characters())
+    text = shown_characters()
+    sub.populate(text=''.join(c for c in text if is_han(c) == han))
     sub.subset(font)
     subset.save_font(font, dst, opts)
 
@@ -81,8 +90,10 @@ def main():
         sound(os.path.join(assets, 'sounds', f), os.path.join(out, 'sounds'))
     os.makedirs(os.path.join(out, 'fonts'), exist_ok=True)
     subset_font(os.path.join(out, 'fonts', 'ukai-tw-game.ttf'))
+    subset_font(os.path.join(out, 'fonts', 'tw-kai-game.ttf'), HAN_FONT, None, han=True)
     with open(os.path.join(out, 'fonts', 'fonts.txt'), 'w') as fh:
-        fh.write('# The web build: UKai TW cut to the characters the game shows.\n/assets/fonts/ukai-tw-game.ttf\n')
+        fh.write('# The web build: TW-Kai (Han) and UKai TW (the rest) cut to the characters the game shows.\n'
+                 'han:/assets/fonts/tw-kai-game.ttf\n/assets/fonts/ukai-tw-game.ttf\n')
     pics = os.path.join(assets, 'pictures')
     for d, _, files in os.walk(pics):
         rel = os.path.relpath(d, pics)

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <sstream>
 
@@ -15,9 +16,11 @@ namespace {
 
 std::string g_assetsDir;
 bool g_searched = false;
-FontFace g_face;
-std::map<std::pair<int, int>, TTF_Font*> g_fonts;
-std::map<std::pair<int, int>, uint64_t> g_fontAge;
+FontFace g_face, g_hanFace;
+// Open fonts by (face: 0 the base, 1 the Han face; pixel size; outline).
+using FontKey = std::tuple<int, int, int>;
+std::map<FontKey, TTF_Font*> g_fonts;
+std::map<FontKey, uint64_t> g_fontAge;
 uint64_t g_fontClock = 0;
 
 bool fileExists(const std::string& f) {
@@ -26,6 +29,7 @@ bool fileExists(const std::string& f) {
 }
 
 const char* kDefaultList =
+    "han:/usr/share/fonts/truetype/cns11643/TW-Kai-98_1.ttf\n"
     "/usr/share/fonts/truetype/arphic/ukai.ttc|AR PL UKai TW\n"
     "/usr/share/fonts/truetype/cns11643/TW-Kai-98_1.ttf\n"
     "/usr/share/fonts/truetype/lxgw-wenkai/LXGWWenKai-Regular.ttf\n";
@@ -41,7 +45,9 @@ bool ensureTtf() {
 
 }  // namespace
 
-FontFace findFont(const std::string& assetsDir) {
+namespace {
+
+FontFace findFontOf(const std::string& assetsDir, bool han) {
     std::string list;
     {
         std::ifstream in(assetsDir + "/fonts/fonts.txt");
@@ -57,6 +63,9 @@ FontFace findFont(const std::string& assetsDir) {
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
+        const bool hanLine = line.rfind("han:", 0) == 0;
+        if (hanLine != han) continue;
+        if (hanLine) line = line.substr(4);
         std::string file = line, family;
         if (auto bar = line.find('|'); bar != std::string::npos) {
             file = line.substr(0, bar);
@@ -87,6 +96,11 @@ FontFace findFont(const std::string& assetsDir) {
     return {};
 }
 
+}  // namespace
+
+FontFace findFont(const std::string& assetsDir) { return findFontOf(assetsDir, false); }
+FontFace findHanFont(const std::string& assetsDir) { return findFontOf(assetsDir, true); }
+
 void setFontAssetsDir(const std::string& assetsDir) {
     if (assetsDir != g_assetsDir) {
         g_assetsDir = assetsDir;
@@ -98,6 +112,7 @@ static const FontFace& face() {
     if (!g_searched) {
         g_searched = true;
         g_face = findFont(g_assetsDir);
+        g_hanFace = g_face.file.empty() ? FontFace{} : findHanFont(g_assetsDir);
         if (g_face.file.empty())
             log("[text] no font found (see assets/fonts/fonts.txt); texts are not drawn");
     }
@@ -106,23 +121,30 @@ static const FontFace& face() {
 
 bool fontAvailable() { return !face().file.empty() && ensureTtf(); }
 
-TTF_Font* fontAt(int px, int outlinePx) {
+namespace {
+
+TTF_Font* openFont(int which, int px, int outlinePx) {
     px = std::clamp(px, 1, 1024);
-    auto key = std::make_pair(px, outlinePx);
+    const FontKey key{which, px, outlinePx};
     if (auto it = g_fonts.find(key); it != g_fonts.end()) {
         g_fontAge[key] = ++g_fontClock;
         return it->second;
     }
     if (!fontAvailable()) return nullptr;
-    TTF_Font* f = TTF_OpenFontIndex(face().file.c_str(), px, face().index);
-    if (!f) {
+    const FontFace& f = which == 0 ? face() : g_hanFace;
+    if (f.file.empty()) return nullptr;
+    TTF_Font* font = TTF_OpenFontIndex(f.file.c_str(), px, f.index);
+    if (!font) {
         log(std::string("[text] cannot open font: ") + TTF_GetError());
-        g_searched = true;
-        g_face = {};
+        if (which == 0) {
+            g_searched = true;
+            g_face = {};
+        }
+        g_hanFace = {};  // Han text falls back to the base face
         return nullptr;
     }
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    if (outlinePx > 0) TTF_SetFontOutline(f, outlinePx);
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    if (outlinePx > 0) TTF_SetFontOutline(font, outlinePx);
     // Keep the set small: sizes come and go with the window size. Drop the
     // least recently opened one (rendered texts keep their textures).
     if (g_fonts.size() >= 64) {
@@ -132,10 +154,46 @@ TTF_Font* fontAt(int px, int outlinePx) {
         g_fonts.erase(oldest->first);
         g_fontAge.erase(oldest);
     }
-    g_fonts[key] = f;
+    g_fonts[key] = font;
     g_fontAge[key] = ++g_fontClock;
-    return f;
+    return font;
 }
+
+// Han characters are drawn in the Han face where it has them; everything else
+// (digits, Latin, punctuation, the minus of "-12") in the base face.
+TTF_Font* hanFontAt(int px, int outlinePx) {
+    if (!fontAvailable() || g_hanFace.file.empty()) return nullptr;
+    return openFont(1, px, outlinePx);
+}
+
+struct Run {
+    bool han;
+    std::string text;
+};
+
+std::vector<Run> scriptRuns(std::string_view s, int px) {
+    std::vector<Run> runs;
+    TTF_Font* han = hanFontAt(px, 0);
+    for (char32_t c : text::decodeUtf8(s)) {
+        bool h = han && text::isHan(c) && TTF_GlyphIsProvided32(han, uint32_t(c));
+        if (runs.empty() || runs.back().han != h) runs.push_back({h, {}});
+        runs.back().text += text::encodeUtf8(std::u32string(1, c));
+    }
+    return runs;
+}
+
+int runWidth(const Run& r, int px) {
+    TTF_Font* f = r.han ? hanFontAt(px, 0) : fontAt(px);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, r.text.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+}  // namespace
+
+TTF_Font* fontAt(int px, int outlinePx) { return openFont(0, px, outlinePx); }
+
+bool hasHanFace() { return fontAvailable() && !g_hanFace.file.empty(); }
 
 float advanceWidth(std::string_view s, int px) {
     // Advances by (size, character), filled as characters are first met; a
@@ -145,12 +203,13 @@ float advanceWidth(std::string_view s, int px) {
     // kerning, so a line holding any is measured by the font itself.
     static std::unordered_map<uint64_t, int> advances;
     static std::string measuredFace;
-    if (face().file != measuredFace) {
+    if (face().file + "|" + g_hanFace.file != measuredFace) {
         advances.clear();
-        measuredFace = face().file;
+        measuredFace = face().file + "|" + g_hanFace.file;
     }
     px = std::clamp(px, 1, 1024);
     TTF_Font* f = nullptr;
+    TTF_Font* han = nullptr;
     int w = 0;
     const std::u32string cs = text::decodeUtf8(s);
     for (char32_t c : cs)
@@ -160,8 +219,10 @@ float advanceWidth(std::string_view s, int px) {
         auto it = advances.find(key);
         if (it == advances.end()) {
             if (!f && !(f = fontAt(px))) return 0;
+            if (!han) han = hanFontAt(px, 0);
+            TTF_Font* use = han && text::isHan(c) && TTF_GlyphIsProvided32(han, uint32_t(c)) ? han : f;
             int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
-            if (TTF_GlyphMetrics32(f, uint32_t(c), &minx, &maxx, &miny, &maxy, &adv) != 0) adv = 0;
+            if (TTF_GlyphMetrics32(use, uint32_t(c), &minx, &maxx, &miny, &maxy, &adv) != 0) adv = 0;
             it = advances.emplace(key, adv).first;
         }
         w += it->second;
@@ -170,12 +231,63 @@ float advanceWidth(std::string_view s, int px) {
 }
 
 float measureText(const std::string& s, int px) {
-    TTF_Font* f = fontAt(px);
-    if (!f || s.empty()) return 0;
-    int w = 0, h = 0;
-    if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0;
+    if (!fontAt(px) || s.empty()) return 0;
+    int w = 0;
+    for (const Run& r : scriptRuns(s, px)) w += runWidth(r, px);
     return static_cast<float>(w);
 }
+
+namespace {
+
+// Where the base face puts a line's baseline and how tall a line is once the
+// Han face's runs sit on that baseline.
+struct LineMetrics {
+    int ascent = 0, height = 0, hanDrop = 0;
+};
+
+LineMetrics lineMetrics(int px, int outlinePx) {
+    LineMetrics m;
+    TTF_Font* base = fontAt(px, outlinePx);
+    if (!base) return m;
+    m.ascent = TTF_FontAscent(base);
+    m.height = TTF_FontHeight(base);
+    if (TTF_Font* han = hanFontAt(px, outlinePx)) {
+        m.hanDrop = m.ascent - TTF_FontAscent(han);
+        m.height = std::max(m.height, m.hanDrop + TTF_FontHeight(han));
+    }
+    return m;
+}
+
+// One line drawn run by run, each in its face, on one baseline.
+SDL_Surface* renderLine(const std::string& line, int px, int outlinePx, SDL_Color color) {
+    const LineMetrics m = lineMetrics(px, outlinePx);
+    const auto runs = scriptRuns(line, px);
+    std::vector<SDL_Surface*> parts;
+    int width = 0;
+    for (const Run& r : runs) {
+        TTF_Font* f = r.han ? hanFontAt(px, outlinePx) : fontAt(px, outlinePx);
+        SDL_Surface* part = f ? TTF_RenderUTF8_Blended(f, r.text.c_str(), color) : nullptr;
+        parts.push_back(part);
+        width += runWidth(r, px);
+    }
+    if (runs.size() == 1 && !runs[0].han) return parts[0];  // the usual case: nothing to compose
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width + 2 * outlinePx),
+                                                      std::max(1, m.height), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out) SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 0, 0, 0, 0));
+    int x = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (out && parts[i]) {
+            SDL_SetSurfaceBlendMode(parts[i], SDL_BLENDMODE_BLEND);
+            SDL_Rect d{x, runs[i].han ? m.hanDrop : 0, 0, 0};
+            SDL_BlitSurface(parts[i], nullptr, out, &d);
+        }
+        if (parts[i]) SDL_FreeSurface(parts[i]);
+        x += runWidth(runs[i], px);
+    }
+    return out;
+}
+
+}  // namespace
 
 static int outlineWidth(int px) { return std::max(1, px / 14); }
 
@@ -186,7 +298,7 @@ SDL_Surface* renderTextBlock(const std::string& s, const TextStyle& st) {
     TTF_Font* ofont = ol ? fontAt(st.px, ol) : nullptr;
     auto lines = text::breakLines(s, static_cast<float>(st.wrapPx),
                                   [&](std::string_view t) { return advanceWidth(t, st.px); });
-    int fh = TTF_FontHeight(font);
+    int fh = std::max(TTF_FontHeight(font), lineMetrics(st.px, 0).height);
     int advance = std::max(1, static_cast<int>(std::lround(st.px * st.lineSpacing)));
     std::vector<SDL_Surface*> fills(lines.size(), nullptr), outs(lines.size(), nullptr);
     int maxW = 0;
@@ -194,8 +306,8 @@ SDL_Surface* renderTextBlock(const std::string& s, const TextStyle& st) {
     SDL_Color oc{st.outlineColor.r, st.outlineColor.g, st.outlineColor.b, 255};
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
-        fills[i] = TTF_RenderUTF8_Blended(font, lines[i].c_str(), c);
-        if (ofont) outs[i] = TTF_RenderUTF8_Blended(ofont, lines[i].c_str(), oc);
+        fills[i] = renderLine(lines[i], st.px, 0, c);
+        if (ofont) outs[i] = renderLine(lines[i], st.px, ol, oc);
         if (fills[i]) maxW = std::max(maxW, fills[i]->w);
     }
     int boxW = std::max(maxW, st.wrapPx) + 2 * ol;

@@ -25,6 +25,11 @@ struct FontFace {
 // lines are comments... see the file) and return the first that exists.
 // Empty file name when none is found.
 FontFace findFont(const std::string& assetsDir);
+// The face for Han characters: the first "han:" line of the list that exists.
+// Han text is drawn in it, per run of script, where it has the glyph; digits,
+// Latin and punctuation stay in the face above. Empty: one face for all.
+FontFace findHanFont(const std::string& assetsDir);
+bool hasHanFace();
 
 // TTF_Font by pixel size (and outline thickness), process-wide, main thread.
 TTF_Font* fontAt(int px, int outlinePx = 0);

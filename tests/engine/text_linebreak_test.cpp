@@ -154,3 +154,37 @@ TEST(TextLineBreak, WordListFileAndDefault) {
     EXPECT_EQ(breakLines("在洞口喊", 2, fakeWidth), (std::vector<std::string>{"在", "洞口", "喊"}));
     setWordList(before);
 }
+
+// Han text is drawn in the face with the ministry's standard forms; digits,
+// Latin and marks (the minus of a hit number) stay in the base face, run by run.
+TEST(TextFont, HanInTheStandardFormsFaceTheRestInTheBase) {
+    const std::string assets = eng::findAssetsDir();
+    const auto han = eng::findHanFont(assets), base = eng::findFont(assets);
+    if (han.file.empty() || base.file.empty()) GTEST_SKIP() << "fonts not installed";
+    EXPECT_NE(han.file, base.file);
+    eng::setFontAssetsDir(assets);
+    ASSERT_TRUE(eng::hasHanFace());
+    TTF_Font* h = TTF_OpenFontIndex(han.file.c_str(), 40, han.index);
+    TTF_Font* b = TTF_OpenFontIndex(base.file.c_str(), 40, base.index);
+    ASSERT_TRUE(h && b);
+    TTF_SetFontHinting(h, TTF_HINTING_LIGHT);  // as the game opens them
+    TTF_SetFontHinting(b, TTF_HINTING_LIGHT);
+    auto width = [](TTF_Font* f, const char* s) {
+        int w = 0, hh = 0;
+        TTF_SizeUTF8(f, s, &w, &hh);
+        return float(w);
+    };
+    EXPECT_EQ(eng::measureText("修為", 40), width(h, "修為"));
+    EXPECT_EQ(eng::measureText("-12", 40), width(b, "-12")) << "a hit number stays in the base face";
+    EXPECT_EQ(eng::measureText("力道 -1", 40), width(h, "力道") + width(b, " -1")) << "one text, two faces";
+    EXPECT_EQ(eng::advanceWidth("說明", 40), width(h, "說明")) << "the breaker measures what is drawn";
+    eng::TextStyle st;
+    st.px = 40;
+    SDL_Surface* s = eng::renderTextBlock("力道 -1", st);
+    ASSERT_NE(s, nullptr);
+    EXPECT_GE(s->w, int(eng::measureText("力道 -1", 40)));
+    EXPECT_GE(s->h, TTF_FontHeight(b));
+    SDL_FreeSurface(s);
+    TTF_CloseFont(h);
+    TTF_CloseFont(b);
+}
