@@ -54,7 +54,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
 // seconds the count no longer fits (and wrapped to zero frames).
 constexpr double kMaxSeconds = 1e17;
 
-// Headless, SIGINT and SIGTERM end the run the way closing the window does:
+// Headless, SIGINT, SIGTERM and SIGHUP end the run the way closing the window does:
 // the frame under way finishes (and with it any write of the saves), then the
 // run stops, prints its summary and exits 0. The window gets the same from
 // SDL, which turns both signals into a quit event.
@@ -62,8 +62,11 @@ volatile std::sig_atomic_t g_stopSignal = 0;
 
 extern "C" void onStopSignal(int sig) { g_stopSignal = sig; }
 
-void catchStopSignals() {
-    for (int sig : {SIGINT, SIGTERM}) {
+// SIGHUP (the terminal closed) too, in a window as well: SDL turns only INT
+// and TERM into its quit event.
+void catchStopSignals(bool headless) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        if (!headless && sig != SIGHUP) continue;
         struct sigaction old {};
         // An inherited "ignore" (a background job of a shell) stays, as SDL leaves it.
         if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
@@ -274,8 +277,17 @@ int run(const CliOptions& opts, const Content& content) {
     eo.makeHost = makeHost;
     eo.windowLater = true;
 
-    if (opts.headless) catchStopSignals();  // before the title's first writes
+    catchStopSignals(opts.headless);  // before the title's first writes
     eng::Engine e(eo);
+    if (!e.saveDirProblem().empty()) {
+        // A save in a folder a later start would not look in is progress lost.
+        std::cerr << "jianghu: " << e.saveDirProblem()
+                  << "; set XDG_DATA_HOME or HOME to a folder that can be written, or use --save-dir DIR\n";
+        if (!opts.headless &&
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "江湖路", "找不到可以存檔的資料夾，遊戲無法開始。", nullptr) != 0)
+            std::cerr << "jianghu: (no message box: " << SDL_GetError() << ")\n";
+        return 1;
+    }
     if (e.prefs().lockedByOther()) {
         // Two copies on one save would overwrite each other's progress.
         const std::string msg = "jianghu: the game is already running with the save folder " +
@@ -298,10 +310,10 @@ int run(const CliOptions& opts, const Content& content) {
     else
         eng::log("start: no scene named '" + content.firstScene + "' is registered");
 
+    e.addFrameHook([&e] {
+        if (g_stopSignal) e.quit();
+    });
     if (opts.headless) {
-        e.addFrameHook([&e] {
-            if (g_stopSignal) e.quit();
-        });
         if (opts.script) {
             std::istream& in = *opts.script == "-" ? std::cin : scriptFile;
             return eng::runDriver(e, in, std::cout);

@@ -4,6 +4,11 @@
 
 #include <SDL.h>
 
+#ifndef __EMSCRIPTEN__
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -22,22 +27,76 @@ namespace {
 Engine* g_engine = nullptr;
 bool g_inFrame = false;  // inside Engine::frame (the one engine runs on the main thread)
 
-std::string resolveSaveDir(const std::string& wanted, const std::string& appId) {
+// Why a folder could not be made, in words ("File exists" for a link to a
+// folder that is not there says nothing).
+std::string whyNoFolder(const std::string& dir, const std::error_code& ec) {
+    namespace fs = std::filesystem;
+    std::error_code e2;
+    fs::path p = dir;
+    for (; !p.empty(); p = p.parent_path()) {
+        if (fs::is_symlink(p, e2) && !fs::exists(p, e2))
+            return p.string() + " is a symbolic link to a folder that is not there";
+        if (fs::exists(p, e2) && !fs::is_directory(p, e2)) return p.string() + " is not a folder";
+        if (p == p.parent_path()) break;
+    }
+    return ec.message();
+}
+
+#ifndef __EMSCRIPTEN__
+// The user's data folder by the XDG rules: XDG_DATA_HOME when it is an
+// absolute path (empty or relative counts as unset), else HOME/.local/share,
+// HOME from the password database when it is not set. Empty when none.
+std::string userDataDir() {
+    const char* x = std::getenv("XDG_DATA_HOME");
+    if (x && x[0] == '/') return x;
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && h[0] == '/') home = h;
+    if (home.empty()) {
+        struct passwd pw {};
+        struct passwd* found = nullptr;
+        std::vector<char> buf(16384);
+        if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && pw.pw_dir &&
+            pw.pw_dir[0] == '/')
+            home = pw.pw_dir;
+    }
+    return home.empty() ? std::string() : home + "/.local/share";
+}
+#endif
+
+// The save folder: `wanted`, or the user's data folder / appId / appId.
+// `problem` says why there is no folder to use for the default one.
+std::string resolveSaveDir(const std::string& wanted, const std::string& appId, std::string& problem) {
     namespace fs = std::filesystem;
     std::string dir = wanted;
     if (dir.empty()) {
+#ifdef __EMSCRIPTEN__
         if (char* p = SDL_GetPrefPath(appId.c_str(), appId.c_str())) {
             dir = p;
             SDL_free(p);
-        } else {
-            log(std::string("prefs: no user data folder (") + SDL_GetError() + "); saving in the current folder");
-            dir = ".";
+        }
+#else
+        std::string base = userDataDir();
+        if (!base.empty()) dir = base + "/" + appId + "/" + appId;
+#endif
+        if (dir.empty()) {
+            problem = "no user data folder (neither XDG_DATA_HOME nor HOME names one)";
+            return {};
         }
     }
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) log("prefs: cannot create " + dir + ": " + ec.message());
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (ec || !fs::is_directory(dir, ec)) {
+        const std::string why = "cannot make the save folder " + dir + ": " + whyNoFolder(dir, ec);
+        // The default folder must be one a later start finds again; a folder
+        // given on the command line is played without (nothing written over
+        // a save that may be there once it comes back).
+        if (wanted.empty()) {
+            problem = why;
+            return {};
+        }
+        log("prefs: " + why);
+    }
     return dir;
 }
 // Remove every root (but the kept ones) with onDestroy at the flush. Two
@@ -67,8 +126,11 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
     screenH_ = std::max(1, opts_.height);
     if (opts_.seed) rng_.seed(*opts_.seed);
     dateOverride_ = opts_.date;
-    opts_.saveDir = resolveSaveDir(opts_.saveDir, opts_.appId);
-    prefs_.open(opts_.saveDir + "/prefs.txt");
+    opts_.saveDir = resolveSaveDir(opts_.saveDir, opts_.appId, saveDirProblem_);
+    if (saveDirProblem_.empty())
+        prefs_.open(opts_.saveDir + "/prefs.txt");
+    else
+        log("prefs: " + saveDirProblem_ + "; nothing is saved");
     // The host, once. Default: the script host headless, the desktop host in
     // a window; the program makes the kinds it has, the engine the rest.
     const std::string kind = !opts_.host.empty() ? opts_.host : opts_.headless ? "script" : "desktop";

@@ -62,6 +62,8 @@ public:
     static bool exists();
 
     const EngineOptions& options() const { return opts_; }
+    // Why there is no save folder to use (the program refuses to play), or empty.
+    const std::string& saveDirProblem() const { return saveDirProblem_; }
     Scene& scene() { return *scene_; }
     SceneRegistry& scenes() { return scenes_; }
     Templates& templates() { return templates_; }
@@ -142,6 +144,7 @@ private:
     Time time_;
     Tweens tweens_;
     Prefs prefs_;
+    std::string saveDirProblem_;
     FileReader files_;
     std::unique_ptr<Host> host_;
     Rng rng_;

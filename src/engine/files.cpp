@@ -1,10 +1,14 @@
 // File reader by URL: one background thread per read, completions run on the
 // main thread from deliver(), in the order the reads were issued.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "engine/files.h"
@@ -20,6 +24,59 @@ struct FileReader::Job {
     bool ok = false;
     std::string data;
 };
+
+bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& why) {
+    out.clear();
+    // Opened without blocking, so a FIFO with no writer cannot hold us; what
+    // is not a regular file is refused before anything is read.
+    int fd;
+    do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file (a FIFO, a device or a socket)";
+        ::close(fd);
+        return false;
+    }
+    if (uint64_t(st.st_size) > maxBytes) {
+        why = "is larger than " + std::to_string(maxBytes) + " bytes";
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    out.resize(size_t(st.st_size));
+    size_t got = 0;
+    // The file may grow while it is read: one byte past the limit says so.
+    while (true) {
+        if (got == out.size()) {
+            if (out.size() > maxBytes) break;
+            out.resize(std::min(maxBytes + 1, std::max<size_t>(out.size() * 2, 4096)));
+        }
+        ssize_t n = ::read(fd, &out[got], out.size() - got);
+        if (n > 0) {
+            got += size_t(n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            why = std::strerror(errno);
+            ::close(fd);
+            out.clear();
+            return false;
+        }
+    }
+    ::close(fd);
+    if (got > maxBytes) {
+        why = "is larger than " + std::to_string(maxBytes) + " bytes";
+        out.clear();
+        return false;
+    }
+    out.resize(got);
+    return true;
+}
 
 std::string fileUrl(const std::string& path) {
     std::error_code ec;
@@ -67,15 +124,8 @@ std::string localPath(const std::string& url) {
 }
 
 bool readWhole(const std::string& path, std::string& data) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    data = ss.str();
-    return true;
+    std::string why;
+    return readRegularFile(path, kMaxDataFile, data, why);
 }
 
 }  // namespace

@@ -14,6 +14,14 @@
 
 namespace eng {
 
+// The one way the program reads a file: only a regular file (a FIFO, a device
+// or a folder in its place is refused without blocking), at most maxBytes.
+// False with `why` ("is not a regular file", "is larger than ...", the
+// system's error) when it cannot be read whole.
+bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& why);
+// The limit for the game's own data files (pictures, sounds, tables, rigs).
+inline constexpr size_t kMaxDataFile = size_t(64) << 20;
+
 // The "file://" address of a local path, made absolute (from the current
 // folder) and with every byte that is not plain percent-encoded.
 std::string fileUrl(const std::string& path);

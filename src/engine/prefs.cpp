@@ -1,7 +1,8 @@
 // Preferences: one human-readable file of key=value lines, written durably
-// (temporary file, flush, rename) on every change.
+// (temporary file, flush, rename, flush the folder) on every change.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,9 +11,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/files.h"
 #include "engine/platform.h"
 #include "engine/platform_seam.h"
 #include "engine/prefs.h"
@@ -79,6 +79,19 @@ std::string listLines(const std::vector<int>& lines) {
     return s;
 }
 
+// JH_PREFS_TRACE=1: say what is about to be written, before the write
+// starts, so a crash test knows the old and the new value of each key.
+void trace(const std::string& key, int v) {
+    static const bool on = [] {
+        const char* t = std::getenv("JH_PREFS_TRACE");
+        return t && *t && std::string(t) != "0";
+    }();
+    if (!on) return;
+    std::string line = "prefs-write " + key + "=" + std::to_string(v) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 bool Prefs::parse(const std::string& text, std::map<std::string, int32_t>& out) {
@@ -143,9 +156,53 @@ std::string Prefs::serialize(const std::map<std::string, int32_t>& values) {
 }
 
 Prefs::~Prefs() {
-    if (unsaved_ && !writeFile(true))
+    if (unsaved_ && !writeFile())
         log("prefs: the progress of this run could not be written to " + path_);
     if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+// One copy of the game per save folder: the lock goes with the process, so a
+// crash never leaves it held. A lock file that cannot be opened for writing
+// (it is a folder, the folder is read-only) is locked read-only, or else the
+// folder itself; a copy that can lock nothing writes nothing, so two copies
+// never both write. (The browser's storage has no flock.)
+void Prefs::lock(const std::string& dir) {
+#ifndef __EMSCRIPTEN__
+    const std::string lockPath = path_ + ".lock";
+    const char* what = lockPath.c_str();
+    lockFd_ = ::open(what, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) lockFd_ = ::open(what, O_RDONLY | O_CLOEXEC);
+    if (lockFd_ < 0) {
+        what = dir.c_str();
+        lockFd_ = ::open(what, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (lockFd_ < 0) {
+        stopped_ = true;
+        start_ = Start::NoLock;
+        log("prefs: cannot lock " + lockPath + " or its folder (" + std::strerror(errno) +
+            "); so that two copies never write one save, this one writes nothing");
+        return;
+    }
+    int rc;
+    do rc = ::flock(lockFd_, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(lockFd_);
+        lockFd_ = -1;
+        if (held) {
+            lockedByOther_ = true;
+            log("prefs: another copy of the game is running with the save folder " + dir +
+                "; this one writes nothing");
+        } else {
+            stopped_ = true;
+            start_ = Start::NoLock;
+            log("prefs: cannot lock " + std::string(what) + " (" + std::strerror(errno) + "); this copy writes nothing");
+        }
+    }
+#else
+    (void)dir;
+#endif
 }
 
 void Prefs::open(const std::string& file) {
@@ -153,84 +210,123 @@ void Prefs::open(const std::string& file) {
     values_.clear();
     unsaved_ = false;
     lockedByOther_ = false;
+    stopped_ = false;
+    noReplace_ = false;
+    start_ = Start::Fresh;
+    aside_.clear();
+    kept_ = 0;
     if (lockFd_ >= 0) ::close(lockFd_);
     lockFd_ = -1;
     std::error_code ec;
     const fs::path dir = fs::path(file).parent_path().empty() ? fs::path(".") : fs::path(file).parent_path();
+    const fs::path target = resolveLinks(file);
+    const fs::path tdir = target.parent_path().empty() ? dir : target.parent_path();
 
-#ifndef __EMSCRIPTEN__
-    // One copy of the game per save folder: the lock goes with the process,
-    // so a crash never leaves it held. (The browser's storage has no flock.)
-    const std::string lockPath = file + ".lock";
-    lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lockFd_ < 0) {
-        log("prefs: cannot open the lock file " + lockPath + " (" + std::strerror(errno) + "); going on without it");
-    } else if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-        ::close(lockFd_);
-        lockFd_ = -1;
-        lockedByOther_ = true;
-        log("prefs: another copy of the game is running with the save folder " + dir.string() +
-            "; this one writes nothing");
+    // Is there a save? Only "no such file in a folder that is there" means
+    // no save yet; anything else (a folder behind a link to a drive not yet
+    // mounted, no permission) may hide a real one.
+    struct stat st {};
+    bool present = ::stat(file.c_str(), &st) == 0;
+    const int statErr = present ? 0 : errno;
+    bool damaged = false;  // there, but not a file that can be read
+    if (!present) {
+        struct stat lst {}, dst {};
+        const bool isLink = ::lstat(file.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
+        if (statErr == ELOOP && isLink) {
+            damaged = true;  // a loop of links: no file can be behind it
+        } else if (!(statErr == ENOENT && ::stat(tdir.c_str(), &dst) == 0 && S_ISDIR(dst.st_mode))) {
+            start_ = Start::Unreachable;
+            noReplace_ = true;
+            std::string why = std::strerror(statErr);
+            if (statErr == ENOENT) why = "its folder is not there";
+            if (statErr == ENOTDIR) why = "a part of its folder is not a folder";
+            log("prefs: cannot look at " + file + " (" + why +
+                "); playing on, and nothing is written over a save that may be there");
+            return;
+        }
     }
-#endif
 
+    lock(dir.string());
     if (!lockedByOther_) {
         // Temporary files left by a killed run: nobody else writes here now.
-        const std::string stem = fs::path(resolveLinks(file)).filename().string() + ".tmp";
-        const fs::path tdir = resolveLinks(file).parent_path().empty() ? dir : resolveLinks(file).parent_path();
+        const std::string stem = target.filename().string() + ".tmp";
         for (auto it = fs::directory_iterator(tdir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
             if (it->path().filename().string().rfind(stem, 0) == 0) fs::remove(it->path(), ec);
         ec.clear();
     }
 
-    if (!fs::exists(file, ec)) return;
+    if (!present && !damaged) {
+        noReplace_ = true;
+        return;
+    }
     std::string why;
     std::string text;
     bool readable = false;
-    auto size = fs::file_size(file, ec);
-    if (ec) {
-        why = "cannot be read";
-    } else if (size > kMaxFile) {
+    if (damaged) {
+        why = "is a loop of symbolic links";
+    } else if (S_ISDIR(st.st_mode)) {
+        why = "is a folder";
+    } else if (!S_ISREG(st.st_mode)) {
+        why = "is not a regular file";
+    } else if (uint64_t(st.st_size) > kMaxFile) {
         why = "is larger than 1 MiB";
     } else {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        if (!in.good() && !in.eof()) {
-            why = "cannot be read";
+        std::string err;
+        if (!readRegularFile(file, kMaxFile, text, err)) {
+            why = err;
         } else {
-            text = ss.str();
             readable = true;
-            if (parse(text, values_)) return;
+            if (parse(text, values_)) {
+                start_ = Start::Loaded;
+                return;
+            }
         }
     }
     std::vector<int> dropped;
     if (readable) {
         salvage(text, values_, dropped);
-        why = text.empty()       ? "is empty"
-              : dropped.empty() ? "has no header line"
-                                : "has lines that do not read (" + listLines(dropped) + ")";
+        const size_t nl = text.find('\n');
+        std::string first = text.substr(0, nl);
+        if (!first.empty() && first.back() == '\r') first.pop_back();
+        const bool header = first == kHeader;
+        if (header && dropped.empty() && text.find('\r') != std::string::npos) {
+            // Whole, with another system's line ends: nothing to keep aside.
+            start_ = Start::Loaded;
+            log("prefs: " + file + " has CR LF line ends; read whole, written back with LF");
+            if (!lockedByOther_) writeFile();
+            return;
+        }
+        why = text.empty()      ? "is empty"
+              : !dropped.empty() ? "has lines that do not read (" + listLines(dropped) + ")"
+                                 : "has no header line";
     } else {
         values_.clear();
     }
-    const std::string from = values_.empty() ? "defaults"
-                                             : "the " + std::to_string(values_.size()) + " keys that read cleanly";
+    kept_ = values_.size();
+    const std::string from = values_.empty() ? "defaults" : "the " + std::to_string(kept_) + " keys that read cleanly";
     if (lockedByOther_) {
         // The other copy owns the file; leave it where it is.
         log("prefs: " + file + " " + why + "; started from " + from);
         return;
     }
+    start_ = Start::SetAside;
     // Keep the bad file for a human to look at; never overwrite an earlier one.
     std::string aside = file + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::string target = aside;
-    for (int n = 1; fs::exists(target, ec); ++n) target = aside + "-" + std::to_string(n);
-    fs::rename(file, target, ec);
+    std::string moved = aside;
+    for (int n = 1; fs::symlink_status(moved, ec).type() != fs::file_type::not_found; ++n)
+        moved = aside + "-" + std::to_string(n);
+    fs::rename(file, moved, ec);
     persistSaves();
-    if (ec)
+    if (ec) {
         log("prefs: " + file + " " + why + " and could not be moved aside (" + ec.message() + "); started from " +
             from);
-    else
-        log("prefs: " + file + " " + why + "; kept it as " + target + " and started from " + from);
+        return;
+    }
+    aside_ = moved;
+    log("prefs: " + file + " " + why + "; kept it as " + moved + " and started from " + from);
+    // What was kept goes back to disk now, not at the first change: a run
+    // that ends before any would lose it.
+    if (!values_.empty()) writeFile();
 }
 
 int Prefs::getInt(const std::string& key, int def) const {
@@ -247,28 +343,36 @@ void Prefs::setInt(const std::string& key, int v) {
         log("prefs: refused key '" + key + "' (empty, or holds '=', a line break or a leading '#')");
         return;
     }
-    // JH_PREFS_TRACE=1: say what is about to be written, before the write
-    // starts, so a crash test knows the old and the new value of each key.
-    static const bool trace = [] {
-        const char* t = std::getenv("JH_PREFS_TRACE");
-        return t && *t && std::string(t) != "0";
-    }();
-    if (trace) {
-        std::string line = "prefs-write " + key + "=" + std::to_string(v) + "\n";
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fflush(stdout);
-    }
+    trace(key, v);
     known_.insert(key);
     values_[key] = v;
-    writeFile(false);
+    writeFile();
 }
 
-void Prefs::save() { writeFile(true); }
+void Prefs::setInts(const std::vector<std::pair<std::string, int>>& kv) {
+    bool any = false;
+    for (auto& [key, v] : kv) {
+        if (!validKey(key) || key[0] == '#') {
+            log("prefs: refused key '" + key + "' (empty, or holds '=', a line break or a leading '#')");
+            continue;
+        }
+        trace(key, v);
+        known_.insert(key);
+        values_[key] = v;
+        any = true;
+    }
+    if (any) writeFile();
+}
+
+// Every write is durable already; this retries one that failed.
+void Prefs::save() {
+    if (unsaved_) writeFile();
+}
 
 void Prefs::tick(double realDt) {
     if (!unsaved_) return;
     retryIn_ -= realDt;
-    if (retryIn_ <= 0) writeFile(false);
+    if (retryIn_ <= 0) writeFile();
 }
 
 // The reader refuses a file over kMaxFile, so the writer never writes one:
@@ -293,17 +397,122 @@ void Prefs::fitBudget() {
         " keys the game does not use (down to '" + first + "')");
 }
 
-bool Prefs::writeFile(bool sync) {
-    if (path_.empty() || lockedByOther_) return true;
+namespace {
+
+// Writes `text` to `target` so that a kill or a power cut leaves the old file
+// or the new one: a temporary file, flushed, renamed over the target, then the
+// folder flushed so the rename itself lasts. The old file's mode (and, for
+// root, its owner) carry over. With noReplace a file that is there already is
+// left alone (EEXIST). Returns 0 or the errno of the step named in `step`.
+int writeDurably(const std::string& target, const std::string& text, bool noReplace, const char*& step) {
+    const std::string tmp = target + ".tmp-" + std::to_string(long(::getpid()));
+    struct stat old {};
+    const bool haveOld = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    step = "create";
+    int fd;
+    do fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    if (haveOld) {
+        (void)::fchmod(fd, old.st_mode & 07777);
+        if (::geteuid() == 0) (void)!::fchown(fd, old.st_uid, old.st_gid);
+    }
+    int err = 0;
+    step = "write";
+    for (size_t done = 0; done < text.size() && !err;) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n > 0)
+            done += size_t(n);
+        else if (n < 0 && errno != EINTR)
+            err = errno;
+        else if (n == 0)
+            err = EIO;
+    }
+    if (!err) {
+        step = "flush";
+        int rc;
+        do rc = ::fsync(fd);
+        while (rc != 0 && errno == EINTR);
+        if (rc != 0) err = errno;
+    }
+    if (::close(fd) != 0 && !err && errno != EINTR) err = errno;
+    if (err) {
+        ::unlink(tmp.c_str());
+        return err;
+    }
+    step = "rename";
+    int rc = -1;
+    if (noReplace) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(RENAME_NOREPLACE)
+        rc = ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+        if (rc != 0 && errno != EINVAL && errno != ENOSYS) {
+            err = errno;
+            ::unlink(tmp.c_str());
+            return err;
+        }
+#endif
+        if (rc != 0) {
+            // No atomic form here: look first.
+            struct stat now {};
+            if (::lstat(target.c_str(), &now) == 0) {
+                ::unlink(tmp.c_str());
+                return EEXIST;
+            }
+        }
+    }
+    if (rc != 0 && ::rename(tmp.c_str(), target.c_str()) != 0) {
+        err = errno;
+        ::unlink(tmp.c_str());
+        return err;
+    }
+    persistSaves();
+    std::string dir = fs::path(target).parent_path().string();
+    if (dir.empty()) dir = ".";
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        step = "flush the folder of";
+        if (::fsync(dfd) != 0 && errno != EINVAL && errno != EINTR) err = errno;
+        ::close(dfd);
+    }
+    return err;
+}
+
+}  // namespace
+
+bool Prefs::writeFile() {
+    if (path_.empty() || lockedByOther_ || stopped_) return true;
+    if (start_ == Start::Unreachable && lockFd_ < 0) {
+        // The folder may be back: take its lock before anything is written.
+        std::error_code ec;
+        const fs::path dir = fs::path(path_).parent_path().empty() ? fs::path(".") : fs::path(path_).parent_path();
+        if (fs::is_directory(dir, ec)) {
+            lock(dir.string());
+            if (lockedByOther_ || stopped_) {
+                unsaved_ = false;
+                return true;
+            }
+        }
+    }
     fitBudget();
     const std::string target = resolveLinks(path_).string();
-    const std::string tmp = target + ".tmp-" + std::to_string(long(::getpid()));
     const std::string text = serialize(values_);
-    auto fail = [&](const char* what) {
-        const int err = errno;
+    const char* step = "fit the save into";
+    int err = text.size() > kMaxFile ? EFBIG : writeDurably(target, text, noReplace_, step);
+    if (err == EEXIST && noReplace_) {
+        // A save this run never saw (its folder came back, or someone put it
+        // there): it stays as it is, and this run writes no more.
+        stopped_ = true;
+        unsaved_ = false;
+        log("prefs: a save turned up at " + target +
+            " that this run could not see at its start; it is kept as it is and this run writes no more "
+            "(start the game again to play on from it)");
+        if (onSaveFound) onSaveFound();
+        return false;
+    }
+    if (err) {
         retryIn_ = kRetrySeconds;
         if (!unsaved_)
-            log("prefs: could not " + std::string(what) + " " + tmp + ": " + std::strerror(err) +
+            log("prefs: could not " + std::string(step) + " " + target + ": " + std::strerror(err) +
                 "; keeping the progress in memory and trying again");
         unsaved_ = true;
         if (!failedOnce_) {
@@ -311,40 +520,8 @@ bool Prefs::writeFile(bool sync) {
             if (onWriteFailure) onWriteFailure();
         }
         return false;
-    };
-    if (text.size() > kMaxFile) {
-        errno = EFBIG;
-        return fail("fit the save into");
     }
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return fail("create");
-    int err = 0;
-    if (std::fwrite(text.data(), 1, text.size(), f) != text.size()) err = errno ? errno : EIO;
-    if (std::fflush(f) != 0 && !err) err = errno;
-    if (sync && !err && ::fsync(fileno(f)) != 0) err = errno;
-    if (std::fclose(f) != 0 && !err) err = errno;
-    if (err) {
-        std::remove(tmp.c_str());
-        errno = err;
-        return fail("write");
-    }
-    if (std::rename(tmp.c_str(), target.c_str()) != 0) {
-        const int rerr = errno;
-        std::remove(tmp.c_str());
-        errno = rerr;
-        return fail("rename");
-    }
-    persistSaves();
-    if (sync) {
-        // Make the rename itself durable.
-        std::string dir = fs::path(target).parent_path().string();
-        if (dir.empty()) dir = ".";
-        int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-    }
+    noReplace_ = false;
     if (unsaved_) log("prefs: writing works again; the newest progress is in " + path_);
     unsaved_ = false;
     return true;

@@ -8,17 +8,21 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace eng {
 
 // Preferences: text key -> 32-bit signed integer, one human-readable file.
-// Every setInt rewrites the file durably (temporary file, flush, rename), so a
-// kill at any moment leaves the old or the new file. A file that cannot be
-// read whole is kept aside under a new name and every line that reads cleanly
-// is used, one log line. The save folder is locked: a second copy of the game
-// on it writes nothing. A failed write keeps the newest values in memory and
-// writes them as soon as writing works again.
+// Every change rewrites the file durably (temporary file, flush, rename, flush
+// the folder), so a kill or a power cut leaves the old or the new file. A file
+// that cannot be read whole is kept aside under a new name and every line that
+// reads cleanly is used and written back at once, one log line. A save that
+// cannot be reached at the start (the folder not there yet, no permission) is
+// never taken for "no save yet": nothing is ever written over a file this run
+// did not find or write. The save folder is locked: a second copy of the game
+// on it, or one that cannot take the lock, writes nothing. A failed write keeps
+// the newest values in memory and writes them as soon as writing works again.
 class Prefs {
 public:
     // The reader's limit; the writer never writes more (see writeFile).
@@ -33,7 +37,9 @@ public:
     int getInt(const std::string& key, int def) const;
     bool has(const std::string& key) const;
     void setInt(const std::string& key, int v);
-    void save();                            // flush + fsync
+    // Several keys in one write: a kill leaves all of them old or all new.
+    void setInts(const std::vector<std::pair<std::string, int>>& kv);
+    void save();                            // write now if anything is unsaved
     const std::map<std::string, int32_t>& all() const { return values_; }
     const std::string& path() const { return path_; }
     // Keys the program uses: never dropped to keep the file inside kMaxFile.
@@ -44,6 +50,23 @@ public:
     bool unsaved() const { return unsaved_; }
     // Called once a run, at the first write that fails.
     std::function<void()> onWriteFailure;
+    // Called when a save turns up that this run could not see at its start
+    // (the folder came back): it is kept as it is and this run writes no more.
+    std::function<void()> onSaveFound;
+
+    // What the start found, for the player to be told.
+    enum class Start {
+        Fresh,        // no save yet
+        Loaded,       // read whole
+        SetAside,     // damaged: kept aside, the clean lines kept
+        Unreachable,  // could not be looked at: nothing is written over it
+        NoLock,       // the folder cannot be locked: nothing is written
+    };
+    Start start() const { return start_; }
+    // SetAside: where the damaged file went (empty if it could not be moved)
+    // and how many keys were kept.
+    const std::string& asidePath() const { return aside_; }
+    size_t keptKeys() const { return kept_; }
     // Called by the frame loop: retries a failed write now and then.
     void tick(double realDt);
 
@@ -56,13 +79,19 @@ public:
     static std::string serialize(const std::map<std::string, int32_t>& values);
 
 private:
-    bool writeFile(bool sync);
+    bool writeFile();
     void fitBudget();
+    void lock(const std::string& dir);
     std::string path_;
     std::map<std::string, int32_t> values_;
     std::set<std::string> known_;
     int lockFd_ = -1;
     bool lockedByOther_ = false;
+    bool stopped_ = false;      // NoLock, or a save turned up: write nothing
+    bool noReplace_ = false;    // no file was there at the start: never replace one that appears
+    Start start_ = Start::Fresh;
+    std::string aside_;
+    size_t kept_ = 0;
     bool unsaved_ = false;
     bool failedOnce_ = false;
     double retryIn_ = 0;

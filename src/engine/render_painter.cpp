@@ -430,8 +430,10 @@ void Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay
     drawStickOf(e);
     if (!e.notice().empty()) {
         // Across the top, below the status row; it takes no input.
-        fillRect({0, 700}, {1000, 110}, Color{34, 28, 24, 225});
-        text(e.notice(), {0, 700}, 44, Color{238, 229, 208, 255}, false, 960);
+        // A long notice wraps to three lines at most.
+        const bool tall = e.notice().size() > 66;
+        fillRect({0, 700}, {1000, tall ? 200.f : 110.f}, Color{34, 28, 24, 225});
+        text(e.notice(), {0, 700}, tall ? 40.f : 44.f, Color{238, 229, 208, 255}, false, 960);
     }
     e.host().drawOverlay(*this);
     if (overlay) overlay(*this);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <sstream>
 
 #include "shell/LayerTS.h"
@@ -69,12 +70,12 @@ void Logo::resetDay() {
     day_time = prefs.getInt("day_time", 0);
     if (code == day_time) return;
     day_time = code;
-    prefs.setInt("day_time", day_time);
     eng::log("====== resetDay =====");
     free_think = 0;
-    prefs.setInt("free_think", 0);
     video_think = 0;
-    prefs.setInt("video_think", 0);
+    // One write: a kill in between must not leave today's code beside
+    // yesterday's used flags.
+    prefs.setInts({{"free_think", 0}, {"video_think", 0}, {"day_time", day_time}});
 }
 
 void Logo::loadStore() {
@@ -96,8 +97,33 @@ void Logo::watchStore(eng::Engine& e) {
     // Once a run, over whatever scene is up; the store keeps the newest
     // values and writes them as soon as it can.
     e.prefs().onWriteFailure = [] {
-        if (eng::Engine::exists()) E().showNotice("存檔失敗……進度先暫記著，稍後會自動再試。", 6);
+        // An unreachable save was told at the start already.
+        if (eng::Engine::exists() && E().prefs().start() != eng::Prefs::Start::Unreachable)
+            E().showNotice("存檔失敗……進度先暫記著，稍後會自動再試。", 6);
     };
+    e.prefs().onSaveFound = [] {
+        if (eng::Engine::exists())
+            E().showNotice("找到了原有的存檔，它保持原樣；重新開啟遊戲就能接著玩。這一局不再存檔。", 12);
+    };
+    // What the start found, told over the first screen.
+    const eng::Prefs& p = e.prefs();
+    const std::string kept = std::to_string(p.keptKeys());
+    const std::string aside = std::filesystem::path(p.asidePath()).filename().string();
+    switch (p.start()) {
+    case eng::Prefs::Start::SetAside:
+        e.showNotice(std::string("存檔損壞") + (aside.empty() ? "" : "，原檔另存為 " + aside) +
+                         (p.keptKeys() ? "；已保留讀得出的 " + kept + " 項進度。" : "；沒有讀得出的進度，只能從頭開始。"),
+                     12);
+        break;
+    case eng::Prefs::Start::Unreachable:
+        e.showNotice("讀不到存檔（資料夾不在或沒有權限）：這一局的進度暫存，不會覆寫原有的存檔。", 12);
+        break;
+    case eng::Prefs::Start::NoLock:
+        e.showNotice("無法鎖定存檔資料夾：這一局不會存檔。", 12);
+        break;
+    default:
+        break;
+    }
 }
 
 void Logo::start() {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Headless, SIGTERM and SIGINT end a run the way closing the window does: the
+# Headless, SIGTERM, SIGINT and SIGHUP (a closed terminal) end a run the way closing the window does: the
 # frame under way finishes, an autoplay run prints its summary, the exit code
 # is 0, and no temporary file of the save is left behind. Each run gets one
 # signal at a random moment once it is under way: autoplay runs after their
@@ -52,7 +52,8 @@ check_dir() {
 
 for ((i = 1; i <= runs; i++)); do
     sig=TERM
-    ((i % 2)) && sig=INT
+    ((i % 3 == 1)) && sig=INT
+    ((i % 3 == 2)) && sig=HUP
     d=$work/autoplay$i
     mkdir -p "$d"
     JH_PREFS_TRACE=1 "$bin" --headless --autoplay --seconds 1000000 --save-dir "$d" --seed "$i" >"$d/out" 2>"$d/err" &
@@ -70,7 +71,7 @@ for ((i = 1; i <= runs; i++)); do
 done
 
 # A driver script inside a long wait.
-for sig in TERM INT; do
+for sig in TERM INT HUP; do
     d=$work/script_$sig
     mkdir -p "$d"
     printf 'wait 1\ndump\nwait 80000\nexpect scene == nothing\n' >"$d/long.script"
@@ -84,7 +85,7 @@ for sig in TERM INT; do
 done
 
 # A driver reading its script from a pipe that stays open and silent.
-for sig in TERM INT; do
+for sig in TERM INT HUP; do
     d=$work/stdin_$sig
     mkdir -p "$d"
     mkfifo "$d/in"

@@ -3,6 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine_fixture.h"
 
@@ -148,7 +152,15 @@ TEST_F(PrefsTest, DamagedFilesAreKeptAsideAndEveryCleanLineIsUsed) {
         bool found = false;
         for (auto& a : aside) found |= slurp(a) == c.text;
         EXPECT_TRUE(found) << "the bad file is kept byte for byte";
-        EXPECT_FALSE(fs::exists(file()));
+        // What was kept is on disk at once: a run that ends before its first
+        // change must not lose it.
+        std::map<std::string, int32_t> onDisk;
+        if (c.kept.empty())
+            EXPECT_FALSE(fs::exists(file()));
+        else
+            EXPECT_TRUE(Prefs::parse(slurp(file()), onDisk) && onDisk == c.kept) << c.why;
+        EXPECT_EQ(e().prefs().start(), Prefs::Start::SetAside);
+        EXPECT_EQ(e().prefs().keptKeys(), c.kept.size());
         // The game goes on and writes a fresh, good file with what was kept.
         e().prefs().setInt("z", 3);
         std::map<std::string, int32_t> back, want = c.kept;
@@ -274,4 +286,170 @@ TEST_F(PrefsTest, ALeftoverTemporaryFileDoesNotMatter) {
     e().prefs().setInt("cell_count", 5);
     makeEngine();
     EXPECT_EQ(e().prefs().getInt("cell_count", 0), 5);
+}
+
+// --- the save's lifecycle: what the start finds, and what is never lost ---
+
+TEST_F(PrefsTest, ASaveThatCannotBeReachedAtTheStartIsNeverWrittenOver) {
+    // The save folder is a link to a drive not mounted yet.
+    const fs::path drive = fs::path(dir) / "drive", link = fs::path(dir) / "link";
+    fs::create_symlink(drive / "saves", link);
+    for (bool saveThere : {true, false}) {
+        fs::remove_all(drive);
+        Prefs p;
+        int found = 0;
+        p.onSaveFound = [&] { ++found; };
+        p.open((link / "prefs.txt").string());
+        EXPECT_EQ(p.start(), Prefs::Start::Unreachable) << "not taken for 'no save yet'";
+        p.setInt("cell_count", 1);
+        EXPECT_TRUE(p.unsaved());
+        fs::create_directories(drive / "saves");
+        const std::string real = "# jianghu prefs 1\ncell_count=400\ntotal_gold=777\n";
+        if (saveThere) spit(drive / "saves" / "prefs.txt", real);
+        p.tick(3);  // the retry
+        if (saveThere) {
+            EXPECT_EQ(slurp(drive / "saves" / "prefs.txt"), real) << "the real save stays";
+            EXPECT_EQ(found, 1);
+            p.setInt("cell_count", 2);
+            p.tick(3);
+            EXPECT_EQ(slurp(drive / "saves" / "prefs.txt"), real) << "and this run writes no more";
+        } else {
+            EXPECT_FALSE(p.unsaved()) << "an empty folder that comes back is written";
+            EXPECT_EQ(slurp(drive / "saves" / "prefs.txt"), "# jianghu prefs 1\ncell_count=1\n");
+            EXPECT_EQ(found, 0);
+        }
+    }
+    // No search permission on the folder: the same (root passes every check).
+    if (::geteuid() != 0) {
+        const fs::path locked = fs::path(dir) / "locked";
+        fs::create_directories(locked);
+        spit(locked / "prefs.txt", "# jianghu prefs 1\ncell_count=400\n");
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
+        Prefs p;
+        p.open((locked / "prefs.txt").string());
+        EXPECT_EQ(p.start(), Prefs::Start::Unreachable);
+        p.setInt("cell_count", 1);
+        fs::permissions(locked, fs::perms::owner_all);
+        p.tick(3);
+        EXPECT_EQ(slurp(locked / "prefs.txt"), "# jianghu prefs 1\ncell_count=400\n");
+    }
+}
+
+TEST_F(PrefsTest, WritesKeepTheFileModeAndGoThroughAFlushedRename) {
+    e().prefs().setInt("cell_count", 1);
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    e().prefs().setInt("cell_count", 2);
+    EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+        << "a 0600 save stays 0600";
+    EXPECT_EQ(slurp(file()), "# jianghu prefs 1\ncell_count=2\n");
+}
+
+TEST_F(PrefsTest, SeveralKeysGoInOneWrite) {
+    e().prefs().setInt("day_time", 1);
+    int writes = 0;
+    // A write that cannot land shows which calls write: one failure, once.
+    const fs::path away = fs::path(dir + "-away");
+    engine.reset();
+    {
+        Prefs p;
+        p.open(file().string());
+        p.onWriteFailure = [&] { ++writes; };
+        fs::rename(dir, away);
+        logHistory().clear();
+        p.setInts({{"day_time", 2}, {"free_think", 0}, {"video_think", 0}});
+        EXPECT_EQ(writes, 1);
+        fs::rename(away, dir);
+        p.tick(3);
+        std::map<std::string, int32_t> back;
+        ASSERT_TRUE(Prefs::parse(slurp(file()), back));
+        EXPECT_EQ(back, (std::map<std::string, int32_t>{{"day_time", 2}, {"free_think", 0}, {"video_think", 0}}));
+    }
+}
+
+TEST_F(PrefsTest, OddSaveFilesAreToldAndKeptNotReplacedSilently) {
+    engine.reset();
+    struct Case {
+        const char* why;
+        std::function<void()> make;
+        Prefs::Start start;
+        const char* logPart;
+    };
+    const Case cases[] = {
+        {"a loop of links", [&] { fs::create_symlink("prefs.txt", file()); }, Prefs::Start::SetAside, "loop"},
+        {"CR LF line ends", [&] { spit(file(), "# jianghu prefs 1\r\ncell_count=12\r\n"); }, Prefs::Start::Loaded,
+         "CR LF"},
+        {"a FIFO", [&] { ::mkfifo(file().c_str(), 0644); }, Prefs::Start::SetAside, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.make();
+        logHistory().clear();
+        Prefs p;
+        p.open(file().string());
+        EXPECT_EQ(p.start(), c.start) << c.why;
+        EXPECT_TRUE(logged(c.logPart)) << c.why;
+        EXPECT_FALSE(logged("has no header line")) << c.why;
+        if (c.start == Prefs::Start::Loaded) {
+            EXPECT_EQ(p.getInt("cell_count", 0), 12);
+            EXPECT_EQ(slurp(file()), "# jianghu prefs 1\ncell_count=12\n") << "written back in LF at once";
+        } else {
+            EXPECT_EQ(asideFiles(dir).size(), 1u) << c.why;
+        }
+    }
+}
+
+TEST_F(PrefsTest, ALockThatCannotBeOpenedStillKeepsASecondCopyFromWriting) {
+    engine.reset();
+    fs::remove(file().string() + ".lock");
+    fs::create_directories(file().string() + ".lock");  // the lock file is a folder
+    Prefs a, b;
+    a.open(file().string());
+    EXPECT_FALSE(a.lockedByOther());
+    b.open(file().string());
+    EXPECT_TRUE(b.lockedByOther()) << "the folder in its place is locked instead";
+    a.setInt("cell_count", 1);
+    b.setInt("cell_count", 2);
+    EXPECT_EQ(slurp(file()), "# jianghu prefs 1\ncell_count=1\n");
+}
+
+TEST_F(PrefsTest, TheDefaultSaveFolderFollowsTheXdgRules) {
+    engine.reset();
+    struct Env {
+        const char* name;
+        std::optional<std::string> old;
+        explicit Env(const char* n) : name(n) {
+            if (const char* v = std::getenv(n)) old = v;
+        }
+        ~Env() { old ? setenv(name, old->c_str(), 1) : unsetenv(name); }
+    } home("HOME"), xdg("XDG_DATA_HOME");
+    const std::string h = dir + "/home";
+    fs::create_directories(h);
+    spit(dir + "/afile", "x");
+    struct Case {
+        const char* why;
+        std::optional<std::string> xdgValue;
+        std::string want;  // empty: refused
+    };
+    const Case cases[] = {
+        {"unset", std::nullopt, h + "/.local/share/t/t"},
+        {"empty means unset", std::string(""), h + "/.local/share/t/t"},
+        {"relative is ignored", std::string("rel"), h + "/.local/share/t/t"},
+        {"absolute", dir + "/data", dir + "/data/t/t"},
+        {"a file: refused", dir + "/afile", ""},
+    };
+    setenv("HOME", h.c_str(), 1);
+    for (const Case& c : cases) {
+        c.xdgValue ? setenv("XDG_DATA_HOME", c.xdgValue->c_str(), 1) : unsetenv("XDG_DATA_HOME");
+        EngineOptions o;
+        o.appId = "t";
+        Engine en(o);
+        if (c.want.empty()) {
+            EXPECT_NE(en.saveDirProblem(), "") << c.why;
+            EXPECT_EQ(en.prefs().path(), "") << "nothing is written anywhere";
+        } else {
+            EXPECT_EQ(en.saveDirProblem(), "") << c.why;
+            EXPECT_EQ(en.options().saveDir, c.want) << c.why;
+        }
+    }
 }

@@ -244,3 +244,28 @@ TEST_F(ShellTest, AFailedSaveShowsANoticeOnceAndIsWrittenWhenItCan) {
     frames(3 * 60);
     EXPECT_NE(readFile(prefsFile()).find("is_sound=0\n"), std::string::npos) << "the newest state, once it can";
 }
+
+TEST_F(ShellTest, TheStartTellsThePlayerWhatBecameOfADamagedOrUnreachableSave) {
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream out(prefsFile(), std::ios::binary);
+        out << "# jianghu prefs 1\nhas_agree=1\ncell_count=400\ntotal_gold=777\n%%%\n";
+    }
+    launch();
+    Logo::watchStore(e());
+    e().loadSceneNow("Logo");
+    frames(1);
+    const std::string n = e().notice();
+    EXPECT_NE(n.find("存檔損壞"), std::string::npos) << n;
+    EXPECT_NE(n.find("prefs.txt.bad-"), std::string::npos) << "names the kept file: " << n;
+    EXPECT_NE(n.find(" 3 項"), std::string::npos) << "how much was kept: " << n;
+    EXPECT_EQ(e().dump()["notice"], n);
+    // The save folder behind a link to nowhere: told once, not as a failed write.
+    opts.saveDir = dir + "/link";
+    std::filesystem::create_symlink(dir + "/nowhere", opts.saveDir);
+    launch();
+    Logo::watchStore(e());
+    e().loadSceneNow("Logo");
+    frames(1);
+    EXPECT_NE(e().notice().find("讀不到存檔"), std::string::npos) << e().notice();
+}
