@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -25,6 +27,7 @@
 #include "content/content.h"
 #include "engine/assets_dir.h"
 #include "engine/engine.h"
+#include "engine/picture_files.h"
 
 namespace {
 
@@ -241,6 +244,57 @@ TEST_F(AssetsTest, TheFightsPiecesAreClippedToTheCourtyard) {
     eng::GameObject* enemy = engine->scene().instantiate("Pre/enemy7", nullptr, {0, 0, 0}, 0);
     ASSERT_NE(enemy, nullptr);
     EXPECT_EQ(enemy->get<eng::ClipRect>(), nullptr);
+}
+
+// A picture whose own border cuts what it shows draws a straight line where
+// it ends (a beard ending flat, a shot with square sides). Opaque pictures,
+// boxes and bands (backgrounds, plaques, bars: covered along two opposite
+// sides) fill their rectangle by design; any other picture fades out before
+// its edge.
+TEST(PictureEdges, NoPictureIsCutByItsOwnBorder) {
+    namespace fs = std::filesystem;
+    constexpr int kInk = 64;            // alpha above this shows as a line on paper
+    constexpr double kBoxCover = 0.6;   // two opposite sides covered this much: a box or a band
+    int looked = 0;
+    for (const auto& e : fs::recursive_directory_iterator(assetsDir() + "/pictures")) {
+        if (e.path().extension() != ".png") continue;
+        std::string err;
+        SDL_Surface* s = eng::decodePng(e.path().string(), &err);
+        ASSERT_NE(s, nullptr) << e.path() << ": " << err;
+        ++looked;
+        const int w = s->w, h = s->h;
+        auto alpha = [&](int x, int y) {
+            const auto* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+            return int(reinterpret_cast<const uint32_t*>(row)[x] >> 24);
+        };
+        bool opaque = true;
+        for (int y = 0; y < h && opaque; ++y)
+            for (int x = 0; x < w; ++x)
+                if (alpha(x, y) < 255) { opaque = false; break; }
+        struct Side { const char* name; int n; std::function<int(int)> at; };
+        const Side sides[4] = {{"top", w, [&](int i) { return alpha(i, 0); }},
+                               {"bottom", w, [&](int i) { return alpha(i, h - 1); }},
+                               {"left", h, [&](int i) { return alpha(0, i); }},
+                               {"right", h, [&](int i) { return alpha(w - 1, i); }}};
+        int maxA[4] = {0, 0, 0, 0};
+        bool covered[4];
+        for (int k = 0; k < 4; ++k) {
+            int n = 0;
+            for (int i = 0; i < sides[k].n; ++i) {
+                const int a = sides[k].at(i);
+                maxA[k] = std::max(maxA[k], a);
+                n += a > kInk;
+            }
+            covered[k] = n >= kBoxCover * sides[k].n;
+        }
+        const bool box = (covered[0] && covered[1]) || (covered[2] && covered[3]);
+        SDL_FreeSurface(s);
+        if (opaque || box) continue;
+        const std::string rel = fs::relative(e.path(), assetsDir() + "/pictures").string();
+        for (int k = 0; k < 4; ++k)
+            EXPECT_LE(maxA[k], kInk) << rel << " is cut at its " << sides[k].name << " (alpha " << maxA[k] << ")";
+    }
+    EXPECT_GT(looked, 100);
 }
 
 // A plain PCM WAV file: format, rate, channels, bits and the samples.

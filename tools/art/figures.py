@@ -48,14 +48,20 @@ class Part:
         stroke(self.d, self.pts(pts), w0 * self.k, w1 * self.k, _c(fill))
 
     def finish(self, outline_color, outline_w, texture=0.09):
+        """Brushwork over the drawn part: the colour thinned to a wash on the
+        landscapes' paper, dark strokes that swell and break, and a contour
+        that varies in weight and lifts off in places (no even outline)."""
         img = self.img
+        light = outline_w > 0 and sum(outline_color[:3]) > 600
         if texture:
-            img = brush_wash(img, texture)
-        if outline_w > 0 and sum(outline_color[:3]) > 600:
-            # a light outline (the hero): a dark-jade brush contour, then a
-            # smooth pale rim outside it so the figure stands apart anywhere
-            img = brush_outline(img, max(1, int(outline_w * self.k * 0.55)), (16, 58, 50), dry_amount=0.3)
-            img = ink.outline(img, max(1, int(outline_w * self.k * 0.55)), outline_color)
+            # the hero's jade stays bright (a thinner wash), so it stands apart
+            img = ink.inkify(img, _seed_of(img), fade=0.16 if light else 0.36, wobble=self.k * 0.45,
+                             line_w=max(2, int(self.k * 0.8)), lift_at=0.2)
+        if light:
+            # the hero: a dark-jade brush contour, then a pale rim outside it
+            # that thins and thickens, so the figure stands apart anywhere
+            img = brush_outline(img, max(1, int(outline_w * self.k * 0.55)), (16, 58, 50), dry_amount=0.4)
+            img = pale_rim(img, max(1, int(outline_w * self.k * 0.55)), outline_color)
         elif outline_w > 0:
             img = brush_outline(img, max(1, int(outline_w * self.k)), outline_color)
         img = down(img, round(self.w * PX), round(self.h * PX))
@@ -133,15 +139,17 @@ def brush_outline(img, width, color, dry_amount=0.75):
     kin = max(1, int(round(width * 0.7)))
     dil = _grow(hard, kout, np.maximum)
     ero = _grow(hard, kin, np.minimum)
-    weight = 0.25 + 1.3 * ink.noise2d(w, h, max(8, (w + h) // 8), seed + 11, 2)  # 0.25 .. 1.55
+    # 0 .. 1.6: where the weight falls to nothing the brush has lifted off, a gap in the contour
+    weight = np.clip(-0.45 + 2.1 * ink.noise2d(w, h, max(8, (w + h) // 8), seed + 11, 2), 0, 1.6)
     io = np.clip(np.round(weight * kout).astype(int) - 1, 0, kout - 1)
     ii = np.clip(np.round(weight * kin).astype(int) - 1, 0, kin - 1)
+    gap = (weight < 0.15).astype(np.float32)
     dstack = np.stack(dil)
     estack = np.stack(ero)
     yy, xx = np.mgrid[0:h, 0:w]
     outer = dstack[io, yy, xx] * (1 - hard)
     inner = hard * (1 - estack[ii, yy, xx])
-    line = np.clip(outer + inner, 0, 1)
+    line = np.clip(outer + inner, 0, 1) * (1 - gap)
     # flying white: thin streaks where the brush ran dry
     streak = ink.noise2d(w, h, max(3, width // 2), seed + 17, 2)
     patch = ink.noise2d(w, h, max(10, (w + h) // 8), seed + 23, 2)
@@ -157,6 +165,24 @@ def brush_outline(img, width, color, dry_amount=0.75):
     for i in range(3):
         out[:, :, i] = np.where(outside, color[i], out[:, :, i])
     return Image.fromarray(np.clip(out, 0, 255).astype(np.uint8), "RGBA")
+
+
+def pale_rim(img, width, color):
+    """A pale rim outside the shape whose width wanders between a hair and `width`."""
+    import numpy as np
+    w, h = img.size
+    a = np.asarray(img).astype(np.float32)
+    hard = (a[:, :, 3] > 128).astype(np.float32)
+    steps = _grow(hard, width, np.maximum)
+    weight = 0.35 + 0.65 * ink.noise2d(w, h, max(8, (w + h) // 10), _seed_of(img) + 29, 2)
+    idx = np.clip(np.round(weight * width).astype(int) - 1, 0, width - 1)
+    yy, xx = np.mgrid[0:h, 0:w]
+    rim = np.stack(steps)[idx, yy, xx]
+    rim = np.asarray(ink.blur(Image.fromarray((rim * 255).astype(np.uint8), "L"), 0.8)).astype(np.float32) / 255
+    o = Image.new("RGBA", img.size, color + (0,))
+    o.putalpha(Image.fromarray((rim * 255).astype(np.uint8), "L"))
+    o.alpha_composite(img)
+    return o
 
 
 def _c(c):
@@ -285,6 +311,31 @@ def draw_torso(L):
     return p
 
 
+def draw_torso_sit(L):
+    """The torso seated cross-legged: the upper body as standing, the robe
+    spread over the crossed legs in front, the feet showing under its hem."""
+    w = L["wide"]
+    p = Part(-62 * w, 40 * w, -42, 54)
+    robe, dark, trim = L["robe"], shade(L["robe"], 0.78), L["trim"]
+    fold = shade(robe, 0.66)
+    # the lap: the robe over the crossed legs, forward of the hips
+    p.poly([(24 * w, 4), (30 * w, -30), (22 * w, -38), (-40 * w, -38), (-58 * w, -30), (-56 * w, -14),
+            (-30 * w, -4), (-20 * w, 4)], robe)
+    p.poly([(10 * w, 4), (24 * w, 4), (30 * w, -30), (22 * w, -38), (6 * w, -38)], dark)
+    p.ellipse(-50 * w, -32, 9, 6, L["boots"])
+    p.ellipse(-8 * w, -35, 9, 5, shade(L["boots"], 0.8))
+    p.poly([(-58 * w, -30), (22 * w, -36), (22 * w, -38), (-40 * w, -40), (-58 * w, -34)], trim)
+    p.taper([(-48 * w, -16), (-20 * w, -24), (4 * w, -30)], 1.6, 0.4, fold)
+    p.taper([(-30 * w, -6), (-12 * w, -16)], 1.3, 0.3, fold)
+    # upper body
+    p.poly([(-22 * w, 0), (22 * w, 0), (27 * w, 38), (18 * w, 50), (-18 * w, 50), (-27 * w, 38)], robe)
+    p.poly([(10 * w, 0), (22 * w, 0), (27 * w, 38), (18 * w, 50), (8 * w, 50)], dark)
+    p.taper([(10 * w, 50), (-4 * w, 26), (-10 * w, 6)], 6, 5, trim)
+    p.taper([(-14 * w, 50), (-4 * w, 36)], 5, 4, trim)
+    p.poly([(-24 * w, -5), (24 * w, -5), (23 * w, 6), (-23 * w, 6)], L["sash"])
+    return p
+
+
 def draw_head(L):
     p = Part(-34, 34, -8, 86)
     skin, hair = L["skin"], L["hair"]
@@ -316,7 +367,7 @@ def draw_head(L):
         # moustache, then a beard that flows from the chin in a few strands
         p.taper([(-21, 20), (-15, 21.5), (-9, 20)], 2.6, 1.6, beard)
         p.poly([(-19, 15), (-6, 13), (2, 12), (-2, 4), (-10, 0), (-16, 6)], beard)
-        for x0, x1, y1 in ((-16, -19, -10), (-11, -12, -14), (-5, -4, -10)):
+        for x0, x1, y1 in ((-16, -19, -4), (-11, -12, -6), (-5, -4, -3)):  # inside the picture
             p.taper([(x0, 8), (x1, y1)], 4, 1, beard)
     if hd == "topknot":
         p.ellipse(6, 58, 9, 8, hair)
@@ -362,7 +413,7 @@ def draw_head(L):
     elif hd == "wild":
         for k in range(8):
             a = math.radians(-20 + k * 22)
-            p.taper([(6, 38), (6 + math.sin(a) * 34, 38 + math.cos(a) * 28)], 8, 2, hair)
+            p.taper([(6, 38), (6 + math.sin(a) * 26, 38 + math.cos(a) * 28)], 8, 2, hair)
         p.taper([(-22, 42), (2, 47), (23, 42)], 5, 5, L["trim"])
     return p
 
@@ -392,7 +443,7 @@ def draw_weapon(kind):
     steel = (222, 228, 236)
     if kind in ("sword", "longsword"):
         L = 100 if kind == "sword" else 124
-        p = Part(-9, 9, -16, L - 16)
+        p = Part(-9, 9, -28, L - 16)  # room below the grip for the tassel
         p.poly([(-3, 6), (3, 6), (3.5, L - 26), (0, L - 16), (-3.5, L - 26)], steel)
         p.line([(0, 8), (0, L - 24)], 1.0, (160, 170, 186))
         p.poly([(-9, 2), (9, 2), (9, 7), (-9, 7)], (200, 160, 72))
@@ -593,6 +644,68 @@ def build_figure_pictures(root, key):
     return parts
 
 
+# Poses the map's encounters ask for (src/content/staging.cpp names them):
+# "sit" cross-legged on the ground, "lie" stretched out on the road. Each is a
+# rig of its own, npc<k>_<pose>, with the character's parts re-posed; its idle
+# clip is the standing one's breathing. A prop the figure carries in a pose
+# is a part named after the prop (the character's own weapon re-posed):
+# blade_on_knees, qin_on_knees, bowl_on_head.
+POSE_RIGS = {
+    # rig name: (look, pose, prop part or None)
+    "npc1_sit": ("npc1", "sit", "blade_on_knees"),
+    "npc1_lie": ("npc1", "lie", None),
+    "npc2_sit": ("npc2", "sit", "qin_on_knees"),
+    "npc7_sit": ("npc7", "sit", None),
+    "npc8_sit": ("npc8", "sit", "bowl_on_head"),
+}
+
+
+def pose_parts(root, key, pose, prop, standing):
+    L = LOOKS[key]
+    w = L["wide"]
+    base = "rig/" + key + "/"
+    by = {p["name"]: dict(p) for p in standing}
+    out = []
+    if pose == "sit":
+        t = draw_torso_sit(L)
+        img = t.finish(L["outline"], L["outline_w"])
+        save(img, root, base + "torso_sit")
+        torso = part_entry("torso", base + "torso_sit", "", (6, -84), t, 0, 40)
+        out.append(by["shadow"])
+        out.append(torso)
+        out.append(by["head"])
+        a_f = dict(by["arm_f"], rot=-38)   # hands rest on the knees
+        a_b = dict(by["arm_b"], rot=-24)
+        out += [a_f, a_b]
+    else:  # lie: the standing figure laid down on its back along the road, head forward
+        out.append(dict(by["shadow"], pos=[10, -121]))
+        out.append(dict(by["torso"], pos=[20, -94], rot=90))
+        for n in ("head", "arm_f", "arm_b", "leg_f", "leg_b"):
+            out.append(by[n])
+        out.append(dict(by["arm_f"], rot=-70))
+        out = [p for i, p in enumerate(out) if not (p["name"] == "arm_f" and i < len(out) - 1)]
+    for n in ("cape", "ribbon"):
+        if n in by:
+            out.append(by[n])
+    wp = by["weapon"]
+    if prop in ("blade_on_knees", "qin_on_knees"):
+        # laid across the lap, tip forward, in front of the body
+        length = wp["size"][1]
+        out.append(dict(wp, name=prop, parent="torso", pos=[round(length * 0.22, 2), -16], rot=90, depth=75))
+    elif prop == "bowl_on_head":
+        out.append(dict(wp, name=prop, parent="head", pos=[2, 64], rot=0, depth=55))
+    elif pose != "sit":
+        out.append(wp)
+    return out
+
+
+def pose_clip(clip, parts):
+    names = {p["name"] for p in parts}
+    c = dict(clip)
+    c["tracks"] = [tr for tr in clip["tracks"] if tr["part"] in names]
+    return c
+
+
 def K(t, x=0, y=0, rot=0, sx=1, sy=1, alpha=1):
     return [round(t, 3), round(x, 2), round(y, 2), round(rot, 2), round(sx, 3), round(sy, 3), round(alpha, 3)]
 
@@ -779,4 +892,12 @@ def figures(root):
         rigs.append(dict(name=name, unit=round(FIGURE_HEIGHT / height, 5), height=height, units=what,
                          parts=parts_of[key],
                          clips=list(clips_for(name, L).values())))
+    for name, (key, pose, prop) in POSE_RIGS.items():
+        L = LOOKS[key]
+        height = next(r[2] for r in FIGURE_RIGS if r[0] == key)
+        parts = pose_parts(root, key, pose, prop, parts_of[key])
+        idle = clips_for(key, L)["dj"]
+        rigs.append(dict(name=name, unit=round(FIGURE_HEIGHT / height, 5), height=height,
+                         units="reference pixels (map canvas), posed: " + pose, parts=parts,
+                         clips=[pose_clip(idle, parts)]))
     return rigs

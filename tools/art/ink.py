@@ -474,3 +474,99 @@ def outline(img, width, color):
     o.putalpha(big)
     o.alpha_composite(img)
     return o
+
+
+def _max3(a, n=1):
+    for _ in range(n):
+        p = np.pad(a, 1, mode="edge")
+        a = np.maximum.reduce([p[dy:dy + a.shape[0], dx:dx + a.shape[1]] for dy in range(3) for dx in range(3)])
+    return a
+
+
+def _min3(a, n=1):
+    for _ in range(n):
+        p = np.pad(a, 1, mode="edge")
+        a = np.minimum.reduce([p[dy:dy + a.shape[0], dx:dx + a.shape[1]] for dy in range(3) for dx in range(3)])
+    return a
+
+
+def fblur(a, r):
+    """A float array blurred by three box passes of radius about r (near a Gaussian)."""
+    r = max(1, int(round(r)))
+    out = a.astype(np.float32)
+    for axis in (0, 1):
+        for _ in range(3):
+            p = np.pad(out, [(r + 1, r) if ax == axis else (0, 0) for ax in range(out.ndim)], mode="edge")
+            c = np.cumsum(p, axis=axis, dtype=np.float64)
+            n = out.shape[axis]
+            hi = np.take(c, np.arange(2 * r + 1, 2 * r + 1 + n), axis=axis)
+            lo = np.take(c, np.arange(0, n), axis=axis)
+            out = ((hi - lo) / (2 * r + 1)).astype(np.float32)
+    return out
+
+
+def inkify(img, seed, fade=0.42, wobble=2.0, line_w=3, grain=True, lift_at=0.34):
+    """Turns a drawing of flat fills and dark lines into brushwork on paper:
+    the fills become a light, uneven wash over the paper (thinned toward the
+    paper's tone, pooling at their rims, the paper's grain showing through),
+    the dark lines swell in places and break in others, running dry in
+    streaks, and every edge wavers a little as a hand's would. `line_w` is
+    about the drawing's line width in pixels (it sets how far a line may
+    swell and what counts as a thin line that may break)."""
+    w, h = img.size
+    a = np.asarray(img).astype(np.float32)
+    if wobble:
+        yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+        cell = max(8, int(line_w * 24))
+        dx = (noise2d(w, h, cell, seed + 31, 2) - 0.5) * 2 * wobble
+        dy = (noise2d(w, h, cell, seed + 37, 2) - 0.5) * 2 * wobble
+        xi = np.clip(np.round(xx + dx), 0, w - 1).astype(int)
+        yi = np.clip(np.round(yy + dy), 0, h - 1).astype(int)
+        a = a[yi, xi]
+    rgb = a[:, :, :3]
+    al = a[:, :, 3] / 255
+    lum = rgb[:, :, 0] * 0.3 + rgb[:, :, 1] * 0.59 + rgb[:, :, 2] * 0.11
+    line = np.clip((95 - lum) / 45, 0, 1) * (al > 0.3)
+    # masses of ink (a roof, black hair, a dark robe) are wider than a line: an
+    # opening of the line mask finds them; they are washed, not broken
+    lw = max(1, line_w)
+    mass = _max3(_min3(line, lw), lw) * line
+    thinl = np.clip(line - mass, 0, 1)
+    # the fill under a thin line, for where the line breaks: the mean of the fills around it
+    k = max(2.0, line_w * 1.5)
+    wgt = (1 - thinl) * al
+    num = fblur(rgb * wgt[:, :, None], k)
+    den = fblur(wgt, k)[:, :, None]
+    under = np.where(den > 0.05, num / np.maximum(den, 1e-3), rgb * 0.4 + np.array(PAPER, np.float32) * 0.6)
+    fill = rgb * (1 - thinl[:, :, None]) + under * thinl[:, :, None]
+    # colour as a light wash: greyer, thinned toward the paper
+    paper_c = np.array(PAPER, np.float32)
+    grey = (fill[:, :, 0] * 0.3 + fill[:, :, 1] * 0.59 + fill[:, :, 2] * 0.11)[:, :, None]
+    fill = fill * 0.8 + grey * 0.2
+    fill = paper_c + (fill - paper_c) * (1 - fade * (1 - 0.45 * mass[:, :, None]))
+    # the wash is uneven: broad blotches, granulation, darker where it pools at a rim
+    blot = noise2d(w, h, max(24, (w + h) // 10), seed + 3, 3)
+    gran = noise2d(w, h, max(6, line_w * 4), seed + 5, 2)
+    hard = (al > 0.5).astype(np.float32)
+    rim = 1 - fblur(hard, line_w * 3)
+    pool = np.clip(rim * 2, 0, 1) * hard
+    f = 0.72 + 0.5 * blot + 0.16 * (gran - 0.5) - 0.2 * pool
+    fill = paper_c + (fill - paper_c) * f[:, :, None] - 8 * pool[:, :, None]
+    if grain:  # the landscapes' paper: broad shade, fine tooth, long fibres
+        g = (noise2d(w, h, 9, seed + 7, 2) - 0.5) * 6 + (noise2d(w, h, 3, seed + 9, 1) - 0.5) * 5
+        fill = fill + g[:, :, None]
+    # the lines: swell where the brush pressed, break where it lifted, streak where it ran dry
+    line = thinl
+    thin = thinl
+    press = noise2d(w, h, max(12, line_w * 8), seed + 11, 3)
+    swell = _max3(line, max(1, line_w)) * np.clip((press - 0.52) * 4, 0, 1)
+    lift = np.clip((lift_at - press) * 8, 0, 1)              # the brush lifts: a gap
+    streak = noise2d(w, h, max(2, line_w), seed + 13, 1)
+    dry = np.clip((streak - 0.6) * 4, 0, 1) * np.clip((noise2d(w, h, max(16, line_w * 16), seed + 17, 2) - 0.45) * 4, 0, 1)
+    ln = np.maximum(line, swell)
+    ln = ln * (1 - thin * lift) * (1 - 0.55 * dry)
+    ink_c = np.array(INK, np.float32) + (rgb - np.array(INK, np.float32)) * 0.25  # a line keeps a trace of its colour
+    out = fill * (1 - ln[:, :, None]) + ink_c * ln[:, :, None]
+    alpha = np.maximum(al, swell * (al > 0.01)) * 255
+    res = np.concatenate([np.clip(out, 0, 255), alpha[:, :, None]], axis=2).astype(np.uint8)
+    return Image.fromarray(res, "RGBA")

@@ -184,8 +184,11 @@ def rest_painting(w, h):
     ss = 2
     W, H = w * ss, h * ss
     yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
-    edge = np.minimum(np.minimum(xx, W - 1 - xx), np.minimum(yy, H - 1 - yy))
-    fade = np.clip(edge / (W * 0.09), 0, 1) ** 1.5
+    # the painting melts into the paper along a wandering oval, never along a straight edge
+    ex = (xx - W / 2) / (W / 2)
+    ey = (yy - H / 2) / (H / 2)
+    dist = np.sqrt(ex ** 4 + ey ** 4) ** 0.5 + (ink.noise2d(W, H, W // 5, 309, 3) - 0.5) * 0.22
+    fade = np.clip((1.0 - dist) / 0.3, 0, 1) ** 1.4
 
     def finish(im):
         a = np.asarray(im).astype(np.float32)
@@ -239,7 +242,7 @@ def sound_switch(s, on):
     S = s * ss
     im = new(S, S)
     d = ImageDraw.Draw(im)
-    d.ellipse([10, 22, S - 10, S - 2], fill=(0, 0, 0, 80))
+    d.ellipse([10, 22, S - 10, S - 8], fill=(0, 0, 0, 80))
     base = (246, 238, 220, 255) if on else (200, 192, 178, 255)
     d.ellipse([10, 10, S - 10, S - 14], fill=base, outline=INK + (255,), width=14)
     # a small bronze bell
@@ -455,20 +458,129 @@ def title_name(w, h):
 # Map
 def map_pictures(root):
     save(map_bg(2048, 1920), root, "map/map_bg")
-    save(brushed(place_pavilion(700)), root, "app/img_place0_0")
+    save(place_pavilion(700), root, "app/img_place0_0")
     save(place_bamboo(700), root, "app/img_place1_0")
-    save(brushed(place_cave(700)), root, "app/img_place2_0")
-    save(brushed(place_inn_far(700)), root, "app/img_place3_0")
-    save(brushed(place_crossroads(700)), root, "app/img_place4_0")
-    save(brushed(place_ferry(700)), root, "app/img_place5_0")
+    save(place_cave(700), root, "app/img_place2_0")
+    save(place_inn_far(700), root, "app/img_place3_0")
+    save(place_crossroads(700), root, "app/img_place4_0")
+    save(place_ferry(700), root, "app/img_place5_0")
     for i, name in enumerate(["崑崙", "崆峒", "武當", "少林"]):
         save(plaque(360, 140, name, i), root, "app/img_bang1%d" % i)
-    save(brushed(sect_gate(700)), root, "map/sect_gate")
+    save(sect_gate(700), root, "map/sect_gate")
     for kind in ("inn", "clinic", "shop"):
-        save(brushed(room(800, 760, kind), 3), root, "map/room_" + kind)
-        save(brushed(room_top(800, 300, kind), 3), root, "map/room_top_" + kind)
+        save(room(800, 760, kind), root, "map/room_" + kind)
+        save(room_top(800, 300, kind), root, "map/room_top_" + kind)
     for i, name in enumerate(["客棧", "醫館", "商鋪"]):
         save(sign(300, 110, name, i), root, "app/img_room1%d" % i)
+    # props the encounters' texts ask for (src/content/staging.cpp places them)
+    save(prop_stream(800, 200), root, "map/prop_stream")
+    save(prop_branch(440, 220), root, "map/prop_branch")
+    save(prop_rock(320, 240), root, "map/prop_rock")
+    save(prop_table(320, 150), root, "map/prop_table")
+    save(prop_chest(170, 130), root, "map/prop_chest")
+
+
+def prop_stream(w, h):
+    """A clear stream across the ground: solid water in soft banks, ripples, a few stones."""
+    ss = 2
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
+    n = ink.noise2d(W, H, 60, 501, 3)
+    band = 1 - np.abs((yy - H * 0.55 - (ink.noise1d(W, 300, 502, 3)[None, :] - 0.5) * H * 0.25) / (H * 0.3))
+    side = np.clip(np.minimum(xx, W - 1 - xx) / (W * 0.12), 0, 1)
+    water = np.clip(band / 0.3, 0, 1) * side ** 1.2
+    ink.wash(im, np.clip(water * 2.2, 0, 1).astype(np.float32), PAPER, 1.0)
+    ink.wash(im, (water * (0.55 + 0.4 * n)).astype(np.float32), (128, 150, 160), 0.85)
+    d = ImageDraw.Draw(im)
+    r = ink.rng(503)
+    for k in range(34):
+        x = W * (0.12 + r.rand() * 0.76)
+        y = H * (0.42 + r.rand() * 0.26)
+        if water[int(y), int(x)] < 0.6:
+            continue
+        stroke(d, [(x, y), (x + W * (0.04 + r.rand() * 0.06), y + 2)], 4, 1.2, (80, 96, 104, 170))
+    for k in range(5):
+        x = W * (0.2 + k * 0.15 + r.rand() * 0.05)
+        y = H * (0.5 + (r.rand() - 0.5) * 0.2)
+        d.ellipse([x - 22, y - 10, x + 22, y + 10], fill=(120, 116, 108, 255), outline=INK + (255,), width=4)
+    return down(ink.inkify(im, 504, line_w=4, wobble=4, fade=0.2), w, h)
+
+
+def prop_branch(w, h):
+    """The top of a pine for a figure to stand on: a level bough and its needle clouds."""
+    ss = 2
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    d = ImageDraw.Draw(im)
+    col = INK + (240,)
+    stroke(d, ink.bezier((W * 0.08, H * 0.55), (W * 0.5, H * 0.3), (W * 0.92, H * 0.45), 20), 26, 12, col,
+           jitter=0.3, seed=511)
+    stroke(d, ink.bezier((W * 0.5, H * 0.36), (W * 0.46, H * 0.7), (W * 0.52, H * 0.94), 14), 30, 22, col,
+           jitter=0.3, seed=512)
+    r = ink.rng(513)
+    for cx, cy, rr in ((0.14, 0.5, 0.1), (0.34, 0.36, 0.12), (0.66, 0.34, 0.12), (0.86, 0.44, 0.1)):
+        for j in range(36):
+            a = math.pi * (1.0 + j / 35.0)
+            ln = H * rr * (1.6 + r.rand() * 0.8)
+            x0, y0 = W * cx, H * cy
+            d.line([(x0, y0), (x0 + math.cos(a) * ln * 1.3, y0 + math.sin(a) * ln * 0.7)], fill=(60, 70, 58, 230),
+                   width=3)
+    return down(ink.soft_border(ink.inkify(im, 514, line_w=4, wobble=3, fade=0.2), W * 0.03), w, h)
+
+
+def prop_rock(w, h):
+    """A big boulder by the road, in the cave's brush: pale face, dark contour, texture strokes."""
+    ss = 2
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    pts = [(W * 0.1, H * 0.9), (W * 0.13, H * 0.55), (W * 0.3, H * 0.2), (W * 0.56, H * 0.1), (W * 0.8, H * 0.22),
+           (W * 0.9, H * 0.6), (W * 0.9, H * 0.9)]
+    ImageDraw.Draw(im).polygon(pts, fill=PAPER + (255,))
+    im.alpha_composite(cliff(W, H, pts, 521))
+    d = ImageDraw.Draw(im)
+    stroke(d, pts[1:-1], 12, 6, INK + (235,), jitter=0.5, seed=522)
+    return down(ink.soft_border(ink.inkify(im, 523, line_w=5, wobble=4, fade=0.3), W * 0.03), w, h)
+
+
+def prop_table(w, h):
+    """A low wooden table on the ground: a gaming board, dice and a cup on it."""
+    ss = 2
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    d = ImageDraw.Draw(im)
+    col = INK + (255,)
+    d.polygon([(W * 0.06, H * 0.42), (W * 0.94, H * 0.42), (W * 0.88, H * 0.56), (W * 0.12, H * 0.56)],
+              fill=(140, 100, 64, 255), outline=col)
+    d.line([(W * 0.06, H * 0.42), (W * 0.94, H * 0.42)], fill=col, width=6)
+    for x in (0.16, 0.84):
+        d.rectangle([W * x - 8, H * 0.56, W * x + 8, H * 0.94], fill=(110, 76, 46, 255), outline=col, width=4)
+    # the board: a grid in ink
+    d.rectangle([W * 0.3, H * 0.3, W * 0.62, H * 0.42], fill=(214, 190, 140, 255), outline=col, width=4)
+    for k in range(1, 6):
+        x = W * (0.3 + k * 0.32 / 6)
+        d.line([(x, H * 0.3), (x, H * 0.42)], fill=col, width=2)
+    for k, x in enumerate((0.7, 0.78)):  # two dice
+        d.rectangle([W * x - 14, H * 0.34, W * x + 14, H * 0.42], fill=(240, 236, 226, 255), outline=col, width=3)
+        d.ellipse([W * x - 4, H * 0.36, W * x + 4, H * 0.40], fill=VERMILION + (255,))
+    d.polygon([(W * 0.14, H * 0.42), (W * 0.24, H * 0.42), (W * 0.22, H * 0.22), (W * 0.16, H * 0.22)],
+              fill=(70, 44, 30, 255), outline=col)
+    return down(ink.inkify(im, 531, line_w=4, wobble=4), w, h)
+
+
+def prop_chest(w, h):
+    """An iron-bound chest."""
+    ss = 2
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    d = ImageDraw.Draw(im)
+    col = INK + (255,)
+    d.rectangle([W * 0.08, H * 0.3, W * 0.92, H * 0.92], fill=(90, 70, 56, 255), outline=col, width=6)
+    d.chord([W * 0.08, H * 0.08, W * 0.92, H * 0.52], 180, 360, fill=(100, 78, 60, 255), outline=col, width=6)
+    for x in (0.22, 0.78):
+        d.rectangle([W * x - 10, H * 0.12, W * x + 10, H * 0.92], fill=(70, 72, 78, 255), outline=col, width=3)
+    d.rectangle([W * 0.44, H * 0.36, W * 0.56, H * 0.5], fill=(200, 160, 72, 255), outline=col, width=3)
+    return down(ink.inkify(im, 541, line_w=4, wobble=3), w, h)
 
 
 def brushed(im, outline=0):
@@ -569,7 +681,7 @@ def place_pavilion(s):
     d.line([(cx, roof_y - 120), (cx, roof_y - 160)], fill=col, width=8)
     d.ellipse([cx - 14, roof_y - 178, cx + 14, roof_y - 150], fill=col)
     _ground(d, S, gy - 16, 72)
-    return down(im, s, s)
+    return down(ink.inkify(im, 571, line_w=5, wobble=6), s, s)
 
 
 def place_bamboo(s):
@@ -588,28 +700,73 @@ def place_bamboo(s):
 
 
 def place_cave(s):
+    """A cave in a rocky hill: boulders in ink wash, pale inside and dark along
+    their contours, axe-cut texture strokes, a ragged mouth whose darkness
+    deepens inward, a pine on the shoulder. The rock is solid: a paper-toned
+    base under the ink, so nothing behind shows through."""
     im, ss = _place_base(s, 3)
     S = s * ss
-    pts = [(S * 0.03, S * 0.97), (S * 0.08, S * 0.6), (S * 0.22, S * 0.34), (S * 0.4, S * 0.18), (S * 0.56, S * 0.14),
-           (S * 0.72, S * 0.24), (S * 0.86, S * 0.42), (S * 0.97, S * 0.7), (S * 0.98, S * 0.97)]
-    # the rock is solid: an opaque stone base under the ink, so nothing behind shows through
-    ImageDraw.Draw(im).polygon(pts, fill=(150, 144, 134, 255))
-    im.alpha_composite(cliff(S, S, pts, 91))
-    d = ImageDraw.Draw(im)
-    # the mouth: darkest ink, ragged
+    r = ink.rng(91)
+    rocks = [  # three overlapping masses, the middle one tallest
+        [(S * 0.03, S * 0.97), (S * 0.06, S * 0.7), (S * 0.16, S * 0.5), (S * 0.3, S * 0.44), (S * 0.4, S * 0.56),
+         (S * 0.42, S * 0.97)],
+        [(S * 0.62, S * 0.97), (S * 0.64, S * 0.58), (S * 0.74, S * 0.42), (S * 0.86, S * 0.46), (S * 0.95, S * 0.66),
+         (S * 0.97, S * 0.97)],
+        [(S * 0.16, S * 0.97), (S * 0.2, S * 0.6), (S * 0.3, S * 0.34), (S * 0.44, S * 0.2), (S * 0.56, S * 0.17),
+         (S * 0.68, S * 0.26), (S * 0.8, S * 0.44), (S * 0.86, S * 0.97)],
+    ]
+    for i, pts in enumerate(rocks):
+        base = new(S, S)
+        ImageDraw.Draw(base).polygon(pts, fill=PAPER + (255,))
+        im.alpha_composite(base)
+        m = new(S, S)
+        ImageDraw.Draw(m).polygon(pts, fill=(255, 255, 255, 255))
+        mask = np.asarray(m)[:, :, 3].astype(np.float32) / 255
+        inner = ink.fblur(mask, 28)
+        n = ink.noise2d(S, S, 70, 92 + i, 4)
+        # dark where the rock turns away (its contour, its left flank), pale where it faces the light
+        xx = np.mgrid[0:S, 0:S][1].astype(np.float32) / S
+        tone = mask * np.clip((1 - inner) * 1.6 + (n - 0.45) * 0.5 + (0.5 - xx) * 0.25, 0.06, 1)
+        im = ink.wash(im, tone.astype(np.float32), (70, 66, 60), 0.8)
+        d = ImageDraw.Draw(im)
+        # the contour in a brush that swells and lifts
+        ring = pts[1:-1]
+        for a0, b0 in zip(ring, ring[1:]):
+            wv = 10 + r.rand() * 14
+            stroke(d, [a0, ((a0[0] + b0[0]) / 2 + (r.rand() - 0.5) * 20, (a0[1] + b0[1]) / 2), b0], wv, wv * 0.4,
+                   INK + (235,), jitter=0.4, seed=int(r.rand() * 1000))
+        # axe-cut texture strokes down the faces
+        xs = [p[0] for p in pts]
+        ys = [p[1] for p in pts]
+        for k in range(40):
+            x = min(xs) + r.rand() * (max(xs) - min(xs))
+            y = min(ys) + r.rand() * (max(ys) - min(ys))
+            if mask[int(min(S - 1, y)), int(min(S - 1, x))] > 0 and inner[int(min(S - 1, y)), int(min(S - 1, x))] > 0.6:
+                ln = 30 + r.rand() * 50
+                stroke(d, [(x, y), (x - ln * 0.5, y + ln)], 7, 1.5, INK + (150,), jitter=0.3, seed=k)
+    # the mouth: darkness that deepens inward, with a ragged rim
     m = new(S, S)
     md = ImageDraw.Draw(m)
-    mouth = [(S * 0.34, S * 0.97), (S * 0.33, S * 0.72), (S * 0.4, S * 0.56), (S * 0.5, S * 0.52), (S * 0.6, S * 0.57),
-             (S * 0.67, S * 0.72), (S * 0.68, S * 0.97)]
-    md.polygon(mouth, fill=(10, 8, 8, 255))
-    im.alpha_composite(ink.rough_alpha(ink.blur(m, 3), 94, 0.1, 6))
-    ink.pine(im, S * 0.72, S * 0.32, S * 0.26, 94, INK + (235,), lean=0.3)
+    mouth = [(S * 0.37, S * 0.97), (S * 0.36, S * 0.76), (S * 0.41, S * 0.6), (S * 0.5, S * 0.55), (S * 0.59, S * 0.6),
+             (S * 0.65, S * 0.76), (S * 0.66, S * 0.97)]
+    md.polygon(mouth, fill=(255, 255, 255, 255))
+    mm = np.asarray(m)[:, :, 3].astype(np.float32) / 255
+    deep = ink.fblur(mm, 22)
+    n = ink.noise2d(S, S, 20, 96, 3)
+    dark = np.clip(mm * (0.55 + deep * 0.6 + (n - 0.5) * 0.3), 0, 1)
+    yy = np.mgrid[0:S, 0:S][0].astype(np.float32) / S
+    dark *= np.clip(1.0 - (yy - 0.86) * 3, 0.55, 1)  # the floor of the mouth catches some light
+    im = ink.wash(im, dark.astype(np.float32), (16, 12, 10), 1.0)
+    d = ImageDraw.Draw(im)
+    stroke(d, mouth[1:-1], 12, 6, INK + (255,), jitter=0.5, seed=97)
+    ink.pine(im, S * 0.72, S * 0.3, S * 0.26, 94, INK + (235,), lean=0.3)
+    d = ImageDraw.Draw(im)
     for k in range(5):  # hanging vines over the mouth
-        x = S * (0.38 + k * 0.06)
-        stroke(d, ink.bezier((x, S * 0.53), (x + 10, S * 0.6), (x - 4, S * 0.64 + k * 8), 10), 5, 1.5,
+        x = S * (0.4 + k * 0.055)
+        stroke(d, ink.bezier((x, S * 0.56), (x + 10, S * 0.63), (x - 4, S * 0.67 + k * 8), 10), 5, 1.5,
                (60, 80, 56, 230))
-    _ground(d, S, S * 0.96, 95)
-    return down(im, s, s)
+    _ground(d, S, S * 0.955, 95)
+    return down(ink.inkify(im, 611, line_w=5, wobble=5, fade=0.3), s, s)
 
 
 def place_inn_far(s):
@@ -623,7 +780,7 @@ def place_inn_far(s):
               fill=(232, 222, 196, 255), outline=INK + (255,))
     t = ink.text_layer(S, S, "酒", S * 0.12, VERMILION + (255,), xy=(S * 0.795, S * 0.5))
     im.alpha_composite(t)
-    return down(im, s, s)
+    return down(ink.inkify(im, 625, line_w=5, wobble=6), s, s)
 
 
 def _house(d, cx, gy, w, h, wall=(226, 214, 190, 255)):
@@ -696,7 +853,7 @@ def place_crossroads(s):
         d.line([(x, gy - 62), (x, gy - 170)], fill=col, width=6)
     d.line([(wx - 62, gy - 166), (wx + 62, gy - 166)], fill=col, width=8)
     _ground(d, S, gy - 4, 102)
-    return down(im, s, s)
+    return down(ink.inkify(im, 698, line_w=5, wobble=6), s, s)
 
 
 def place_ferry(s):
@@ -711,6 +868,8 @@ def place_ferry(s):
     n = ink.noise2d(S, S, 50, 114, 3)
     dist = np.sqrt(((xx - cx) / rx) ** 2 + ((yy - cy) / ry) ** 2) + (n - 0.5) * 0.25
     water = np.clip((1 - dist) / 0.35, 0, 1) ** 1.2
+    # the water is solid: paper under it, then the river's tone, so nothing behind shows through
+    ink.wash(im, np.clip(water * 2.5, 0, 1).astype(np.float32), PAPER, 1.0)
     ink.wash(im, (water * (0.75 + 0.35 * n)).astype(np.float32), (140, 158, 166), 0.8)
     d = ImageDraw.Draw(im)
     r = ink.rng(112)
@@ -763,7 +922,7 @@ def place_ferry(s):
         stroke(d, [(x, base), top], 6, 1.5, (60, 70, 50, 230))
         if r.rand() < 0.4:
             d.ellipse([top[0] - 5, top[1] - 18, top[0] + 5, top[1] + 4], fill=(110, 90, 60, 230))
-    return down(im, s, s)
+    return down(ink.inkify(im, 765, line_w=5, wobble=5), s, s)
 
 
 def plaque(w, h, name, i):
@@ -816,7 +975,7 @@ def sect_gate(s):
         y = gy - k * 18
         d.rectangle([S * (0.3 - k * 0.02), y - 18, S * (0.7 + k * 0.02), y], outline=col, width=4,
                     fill=(200, 194, 184, 255))
-    return down(im, s, s)
+    return down(ink.inkify(im, 818, line_w=6, wobble=6), s, s)
 
 
 def _tiles(d, W, H, y0, y1, x0, x1, n, color=(96, 92, 88, 255), lean=0.7):
@@ -829,7 +988,7 @@ def room(w, h, kind):
     """Front of the inn, the clinic or the shop; the doorway is where the walker stands.
     Three different buildings: a two-storey inn with a balcony, lanterns and a
     wine flag; a low white-walled clinic with a drug cabinet and drying herbs;
-    a shop under a cloth awning with goods on its shelves."""
+    a shop under a wooden eave with goods on its shelves."""
     ss = 2
     W, H = w * ss, h * ss
     im = new(W, H)
@@ -881,8 +1040,8 @@ def room(w, h, kind):
         d.rectangle([W * 0.06, H * 0.32, W * 0.94, gy], fill=wall, outline=col, width=8)
         d.rectangle([W * 0.06, H * 0.9, W * 0.94, gy], fill=(150, 150, 144, 255), outline=col, width=6)
         # a low hip roof of grey tiles
-        roof = [(0, H * 0.34), (W * 0.12, H * 0.16), (W * 0.88, H * 0.16), (W, H * 0.34), (W * 0.94, H * 0.36),
-                (W * 0.06, H * 0.36)]
+        roof = [(W * 0.015, H * 0.34), (W * 0.12, H * 0.16), (W * 0.88, H * 0.16), (W * 0.985, H * 0.34),
+                (W * 0.94, H * 0.36), (W * 0.06, H * 0.36)]
         d.polygon(roof, fill=(96, 98, 96, 255), outline=col)
         _tiles(d, W, H, H * 0.17, H * 0.34, W * 0.04, W * 0.96, 26, (130, 132, 128, 255), 0.8)
         d.line([(W * 0.12, H * 0.16), (W * 0.88, H * 0.16)], fill=col, width=14)
@@ -951,58 +1110,98 @@ def room(w, h, kind):
                 y = H * (0.38 + k * 0.028)
                 d.ellipse([x - 14, y - 14, x + 14, y + 14], fill=(200, 160, 72, 255), outline=col, width=3)
                 d.rectangle([x - 4, y - 4, x + 4, y + 4], fill=(90, 70, 40, 255))
-    return down(im, w, h)
+    return down(ink.inkify(im, 953 + len(kind), line_w=6, wobble=8, fade=0.5), w, h)
 
 
 def room_top(w, h, kind):
-    """Eave and posts drawn in front of the walker; transparent in the middle. The sign hangs at the top centre."""
+    """Eave and posts drawn in front of the walker; transparent in the middle. The sign hangs at the top centre.
+    Every piece stays a little inside the picture (the posts stand on stone feet), so nothing ends in a cut."""
     ss = 2
     W, H = w * ss, h * ss
     im = new(W, H)
     d = ImageDraw.Draw(im)
     col = INK + (255,)
+    foot = H * 0.965  # the posts' stone feet end here
+
+    def posts(xs, half, color):
+        for sx in xs:
+            d.rectangle([W * sx - half, H * 0.36, W * sx + half, foot - 14], fill=color, outline=col, width=5)
+            d.rounded_rectangle([W * sx - half - 10, foot - 22, W * sx + half + 10, foot], 6,
+                                fill=(150, 144, 134, 255), outline=col, width=4)
+
     if kind == "inn":
         # a curled red-posted porch roof
-        d.polygon([(0, H * 0.24), (W * 0.05, H * 0.18), (W * 0.1, H * 0.1), (W * 0.9, H * 0.1), (W * 0.95, H * 0.18),
-                   (W, H * 0.24), (W * 0.9, H * 0.36), (W * 0.1, H * 0.36)], fill=(58, 52, 48, 255), outline=col)
+        d.polygon([(W * 0.015, H * 0.24), (W * 0.05, H * 0.18), (W * 0.1, H * 0.1), (W * 0.9, H * 0.1),
+                   (W * 0.95, H * 0.18), (W * 0.985, H * 0.24), (W * 0.9, H * 0.36), (W * 0.1, H * 0.36)],
+                  fill=(58, 52, 48, 255), outline=col)
         for k in range(30):
             x = W * 0.06 + k * W * 0.88 / 29
             d.line([(x, H * 0.33), (x, H * 0.13)], fill=(110, 104, 98, 255), width=5)
         d.rectangle([W * 0.06, H * 0.34, W * 0.94, H * 0.42], fill=(150, 50, 38, 255), outline=col, width=5)
-        for sx in (0.08, 0.92):
-            d.rectangle([W * sx - 16, H * 0.36, W * sx + 16, H], fill=(150, 50, 38, 255), outline=col, width=5)
+        posts((0.08, 0.92), 16, (150, 50, 38, 255))
     elif kind == "clinic":
         # plain dark posts, a straight eave, a medicine gourd at one post
-        d.polygon([(0, H * 0.3), (W * 0.06, H * 0.16), (W * 0.94, H * 0.16), (W, H * 0.3), (W * 0.94, H * 0.34),
-                   (W * 0.06, H * 0.34)], fill=(104, 106, 104, 255), outline=col)
+        d.polygon([(W * 0.015, H * 0.3), (W * 0.06, H * 0.16), (W * 0.94, H * 0.16), (W * 0.985, H * 0.3),
+                   (W * 0.94, H * 0.34), (W * 0.06, H * 0.34)], fill=(104, 106, 104, 255), outline=col)
         for k in range(30):
             x = W * 0.04 + k * W * 0.92 / 29
             d.line([(x, H * 0.31), (x, H * 0.18)], fill=(140, 142, 138, 255), width=5)
         d.rectangle([W * 0.06, H * 0.33, W * 0.94, H * 0.39], fill=(70, 76, 68, 255), outline=col, width=5)
-        for sx in (0.08, 0.92):
-            d.rectangle([W * sx - 14, H * 0.36, W * sx + 14, H], fill=(70, 76, 68, 255), outline=col, width=5)
+        posts((0.08, 0.92), 14, (70, 76, 68, 255))
         gx = W * 0.84
         d.line([(gx, H * 0.39), (gx, H * 0.5)], fill=col, width=4)
         d.ellipse([gx - 20, H * 0.5, gx + 20, H * 0.6], fill=(206, 160, 76, 255), outline=col, width=4)
         d.ellipse([gx - 30, H * 0.58, gx + 30, H * 0.76], fill=(206, 160, 76, 255), outline=col, width=4)
         d.rectangle([gx - 22, H * 0.575, gx + 22, H * 0.6], fill=VERMILION + (255,))
+        # bunches of herbs drying under the eave
+        for k, hx in enumerate((0.2, 0.3, 0.7)):
+            x = W * hx
+            d.line([(x, H * 0.39), (x, H * 0.46)], fill=col, width=3)
+            for j in range(7):
+                a = math.radians(-40 + j * 13)
+                stroke(d, [(x, H * 0.46), (x + math.sin(a) * 40, H * 0.46 + math.cos(a) * 90)], 7, 2,
+                       (70 + 10 * k, 110, 60, 255))
     else:
-        # a striped cloth awning on thin poles
-        pts = [(W * 0.02, H * 0.14), (W * 0.98, H * 0.14), (W, H * 0.38), (W * 0.0, H * 0.38)]
-        d.polygon(pts, fill=(230, 220, 196, 255), outline=col)
-        for k in range(12):
-            if k % 2:
-                continue
-            x0 = W * (0.02 + k * 0.08)
-            d.polygon([(x0, H * 0.14), (x0 + W * 0.08, H * 0.14), (x0 + W * 0.08 + W * 0.0017, H * 0.38),
-                       (x0 + W * 0.0, H * 0.38)], fill=(60, 96, 130, 255))
-        for k in range(13):  # scalloped hem
-            x = W * (0.0 + k * W * 1.0 / 12 / W)
-            d.chord([x - W * 0.04, H * 0.34, x + W * 0.04, H * 0.46], 0, 180, fill=(60, 96, 130, 255), outline=col)
-        d.line([(W * 0.02, H * 0.14), (W * 0.98, H * 0.14)], fill=col, width=8)
-        for sx in (0.06, 0.94):
-            d.rectangle([W * sx - 10, H * 0.14, W * sx + 10, H], fill=(110, 76, 46, 255), outline=col, width=4)
-    return down(im, w, h)
+        # a plain wooden eave of shingles on square posts; the shop's goods hang
+        # from it: a cloth banner marked 貨, a string of coins, straw sandals, a lantern
+        d.polygon([(W * 0.015, H * 0.3), (W * 0.07, H * 0.15), (W * 0.93, H * 0.15), (W * 0.985, H * 0.3),
+                   (W * 0.93, H * 0.34), (W * 0.07, H * 0.34)], fill=(96, 74, 56, 255), outline=col)
+        for row in range(3):
+            y = H * (0.19 + row * 0.05)
+            d.line([(W * 0.05, y), (W * 0.95, y)], fill=(70, 52, 40, 255), width=4)
+        for k in range(34):
+            x = W * 0.05 + k * W * 0.9 / 33
+            d.line([(x, H * 0.16 + (k % 2) * 6), (x, H * 0.32)], fill=(130, 104, 78, 255), width=3)
+        d.rectangle([W * 0.06, H * 0.33, W * 0.94, H * 0.39], fill=(110, 76, 46, 255), outline=col, width=5)
+        posts((0.08, 0.92), 14, (110, 76, 46, 255))
+        # the banner
+        bx = W * 0.2
+        d.line([(bx - 50, H * 0.4), (bx + 50, H * 0.4)], fill=col, width=6)
+        d.polygon([(bx - 46, H * 0.4), (bx + 46, H * 0.4), (bx + 46, H * 0.78), (bx, H * 0.72), (bx - 46, H * 0.78)],
+                  fill=(232, 222, 196, 255), outline=col)
+        im.alpha_composite(ink.text_layer(W, H, "貨", 70, VERMILION + (255,), xy=(bx, H * 0.54)))
+        d = ImageDraw.Draw(im)
+        # coins on a cord
+        cx = W * 0.78
+        d.line([(cx, H * 0.39), (cx, H * 0.44)], fill=col, width=4)
+        for k in range(5):
+            y = H * (0.46 + k * 0.05)
+            d.ellipse([cx - 15, y - 15, cx + 15, y + 15], fill=(200, 160, 72, 255), outline=col, width=3)
+            d.rectangle([cx - 4, y - 4, cx + 4, y + 4], fill=(90, 70, 40, 255))
+        # straw sandals in a pair
+        for k, sx in enumerate((0.31, 0.35)):
+            x = W * sx
+            d.line([(x, H * 0.39), (x, H * 0.46)], fill=col, width=3)
+            d.ellipse([x - 16, H * 0.46, x + 16, H * 0.62], fill=(196, 170, 110, 255), outline=col, width=4)
+            for j in range(3):
+                d.line([(x - 12, H * (0.5 + j * 0.035)), (x + 12, H * (0.5 + j * 0.035))], fill=(140, 116, 70, 255),
+                       width=3)
+        # a paper lantern
+        lx = W * 0.66
+        d.line([(lx, H * 0.39), (lx, H * 0.45)], fill=col, width=4)
+        d.ellipse([lx - 30, H * 0.45, lx + 30, H * 0.62], fill=(236, 210, 150, 255), outline=col, width=4)
+        d.line([(lx - 30, H * 0.535), (lx + 30, H * 0.535)], fill=(160, 120, 60, 255), width=3)
+    return down(ink.inkify(im, 1004 + len(kind), line_w=6, wobble=8, fade=0.5), w, h)
 
 
 def sign(w, h, name, i):
@@ -1016,7 +1215,7 @@ def sign(w, h, name, i):
     for k, ch in enumerate(name):
         d.text((W * (0.32 + 0.36 * k), H * 0.52), ch, font=f, fill=INK + (255,), anchor="mm", stroke_width=2,
                stroke_fill=INK + (255,))
-    return down(im, w, h)
+    return down(ink.inkify(im, 1011 + i, line_w=6, wobble=3, fade=0.25, lift_at=0), w, h)  # the name never breaks
 
 
 # ---------------------------------------------------------------------------
@@ -1388,14 +1587,14 @@ def danger_crescent(w, h):
     im = _danger_base(W, H)
     m = new(W, H)
     d = ImageDraw.Draw(m)
-    d.ellipse([0, 0, W, H * 1.6], fill=(255, 255, 255, 255))
-    d.ellipse([W * 0.1, H * 0.35, W * 0.9, H * 1.8], fill=(0, 0, 0, 0))
+    d.ellipse([W * 0.07, H * 0.1, W * 0.93, H * 1.3], fill=(255, 255, 255, 255))
+    d.ellipse([W * 0.07, H * 0.36, W * 0.93, H * 1.56], fill=(0, 0, 0, 0))
     col = new(W, H, DANGER + (255,))
     col.putalpha(m.split()[3])
     im.alpha_composite(col)
     d = ImageDraw.Draw(im)
-    d.arc([W * 0.06, H * 0.08, W * 0.94, H * 1.5], 200, 340, fill=(255, 220, 236, 255), width=8)
-    return down(im, w, h)
+    d.arc([W * 0.12, H * 0.16, W * 0.88, H * 1.2], 205, 335, fill=(255, 220, 236, 255), width=8)
+    return down(ink.soft_border(im, W * 0.05), w, h)
 
 
 def bomb_marker(s):
@@ -1476,10 +1675,10 @@ def aura_baonu(s):
     for k in range(16):
         a = k * 2 * math.pi / 16
         x0, y0 = S / 2 + math.cos(a) * S * 0.3, S / 2 + math.sin(a) * S * 0.3
-        x1, y1 = S / 2 + math.cos(a) * S * 0.47, S / 2 + math.sin(a) * S * 0.47 - S * 0.06
+        x1, y1 = S / 2 + math.cos(a) * S * 0.42, S / 2 + math.sin(a) * S * 0.42 - S * 0.03
         stroke(d, [(x0, y0), ((x0 + x1) / 2 + (r.rand() - 0.5) * 20, (y0 + y1) / 2), (x1, y1)], S * 0.05, 2,
                (255, 190 + int(r.rand() * 50), 60, 200))
-    return down(im, s, s)
+    return down(ink.soft_border(im, S * 0.04), s, s)
 
 
 def shield_bell(s):
