@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/content.h"
+#include "content/staging.h"
 #include "content/ui_kit.h"
 #include "engine/camera.h"
 #include "map/MyPlay.h"
@@ -32,6 +33,7 @@ constexpr float kFigureScale = 0.7f;      // walker and characters against 700 p
 const Vec2 kWalker{-200, -77};        // feet at y -190
 const Vec2 kSpLayer{0, -38};          // characters at (100, -55) have their feet at y -190
 const Vec2 kFlash{70, -70};
+constexpr float kGoX = 195;             // 打坐 (260 wide) + a gap of 130 + 出發 (400 wide), centred
 
 const char* const kTeachText =
     "按「出發」沿路前行，每走一步都會遇到新的去處：竹林、山洞、客棧、渡口與路口。\n"
@@ -87,11 +89,47 @@ void buildSpRoomTop(GameObject& root) {
     root.add<SpPlace>();
 }
 
+// A character as its variant's text has it (content/staging): the figure in
+// its pose, with the props behind it drawn first and those in front after.
 void buildNpc(GameObject& root, int k) {
     root.tag = "npc";
-    auto* sk = root.add<eng::Skeleton>();
-    sk->rig = rules::characterName(k);
+    int variant = 0;
+    if (MyPlay* m = MyPlay::share(); m && m->game_npc_index == k) variant = m->game_npc_rand_id;
+    const Staging& st = stagingFor(k, variant);
+    // npc9 and npc10 are taller: their feet are 55 px further below the origin
+    const float feet = (k == 9 || k == 10) ? -55.0f : 0.0f;
+    const float lift = poseLift(st.pose);
+    auto addProps = [&](bool behind) {
+        for (const auto& name : st.props) {
+            const Prop* p = findProp(name);
+            if (!p || p->picture.empty() || p->behind != behind) continue;
+            ui_kit::image(&root, "prop_" + name, p->picture, {p->pos.x, p->pos.y + feet + lift}, p->size);
+        }
+    };
+    addProps(true);
+    GameObject* fig = root.scene().create("figure", &root);
+    fig->localPosition = {0, lift, 0};
+    auto* sk = fig->add<eng::Skeleton>();
+    sk->rig = poseRig(k, st.pose);
     sk->play("dj", false);
+    addProps(false);
+}
+
+// A grove's or a cave's scene whose text names what the place's picture
+// lacks (a stream): the prop joins the place, and slides away with it.
+void stageScene(MyPlay& play, int kind, int scene) {
+    GameObject* layer = play.event_layer.get();
+    if (!layer) return;
+    for (const auto& sc : sceneStagings()) {
+        if (sc.place != kind || sc.scene != scene) continue;
+        for (GameObject* o : layer->children()) {
+            auto* sp = o->get<SpPlace>();
+            if (!sp || sp->move_index != 2) continue;
+            for (const auto& name : sc.props)
+                if (const Prop* p = findProp(name); p && !p->picture.empty())
+                    ui_kit::image(o, "prop_" + name, p->picture, {0, -300}, p->size);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -278,14 +316,16 @@ void buildMap(eng::Scene& s) {
     play->btn_select0 = eng::Ref<GameObject>(select0);
     play->btn_select1 = eng::Ref<GameObject>(choice("btn_select1", 250, 1, 1));
 
+    // 打坐 and 出發 stand as one row centred on the screen; 繼續前行 takes
+    // 出發's place, so a player pressing on and on never moves the pointer.
     play->btn_go = eng::Ref<GameObject>(ui_kit::button(
-        hud, "btn_go", "出發", {0, -830}, {400, 160}, eng::guarded(play, [](MyPlay& m) { m.btnGo(); }),
+        hud, "btn_go", "出發", {kGoX, -830}, {400, 160}, eng::guarded(play, [](MyPlay& m) { m.btnGo(); }),
         "ui/btn_red", 64));
     play->btn_think = eng::Ref<GameObject>(ui_kit::button(
-        hud, "btn_think", "打坐", {-360, -830}, {260, 150}, eng::guarded(play, [](MyPlay& m) { m.btnThink(); }),
+        hud, "btn_think", "打坐", {kGoX - 390, -830}, {260, 150}, eng::guarded(play, [](MyPlay& m) { m.btnThink(); }),
         "ui/btn_ink", 50));
     play->btn_screen = eng::Ref<GameObject>(ui_kit::button(
-        hud, "btn_screen", "繼續前行", {0, -830}, {400, 160}, eng::guarded(play, [](MyPlay& m) { m.btnScreen(); }),
+        hud, "btn_screen", "繼續前行", {kGoX, -830}, {400, 160}, eng::guarded(play, [](MyPlay& m) { m.btnScreen(); }),
         "ui/btn_red", 56));
 
     play->ui_get = eng::Ref<GameObject>(buildRewardPanel(cv));
@@ -293,6 +333,7 @@ void buildMap(eng::Scene& s) {
     play->ui_think = eng::Ref<GameObject>(buildThinkPanel(cv, play));
     play->ui_teach = eng::Ref<GameObject>(buildTeachPanel(cv, play));
     play->other_layer = eng::Ref<GameObject>(s.create("other_layer", cv));
+    play->stage_scene = stageScene;
 }
 
 }  // namespace

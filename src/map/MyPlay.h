@@ -2,6 +2,7 @@
 // Split over MyPlay_*.cpp by concern.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ public:
     eng::Ref<eng::GameObject> ui_role, ui_get, ui_think, ui_teach;
     eng::Ref<eng::GameObject> ui_road;  // the card under the road while no encounter runs
     eng::Ref<eng::AudioSource> as_bg, as_flash, as_btn;
+    // Lays out what a grove's or cave's scene shows beside the place (the
+    // content's staging); called once the scene is chosen.
+    std::function<void(MyPlay&, int kind, int scene)> stage_scene;
 
     // --- working state ---
     float map_offx = 0;        // background texture offset, grows while walking

@@ -176,6 +176,7 @@ void MyPlay::makeChoose() {
     setText(txt_info, tables::cell(t, 1, rules::kSituationRows * s));
     setLabel(btn_choose0, shuffled[0]);
     setLabel(btn_choose1, shuffled[1]);
+    if (stage_scene) stage_scene(*this, kind, s);
 }
 
 void MyPlay::btnChoose() {

@@ -184,7 +184,9 @@ TEST_F(MapTest, WalkTakesThreeSecondsAndEndsInOneArrival) {
     EXPECT_EQ(fig->name, "npc6");
     EXPECT_EQ(fig->localPosition.x, 100);
     EXPECT_EQ(fig->localPosition.y, -55);
-    EXPECT_EQ(fig->get<eng::Skeleton>()->current(), "dj");
+    // the figure in its pose, with any props of its variant around it
+    ASSERT_NE(fig->getInChildren<eng::Skeleton>(), nullptr);
+    EXPECT_EQ(fig->getInChildren<eng::Skeleton>()->current(), "dj");
     EXPECT_EQ(text("hud/txt_info"), "醫館：看段影片便有好處");
     EXPECT_TRUE(visible("btn_select0"));
     EXPECT_TRUE(visible("btn_select1"));

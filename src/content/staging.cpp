@@ -1,0 +1,109 @@
+#include "content/staging.h"
+
+#include "rules/characters.h"
+
+namespace content {
+
+namespace {
+
+// Every variant of every character, in the order of its table; the texts
+// they follow are in assets/tables/npc<k>.csv.
+const std::vector<Staging> kNpc = {
+    {1, 0, "stand", {}},                       // 提著酒壺橫刀攔路
+    {1, 1, "sit", {"rock"}},                   // 倚著一塊大石打盹
+    {1, 2, "stand", {}},                       // 與三名地痞扭打
+    {1, 3, "sit", {"blade_on_knees"}},         // 獨坐路旁，刀橫膝上
+    {1, 4, "lie", {}},                         // 醉倒在路中央
+    {2, 0, "sit", {"qin_on_knees"}},           // 撫琴而坐
+    {2, 1, "stand", {}},                       // 將一根琴弦遞給你
+    {2, 2, "sit", {"qin_on_knees"}},           // 琴聲忽遠忽近
+    {2, 3, "sit", {"qin_on_knees"}},           // 彈斷了一根弦
+    {2, 4, "stand", {}},                       // 閉目問道
+    {3, 0, "stand", {"table"}},                // 賭桌前，搖著骰盅
+    {3, 1, "stand", {}},                       // 輸紅了眼的賭客
+    {3, 2, "stand", {}},                       // 遞來一張字條
+    {3, 3, "stand", {"table"}},                // 比擲骰子
+    {3, 4, "stand", {"chest"}},                // 搬出一口鐵箱
+    {4, 0, "stand", {"rock"}},                 // 山壁邊望著峭壁
+    {4, 1, "stand", {}},                       // 藥簍被猴子搶走
+    {4, 2, "stand", {}},                       // 說起溫泉
+    {4, 3, "stand", {}},                       // 誤觸毒藤
+    {4, 4, "stand", {}},                       // 提著竹籠
+    {5, 0, "stand", {}},                       // 短刃抵住咽喉
+    {5, 1, "stand", {}},                       // 縱身掠開
+    {5, 2, "stand", {}},                       // 一掌拍來
+    {5, 3, "stand", {}},                       // 暗處黑影
+    {5, 4, "stand", {}},                       // 摘下面罩
+    {6, 0, "stand", {}},                       // 背著藥箱路過
+    {6, 1, "stand", {}},                       // 說起名藥
+    {6, 2, "stand", {}},                       // 草棚裡忙得團團轉
+    {6, 3, "stand", {}},                       // 要試一帖猛藥
+    {6, 4, "stand", {"stream"}},               // 藥箱掉進湍急的溪流
+    {7, 0, "stand", {}},                       // 攤開貨擔
+    {7, 1, "stand", {}},                       // 驢車陷進泥坑
+    {7, 2, "stand", {}},                       // 取出一本秘笈
+    {7, 3, "stand", {}},                       // 被山賊圍住
+    {7, 4, "sit", {"table"}},                  // 路邊擺了一盤棋
+    {8, 0, "stand", {}},                       // 化緣，缽中空空
+    {8, 1, "sit", {"bowl_on_head"}},           // 盤膝坐在路旁，頭頂一碗清水
+    {8, 2, "stand", {}},                       // 推得動我
+    {8, 3, "stand", {}},                       // 遞給你一碗清水
+    {8, 4, "stand", {}},                       // 取出一頁殘經
+    {9, 0, "stand", {}},                       // 扛著開山斧堵住洞口
+    {9, 1, "stand", {}},                       // 拍著胸膛
+    {9, 2, "stand", {}},                       // 比摔跤
+    {9, 3, "stand", {}},                       // 官兵圍住山寨
+    {9, 4, "stand", {}},                       // 醉後吐露心事
+    {10, 0, "stand", {}},                      // 負手而立
+    {10, 1, "high", {"branch"}},               // 立在樹梢之上
+    {10, 2, "stand", {}},                      // 以劍尖挑起落葉
+    {10, 3, "stand", {}},                      // 要收徒
+    {10, 4, "stand", {}},                      // 猛虎攔路，負手站在一旁
+};
+
+// Scenes whose text names something the place's picture lacks.
+const std::vector<SceneStaging> kScenes = {
+    {1, 9, {"stream"}},  // 竹林盡頭是一道清溪
+};
+
+// Positions from the figure's origin; the feet of npc1..8 stand 150 px below
+// it (npc9 and npc10, taller, 205 px).
+const std::vector<Prop> kProps = {
+    {"blade_on_knees", "", {0, 0}, {0, 0}, false},
+    {"qin_on_knees", "", {0, 0}, {0, 0}, false},
+    {"bowl_on_head", "", {0, 0}, {0, 0}, false},
+    {"rock", "map/prop_rock", {110, -80}, {320, 240}, true},
+    {"table", "map/prop_table", {-150, -115}, {320, 150}, false},
+    {"chest", "map/prop_chest", {-120, -110}, {170, 130}, false},
+    {"branch", "map/prop_branch", {10, -225}, {440, 220}, true},
+    {"stream", "map/prop_stream", {-60, -175}, {800, 200}, true},
+};
+
+const Staging kStanding{0, 0, "stand", {}};
+
+}  // namespace
+
+const std::vector<Staging>& npcStagings() { return kNpc; }
+const std::vector<SceneStaging>& sceneStagings() { return kScenes; }
+const std::vector<Prop>& props() { return kProps; }
+
+const Staging& stagingFor(int npc, int variant) {
+    for (const auto& s : kNpc)
+        if (s.npc == npc && s.variant == variant) return s;
+    return kStanding;
+}
+
+const Prop* findProp(const std::string& name) {
+    for (const auto& p : kProps)
+        if (p.name == name) return &p;
+    return nullptr;
+}
+
+std::string poseRig(int npc, const std::string& pose) {
+    const std::string base = rules::characterName(npc);
+    return pose == "sit" || pose == "lie" ? base + "_" + pose : base;
+}
+
+float poseLift(const std::string& pose) { return pose == "high" ? 260.0f : 0.0f; }
+
+}  // namespace content
