@@ -101,8 +101,10 @@ void buildSetLayer(GameObject& root) {
     if (GameObject* label = press->child("txt")) {
         label->localPosition = {0, -160, 0};
         if (auto* t = label->get<eng::Text>()) {
-            t->fontSize = 56;
+            // on the paper panel it needs no ink rim: the rim made 關 muddy at small sizes
+            t->fontSize = 60;
             t->color = ui_kit::kVermilion;
+            t->outline = false;
         }
     }
     ui_kit::button(&root, "btn_close", "", {320, 330}, {110, 110},

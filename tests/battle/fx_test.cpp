@@ -298,6 +298,24 @@ TEST_F(FireTest, TheCourtyardLaysOutItsPickups) {
     EXPECT_EQ(named("bullet_item0").size(), 18u);
 }
 
+// Two kills in one frame (two 秒杀 at once): their labels stack a line
+// apart instead of being drawn over each other; a label elsewhere keeps its place.
+TEST_F(FireTest, LabelsMadeTogetherStackInsteadOfCovering) {
+    open();
+    g->addNum(0, {1, 0, -3}, 2);
+    g->addNum(0, {1.2f, 0.1f, -3}, 2);
+    g->addNum(0, {1, 0.05f, -3}, 2);
+    g->addNum(0, {-3, 0, -3}, 2);
+    auto made = named("up_txt_sk");
+    ASSERT_EQ(made.size(), 4u);
+    std::vector<float> ys;
+    for (int i = 0; i < 3; ++i) ys.push_back(made[size_t(i)]->localPosition.y);
+    std::sort(ys.begin(), ys.end());
+    EXPECT_GE(ys[1] - ys[0], 0.45f - 1e-4f);
+    EXPECT_GE(ys[2] - ys[1], 0.45f - 1e-4f);
+    EXPECT_FLOAT_EQ(made[3]->localPosition.y, 1) << "nothing near it: where it was asked for";
+}
+
 TEST_F(FireTest, HitNumbersRiseAndGoAfterThreeTenths) {
     open();
     struct Case {
@@ -330,11 +348,12 @@ TEST_F(FireTest, HitNumbersRiseAndGoAfterThreeTenths) {
     EXPECT_NEAR(crit->localScale.x, 1.2f, 1e-3);
     EXPECT_NEAR(crit->localScale.y, 1.2f, 1e-3);
     EXPECT_NEAR(crit->localPosition.y, 1.3f, 1e-3);
-    // Another number at the same place meanwhile goes on its own time.
+    // Another number at the same place meanwhile starts a line (0.45) above
+    // the critical, not over it, and goes on its own time.
     g->addNum(4, {0, 0, -3}, 0);
     Ref<GameObject> plain(named("up_txt").at(0));
     frames(4);
-    EXPECT_NEAR(plain->localPosition.y, 1.3f, 0.02f);
+    EXPECT_NEAR(plain->localPosition.y, 1.3f + 0.45f + 0.3f, 0.02f);
     EXPECT_FLOAT_EQ(plain->localScale.x, 1);
     frames(4);  // 0.28 s for the critical
     EXPECT_TRUE(crit);

@@ -1,4 +1,7 @@
 // Battle controller: floating hit numbers and one-shot effects.
+#include <cmath>
+#include <vector>
+
 #include "battle/actors/Efx.h"
 #include "battle/actors/UpTxt.h"
 #include "battle/director/Game.h"
@@ -6,13 +9,33 @@
 using eng::GameObject;
 using eng::Vec3;
 
+namespace {
+const char* const kLabelTag = "up_txt";
+}  // namespace
+
 void Game::addNum(int t_num, Vec3 pos, int num_type) {
     static const char* const kPaths[] = {"Pre/up_txt", "Pre/up_txt_b", "Pre/up_txt_sk",
                                          "Pre/up_txt_burn", "Pre/up_txt_miss"};
     if (num_type < 0 || num_type > 4) return;
     Vec3 at{pos.x, pos.y + 1, -30};
+    // Labels rising over the same spot at once (two kills in one frame) stack
+    // upward, a line apart, instead of covering each other. The tag's look-up
+    // also sees labels made this frame.
+    constexpr float kLine = 0.45f, kNear = 1.1f;
+    const std::vector<GameObject*> live = gameObject().scene().findObjectsWithTag(kLabelTag, sp_layer.get());
+    for (int step = 0; step < 8; ++step) {
+        const GameObject* clash = nullptr;
+        for (const GameObject* l : live)
+            if (std::fabs(l->localPosition.x - at.x) < kNear && std::fabs(l->localPosition.y - at.y) < kLine) {
+                clash = l;
+                break;
+            }
+        if (!clash) break;
+        at.y = clash->localPosition.y + kLine;
+    }
     GameObject* o = gameObject().scene().instantiate(kPaths[num_type], sp_layer.get(), at, 0);
     if (!o) return;
+    o->tag = kLabelTag;
     UpTxt* u = o->get<UpTxt>();
     if (!u) return;
     switch (num_type) {
