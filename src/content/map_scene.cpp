@@ -93,8 +93,11 @@ void buildSpRoomTop(GameObject& root) {
 // its pose, with the props behind it drawn first and those in front after.
 void buildNpc(GameObject& root, int k) {
     root.tag = "npc";
-    int variant = 0;
-    if (MyPlay* m = MyPlay::share(); m && m->game_npc_index == k) variant = m->game_npc_rand_id;
+    // The doctor in the clinic and the merchant in the shop keep to their
+    // counters: their tables' variants are told on the road only.
+    const bool room = Logo::game_place_index == rules::kClinic || Logo::game_place_index == rules::kShop;
+    int variant = -1;
+    if (MyPlay* m = MyPlay::share(); m && m->game_npc_index == k && !room) variant = m->game_npc_rand_id;
     const Staging& st = stagingFor(k, variant);
     // npc9 and npc10 are taller: their feet are 55 px further below the origin
     const float feet = (k == 9 || k == 10) ? -55.0f : 0.0f;
@@ -127,7 +130,7 @@ void stageScene(MyPlay& play, int kind, int scene) {
             if (!sp || sp->move_index != 2) continue;
             for (const auto& name : sc.props)
                 if (const Prop* p = findProp(name); p && !p->picture.empty())
-                    ui_kit::image(o, "prop_" + name, p->picture, {0, -300}, p->size);
+                    ui_kit::image(o, "prop_" + name, p->picture, sc.at, p->size);
         }
     }
 }

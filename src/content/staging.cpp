@@ -10,10 +10,10 @@ namespace {
 // they follow are in assets/tables/npc<k>.csv.
 const std::vector<Staging> kNpc = {
     {1, 0, "stand", {}},                       // 提著酒壺橫刀攔路
-    {1, 1, "sit", {"rock"}},                   // 倚著一塊大石打盹
+    {1, 1, "sit", {"rock", "blade_on_knees"}}, // 倚著一塊大石打盹
     {1, 2, "stand", {}},                       // 與三名地痞扭打
-    {1, 3, "sit", {"blade_on_knees"}},         // 獨坐路旁，刀橫膝上
-    {1, 4, "lie", {}},                         // 醉倒在路中央
+    {1, 3, "stand", {}},                       // 抱刀立在一旁
+    {1, 4, "lie", {}},                         // 醉倒在地
     {2, 0, "sit", {"qin_on_knees"}},           // 撫琴而坐
     {2, 1, "stand", {}},                       // 將一根琴弦遞給你
     {2, 2, "sit", {"qin_on_knees"}},           // 琴聲忽遠忽近
@@ -24,7 +24,7 @@ const std::vector<Staging> kNpc = {
     {3, 2, "stand", {}},                       // 遞來一張字條
     {3, 3, "stand", {"table"}},                // 比擲骰子
     {3, 4, "stand", {"chest"}},                // 搬出一口鐵箱
-    {4, 0, "stand", {"rock"}},                 // 山壁邊望著峭壁
+    {4, 0, "stand", {"rock"}},                 // 仰望高處石縫裡的靈芝
     {4, 1, "stand", {}},                       // 藥簍被猴子搶走
     {4, 2, "stand", {}},                       // 說起溫泉
     {4, 3, "stand", {}},                       // 誤觸毒藤
@@ -38,7 +38,7 @@ const std::vector<Staging> kNpc = {
     {6, 1, "stand", {}},                       // 說起名藥
     {6, 2, "stand", {}},                       // 草棚裡忙得團團轉
     {6, 3, "stand", {}},                       // 要試一帖猛藥
-    {6, 4, "stand", {"stream"}},               // 藥箱掉進湍急的溪流
+    {6, 4, "stand", {"stream"}},               // 藥箱掉進湍急的水裡
     {7, 0, "stand", {}},                       // 攤開貨擔
     {7, 1, "stand", {}},                       // 驢車陷進泥坑
     {7, 2, "stand", {}},                       // 取出一本秘笈
@@ -47,7 +47,7 @@ const std::vector<Staging> kNpc = {
     {8, 0, "stand", {}},                       // 化緣，缽中空空
     {8, 1, "sit", {"bowl_on_head"}},           // 盤膝坐在路旁，頭頂一碗清水
     {8, 2, "stand", {}},                       // 推得動我
-    {8, 3, "stand", {}},                       // 遞給你一碗清水
+    {8, 3, "stand", {}},                       // 遞給你一盞油燈 (he holds his alms bowl)
     {8, 4, "stand", {}},                       // 取出一頁殘經
     {9, 0, "stand", {}},                       // 扛著開山斧堵住洞口
     {9, 1, "stand", {}},                       // 拍著胸膛
@@ -55,7 +55,7 @@ const std::vector<Staging> kNpc = {
     {9, 3, "stand", {}},                       // 官兵圍住山寨
     {9, 4, "stand", {}},                       // 醉後吐露心事
     {10, 0, "stand", {}},                      // 負手而立
-    {10, 1, "high", {"branch"}},               // 立在樹梢之上
+    {10, 1, "high", {"branch"}},               // 立在梢頭之上
     {10, 2, "stand", {}},                      // 以劍尖挑起落葉
     {10, 3, "stand", {}},                      // 要收徒
     {10, 4, "stand", {}},                      // 猛虎攔路，負手站在一旁
@@ -63,11 +63,13 @@ const std::vector<Staging> kNpc = {
 
 // Scenes whose text names something the place's picture lacks.
 const std::vector<SceneStaging> kScenes = {
-    {1, 9, {"stream"}},  // 竹林盡頭是一道清溪
+    {1, 4, {"hut"}, {-150, -170}},     // 竹林深處有一間茅屋，門前晾著草藥
+    {1, 9, {"stream"}, {0, -300}},     // 竹林盡頭是一道清溪
 };
 
-// Positions from the figure's origin; the feet of npc1..8 stand 150 px below
-// it (npc9 and npc10, taller, 205 px).
+// Positions from the figure's origin (a scene's props stand where its entry
+// says); the feet of npc1..8 stand 150 px below it (npc9 and npc10, taller,
+// 205 px).
 const std::vector<Prop> kProps = {
     {"blade_on_knees", "", {0, 0}, {0, 0}, false},
     {"qin_on_knees", "", {0, 0}, {0, 0}, false},
@@ -77,6 +79,7 @@ const std::vector<Prop> kProps = {
     {"chest", "map/prop_chest", {-120, -110}, {170, 130}, false},
     {"branch", "map/prop_branch", {10, -225}, {440, 220}, true},
     {"stream", "map/prop_stream", {-60, -175}, {800, 200}, true},
+    {"hut", "map/prop_hut", {0, 0}, {420, 340}, true},
 };
 
 const Staging kStanding{0, 0, "stand", {}};

@@ -24,6 +24,7 @@ struct SceneStaging {
     int place;     // 1 the bamboo grove, 2 the cave
     int scene;     // 0..9, the situation of the place's table
     std::vector<std::string> props;
+    eng::Vec2 at;  // where the props stand, from the place picture's centre (700 x 700)
 };
 
 // A prop is either a part of the posed figure's rig (the character's own

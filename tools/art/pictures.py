@@ -478,6 +478,39 @@ def map_pictures(root):
     save(prop_rock(320, 240), root, "map/prop_rock")
     save(prop_table(320, 150), root, "map/prop_table")
     save(prop_chest(170, 130), root, "map/prop_chest")
+    save(prop_hut(420, 340), root, "map/prop_hut")
+
+
+def prop_hut(w, h):
+    """A thatched hut deep in the grove, herbs drying on a rack before its door."""
+    ss = 2
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    d = ImageDraw.Draw(im)
+    col = INK + (255,)
+    gy = H * 0.93
+    d.rectangle([W * 0.18, H * 0.45, W * 0.78, gy], fill=(214, 200, 170, 255), outline=col, width=6)
+    d.rectangle([W * 0.42, H * 0.58, W * 0.56, gy], fill=(96, 76, 56, 255), outline=col, width=5)
+    d.rectangle([W * 0.24, H * 0.56, W * 0.34, H * 0.68], fill=(120, 96, 70, 255), outline=col, width=4)
+    thatch = [(W * 0.08, H * 0.5), (W * 0.3, H * 0.16), (W * 0.66, H * 0.14), (W * 0.88, H * 0.5)]
+    d.polygon(thatch, fill=(176, 156, 110, 255), outline=col)
+    r = ink.rng(551)
+    for k in range(40):  # straw strokes down the thatch
+        x = W * (0.14 + r.rand() * 0.7)
+        y = H * (0.2 + r.rand() * 0.22)
+        stroke(d, [(x, y), (x + (x - W * 0.48) * 0.08, y + H * 0.08)], 4, 1, (110, 90, 56, 230))
+    stroke(d, [(W * 0.06, H * 0.5), (W * 0.9, H * 0.51)], 10, 6, col, jitter=0.4, seed=552)
+    # the herb rack: two posts, a pole, bunches hanging
+    for x in (0.8, 0.96):
+        d.line([(W * x, H * 0.6), (W * x, gy)], fill=col, width=6)
+    d.line([(W * 0.78, H * 0.61), (W * 0.97, H * 0.6)], fill=col, width=5)
+    for k in range(4):
+        x = W * (0.82 + k * 0.045)
+        for j in range(5):
+            a = math.radians(-30 + j * 15)
+            stroke(d, [(x, H * 0.61), (x + math.sin(a) * 14, H * 0.61 + math.cos(a) * 46)], 6, 2, (80, 120, 64, 255))
+    _ground(d, W, gy, 553)
+    return down(ink.soft_border(ink.inkify(im, 554, line_w=5, wobble=4), W * 0.03), w, h)
 
 
 def prop_stream(w, h):
