@@ -240,6 +240,15 @@ void registerBattleFx(eng::Engine& e) {
         t.add(n.path, [n](GameObject& root) { battle::buildNumber(root, n); });
 
     t.add("Pre/item", [](GameObject& root) { battle::buildItem(root); });
+    // The first battle's word on what a pickup does, over the pickup.
+    t.add("Pre/pickup_line", [](GameObject& root) {
+        auto* tm = root.add<eng::TextMesh>();
+        tm->fontSize = 0.36f;
+        tm->color = ui_kit::kPaper;
+        tm->outline = true;
+        tm->outlineColor = ui_kit::kInk;
+        tm->orderInLayer = 90;  // under the hit numbers that float past it
+    });
 }
 
 }  // namespace content

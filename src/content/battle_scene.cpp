@@ -248,20 +248,26 @@ void registerBattleScene(eng::Engine& e) {
         ui_kit::button(ts, "btn_game_ts_close", "關閉", {0, -230}, {320, 120},
                        on(g, [](Game& gg) { gg.btnGameTS_close(); }));
 
-        GameObject* end = ui_kit::panel(canvas, "ui_end", {880, 820});
-        ui_kit::image(end, "img_seal", "ui/seal", {0, 250}, {160, 160});
-        ui_kit::text(end, "txt_title", "大獲全勝", {0, 60}, 96, {0, 0}, ui_kit::kVermilion);
-        ui_kit::text(end, "txt_info", "該派弟子盡數敗退，山門為你而開。", {0, -80}, 44, {720, 160});
-        ui_kit::button(end, "btn_end", "返回江湖", {0, -270}, {400, 130},
+        // Victory: the sect's seal, then what the battle brought.
+        GameObject* end = ui_kit::panel(canvas, "ui_end", {880, 1100});
+        ui_kit::image(end, "img_seal", "ui/seal", {0, 400}, {170, 170});
+        hudText(end, "txt_seal_name", "", {0, 400}, 56, ui_kit::kPaper);
+        ui_kit::text(end, "txt_title", "大獲全勝", {0, 240}, 96, {0, 0}, ui_kit::kVermilion);
+        ui_kit::text(end, "txt_info", "該派弟子盡數敗退，山門為你而開。", {0, 130}, 44, {780, 70});
+        ui_kit::text(end, "txt_seal", "", {0, 60}, 44, {780, 70}, ui_kit::kVermilion);
+        ui_kit::text(end, "txt_result", "", {0, -70}, 50, {780, 150});
+        ui_kit::text(end, "txt_next", "", {0, -190}, 40, {780, 70});
+        ui_kit::button(end, "btn_end", "返回江湖", {0, -390}, {400, 130},
                        on(g, [](Game& gg) { gg.btnEnd(1); }));
 
-        GameObject* relive = ui_kit::panel(canvas, "ui_relive", {880, 900});
-        ui_kit::text(relive, "txt_title", "身受重傷", {0, 290}, 96, {0, 0}, ui_kit::kVermilion);
-        ui_kit::text(relive, "txt_info", "身上銀子盡失。\n閉目調息片刻，便可重振旗鼓，\n或就此下山。", {0, 110}, 44,
-                     {720, 200});
-        ui_kit::button(relive, "btn_relive_video", "調息再戰", {0, -110}, {460, 130},
+        // Defeat: what was lost, and what leaving keeps.
+        GameObject* relive = ui_kit::panel(canvas, "ui_relive", {880, 1000});
+        ui_kit::text(relive, "txt_title", "身受重傷", {0, 360}, 96, {0, 0}, ui_kit::kVermilion);
+        ui_kit::text(relive, "txt_info", "", {0, 230}, 52, {780, 80}, ui_kit::kVermilion);
+        ui_kit::text(relive, "txt_keep", "", {0, 70}, 42, {780, 200});
+        ui_kit::button(relive, "btn_relive_video", "調息再戰", {0, -160}, {460, 130},
                        on(g, [](Game& gg) { gg.btnRelive(1); }));
-        ui_kit::button(relive, "btn_relive_leave", "就此下山", {0, -290}, {400, 130},
+        ui_kit::button(relive, "btn_relive_leave", "就此下山", {0, -340}, {400, 130},
                        on(g, [](Game& gg) { gg.btnRelive(0); }), "ui/btn_ink");
 
         // Panels opened from the battle (settings) sit on a canvas above the HUD.

@@ -139,18 +139,31 @@ void stageScene(MyPlay& play, int kind, int scene) {
 // Panels
 
 GameObject* buildRolePanel(GameObject* canvas, MyPlay* play) {
-    GameObject* p = ui_kit::panel(canvas, "ui_role", {860, 1000});
-    label(p, "txt_role_title", "人物", {0, 400}, 68, ui_kit::kVermilion);
+    GameObject* p = ui_kit::panel(canvas, "ui_role", {900, 1580});
+    label(p, "txt_role_title", "人物", {0, 690}, 68, ui_kit::kVermilion);
     const char* names[5] = {"根骨", "力道", "內力", "輕功", "修為"};
     for (int i = 0; i < 5; ++i) {
-        float y = 250 - i * 120.0f;
+        float y = 560 - i * 100.0f;
         label(p, "txt_name" + std::to_string(i), names[i], {-200, y}, 52, ui_kit::kInk, {240, 90});
         label(p, "txt_value" + std::to_string(i), "", {140, y}, 56, i == 4 ? ui_kit::kVermilion : ui_kit::kInk,
               {420, 90});
     }
-    label(p, "txt_role_tip", "根骨是戰鬥中的氣血，\n力道是每一擊的威力，\n修為決定一次發出幾枚飛鏢。", {0, -375},
+    // The journey so far: cultivation won, battles, and a seal for each sect
+    // whose gate has been won.
+    label(p, "txt_xiuwei_total", "", {0, 50}, 46, ui_kit::kInk, {800, 70});
+    label(p, "txt_record", "", {0, -30}, 46, ui_kit::kInk, {800, 70});
+    for (int i = 0; i < 4; ++i) {
+        GameObject* seal = p->scene().create("seal" + std::to_string(i), p);
+        seal->localPosition = {-300 + i * 200.0f, -190, 0};
+        ui_kit::image(seal, "img", "ui/seal", {0, 0}, {150, 150});
+        GameObject* n = label(seal, "txt_name", "", {0, 0}, 50, ui_kit::kPaper, {150, 80});
+        n->get<eng::Text>()->outline = true;
+        label(seal, "txt_wins", "", {0, -115}, 34, ui_kit::kInk, {200, 50});
+        label(seal, "txt_best", "", {0, -160}, 30, ui_kit::kInk, {200, 50});
+    }
+    label(p, "txt_role_tip", "根骨是戰鬥中的氣血，\n力道是每一擊的威力，\n修為決定一次發出幾枚飛鏢。", {0, -560},
           42, ui_kit::kInk, {780, 170});
-    ui_kit::button(p, "btn_role_close", "", {370, 440}, {110, 110},
+    ui_kit::button(p, "btn_role_close", "", {390, 720}, {110, 110},
                    eng::guarded(play, [](MyPlay& m) { m.btnRole(0); }), "ui/btn_close");
     return p;
 }

@@ -111,6 +111,8 @@ public:
     // for a loss that found nothing to take, the name and 已無可失.
     static std::string rewardText(const std::string& t_str, int num, bool nothingToLose);
     void btnRole(int index);
+    // The role panel's record of the journey: cultivation, battles, seals.
+    void refrushRecord();
     void btnThink();
     void refrushThink();
     // The road card: where the hero is (or is going), how far the next sect

@@ -127,6 +127,7 @@ void MyPlay::btnRole(int index) {
         show(ui_role, true);
         for (int i = 0; i < 4; ++i) setText(part(ui_role, "txt_value" + std::to_string(i)), std::to_string(getRoleValue(i)));
         setText(part(ui_role, "txt_value4"), xiuweiTitle(getRoleValue(4)));
+        refrushRecord();
     } else if (index == 0) {
         show(ui_role, false);
     }
@@ -265,4 +266,31 @@ nlohmann::json MyPlay::dumpSection() {
     }
     j["places"] = places;
     return j;
+}
+
+void MyPlay::refrushRecord() {
+    const shell::Progress& p = shell::progress();
+    setText(part(ui_role, "txt_xiuwei_total"), "累積修為　" + std::to_string(Logo::total_xiuwei));
+    setText(part(ui_role, "txt_record"),
+            "山門之戰　勝 " + std::to_string(p.battles_won) + " 場　敗 " + std::to_string(p.battles_lost) + " 場");
+    static const char* const sects[4] = {"崑崙", "崆峒", "武當", "少林"};
+    for (size_t i = 0; i < 4; ++i) {
+        eng::GameObject* seal = part(ui_role, "seal" + std::to_string(i));
+        if (!seal) continue;
+        const int wins = i < p.seal_wins.size() ? p.seal_wins[i] : 0;
+        const int best = i < p.best_tenths.size() ? p.best_tenths[i] : 0;
+        // A seal not yet won is a faint outline with its name in ink, and
+        // says so in words.
+        if (eng::GameObject* img = seal->child("img"))
+            if (auto* im = img->get<eng::Image>()) im->color = wins > 0 ? eng::Color{255, 255, 255, 255} : eng::Color{255, 255, 255, 55};
+        if (eng::GameObject* n = seal->child("txt_name"))
+            if (auto* t = n->get<eng::Text>()) {
+                t->text = sects[i];
+                t->color = wins > 0 ? eng::Color{238, 229, 208, 255} : eng::Color{120, 104, 90, 255};
+                t->outline = wins > 0;
+            }
+        setText(seal->child("txt_wins"), wins > 0 ? "勝 " + std::to_string(wins) + " 回" : "未得");
+        setText(seal->child("txt_best"),
+                best > 0 ? "最快 " + std::to_string(best / 10) + "." + std::to_string(best % 10) + " 秒" : "");
+    }
 }

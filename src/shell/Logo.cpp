@@ -85,6 +85,15 @@ void Logo::loadStore() {
     clamped.keep("cell_count", cell_count, 0, INT_MAX, 0);  // below 0 no gate, clinic or shop would come again
     clamped.keep("game_place_index", game_place_index, 0, 11, 0);
     clamped.keep("player_value1", player_value[1], 0, 20, std::clamp(player_value[1], 0, 20));  // 20: every hit dodged
+    // The journey's records only ever grow from 0.
+    shell::Progress& p = shell::progress();
+    clamped.keep("battles_won", p.battles_won, 0, INT_MAX, 0);
+    clamped.keep("battles_lost", p.battles_lost, 0, INT_MAX, 0);
+    for (size_t i = 0; i < p.seal_wins.size(); ++i) {
+        clamped.keep("seal_wins" + std::to_string(i), p.seal_wins[i], 0, INT_MAX, 0);
+        clamped.keep("best_tenths" + std::to_string(i), p.best_tenths[i], 0, INT_MAX, 0);
+    }
+    clamped.keep("teach_item", p.teach_item, 0, 1, 1);
     clamped.log();
     resetDay();
 }

@@ -90,7 +90,12 @@ struct Progress {
     //
     // Our own records, known as shell::progress().NAME, dumped as progress.NAME:
 #define PROGRESS_RECORDS(X)                                                                                           \
-    X(int, gate_open, 0, saved(0)) /* 1 from reaching a sect gate until it is paid or its battle is decided */
+    X(int, gate_open, 0, saved(0)) /* 1 from reaching a sect gate until it is paid or its battle is decided */    \
+    X(int, battles_won, 0, saved(0))        /* sect battles won */                                                    \
+    X(int, battles_lost, 0, saved(0))       /* sect battles left from the revive panel */                            \
+    X(Ints, seal_wins, Ints(4), saved(0))   /* wins at each sect's gate (崑崙 崆峒 武當 少林); above 0: its seal */    \
+    X(Ints, best_tenths, Ints(4), saved(0)) /* quickest win at each sect, tenths of a second; 0: none yet */          \
+    X(int, teach_item, 0, saved(0))         /* 1 once the first battle has told what a pickup does */
 
 #define PROGRESS_DECLARE(type, name, initial, how) type name = initial;
     LOGO_STORE(PROGRESS_DECLARE)

@@ -130,6 +130,13 @@ struct BattleTest : ::testing::Test {
         auto* t = o ? o->get<eng::Text>() : nullptr;
         return t ? t->text : "<none>";
     }
+    // A text somewhere under the named panel.
+    std::string panelText(const std::string& panel, const std::string& name) {
+        eng::GameObject* p = ui(panel);
+        eng::GameObject* o = p ? p->findDeep(name) : nullptr;
+        auto* t = o ? o->get<eng::Text>() : nullptr;
+        return t ? t->text : "<none>";
+    }
     int hostCalls(const std::string& method) {
         int n = 0;
         for (auto& c : engine->host().calls)

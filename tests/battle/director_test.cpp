@@ -482,3 +482,72 @@ TEST_F(BattleTest, SettingsOpenerAndCompanions) {
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->target_as == g.as_bg);  // its sound switch stops the battle music
 }
+
+// The battle's cultivation goes into the save once a battle, whichever way it
+// ends: a victory pays as leaving a defeat does, and a defeat, a revival and
+// then a victory pay once. The end panels tell what was won and lost.
+TEST_F(BattleTest, CultivationIsCreditedOncePerBattleOnEveryPath) {
+    enum Path { Victory, DefeatThenLeave, DefeatReviveVictory };
+    for (Path path : {Victory, DefeatThenLeave, DefeatReviveVictory}) {
+        SCOPED_TRACE(int(path));
+        Game::resetClassState();
+        shell::newProgress();
+        engine->prefs().setInt("total_xiuwei", 3);
+        Logo::total_xiuwei = 3;
+        Logo::cell_count = 15;
+        MyPlay::total_gold = 40;
+        Params p = emptyCourtyard();
+        p.need_kill = 1;
+        p.place = 10;  // 武當
+        auto pref = [&](const std::string& k) { return engine->prefs().getInt(k, -1); };
+        const shell::Progress& rec = shell::progress();
+        Game& g = load(p);
+        quietHero();
+        g.role_wudi_state = false;
+        Game::game_get_xiuwei = 7;
+        frames(100);  // two seconds of fighting
+        if (path != Victory) {
+            Logo::role_hp = 0;
+            frames(ticksUntil(0.5f, true) + 1);
+            ASSERT_TRUE(shown("ui_relive"));
+            EXPECT_EQ(panelText("ui_relive", "txt_info"), "銀子 -40，盡數失落。");
+            EXPECT_NE(text("txt_keep").find("修為 +7"), std::string::npos) << text("txt_keep");
+            EXPECT_EQ(Logo::total_xiuwei, 3) << "nothing is credited while the panel waits";
+            if (path == DefeatThenLeave) {
+                engine->scene().findObject("btn_relive_leave")->get<eng::Button>()->press();
+                EXPECT_EQ(Logo::total_xiuwei, 10);
+                EXPECT_EQ(engine->prefs().getInt("total_xiuwei", -1), 10);
+                EXPECT_EQ(rec.battles_lost, 1);
+                EXPECT_EQ(pref("battles_lost"), 1);
+                EXPECT_EQ(rec.battles_won, 0);
+                EXPECT_EQ(rec.seal_wins[2], 0) << "no seal for a lost battle";
+                continue;
+            }
+            Game::DEBUG_OPEN = 1;
+            g.btnRelive(1);
+            Game::DEBUG_OPEN = 0;
+            ASSERT_FALSE(shown("ui_relive"));
+        }
+        g.game_kill_num = 1;
+        frames(ticksUntil(1.0f, true) + 1);
+        ASSERT_TRUE(shown("ui_end"));
+        EXPECT_EQ(Logo::total_xiuwei, 10);
+        EXPECT_EQ(engine->prefs().getInt("total_xiuwei", -1), 10);
+        EXPECT_EQ(rec.battles_won, 1);
+        EXPECT_EQ(pref("battles_won"), 1);
+        EXPECT_EQ(rec.battles_lost, 0);
+        EXPECT_EQ(pref("seal_wins2"), 1);
+        const int tenths = pref("best_tenths2");
+        EXPECT_NEAR(tenths, path == Victory ? 20 : 25, 1) << "fought time, the panel's wait not counted";
+        EXPECT_EQ(text("txt_seal_name"), "武當");
+        EXPECT_EQ(text("txt_seal"), "初得武當派印記");
+        EXPECT_EQ(text("txt_result"), "擊退 1 人　歷時 " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
+                                          " 秒\n修為 +7　累計 10");
+        EXPECT_EQ(text("txt_next"), "再走 60 步，便到下一座山門");
+        // Back to the map: nothing more is added.
+        engine->scene().findObject("btn_end")->get<eng::Button>()->press();
+        frames(2);
+        EXPECT_EQ(engine->scene().name(), "MyPlay");
+        EXPECT_EQ(Logo::total_xiuwei, 10);
+    }
+}

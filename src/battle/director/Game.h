@@ -77,7 +77,10 @@ public:
     X(bool, role_can_shoot, true)    /* the fire timer runs (joystick released) */                                    \
     X(int, role_shoot_num, 0)        /* shots per volley */                                                           \
     X(bool, game_no_be_hit, true)    /* cleared by the first hit that costs health; nothing reads it */               \
-    X(int, temp_add_enemy, 4)        /* enemy cap: spawning only while fewer are present; up to 8 */
+    X(int, temp_add_enemy, 4)        /* enemy cap: spawning only while fewer are present; up to 8 */                 \
+    X(float, battle_time, 0)         /* seconds fought until the kill target was reached (pauses not counted) */     \
+    X(bool, xiuwei_credited, false)  /* the battle's cultivation and record are in the save (once a battle) */      \
+    X(int, gold_lost, 0)             /* silver the last defeat took */
 
 #define GAME_DECLARE(type, name, start) type name = start;
     GAME_BATTLE_STATE(GAME_DECLARE)
@@ -93,6 +96,7 @@ public:
     bool end_decided = false;
     bool panel_pause = false;
     eng::Ref<eng::GameObject> set_panel;  // the last settings panel opened (listed a frame later)
+    eng::Ref<eng::GameObject> pickup_line;  // the first battle's word over a pickup, while shown
 
     // --- class-level battle state ---
     // One line a field: type, name, first-use value, meaning. The fields,
@@ -188,6 +192,14 @@ public:
     void makeGameTS(const std::string& t_str);
     void btnGameTS_close();
     void btnTeach_close();
+    // Once a battle, at its end: the cultivation into the save (a victory
+    // pays as leaving a defeat does) and the journey's record.
+    void creditBattle(bool won);
+    // The victory panel's results and the revive panel's loss.
+    void refrushEndPanel(bool firstSeal);
+    void refrushRelivePanel();
+    // The first battle tells once what walking over a pickup does.
+    void showPickupLine();
 
     // --- shared helpers ---
     // Aim angle from a to b (x and y): 0 straight up, positive to the left,

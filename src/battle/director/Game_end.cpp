@@ -1,5 +1,8 @@
 // Battle controller: the end of the battle, its panels, revival, and the HUD's
 // settings, tip and teach panels.
+#include <algorithm>
+#include <string>
+
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
 #include "shell/AdsManager.h"
@@ -7,6 +10,84 @@
 #include "shell/SetLayer.h"
 
 using eng::E;
+
+namespace {
+
+const char* const kSects[4] = {"崑崙", "崆峒", "武當", "少林"};
+
+// The sect of a gate's place kind (8..11 -> 0..3), or -1.
+int sectOf(int place) { return place >= 8 && place <= 11 ? place - 8 : -1; }
+
+// Moves from the gate just fought to the next one (gates at 15, 75, 135, ...).
+int movesToNextGate(int cell_count) {
+    const int r = ((cell_count % 60) + 60) % 60;
+    return r < 15 ? 15 - r : 75 - r;
+}
+
+std::string seconds(int tenths) { return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " 秒"; }
+
+void setText(eng::GameObject* panel, const std::string& name, const std::string& str) {
+    if (!panel) return;
+    if (eng::GameObject* o = panel->findDeep(name))
+        if (auto* t = o->get<eng::Text>()) t->text = str;
+}
+
+}  // namespace
+
+void Game::creditBattle(bool won) {
+    // A won battle used to add nothing while a lost one, left, added its
+    // cultivation: now both pay the same, and only once a battle (a revival
+    // then a victory does not pay twice).
+    if (xiuwei_credited) return;
+    xiuwei_credited = true;
+    Logo::useXiuWei(game_get_xiuwei);
+    shell::Progress& p = shell::progress();
+    if (!won) {
+        p.battles_lost = eng::satAdd(p.battles_lost, 1);
+        p.save(p.battles_lost);
+        return;
+    }
+    p.battles_won = eng::satAdd(p.battles_won, 1);
+    p.save(p.battles_won);
+    const int sect = sectOf(Logo::game_place_index);
+    if (sect < 0) return;
+    const size_t i = size_t(sect);
+    p.seal_wins[i] = eng::satAdd(p.seal_wins[i], 1);
+    p.save(p.seal_wins, i);
+    const int tenths = std::max(1, int(battle_time * 10 + 0.5f));
+    if (p.best_tenths[i] == 0 || tenths < p.best_tenths[i]) {
+        p.best_tenths[i] = tenths;
+        p.save(p.best_tenths, i);
+    }
+}
+
+void Game::refrushEndPanel(bool firstSeal) {
+    eng::GameObject* panel = ui_end.get();
+    if (!panel) return;
+    const int sect = sectOf(Logo::game_place_index);
+    const int tenths = int(battle_time * 10 + 0.5f);
+    std::string result = "擊退 " + std::to_string(game_kill_num) + " 人　歷時 " + seconds(tenths) + "\n修為 +" +
+                         std::to_string(game_get_xiuwei) + "　累計 " + std::to_string(Logo::total_xiuwei);
+    setText(panel, "txt_result", result);
+    std::string seal;
+    if (sect >= 0) {
+        const shell::Progress& p = shell::progress();
+        seal = firstSeal ? std::string("初得") + kSects[sect] + "派印記" :
+                           std::string(kSects[sect]) + "派已勝 " + std::to_string(p.seal_wins[size_t(sect)]) + " 回";
+    }
+    setText(panel, "txt_seal_name", sect >= 0 ? kSects[sect] : "");
+    setText(panel, "txt_seal", seal);
+    setText(panel, "txt_next", "再走 " + std::to_string(movesToNextGate(Logo::cell_count)) + " 步，便到下一座山門");
+}
+
+void Game::refrushRelivePanel() {
+    eng::GameObject* panel = ui_relive.get();
+    if (!panel) return;
+    setText(panel, "txt_info", gold_lost > 0 ? "銀子 -" + std::to_string(gold_lost) + "，盡數失落。"
+                                             : "身上已無銀子可失。");
+    setText(panel, "txt_keep", "閉目調息片刻，便可重振旗鼓再戰；\n就此下山，仍得修為 +" + std::to_string(game_get_xiuwei) +
+                                   "，\n武藝分毫不減，山門也算過了。");
+}
 
 void Game::dealEnd(bool t_win) {
     // One end per battle: the first decided stands (a fall and the victory
@@ -26,11 +107,17 @@ void Game::dealEnd(bool t_win) {
         p.save(p.gate_open);
     }
     if (t_win) {
+        const int sect = sectOf(Logo::game_place_index);
+        const bool firstSeal = sect >= 0 && shell::progress().seal_wins[size_t(sect)] == 0;
+        creditBattle(true);
+        refrushEndPanel(firstSeal);
         if (ui_end) ui_end->setActive(true);
     } else {
-        if (ui_relive) ui_relive->setActive(true);
         shell::Progress& p = shell::progress();
+        gold_lost = p.total_gold;
         p.dealGold(-p.total_gold);
+        refrushRelivePanel();
+        if (ui_relive) ui_relive->setActive(true);
     }
     if (AdsManager* ads = AdsManager::Instance()) ads->showInser();
 }
@@ -43,7 +130,7 @@ void Game::btnEnd(int index) {
 
 void Game::btnRelive(int index) {
     if (index == 0) {
-        Logo::useXiuWei(game_get_xiuwei);
+        creditBattle(false);
         E().time().timeScale = 1;
         E().loadScene("Logo");
     } else if (index == 1) {

@@ -5,8 +5,10 @@
 #include <numbers>
 
 #include "battle/actors/Enemy.h"
+#include "battle/actors/Item.h"
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
+#include "engine/world_drawables.h"
 #include "shell/Logo.h"
 
 using eng::E;
@@ -145,6 +147,45 @@ void Game::start() {
         show(ui_teach, true);
         E().time().timeScale = 0;
     }
+    showPickupLine();
+}
+
+namespace {
+// What walking over each kind of pickup does, in two short lines.
+const char* pickupWord(int kind) {
+    switch (kind) {
+        case 0: return "走過拾取\n炸開四周，回氣血";
+        case 1: return "走過拾取\n二十秒刀槍不入";
+        case 2: return "走過拾取\n五秒一擊必殺";
+        case 3: case 5: return "走過拾取\n飛刃四射";
+        case 4: return "走過拾取\n刀輪護身五秒";
+        case 6: return "走過拾取\n回一點氣血";
+        default: return "";
+    }
+}
+}  // namespace
+
+void Game::showPickupLine() {
+    // Once for good: the pickup nearest the hero says what it does.
+    if (shell::progress().teach_item != 0 || !sp_layer || !sp_role) return;
+    const eng::Vec3 hero = sp_role->position();
+    Item* nearest = nullptr;
+    float best = 0;
+    for (eng::GameObject* c : sp_layer->children()) {
+        Item* it = c->alive() ? c->get<Item>() : nullptr;
+        if (!it) continue;
+        const eng::Vec3 p = c->position();
+        const float d = (p.x - hero.x) * (p.x - hero.x) + (p.y - hero.y) * (p.y - hero.y);
+        if (!nearest || d < best) nearest = it, best = d;
+    }
+    if (!nearest) return;
+    // A child of the pickup: it goes when the pickup is taken.
+    eng::GameObject* line = gameObject().scene().instantiate("Pre/pickup_line", &nearest->gameObject(), {0, 0.75f, -0.2f});
+    if (!line) return;
+    if (auto* t = line->get<eng::TextMesh>()) t->text = pickupWord(nearest->item_index);
+    pickup_line = eng::Ref<eng::GameObject>(line);
+    shell::progress().teach_item = 1;
+    shell::progress().save(shell::progress().teach_item);
 }
 
 bool Game::courtyardCovered() const {
@@ -192,6 +233,7 @@ void Game::fixedUpdate() {
     if (in_dead_state || in_relive_state) return;
     tickCompanions(dt);
     // Victory check: the tick that sets clear state 1 already counts.
+    if (in_clear_state == 0 && game_kill_num < Logo::game_need_kill) battle_time += dt;
     if (in_clear_state == 0 && game_kill_num >= Logo::game_need_kill) {
         in_clear_state = 1;
         counter_clear = 0;
@@ -212,6 +254,8 @@ void Game::fixedUpdate() {
         }
     }
     tickStates(dt);
+    // The pickup's word stays for the first seconds of the fight.
+    if (pickup_line && battle_time > 10) pickup_line->destroy();
     if (game_enemy_max_num > 0 && game_enemy_num < temp_add_enemy) {
         game_enemy_max_num -= 1;
         gameAddEnemy();
