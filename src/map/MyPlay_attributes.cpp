@@ -137,6 +137,7 @@ void MyPlay::btnThink() {
     playSound(as_btn);
     show(ui_think, true);
     show(part(ui_think, "get_layer"), false);
+    Logo::resetDay();  // a session on the map may cross midnight
     refrushThink();
     if (Logo::chaping0 == 0) {
         Logo::chaping0 = 1;

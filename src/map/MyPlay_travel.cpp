@@ -30,6 +30,7 @@ void MyPlay::awake() {
 void MyPlay::start() {
     auto& prefs = eng::E().prefs();
     shell::progress().load(prefs, shell::LoadAt::Map);
+    Logo::resetDay();  // a day may have passed in the battle, or overnight
     // Saved values the map cannot use: below 0 (never written so), and
     // volleys past a full circle of shots (36 at 10 degrees).
     ClampedValues clamped;

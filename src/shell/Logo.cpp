@@ -62,13 +62,24 @@ int Logo::screenClass(int width, int height, float* ratioOut) {
     return cls;
 }
 
-int Logo::dayCode(const eng::Date& d) { return d.month * 30 + d.day; }
+// Days since 1970-01-01 in the proleptic Gregorian calendar: every calendar
+// day its own code, and a later day always a larger one.
+int Logo::dayCode(const eng::Date& d) {
+    const int y = d.year - (d.month <= 2);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
 
 void Logo::resetDay() {
     int code = dayCode(E().localDate());
     auto& prefs = E().prefs();
     day_time = prefs.getInt("day_time", 0);
-    if (code == day_time) return;
+    // Only a later day is a new one: a clock set back gives nothing again.
+    // (A save from before holds a month*30+day code, below every real one.)
+    if (code <= day_time) return;
     day_time = code;
     eng::log("====== resetDay =====");
     free_think = 0;

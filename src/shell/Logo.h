@@ -39,13 +39,15 @@ public:
     eng::Ref<eng::AudioSource> as_bg;
 
     void start() override;  // the start sequence
-    void resetDay();
+    // The daily allowance back when today is later than the last reset;
+    // at the title start, the map start and when meditation is opened.
+    static void resetDay();
     void btnStart();
     void btnSet();
 
     // Screen class from pixel size (1 below 1.5, 2 above 1.8, else 0).
     static int screenClass(int width, int height, float* ratioOut = nullptr);
-    // Day code: month * 30 + day.
+    // Day code: days since 1970-01-01.
     static int dayCode(const eng::Date& d);
     // The loading step (keys into fields, then the day reset).
     void loadStore();

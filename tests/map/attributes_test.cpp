@@ -203,6 +203,15 @@ TEST_F(AttrTest, MeditationClimbsTheRanksThenRaisesAnAttribute) {
     EXPECT_EQ(countCalls("ShowInterstitialAD"), 1);
     tap("btn_think_close");
 
+    // The next day comes while the map is up (a session past midnight): the
+    // panel offers the day's meditations again.
+    e().setDate({2026, 6, 1});
+    tap("btn_think");
+    EXPECT_TRUE(visible("btn_make"));
+    EXPECT_TRUE(visible("btn_video"));
+    EXPECT_EQ(Logo::free_think, 0);
+    tap("btn_think_close");
+
     // Later days (the title's day reset clears the flags): up to the top rank.
     const char* titles[] = {"【人盡皆知】達成", "【武林宗師】達成", "【江湖泰斗】達成"};
     for (const char* t : titles) {

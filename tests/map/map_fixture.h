@@ -101,6 +101,9 @@ struct MapTest : ::testing::Test {
         ads->add<AdsManager>();
         engine->scene().startPending();
         Logo::is_sound = 1;
+        // As the title leaves it: today's reset done, so the daily flags a
+        // test sets stand.
+        engine->prefs().setInt("day_time", Logo::dayCode(*opts.date));
     }
     void TearDown() override { engine.reset(); }
 

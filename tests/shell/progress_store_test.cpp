@@ -37,8 +37,8 @@ TEST_F(ShellTest, FreshSaveGivesEveryLoadedFieldTheDefaultOfItsKey) {
                   Logo::game_place_index, Logo::cell_count})
         EXPECT_EQ(v, 0);
     // The first day reset is the only thing a fresh title start writes.
-    EXPECT_EQ(Logo::day_time, 61);
-    std::map<std::string, int32_t> written{{"day_time", 61}, {"free_think", 0}, {"video_think", 0}};
+    EXPECT_EQ(Logo::day_time, 20484);  // 2026-01-31
+    std::map<std::string, int32_t> written{{"day_time", 20484}, {"free_think", 0}, {"video_think", 0}};
     EXPECT_EQ(e().prefs().all(), written);
     EXPECT_EQ(Logo::has_agree(), 0);
 }
@@ -63,14 +63,14 @@ TEST_F(ShellTest, EveryStoredKeyIsReadIntoItsOwnField) {
         {"cell_count", &Logo::cell_count},
     };
     launch();
-    e().prefs().setInt("day_time", 61);  // today: the daily flags stay as stored
+    e().prefs().setInt("day_time", 20484);  // today: the daily flags stay as stored
     int v = 100;
     for (const Case& c : cases) e().prefs().setInt(c.key, c.value ? c.value : v++);
     e().loadSceneNow("Logo");
     frames(1);
     v = 100;
     for (const Case& c : cases) EXPECT_EQ(*c.field, c.value ? c.value : v++) << c.key;
-    EXPECT_EQ(Logo::day_time, 61);
+    EXPECT_EQ(Logo::day_time, 20484);
     EXPECT_EQ(logCount("====== resetDay ====="), 0);
     EXPECT_EQ(clampLines(), 0);
 }
@@ -120,21 +120,20 @@ TEST_F(ShellTest, TitleStartOverwritesLoadedFieldsAndKeepsTheOthers) {
     EXPECT_EQ(Logo::help_open, (std::vector<int>{1, 0}));
 }
 
-TEST_F(ShellTest, DayCodeIgnoresTheYearAndCountsThirtyDaysAMonth) {
+TEST_F(ShellTest, DayCodeCountsCalendarDays) {
     struct Case {
         eng::Date d;
         int code;
     };
-    for (const Case& c : {Case{{2026, 1, 31}, 61}, Case{{2026, 2, 1}, 61}, Case{{2027, 1, 31}, 61},
-                          Case{{2026, 12, 31}, 391}, Case{{2026, 3, 1}, 91}, Case{{2024, 2, 29}, 89}})
+    for (const Case& c : {Case{{1970, 1, 1}, 0}, Case{{2026, 1, 31}, 20484}, Case{{2026, 2, 1}, 20485},
+                          Case{{2027, 1, 31}, 20849}, Case{{2024, 2, 29}, 19782}, Case{{2024, 3, 1}, 19783},
+                          Case{{2026, 12, 25}, 20812}})
         EXPECT_EQ(Logo::dayCode(c.d), c.code) << c.d.year << "-" << c.d.month << "-" << c.d.day;
 }
 
-TEST_F(ShellTest, DayResetRunsOnAnyChangeOfTheCodeForwardsOrBackwards) {
-    launchTitle();  // 2026-01-31: first reset, day_time 61
+TEST_F(ShellTest, DayResetRunsOnlyOnALaterCalendarDay) {
+    launchTitle();  // 2026-01-31: first reset
     ASSERT_EQ(logCount("====== resetDay ====="), 1);
-    Logo* l = logo();
-    ASSERT_NE(l, nullptr);
     auto useBoth = [&] {
         Logo::free_think = Logo::video_think = 1;
         e().prefs().setInt("free_think", 1);
@@ -145,28 +144,36 @@ TEST_F(ShellTest, DayResetRunsOnAnyChangeOfTheCodeForwardsOrBackwards) {
         bool resets;
     };
     const Step steps[] = {
-        {{2026, 2, 1}, false},   // 31 January and 1 February share code 61
-        {{2027, 1, 31}, false},  // a year later, same code
-        {{2026, 1, 15}, true},   // clock set back
-        {{2026, 1, 15}, false},
-        {{2026, 1, 16}, true},
+        {{2026, 2, 1}, true},    // a month's end is a new day
+        {{2026, 2, 1}, false},
+        {{2026, 1, 15}, false},  // clock set back: no new day
+        {{2026, 2, 1}, false},   // and forward again to the same day
+        {{2026, 2, 2}, true},
+        {{2027, 2, 2}, true},    // a year later
     };
     int resets = 1;
+    int stored = Logo::dayCode({2026, 1, 31});
     for (const Step& s : steps) {
         useBoth();
         e().setDate(s.d);
-        l->resetDay();
+        Logo::resetDay();
         resets += s.resets;
-        SCOPED_TRACE(std::to_string(s.d.month) + "-" + std::to_string(s.d.day));
+        if (s.resets) stored = Logo::dayCode(s.d);
+        SCOPED_TRACE(std::to_string(s.d.year) + "-" + std::to_string(s.d.month) + "-" + std::to_string(s.d.day));
         EXPECT_EQ(logCount("====== resetDay ====="), resets);
-        EXPECT_EQ(Logo::day_time, Logo::dayCode(s.d));
-        EXPECT_EQ(e().prefs().getInt("day_time", -1), Logo::dayCode(s.d));
+        EXPECT_EQ(Logo::day_time, stored);
+        EXPECT_EQ(e().prefs().getInt("day_time", -1), stored);
         int flag = s.resets ? 0 : 1;
         EXPECT_EQ(Logo::free_think, flag);
         EXPECT_EQ(Logo::video_think, flag);
         EXPECT_EQ(e().prefs().getInt("free_think", -1), flag);
         EXPECT_EQ(e().prefs().getInt("video_think", -1), flag);
     }
+    // A save from before (a month*30+day code) gets its new day.
+    useBoth();
+    e().prefs().setInt("day_time", 391);
+    Logo::resetDay();
+    EXPECT_EQ(Logo::free_think, 0);
 }
 
 TEST_F(ShellTest, DayResetReadsTheStoredCodeNotTheField) {
@@ -175,7 +182,7 @@ TEST_F(ShellTest, DayResetReadsTheStoredCodeNotTheField) {
     e().prefs().setInt("free_think", 1);
     Logo::free_think = 1;
     logo()->resetDay();
-    EXPECT_EQ(Logo::day_time, 61);
+    EXPECT_EQ(Logo::day_time, 20484);
     EXPECT_EQ(Logo::free_think, 1);
 }
 
