@@ -44,7 +44,7 @@ struct View {
     std::vector<Vec2> enemies;  // alive ones
     std::vector<Shot> shots;    // the masters' projectiles
     std::vector<Vec2> pickups;
-    Vec2 lo{-3.3f, -6.6f}, hi{3.3f, 2.3f};
+    Vec2 lo = ArenaBounds::low(rules::courtyard::kHeroBounds), hi = ArenaBounds::high(rules::courtyard::kHeroBounds);
 };
 
 View look() {

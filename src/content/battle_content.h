@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/world_drawables.h"
+#include "rules/courtyard.h"
 
 #include <string>
 
@@ -14,16 +15,13 @@ void registerBattleTemplates(eng::Engine& e);
 
 namespace battle {
 
-// Courtyard floor as drawn (scene units); the bounds keep actors inside it.
-inline constexpr float kArenaW = 7.8f;
-inline constexpr float kArenaH = 13.0f;
-// The open floor between the side walls, the gate and the steps (world
-// units): shots, splashes, effects and hit numbers are drawn inside it only.
-inline constexpr float kCourtLeft = -3.44f, kCourtRight = 3.44f, kCourtBottom = -7.75f, kCourtTop = 2.33f;
+// Shots, splashes, effects and hit numbers are drawn inside the courtyard's
+// open floor only (rules::courtyard::kClip).
 inline void clipToCourtyard(eng::GameObject& o) {
+    constexpr rules::courtyard::Rect r = rules::courtyard::kClip;
     auto* c = o.add<eng::ClipRect>();
-    c->min = {kCourtLeft, kCourtBottom};
-    c->max = {kCourtRight, kCourtTop};
+    c->min = {r.left, r.bottom};
+    c->max = {r.right, r.top};
 }
 // The hero's body (pickups, enemy sensors) and hurt-box (enemy projectiles).
 inline constexpr float kHeroBodyRadius = 0.42f;
@@ -51,7 +49,7 @@ inline void setLayer(eng::Collider* c, Layer l) {
 }
 
 const char* sectName(int place);      // 8..11 -> kunlun, kongtong, wudang, shaolin
-float orthoSizeFor(int devideIndex);  // camera size for screen classes 0 and 1
+float orthoSizeFor(int devideIndex);  // camera size for screen classes 0 and 1 (2: the controller)
 
 // One enemy template: sect rig, kind and whether it is a boss.
 struct EnemyDef {

@@ -15,6 +15,7 @@
 #include "engine/camera.h"
 #include "shell/AdsManager.h"
 #include "shell/Logo.h"
+#include "rules/courtyard.h"
 #include "rules/sects.h"
 
 using eng::GameObject;
@@ -28,9 +29,8 @@ namespace battle {
 const char* sectName(int place) { return rules::sectAt(place).art; }
 
 float orthoSizeFor(int devideIndex) {
-    // Class 2 is set by the controller itself (6.93). Wider screens see a
-    // little more around the courtyard so its walls stay in view.
-    return devideIndex == 1 ? 7.6f : 7.3f;
+    // Class 2 is set by the controller itself, at its creation.
+    return rules::courtyard::cameraSize(devideIndex == 1 ? 1 : 0);
 }
 
 }  // namespace battle
@@ -67,15 +67,16 @@ std::function<void()> on(Game* g, F fn) {
 void buildWorld(eng::Scene& s, GameObject* world) {
     const std::string sect = battle::sectName(Logo::game_place_index);
     // Courtyard floor, its walls drawn into the picture, and the gate above.
-    sprite(world, "arena", "battle/arena", {0, -1.9f, 40}, {battle::kArenaW, battle::kArenaH}, -10);
-    sprite(world, "gate", "battle/gate_" + sect, {0, 3.9f, 39}, {battle::kArenaW, 3.2f}, -9);
+    namespace cy = rules::courtyard;
+    sprite(world, "arena", "battle/arena", {0, cy::kFloorY, 40}, {cy::kFloorW, cy::kFloorH}, -10);
+    sprite(world, "gate", "battle/gate_" + sect, {0, cy::kGateY, 39}, {cy::kFloorW, cy::kGateH}, -9);
     (void)s;
 }
 
 GameObject* buildHero(eng::Scene& s, GameObject* layer) {
     GameObject* hero = s.create("sp_role", layer);
     hero->tag = "role";
-    hero->localPosition = {0, -1.8f, -1};
+    hero->localPosition = {rules::courtyard::kHeroStartX, rules::courtyard::kHeroStartY, -1};
     auto* body = hero->add<eng::Body>();
     body->kind = eng::BodyKind::Dynamic;
     body->mass = 1;
@@ -167,7 +168,7 @@ void registerBattleScene(eng::Engine& e) {
     e.scenes().add("Game", [](eng::Scene& s) {
         // World: camera, courtyard, battle layer.
         GameObject* camObj = s.create("main_camera");
-        camObj->localPosition = {0, -1.55f, 0};
+        camObj->localPosition = {0, rules::courtyard::kCameraY, 0};
         auto* cam = camObj->add<eng::Camera>();
         cam->orthoSize = battle::orthoSizeFor(Logo::devide_index);
         cam->clear = {58, 52, 46, 255};

@@ -22,15 +22,15 @@ namespace battle {
 namespace {
 
 // Sensor sizes in scene units (the root's scale is divided out below). Sight
-// covers the whole courtyard, so no enemy idles in a corner. Reach
+// covers the whole courtyard (rules::courtyard::kEnemySight). Reach
 // plus the hero's body radius lies just inside the distance where the chase
 // stops (1.0 melee, 3.0 casters), so an enemy comes into reach as it arrives;
 // a melee body sensor reaches a little further, so the strike lands.
 struct Reach {
     float sight, reach, body, hurt;
 };
-constexpr Reach kMelee{12.0f, 0.5f, 0.62f, 0.5f};
-constexpr Reach kCaster{12.0f, 2.7f, 0.6f, 0.62f};
+constexpr Reach kMelee{rules::courtyard::kEnemySight, 0.5f, 0.62f, 0.5f};
+constexpr Reach kCaster{rules::courtyard::kEnemySight, 2.7f, 0.6f, 0.62f};
 // Where in the attack clip the strike lands (fractions of its length): the
 // clip raises the weapon first, so the first half is the wind-up.
 constexpr float kStrikeFrom = 0.5f, kStrikeTo = 0.75f;

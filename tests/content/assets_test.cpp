@@ -238,8 +238,8 @@ TEST_F(AssetsTest, TheFightsPiecesAreClippedToTheCourtyard) {
         ASSERT_NE(o, nullptr) << path;
         auto* c = o->get<eng::ClipRect>();
         ASSERT_NE(c, nullptr) << path;
-        EXPECT_FLOAT_EQ(c->min.x, content::battle::kCourtLeft) << path;
-        EXPECT_FLOAT_EQ(c->max.y, content::battle::kCourtTop) << path;
+        EXPECT_FLOAT_EQ(c->min.x, rules::courtyard::kClip.left) << path;
+        EXPECT_FLOAT_EQ(c->max.y, rules::courtyard::kClip.top) << path;
     }
     eng::GameObject* enemy = engine->scene().instantiate("Pre/enemy7", nullptr, {0, 0, 0}, 0);
     ASSERT_NE(enemy, nullptr);

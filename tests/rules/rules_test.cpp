@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <vector>
 
 #include "rules/TableChecker.h"
 #include "rules/attributes.h"
 #include "rules/characters.h"
+#include "rules/courtyard.h"
 #include "rules/places.h"
 #include "rules/rewards.h"
 #include "rules/sects.h"
@@ -107,4 +109,44 @@ TEST(RulesRewards, NamesReachTheirAttributesAndTestsCompareWithTheThreshold) {
     EXPECT_EQ(rules::meditationGain(6, [](int lo, int hi) { return hi - 1; }), rules::Attr::Agility);
     EXPECT_EQ(rules::addClamped(2147483600, 100), 2147483647);
     EXPECT_EQ(rules::addClamped(3, -5), 0);
+}
+
+namespace {
+namespace cy = rules::courtyard;
+bool inside(cy::Rect in, cy::Rect out) {
+    return in.left >= out.left && in.right <= out.right && in.bottom >= out.bottom && in.top <= out.top;
+}
+bool inside(float x, float y, cy::Rect r) { return x >= r.left && x <= r.right && y >= r.bottom && y <= r.top; }
+}  // namespace
+
+// Every number of the courtyard agrees with the walls, the steps and the gate
+// painted into its picture (tools/art reads the picture's numbers from the
+// same header).
+TEST(RulesCourtyard, TheFightKeepsToThePaintedFloor) {
+    const float px = cy::kUnitsPerPx;
+    EXPECT_FLOAT_EQ(cy::kFloorH / float(cy::kPictureH), px) << "square pixels";
+    const cy::Rect p = cy::kPainted, c = cy::kClip;
+    for (auto [clip, painted] : {std::pair{c.left, p.left}, {c.right, p.right}, {c.bottom, p.bottom}, {c.top, p.top}})
+        EXPECT_LE(std::fabs(clip - painted), 5 * px) << "the clip follows the painting";
+
+    EXPECT_TRUE(inside(cy::kHeroBounds, p)) << "the hero stays on the open floor";
+    EXPECT_TRUE(inside(cy::kHeroBounds, cy::kEnemyFloor));
+    EXPECT_TRUE(inside(cy::kEnemyFloor, cy::kEnemyOuter));
+    EXPECT_TRUE(inside(cy::kHeroStartX, cy::kHeroStartY, cy::kHeroBounds));
+
+    // Enemies come in on the entry line, out of the hero's reach; the boss inside.
+    EXPECT_GT(cy::kSpawnX, cy::kEnemyFloor.right);
+    EXPECT_TRUE(inside(cy::kSpawnX, cy::kSpawnYLow, cy::kEnemyOuter));
+    EXPECT_TRUE(inside(-cy::kSpawnX, cy::kSpawnYHigh, cy::kEnemyOuter));
+    EXPECT_TRUE(inside(cy::kBossX, cy::kBossYLow, cy::kEnemyFloor));
+    EXPECT_TRUE(inside(-cy::kBossX, cy::kBossYHigh, cy::kEnemyFloor));
+
+    const cy::Rect o = cy::kEnemyOuter;
+    EXPECT_GE(cy::kEnemySight, std::hypot(o.right - o.left, o.top - o.bottom)) << "sight spans the courtyard";
+    // The camera looks at the floor; on the tallest screen of classes 0 and 1
+    // it shows the walls whole, and from class 2's lowest ratio the open floor.
+    EXPECT_TRUE(inside(0, cy::kCameraY, p));
+    EXPECT_GE(cy::cameraSize(0) / 1.8f, cy::kFloorW / 2);
+    EXPECT_GE(cy::cameraSize(1) / 1.5f, cy::kFloorW / 2);
+    EXPECT_GE(cy::cameraSize(2) / 1.8f, p.right);
 }

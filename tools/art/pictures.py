@@ -1,5 +1,7 @@
 """Scenery, UI kit and battle pictures."""
 import math
+import os
+import re
 
 import numpy as np
 from PIL import Image, ImageDraw, ImageFilter
@@ -1253,8 +1255,18 @@ def sign(w, h, name, i):
 
 # ---------------------------------------------------------------------------
 # Battle
+def courtyard():
+    """The courtyard picture's numbers, read from the game's rules, so the
+    walls and steps painted here are where the game holds the fight."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "rules", "courtyard.h")
+    with open(path, encoding="utf-8") as f:
+        return {k: int(v) for k, v in re.findall(r"constexpr int (kPicture\w+|kSteps) = (\d+);", f.read())}
+
+
 def battle(root):
-    save(brushed(arena(1200, 2000)), root, "battle/arena")
+    c = courtyard()
+    save(brushed(arena(c["kPictureW"], c["kPictureH"], c["kPictureWallPx"], c["kPictureStepPx"], c["kSteps"])), root,
+         "battle/arena")
     for i, (key, name) in enumerate([("kunlun", "崑崙"), ("kongtong", "崆峒"), ("wudang", "武當"), ("shaolin", "少林")]):
         save(brushed(gate(1200, 500, name, i)), root, "battle/gate_" + key)
     for i in range(7):
@@ -1281,11 +1293,10 @@ def battle(root):
     save(joy_knob(130), root, "battle/joy_knob")
 
 
-def arena(w, h):
+def arena(w, h, wall, step, steps):
     im = ink.paper(w, h, 141, base=(218, 210, 192), vignette=0.08)
     d = ImageDraw.Draw(im)
     r = ink.rng(142)
-    wall = 70
     # big square flagstones, each a slightly different grey, with soft joints
     tile = 212
     x0 = wall + ((w - 2 * wall) % tile) / 2
@@ -1348,9 +1359,9 @@ def arena(w, h):
     sd.rectangle([w - wall - 30, 0, w - wall, h], fill=(0, 0, 0, 60))
     im.alpha_composite(ink.blur(sh, 14))
     d = ImageDraw.Draw(im)
-    for k in range(3):
-        y = h - 96 + k * 32
-        d.rectangle([0, y, w, y + 32], fill=(170 - k * 12, 164 - k * 12, 154 - k * 12, 255), outline=INK + (200,),
+    for k in range(steps):
+        y = h - steps * step + k * step
+        d.rectangle([0, y, w, y + step], fill=(170 - k * 12, 164 - k * 12, 154 - k * 12, 255), outline=INK + (200,),
                     width=3)
     return im
 

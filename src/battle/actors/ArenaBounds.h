@@ -5,13 +5,18 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "rules/courtyard.h"
 
 class ArenaBounds : public eng::Behaviour {
 public:
+    static eng::Vec2 low(rules::courtyard::Rect r) { return {r.left, r.bottom}; }
+    static eng::Vec2 high(rules::courtyard::Rect r) { return {r.right, r.top}; }
     eng::Ref<eng::GameObject> layer;
-    eng::Vec2 heroMin{-3.3f, -6.6f}, heroMax{3.3f, 2.3f};     // the floor, for the hero
-    eng::Vec2 floorMin{-3.4f, -6.6f}, floorMax{3.4f, 2.3f};   // enemies: no outward speed past it
-    eng::Vec2 outerMin{-3.8f, -6.8f}, outerMax{3.8f, 2.4f};   // enemies: never past the entry line
+    // From rules::courtyard: the hero's bounds, the enemies' floor (no
+    // outward speed past it) and their entry line (never past it).
+    eng::Vec2 heroMin = low(rules::courtyard::kHeroBounds), heroMax = high(rules::courtyard::kHeroBounds);
+    eng::Vec2 floorMin = low(rules::courtyard::kEnemyFloor), floorMax = high(rules::courtyard::kEnemyFloor);
+    eng::Vec2 outerMin = low(rules::courtyard::kEnemyOuter), outerMax = high(rules::courtyard::kEnemyOuter);
 
     void fixedUpdate() override;
     void clamp(eng::GameObject& o) const;

@@ -9,6 +9,7 @@
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
 #include "engine/world_drawables.h"
+#include "rules/courtyard.h"
 #include "shell/Logo.h"
 
 using eng::E;
@@ -71,7 +72,7 @@ void Game::awake() {
     instance = eng::Ref<Game>(this);
     E().time().targetFrameRate = 60;
     E().time().timeScale = 1;
-    if (Logo::devide_index == 2 && main_cvc) main_cvc->orthoSize = 6.93f;
+    if (Logo::devide_index == 2 && main_cvc) main_cvc->orthoSize = rules::courtyard::cameraSize(2);
     // The tween library needs no set-up of its own.
     level_second_kill = level_du = level_baoji = level_wudi = 0;
     temp_add_enemy = 4;
@@ -122,7 +123,7 @@ void Game::initRole() {
     role_can_shoot = true;
     role_shoot_num = Logo::all_role_shoot_num;
     eng::log("role_shoot_num = " + std::to_string(role_shoot_num));
-    if (sp_role) sp_role->localPosition = {0, -1.8f, -1};
+    if (sp_role) sp_role->localPosition = {rules::courtyard::kHeroStartX, rules::courtyard::kHeroStartY, -1};
     if (Role* r = role()) {
         r->initRole();
         r->turnLeft(true);

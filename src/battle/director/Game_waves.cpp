@@ -3,9 +3,11 @@
 
 #include "battle/actors/Enemy.h"
 #include "battle/director/Game.h"
+#include "rules/courtyard.h"
 #include "shell/Logo.h"
 
 using eng::E;
+namespace cy = rules::courtyard;
 
 void Game::refrushAlive() {
     if (txt_alive)
@@ -26,7 +28,7 @@ void Game::gameAddEnemy() {
     const auto& ids = Logo::enemy_id_list;
     int pick = E().rng().range(0, int(ids.size()));
     int side = E().rng().range(0, 100);
-    float y = E().rng().rangeF(-4.8f, 2.2f);
+    float y = E().rng().rangeF(cy::kSpawnYLow, cy::kSpawnYHigh);
     if (game_enemy_max_num != 0 || Logo::all_boss_index <= 0) {
         // Only a battle entered some other way than the map can get here with
         // no templates listed: spawn nothing rather than index an empty list.
@@ -34,7 +36,7 @@ void Game::gameAddEnemy() {
             eng::log("gameAddEnemy: enemy_id_list is empty, nothing spawned");
             return;
         }
-        addEnemy(ids[size_t(pick)], {side < 50 ? 3.8f : -3.8f, y, -1});
+        addEnemy(ids[size_t(pick)], {side < 50 ? cy::kSpawnX : -cy::kSpawnX, y, -1});
         return;
     }
     addBoss();
@@ -55,10 +57,10 @@ eng::GameObject* Game::addEnemy(int index, eng::Vec3 pos) {
 
 eng::GameObject* Game::addBoss() {
     int side = E().rng().range(0, 100);
-    float y = E().rng().rangeF(-6.0f, 1.6f);
+    float y = E().rng().rangeF(cy::kBossYLow, cy::kBossYHigh);
     eng::GameObject* o =
         gameObject().scene().instantiate("Pre/enemy" + std::to_string(Logo::all_boss_index),
-                                         sp_layer.get(), {side < 50 ? 3.0f : -3.0f, y, -1}, 0);
+                                         sp_layer.get(), {side < 50 ? cy::kBossX : -cy::kBossX, y, -1}, 0);
     if (!o) return nullptr;
     if (auto* e = o->get<Enemy>()) {
         e->is_boss = true;
