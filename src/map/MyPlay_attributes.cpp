@@ -8,6 +8,7 @@
 #include "map/MyPlay.h"
 #include "map/MyPlay_ui.h"
 #include "map/SpPlace.h"
+#include "rules/sects.h"
 #include "shell/AdsManager.h"
 #include "shell/Logo.h"
 #include "shell/SetLayer.h"
@@ -274,8 +275,7 @@ void MyPlay::refrushRecord() {
     setText(part(ui_role, "txt_xiuwei_total"), "累積修為　" + std::to_string(Logo::total_xiuwei));
     setText(part(ui_role, "txt_record"),
             "山門之戰　勝 " + std::to_string(p.battles_won) + " 場　敗 " + std::to_string(p.battles_lost) + " 場");
-    static const char* const sects[4] = {"崑崙", "崆峒", "武當", "少林"};
-    for (size_t i = 0; i < 4; ++i) {
+    for (size_t i = 0; i < rules::kSects.size(); ++i) {
         eng::GameObject* seal = part(ui_role, "seal" + std::to_string(i));
         if (!seal) continue;
         const int wins = i < p.seal_wins.size() ? p.seal_wins[i] : 0;
@@ -286,7 +286,7 @@ void MyPlay::refrushRecord() {
             if (auto* im = img->get<eng::Image>()) im->color = wins > 0 ? eng::Color{255, 255, 255, 255} : eng::Color{255, 255, 255, 55};
         if (eng::GameObject* n = seal->child("txt_name"))
             if (auto* t = n->get<eng::Text>()) {
-                t->text = sects[i];
+                t->text = rules::kSects[i].name;
                 t->color = wins > 0 ? eng::Color{238, 229, 208, 255} : eng::Color{120, 104, 90, 255};
                 t->outline = wins > 0;
             }

@@ -5,6 +5,8 @@
 
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
+#include "rules/places.h"
+#include "rules/sects.h"
 #include "shell/AdsManager.h"
 #include "shell/Logo.h"
 #include "shell/SetLayer.h"
@@ -13,16 +15,13 @@ using eng::E;
 
 namespace {
 
-const char* const kSects[4] = {"崑崙", "崆峒", "武當", "少林"};
-
-// The sect of a gate's place kind (8..11 -> 0..3), or -1.
-int sectOf(int place) { return place >= 8 && place <= 11 ? place - 8 : -1; }
-
-// Moves from the gate just fought to the next one (gates at 15, 75, 135, ...).
-int movesToNextGate(int cell_count) {
-    const int r = ((cell_count % 60) + 60) % 60;
-    return r < 15 ? 15 - r : 75 - r;
+// The sect of a gate's place kind (0..3 in rules::kSects), or -1.
+int sectOf(int place) {
+    for (size_t i = 0; i < rules::kSects.size(); ++i)
+        if (rules::kSects[i].place == place) return int(i);
+    return -1;
 }
+const char* sectName(int sect) { return rules::kSects[size_t(sect)].name; }
 
 std::string seconds(int tenths) { return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " 秒"; }
 
@@ -72,12 +71,12 @@ void Game::refrushEndPanel(bool firstSeal) {
     std::string seal;
     if (sect >= 0) {
         const shell::Progress& p = shell::progress();
-        seal = firstSeal ? std::string("初得") + kSects[sect] + "派印記" :
-                           std::string(kSects[sect]) + "派已勝 " + std::to_string(p.seal_wins[size_t(sect)]) + " 回";
+        seal = firstSeal ? std::string("初得") + sectName(sect) + "派印記" :
+                           std::string(sectName(sect)) + "派已勝 " + std::to_string(p.seal_wins[size_t(sect)]) + " 回";
     }
-    setText(panel, "txt_seal_name", sect >= 0 ? kSects[sect] : "");
+    setText(panel, "txt_seal_name", sect >= 0 ? sectName(sect) : "");
     setText(panel, "txt_seal", seal);
-    setText(panel, "txt_next", "再走 " + std::to_string(movesToNextGate(Logo::cell_count)) + " 步，便到下一座山門");
+    setText(panel, "txt_next", "再走 " + std::to_string(rules::movesToGate(Logo::cell_count)) + " 步，便到下一座山門");
 }
 
 void Game::refrushRelivePanel() {
