@@ -16,8 +16,16 @@
 //            otherwise gives up all silver (a lost battle costs the same).
 //   random   picks either choice at random; the rest as above.
 //
+//   shown    the same choices as careful, told as a player sees them now: a
+//            tested choice's button shows its check (「力道 2」你有 1 ×), and
+//            this player takes it only when it is met.
+// Each run also counts how many journeys stand at move --zero-at (default
+// 60) with 力道 or 輕功 at 0: with the checks hidden a player can only
+// choose at random; shown, a player can choose as careful does.
+//
 // Usage: jh_balance [--dir TABLES_DIR] [--runs N] [--seed N] [--moves-per-day N]
-//                   [--player careful|random] [--outcomes] [--expect-fit PCT]
+//                   [--player careful|shown|random] [--gates N] [--zero-at N]
+//                   [--outcomes] [--expect-fit PCT]
 // --expect-fit makes the exit code 1 when, at any of the three battles, fewer
 // than PCT percent of the journeys arrive fit to fight (a guard for edits).
 // --outcomes also lists how often each character outcome was taken and what
@@ -144,7 +152,7 @@ struct Column {
 
 int main(int argc, char** argv) {
     std::string dir = std::string(JH_ASSETS_DIR) + "/tables";
-    int runs = 10000, perDay = 20;
+    int runs = 10000, perDay = 20, gates = 3, zeroAt = 60;
     uint64_t seed = 1;
     std::string player = "careful";
     bool listOutcomes = false;
@@ -166,31 +174,39 @@ int main(int argc, char** argv) {
         else if (k == "--seed") seed = std::strtoull(v.c_str(), nullptr, 10);
         else if (k == "--moves-per-day") perDay = std::max(1, std::atoi(v.c_str()));
         else if (k == "--player") player = v;
+        else if (k == "--gates") gates = std::clamp(std::atoi(v.c_str()), 1, 100);
+        else if (k == "--zero-at") zeroAt = std::max(1, std::atoi(v.c_str()));
         else if (k == "--expect-fit") expectFit = std::atof(v.c_str());
         else {
             std::fprintf(stderr, "unknown option %s\n", k.c_str());
             return 2;
         }
     }
-    if (player != "careful" && player != "random") {
-        std::fprintf(stderr, "--player is careful or random\n");
+    if (player != "careful" && player != "shown" && player != "random") {
+        std::fprintf(stderr, "--player is careful, shown or random\n");
         return 2;
     }
     Tables t;
     if (!load(dir, t)) return 1;
 
-    std::vector<int> checkpoints;  // the first three sect gates
-    for (int m = rules::kGateAt; checkpoints.size() < 3; m += rules::kGateEvery) checkpoints.push_back(m);
+    std::vector<int> checkpoints;  // the first sect gates
+    for (int m = rules::kGateAt; int(checkpoints.size()) < gates; m += rules::kGateEvery) checkpoints.push_back(m);
+    const int lastMove = std::max(checkpoints.back(), zeroAt);
+    int strengthGone = 0, agilityGone = 0, eitherGone = 0;
     std::vector<std::string> names;
     for (const rules::AttributeDef& d : rules::kAttributes) names.push_back(*d.name ? d.name : "rank");
     names.push_back("silver");
     std::map<int, std::array<Column, rules::kAttrCount + 1>> stats;
     std::map<int, int> ready;
 
-    Sim sim{t, std::mt19937_64(seed), player == "careful", {}};
+    Sim sim{t, std::mt19937_64(seed), player != "random", {}};
     for (int run = 0; run < runs; ++run) {
         Hero h;
-        for (int move = 1; move <= checkpoints.back(); ++move) {
+        for (int move = 1; move <= lastMove; ++move) {
+            if (move == zeroAt + 1) {
+                const bool s0 = h.at(rules::Attr::Attack) == 0, a0 = h.at(rules::Attr::Agility) == 0;
+                strengthGone += s0, agilityGone += a0, eitherGone += s0 || a0;
+            }
             if ((move - 1) % perDay == 0) {
                 sim.meditate(h);  // free
                 sim.meditate(h);  // by video
@@ -217,6 +233,10 @@ int main(int argc, char** argv) {
             int npc = list[size_t(sim.draw(0, int(list.size())))];
             sim.character(h, npc, sim.draw(0, rules::kVariants));
         }
+        if (lastMove == zeroAt) {
+            const bool s0 = h.at(rules::Attr::Attack) == 0, a0 = h.at(rules::Attr::Agility) == 0;
+            strengthGone += s0, agilityGone += a0, eitherGone += s0 || a0;
+        }
     }
 
     std::printf("%d journeys, %s player, %d moves a day, seed %llu, tables %s\n", runs, player.c_str(), perDay,
@@ -232,6 +252,8 @@ int main(int argc, char** argv) {
                         c.at(0.9), c.at(1));
         }
     }
+    std::printf("after move %d: 力道 at 0 %5.1f%%, 輕功 at 0 %5.1f%%, either %5.1f%%\n", zeroAt,
+                100.0 * strengthGone / runs, 100.0 * agilityGone / runs, 100.0 * eitherGone / runs);
     int rc = 0;
     for (int m : checkpoints)
         if (expectFit >= 0 && 100.0 * ready[m] / runs < expectFit) {
