@@ -251,8 +251,7 @@ void registerBattleScene(eng::Engine& e) {
 
         // Victory: the sect's seal, then what the battle brought.
         GameObject* end = ui_kit::panel(canvas, "ui_end", {880, 1100});
-        ui_kit::image(end, "img_seal", "ui/seal", {0, 400}, {170, 170});
-        hudText(end, "txt_seal_name", "", {0, 400}, 56, ui_kit::kPaper);
+        ui_kit::sealStamp(end, "img_seal", {0, 400}, 170, "")->child("txt_name")->name = "txt_seal_name";
         ui_kit::text(end, "txt_title", "大獲全勝", {0, 240}, 96, {0, 0}, ui_kit::kVermilion);
         ui_kit::text(end, "txt_info", "該派弟子盡數敗退，山門為你而開。", {0, 130}, 44, {780, 70});
         ui_kit::text(end, "txt_seal", "", {0, 60}, 44, {780, 70}, ui_kit::kVermilion);

@@ -153,11 +153,7 @@ GameObject* buildRolePanel(GameObject* canvas, MyPlay* play) {
     label(p, "txt_xiuwei_total", "", {0, 50}, 46, ui_kit::kInk, {800, 70});
     label(p, "txt_record", "", {0, -30}, 46, ui_kit::kInk, {800, 70});
     for (int i = 0; i < 4; ++i) {
-        GameObject* seal = p->scene().create("seal" + std::to_string(i), p);
-        seal->localPosition = {-300 + i * 200.0f, -190, 0};
-        ui_kit::image(seal, "img", "ui/seal", {0, 0}, {150, 150});
-        GameObject* n = label(seal, "txt_name", "", {0, 0}, 50, ui_kit::kPaper, {150, 80});
-        n->get<eng::Text>()->outline = true;
+        GameObject* seal = ui_kit::sealStamp(p, "seal" + std::to_string(i), {-300 + i * 200.0f, -190}, 150, "");
         label(seal, "txt_wins", "", {0, -115}, 34, ui_kit::kInk, {200, 50});
         label(seal, "txt_best", "", {0, -160}, 30, ui_kit::kInk, {200, 50});
     }

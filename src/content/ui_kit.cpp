@@ -50,6 +50,18 @@ GameObject* button(GameObject* parent, const std::string& name, const std::strin
     return o;
 }
 
+GameObject* sealStamp(GameObject* parent, const std::string& name, eng::Vec2 pos, float size,
+                      const std::string& label) {
+    GameObject* root = parent->scene().create(name, parent);
+    root->localPosition = {pos.x, pos.y, 0};
+    image(root, "img", "", {0, 0}, {size, size}, kVermilion);
+    image(root, "img_rim", "", {0, 0}, {size * 0.88f, size * 0.88f}, kPaper);
+    image(root, "img_core", "", {0, 0}, {size * 0.82f, size * 0.82f}, kVermilion);
+    GameObject* t = text(root, "txt_name", label, {0, 0}, size * 0.36f, {size * 0.5f, size * 0.8f}, kPaper);
+    t->get<eng::Text>()->lineSpacing = 1.0f;
+    return root;
+}
+
 GameObject* panel(GameObject* parent, const std::string& name, eng::Vec2 size, bool dimBack,
                   const std::string& picture) {
     GameObject* root = parent->scene().create(name, parent);

@@ -26,6 +26,11 @@ eng::GameObject* text(eng::GameObject* parent, const std::string& name, const st
 eng::GameObject* button(eng::GameObject* parent, const std::string& name, const std::string& label,
                         eng::Vec2 pos, eng::Vec2 size, std::function<void()> onClick,
                         const std::string& picture = "ui/btn_red", float fontSize = 48);
+// A square seal stamp of `size`: a vermilion block with a thin paper rim
+// inside, and its name "txt_name" in paper letters, written top to bottom.
+eng::GameObject* sealStamp(eng::GameObject* parent, const std::string& name, eng::Vec2 pos, float size,
+                           const std::string& label);
+
 // A panel: a dimmed full-screen back that blocks input (optional) and a paper
 // sheet of `size` at the centre. Returns the panel root.
 eng::GameObject* panel(eng::GameObject* parent, const std::string& name, eng::Vec2 size,

@@ -280,15 +280,15 @@ void MyPlay::refrushRecord() {
         if (!seal) continue;
         const int wins = i < p.seal_wins.size() ? p.seal_wins[i] : 0;
         const int best = i < p.best_tenths.size() ? p.best_tenths[i] : 0;
-        // A seal not yet won is a faint outline with its name in ink, and
-        // says so in words.
-        if (eng::GameObject* img = seal->child("img"))
-            if (auto* im = img->get<eng::Image>()) im->color = wins > 0 ? eng::Color{255, 255, 255, 255} : eng::Color{255, 255, 255, 55};
+        // A seal not yet won is pale, its name in grey, and says so in words.
+        const uint8_t a = wins > 0 ? 255 : 50;
+        for (const char* piece : {"img", "img_rim", "img_core"})
+            if (eng::GameObject* img = seal->child(piece))
+                if (auto* im = img->get<eng::Image>()) im->color.a = a;
         if (eng::GameObject* n = seal->child("txt_name"))
             if (auto* t = n->get<eng::Text>()) {
-                t->text = rules::kSects[i].name;
+                t->text = std::string(rules::kSects[i].name).substr(0, 3) + "\n" + std::string(rules::kSects[i].name).substr(3);
                 t->color = wins > 0 ? eng::Color{238, 229, 208, 255} : eng::Color{120, 104, 90, 255};
-                t->outline = wins > 0;
             }
         setText(seal->child("txt_wins"), wins > 0 ? "勝 " + std::to_string(wins) + " 回" : "未得");
         setText(seal->child("txt_best"),

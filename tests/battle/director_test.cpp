@@ -539,7 +539,7 @@ TEST_F(BattleTest, CultivationIsCreditedOncePerBattleOnEveryPath) {
         EXPECT_EQ(pref("seal_wins2"), 1);
         const int tenths = pref("best_tenths2");
         EXPECT_NEAR(tenths, path == Victory ? 20 : 25, 1) << "fought time, the panel's wait not counted";
-        EXPECT_EQ(text("txt_seal_name"), "武當");
+        EXPECT_EQ(text("txt_seal_name"), "武\n當") << "written top to bottom";
         EXPECT_EQ(text("txt_seal"), "初得武當派印記");
         EXPECT_EQ(text("txt_result"), "擊退 1 人　歷時 " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
                                           " 秒\n修為 +7　累計 10");

@@ -74,7 +74,9 @@ void Game::refrushEndPanel(bool firstSeal) {
         seal = firstSeal ? std::string("初得") + sectName(sect) + "派印記" :
                            std::string(sectName(sect)) + "派已勝 " + std::to_string(p.seal_wins[size_t(sect)]) + " 回";
     }
-    setText(panel, "txt_seal_name", sect >= 0 ? sectName(sect) : "");
+    // Written top to bottom, as a seal is cut.
+    const std::string name = sect >= 0 ? sectName(sect) : "";
+    setText(panel, "txt_seal_name", name.size() == 6 ? name.substr(0, 3) + "\n" + name.substr(3) : name);
     setText(panel, "txt_seal", seal);
     setText(panel, "txt_next", "再走 " + std::to_string(rules::movesToGate(Logo::cell_count)) + " 步，便到下一座山門");
 }
