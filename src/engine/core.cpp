@@ -429,11 +429,19 @@ void Scene::insertPending() {
 
 void Scene::flush() {
     std::vector<GameObject*> doomed;
-    std::unordered_set<GameObject*> seen;
-    std::function<void(GameObject*)> collect = [&](GameObject* o) {
-        if (!seen.insert(o).second) return;
-        doomed.push_back(o);
-        for (GameObject* ch : o->children_) collect(ch);
+    // Each object and its subtree once, depth first (a flag, not a set: a
+    // scene's end collects thousands).
+    std::vector<GameObject*> stack;
+    auto collect = [&](GameObject* root) {
+        stack.push_back(root);
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (o->doomed_) continue;
+            o->doomed_ = true;
+            doomed.push_back(o);
+            for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+        }
     };
     // onDestroy may make or remove more; go round until both queues are quiet.
     while (!pendingInsert_.empty() || !pendingDestroy_.empty()) {
@@ -455,7 +463,7 @@ void Scene::flush() {
     }
     if (doomed.empty()) return;
     for (GameObject* o : doomed) {
-        if (o->parent_ && seen.count(o->parent_)) continue;  // goes with its parent
+        if (o->parent_ && o->parent_->doomed_) continue;  // goes with its parent
         auto& list = o->parent_ ? o->parent_->children_ : roots_;
         list.erase(std::remove(list.begin(), list.end(), o), list.end());
     }
@@ -466,7 +474,7 @@ void Scene::flush() {
     pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), deadComp),
                         pendingAwake_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [&](const std::unique_ptr<GameObject>& o) { return seen.count(o.get()) > 0; }),
+                                  [](const std::unique_ptr<GameObject>& o) { return o->doomed_; }),
                    objects_.end());
 }
 

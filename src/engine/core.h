@@ -158,11 +158,15 @@ public:
     // except in onTriggerExit, which still reaches the side that remains when
     // the other was just switched off or hidden (a removed collider's contacts
     // end silently). A callback need not check that it or `other` is alive,
-    // and may remove either.
-    virtual void onTriggerEnter(Collider&) {}
-    virtual void onTriggerStay(Collider&) {}
-    virtual void onTriggerExit(Collider&) {}
-    virtual void onCollisionEnter(Collider&) {}
+    // and may remove either. The defaults do nothing and say so, as the ticks
+    // do, so a dispatch passes such a component by from then on.
+    virtual void onTriggerEnter(Collider&) { hears_ &= uint8_t(~kHearsEnter); }
+    virtual void onTriggerStay(Collider&) { hears_ &= uint8_t(~kHearsStay); }
+    virtual void onTriggerExit(Collider&) { hears_ &= uint8_t(~kHearsExit); }
+    virtual void onCollisionEnter(Collider&) { hears_ &= uint8_t(~kHearsCollide); }
+    enum : uint8_t { kHearsEnter = 1, kHearsStay = 2, kHearsExit = 4, kHearsCollide = 8 };
+    // Engine internal: may the component want this contact call?
+    bool hears(uint8_t call) const { return (hears_ & call) != 0; }
     virtual void onDestroy() {}
 
     // Scene membership. onEnterScene() runs as the component is added (before
@@ -183,6 +187,7 @@ private:
     bool awoken_ = false;
     bool ticksFrame_ = true;
     bool ticksFixed_ = true;
+    uint8_t hears_ = 0xF;
     uint64_t order_ = 0;  // creation order, the order of ticks
 };
 using Behaviour = Component;
@@ -267,6 +272,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
     bool pendingInsert_ = false;
+    bool doomed_ = false;  // collected by the flush under way, deleted at its end
     // Sine and cosine of the last local rotation turned into a transform.
     mutable float trigRot_ = 0, trigCos_ = 1, trigSin_ = 0;
 };

@@ -64,41 +64,54 @@ struct Geometry {
     }
 };
 
-// Everything a collider's shape on its body follows from: its own sizes, and
-// the local transforms from its object up, without the positions of the
-// body's object and above (a body moving does not change the shape). Equal
-// bit for bit: the shape is as it was, and need not be worked out again.
+// Everything a collider's shape and attachment follow from: its own sizes,
+// and from its object up, which objects they are and their local transforms,
+// without the positions of the body's object and above (a body moving does
+// not change the shape). Equal word for word: the shape is as it was, and it
+// still hangs on the same body if no body came or went meanwhile.
 struct Fingerprint {
-    static constexpr int kMax = 48;
-    float v[kMax];
+    static constexpr int kMax = 96;
+    uint32_t v[kMax];
     int n = -1;
     bool operator==(const Fingerprint& o) const {
-        return n >= 0 && n == o.n && std::memcmp(v, o.v, sizeof(float) * size_t(n)) == 0;
+        return n >= 0 && n == o.n && std::memcmp(v, o.v, sizeof(uint32_t) * size_t(n)) == 0;
     }
 };
 
-bool inputsOf(const Collider& c, const GameObject* bodyObj, Fingerprint& f) {
+// Also whether the collider's object and every ancestor are alive and active
+// (as activeInHierarchy), found on the same walk.
+bool inputsOf(const Collider& c, const GameObject* bodyObj, Fingerprint& f, bool& active) {
     int n = 0;
-    auto put = [&](float x) {
+    auto put = [&](uint32_t x) {
         if (n < Fingerprint::kMax) f.v[n] = x;
         ++n;
     };
-    put(c.shape == Collider::Shape::Circle ? 0.0f : 1.0f);
-    put(c.radius);
-    put(c.size.x);
-    put(c.size.y);
-    put(c.offset.x);
-    put(c.offset.y);
+    auto putF = [&](float x) {
+        uint32_t u;
+        std::memcpy(&u, &x, sizeof u);
+        put(u);
+    };
+    put(c.shape == Collider::Shape::Circle ? 0u : 1u);
+    putF(c.radius);
+    putF(c.size.x);
+    putF(c.size.y);
+    putF(c.offset.x);
+    putF(c.offset.y);
     bool below = true;
+    active = true;
     for (const GameObject* o = c.go(); o; o = o->parent()) {
+        if (!o->alive() || !o->activeSelf()) active = false;
         if (o == bodyObj) below = false;
+        const auto id = uint64_t(reinterpret_cast<uintptr_t>(o));
+        put(uint32_t(id));
+        put(uint32_t(id >> 32));
         if (below) {
-            put(o->localPosition.x);
-            put(o->localPosition.y);
+            putF(o->localPosition.x);
+            putF(o->localPosition.y);
         }
-        put(o->localRotation);
-        put(o->localScale.x);
-        put(o->localScale.y);
+        putF(o->localRotation);
+        putF(o->localScale.x);
+        putF(o->localScale.y);
     }
     f.n = n <= Fingerprint::kMax ? n : -1;
     return f.n >= 0;
@@ -122,6 +135,7 @@ struct Physics::Impl : public b2ContactListener {
         BodyKind kind = BodyKind::Dynamic;
         float mass = -1, damping = -1;
         bool fixedRotation = true, bullet = false;
+        std::vector<int> cols;    // the colliders hanging on it
     };
     struct ColliderEntry {
         bool used = false;
@@ -137,10 +151,16 @@ struct Physics::Impl : public b2ContactListener {
         std::vector<int> partners;  // direct: what it overlapped at the last test
         uint64_t filterOnAt = 0;    // the step its filter was switched back on
         Fingerprint fp;             // what its shape was last worked out from
+        uint64_t attachedAt = 0;    // bodiesChanged when its attachment was last checked
+        std::vector<int> overlapping;  // the other side of each of its overlaps
+        uint32_t gen = 0;           // which registration holds the slot
     };
+    // Begin or end of a pair, naming each side's slot and registration (a
+    // slot freed by a callback may be taken again before the record is read).
     struct Record {
         bool begin;
         int a, b;
+        uint32_t ga = 0, gb = 0;
     };
 
     b2World world{b2Vec2(0, 0)};
@@ -148,6 +168,12 @@ struct Physics::Impl : public b2ContactListener {
     std::vector<ColliderEntry> colliders;
     std::vector<int> freeBodies, freeColliders;
     std::vector<Record> records;
+    uint32_t nextGen = 0;
+    uint64_t bodiesChanged = 1;    // bumped whenever a body joins or leaves
+    Record record(bool begin, int a, int b) const {
+        if (a > b) std::swap(a, b);
+        return {begin, a, b, colliders[size_t(a)].gen, colliders[size_t(b)].gen};
+    }
     std::vector<int> directs;      // attached direct colliders, this step
     uint16_t directMask = 0;        // what any of them looks for
     // Box2D looks for new pairs as a step starts only after a fixture was
@@ -322,7 +348,7 @@ struct Physics::Impl : public b2ContactListener {
         if (suppress) return;
         int a = handleOf(c->GetFixtureA()), b = handleOf(c->GetFixtureB());
         if (a < 0 || b < 0) return;
-        records.push_back({begin, std::min(a, b), std::max(a, b)});
+        records.push_back(record(begin, a, b));
     }
 
     // A fresh slot: a freed one first, so the tables stay as small as the
@@ -339,7 +365,11 @@ struct Physics::Impl : public b2ContactListener {
         return int(table.size()) - 1;
     }
     int allocBody() { return allocIn(bodies, freeBodies); }
-    int allocCollider() { return allocIn(colliders, freeColliders); }
+    int allocCollider() {
+        int h = allocIn(colliders, freeColliders);
+        colliders[size_t(h)].gen = ++nextGen;
+        return h;
+    }
 
     b2Body* makeB2Body(GameObject& o, b2BodyType type) {
         b2BodyDef def;
@@ -354,11 +384,12 @@ struct Physics::Impl : public b2ContactListener {
 
     // Drop every overlap and pending record that involves collider h.
     void forgetCollider(int h) {
-        for (Overlap& o : overlaps)
-            if (o.live && (keyFirst(o.key) == h || keySecond(o.key) == h)) dropOverlap(o.key);
-        records.erase(std::remove_if(records.begin(), records.end(),
-                                     [h](const Record& r) { return r.a == h || r.b == h; }),
-                      records.end());
+        while (!colliders[size_t(h)].overlapping.empty())
+            dropOverlap(pairKey(h, colliders[size_t(h)].overlapping.back()));
+        if (!records.empty())
+            records.erase(std::remove_if(records.begin(), records.end(),
+                                         [h](const Record& r) { return r.a == h || r.b == h; }),
+                          records.end());
     }
 
     // Remove the fixture of collider h (and its own static body), silently.
@@ -366,6 +397,7 @@ struct Physics::Impl : public b2ContactListener {
         ColliderEntry& ce = colliders[h];
         if (bodyInUse(ce.body)) {
             BodyEntry& be = bodies[ce.body];
+            std::erase(be.cols, h);
             suppress = true;
             if (be.ownerCollider == h) {
                 destroyBody(be.b);
@@ -414,6 +446,7 @@ struct Physics::Impl : public b2ContactListener {
         }
         ColliderEntry& ce = colliders[h];
         ce.body = bi;
+        bodies[bi].cols.push_back(h);
         ce.geo = geometry(c, *bodies[bi].obj.get());
         ce.sensor = c.isTrigger;
         ce.direct = c.direct && c.isTrigger;
@@ -544,6 +577,10 @@ struct Physics::Impl : public b2ContactListener {
         }
     }
 
+    // Each collider's attachment, shape, sensor flag and filter. A collider
+    // whose objects and inputs are as they were (its fingerprint) and with no
+    // body come or gone since is known to hang on the same body in the same
+    // shape, and only its flags are looked at.
     void syncColliders() {
         directs.clear();
         directMask = 0;
@@ -552,27 +589,34 @@ struct Physics::Impl : public b2ContactListener {
             if (!ce.used) continue;
             Collider* c = ce.ref.get();
             if (!c || !c->go()->alive()) continue;
-            if (ce.body >= 0 && (!attachmentHolds(h, *c) || ce.direct != (c->direct && c->isTrigger)))
-                detachCollider(h);
-            if (ce.body < 0) attach(h, *c);
-            BodyEntry& be = bodies[ce.body];
-            GameObject* bo = be.obj.get();
-            if (!bo) continue;
+            const bool wantDirect = c->direct && c->isTrigger;
+            const GameObject* bo = bodyInUse(ce.body) ? bodies[ce.body].obj.get() : nullptr;
             Fingerprint fp;
-            if (!inputsOf(*c, bo, fp) || !(fp == ce.fp)) {
-                Geometry g = geometry(*c, *bo);
-                if (reshape(ce, g)) {  // shape kind changed: make it anew
-                    detachCollider(h);
-                    attach(h, *c);
+            bool active = false;
+            const bool valid = inputsOf(*c, bo, fp, active);
+            if (!(bo && valid && fp == ce.fp && ce.attachedAt == bodiesChanged && ce.direct == wantDirect)) {
+                if (ce.body >= 0 && (!attachmentHolds(h, *c) || ce.direct != wantDirect)) detachCollider(h);
+                if (colliders[h].body < 0) attach(h, *c);
+                colliders[h].attachedAt = bodiesChanged;
+                GameObject* nbo = bodies[colliders[h].body].obj.get();
+                if (!nbo) continue;
+                bool fresh = valid;
+                if (nbo != bo) fresh = inputsOf(*c, nbo, fp, active);
+                if (!fresh || !(fp == colliders[h].fp)) {
+                    Geometry g = geometry(*c, *nbo);
+                    if (reshape(colliders[h], g)) {  // shape kind changed: make it anew
+                        detachCollider(h);
+                        attach(h, *c);
+                    }
+                    colliders[h].fp = fp;
                 }
-                colliders[h].fp = fp;
             }
             ColliderEntry& ce2 = colliders[h];
             if (c->isTrigger != ce2.sensor && ce2.fix) {
                 setSensor(ce2.fix, c->isTrigger);
                 ce2.sensor = c->isTrigger;
             }
-            bool on = c->enabled && c->go()->activeInHierarchy();
+            bool on = c->enabled && active;
             if (on != ce2.filterOn) {
                 b2Filter f;
                 f.categoryBits = c->layer;
@@ -649,12 +693,12 @@ struct Physics::Impl : public b2ContactListener {
                     !overlapIndex.count(pairKey(w, t)))
                     continue;  // as Box2D would: not yet paired
                 nowTouching.push_back(t);
-                if (!overlapIndex.count(pairKey(w, t))) records.push_back({true, std::min(w, t), std::max(w, t)});
+                if (!overlapIndex.count(pairKey(w, t))) records.push_back(record(true, w, t));
             }
             for (int p : we.partners)
                 if (std::find(nowTouching.begin(), nowTouching.end(), p) == nowTouching.end() &&
                     overlapIndex.count(pairKey(w, p)))
-                    records.push_back({false, std::min(w, p), std::max(w, p)});
+                    records.push_back(record(false, w, p));
             we.partners.swap(nowTouching);
         }
     }
@@ -710,6 +754,9 @@ struct Physics::Impl : public b2ContactListener {
     void addOverlap(uint64_t key) {
         overlapIndex[key] = overlaps.size();
         overlaps.push_back({key, dispatchNo, true});
+        const int a = keyFirst(key), b = keySecond(key);
+        colliders[size_t(a)].overlapping.push_back(b);
+        colliders[size_t(b)].overlapping.push_back(a);
     }
     bool dropOverlap(uint64_t key) {
         auto it = overlapIndex.find(key);
@@ -717,6 +764,16 @@ struct Physics::Impl : public b2ContactListener {
         overlaps[it->second].live = false;
         overlapIndex.erase(it);
         ++overlapHoles;
+        const int a = keyFirst(key), b = keySecond(key);
+        auto drop = [](std::vector<int>& v, int x) {
+            auto at = std::find(v.begin(), v.end(), x);
+            if (at != v.end()) {
+                *at = v.back();
+                v.pop_back();
+            }
+        };
+        drop(colliders[size_t(a)].overlapping, b);
+        drop(colliders[size_t(b)].overlapping, a);
         return true;
     }
     void compactOverlaps() {
@@ -756,13 +813,17 @@ struct Physics::Impl : public b2ContactListener {
         if (bodyInUse(bi))
             if (GameObject* bo = bodies[bi].obj.get())
                 if (bo != targets[0]) targets[1] = bo;
+        const uint8_t bit = what == Call::Enter  ? Component::kHearsEnter
+                            : what == Call::Stay ? Component::kHearsStay
+                            : what == Call::Exit ? Component::kHearsExit
+                                                 : Component::kHearsCollide;
         for (GameObject* o : targets) {
             if (!o) continue;
             const size_t n = o->components().size();  // not those added meanwhile
             for (size_t k = 0; k < n; ++k) {
                 if (!self->alive() || !other->alive() || !o->alive()) return;
                 Component* comp = o->components()[k].get();
-                if (!comp->alive() || !comp->enabled) continue;
+                if (!comp->hears(bit) || !comp->alive() || !comp->enabled) continue;
                 switch (what) {
                     case Call::Enter: comp->onTriggerEnter(*other); break;
                     case Call::Stay: comp->onTriggerStay(*other); break;
@@ -789,6 +850,7 @@ struct Physics::Impl : public b2ContactListener {
         for (const Record& r : recs) {
             uint64_t key = pairKey(r.a, r.b);
             if (!colliderInUse(r.a) || !colliderInUse(r.b)) continue;
+            if (colliders[size_t(r.a)].gen != r.ga || colliders[size_t(r.b)].gen != r.gb) continue;  // slot taken again
             if (r.begin) {
                 if (overlapIndex.count(key)) continue;
                 addOverlap(key);
@@ -870,6 +932,7 @@ size_t Physics::overlapCount() const { return impl_->overlapIndex.size(); }
 void Physics::addBody(Body* b) {
     Impl& m = *impl_;
     if (m.slotOf(b) >= 0) return;  // already registered
+    ++m.bodiesChanged;  // colliders above or below may hang on it now
     int i = m.allocBody();
     Impl::BodyEntry& be = m.bodies[i];
     be.used = true;
@@ -899,14 +962,18 @@ void Physics::removeBody(Body* b) {
     int i = m.slotOf(b);
     if (i < 0) return;
     // Its fixtures go with it; their colliders look for a body again next step.
-    for (int h = 0; h < int(m.colliders.size()); ++h) {
+    std::vector<int> cols;
+    cols.swap(m.bodies[i].cols);
+    for (int h : cols) {
         auto& ce = m.colliders[h];
         if (ce.used && ce.body == i) {
             ce.fix = nullptr;
             ce.body = -1;
+            ce.partners.clear();
             m.forgetCollider(h);
         }
     }
+    ++m.bodiesChanged;
     m.suppress = true;
     m.destroyBody(m.bodies[i].b);
     m.suppress = false;

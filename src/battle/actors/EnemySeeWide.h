@@ -1,6 +1,7 @@
 // Sight sensor of an enemy: while the hero's body is inside, the enemy chases.
 #pragma once
 
+#include "battle/actors/EnemyLink.h"
 #include "engine/engine.h"
 
 class EnemySeeWide : public eng::Behaviour {
@@ -8,4 +9,7 @@ public:
     eng::Ref<eng::GameObject> sp_enemy;
     void onTriggerStay(eng::Collider& other) override;
     void onTriggerExit(eng::Collider& other) override;
+
+private:
+    EnemyLink enemy_;
 };

@@ -11,9 +11,15 @@
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
 
-namespace {
-Enemy* enemyOf(const eng::Ref<eng::GameObject>& root) { return root ? root->get<Enemy>() : nullptr; }
-}  // namespace
+Enemy* EnemyLink::of(const eng::Ref<eng::GameObject>& root) {
+    eng::GameObject* r = root.get();
+    if (!r) return nullptr;
+    if (r != root_ || !enemy_) {
+        root_ = r;
+        enemy_ = eng::Ref<Enemy>(r->get<Enemy>());
+    }
+    return enemy_.get();
+}
 
 std::optional<EnemyHitRange::Struck> EnemyHitRange::struckThrough(eng::Collider& other) {
     if (other.tag() != "enemy_hit_range") return std::nullopt;
@@ -27,18 +33,18 @@ std::optional<EnemyHitRange::Struck> EnemyHitRange::struckThrough(eng::Collider&
 
 void EnemySeeWide::onTriggerStay(eng::Collider& other) {
     if (other.tag() != "role") return;
-    if (Enemy* e = enemyOf(sp_enemy))
+    if (Enemy* e = enemy_.of(sp_enemy))
         if (!e->atk_ing) e->in_watch_wide = true;
 }
 
 void EnemySeeWide::onTriggerExit(eng::Collider& other) {
     if (other.tag() != "role") return;
-    if (Enemy* e = enemyOf(sp_enemy)) e->in_watch_wide = false;
+    if (Enemy* e = enemy_.of(sp_enemy)) e->in_watch_wide = false;
 }
 
 void EnemyAtkWide::onTriggerStay(eng::Collider& other) {
     if (other.tag() != "role") return;
-    if (Enemy* e = enemyOf(sp_enemy)) {
+    if (Enemy* e = enemy_.of(sp_enemy)) {
         e->can_atk = true;
         e->in_watch_wide = false;
         e->enemyAct(1);
@@ -46,12 +52,12 @@ void EnemyAtkWide::onTriggerStay(eng::Collider& other) {
 }
 
 void EnemyAtkWide::onTriggerExit(eng::Collider&) {
-    if (Enemy* e = enemyOf(sp_enemy)) e->can_atk = false;
+    if (Enemy* e = enemy_.of(sp_enemy)) e->can_atk = false;
 }
 
 void EnemyBody::onTriggerStay(eng::Collider& other) {
     if (other.tag() != "role") return;
-    Enemy* e = enemyOf(sp_enemy);
+    Enemy* e = enemy_.of(sp_enemy);
     if (!e || e->is_boss || !e->atk_ing || e->is_atk_role) return;
     Game* g = Game::share();
     Role* r = g ? g->role() : nullptr;
