@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "rules/places.h"
 #include "shell/LayerTS.h"
 #include "shell/Logo2.h"
 #include "shell/SetLayer.h"
@@ -94,7 +95,7 @@ void Logo::loadStore() {
     // An edited or foreign save can hold any integer.
     ClampedValues clamped;
     clamped.keep("cell_count", cell_count, 0, INT_MAX, 0);  // below 0 no gate, clinic or shop would come again
-    clamped.keep("game_place_index", game_place_index, 0, 11, 0);
+    clamped.keep("game_place_index", game_place_index, 0, rules::kPlaceKinds - 1, 0);
     clamped.keep("player_value1", player_value[1], 0, 20, std::clamp(player_value[1], 0, 20));  // 20: every hit dodged
     // The journey's records only ever grow from 0.
     shell::Progress& p = shell::progress();

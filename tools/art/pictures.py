@@ -466,7 +466,7 @@ def map_pictures(root):
     save(place_inn_far(700), root, "app/img_place3_0")
     save(place_crossroads(700), root, "app/img_place4_0")
     save(place_ferry(700), root, "app/img_place5_0")
-    for i, name in enumerate(["崑崙", "崆峒", "武當", "少林"]):
+    for i, (key, name) in enumerate(sects()):
         save(plaque(360, 140, name, i), root, "app/img_bang1%d" % i)
     save(sect_gate(700), root, "map/sect_gate")
     for kind in ("inn", "clinic", "shop"):
@@ -1255,19 +1255,29 @@ def sign(w, h, name, i):
 
 # ---------------------------------------------------------------------------
 # Battle
+def rules_header(name):
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "rules", name)
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
 def courtyard():
     """The courtyard picture's numbers, read from the game's rules, so the
     walls and steps painted here are where the game holds the fight."""
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "rules", "courtyard.h")
-    with open(path, encoding="utf-8") as f:
-        return {k: int(v) for k, v in re.findall(r"constexpr int (kPicture\w+|kSteps) = (\d+);", f.read())}
+    return {k: int(v) for k, v in re.findall(r"constexpr int (kPicture\w+|kSteps) = (\d+);", rules_header("courtyard.h"))}
+
+
+def sects():
+    """The four sects in the game's order, (art name, name), from the rules'
+    rows "{place, "name", "art", ...}"."""
+    return [(art, name) for name, art in re.findall(r'\{\d+, "([^"]+)", "([a-z]+)",', rules_header("sects.h"))]
 
 
 def battle(root):
     c = courtyard()
     save(brushed(arena(c["kPictureW"], c["kPictureH"], c["kPictureWallPx"], c["kPictureStepPx"], c["kSteps"])), root,
          "battle/arena")
-    for i, (key, name) in enumerate([("kunlun", "崑崙"), ("kongtong", "崆峒"), ("wudang", "武當"), ("shaolin", "少林")]):
+    for i, (key, name) in enumerate(sects()):
         save(brushed(gate(1200, 500, name, i)), root, "battle/gate_" + key)
     for i in range(7):
         save(item(128, i), root, "item%d" % i)
