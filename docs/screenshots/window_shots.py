@@ -11,11 +11,13 @@ attributes, agreement and tutorial flags), presses buttons at their canvas
 positions and waits in real time. Pictures go to docs/screenshots as
 NAME_WxH.jpg (quality 90, full colour resolution), small enough to commit.
 """
+import json
 import os
 import subprocess
 import sys
 import tempfile
 import time
+from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "docs", "screenshots")
@@ -27,7 +29,7 @@ START, TITLE_SET = (0, -430), (0, -630)
 SET_CLOSE = (320, 330)
 AGREE = (-210, -470)
 TEACH = (0, -530)
-GO, THINK, SCREEN = (0, -830), (-360, -830), (0, -830)
+GO, THINK, SCREEN = (195, -830), (-195, -830), (195, -830)
 LEFT, RIGHT = (-250, -830), (250, -830)
 ROLE_OPEN, ROLE_CLOSE = (260, 880), (370, 440)
 MAKE, VIDEO, GET_CLOSE, THINK_CLOSE = (0, 20), (0, -180), (0, -170), (380, 480)
@@ -163,12 +165,158 @@ def battle(size, name, prefs, seconds):
     g.close()
 
 
+# ---------------------------------------------------------------------------
+# Encounters by what they show. Which place, character and variant a move
+# brings follows from the seed; the headless driver finds, for each wanted
+# picture, a seed whose first moves reach it, and the real window replays
+# the same presses (the map draws its chances only at presses).
+ROAD = dict(SEEN, teach_index1=1, total_gold=100, total_role_value1=3, total_role_value2=3, total_role_value3=3)
+PLACES = {1: "place_grove", 2: "place_cave", 3: "place_inn", 4: "place_crossroads", 5: "place_ferry"}
+SECTS = {8: "kunlun", 9: "kongtong", 10: "wudang", 11: "shaolin"}
+# two variants of every character, the posed ones among them (src/content/staging.cpp)
+ENCOUNTERS = {1: (1, 4), 2: (0, 1), 3: (0, 4), 4: (0, 4), 5: (0, 1), 6: (0, 4), 7: (0, 4), 8: (0, 1),
+              9: (0, 1), 10: (0, 1)}
+SCENES = {"竹林深處有一間茅屋": "scene_grove_hut", "竹林盡頭是一道清溪": "scene_grove_stream"}
+
+
+def road_moves(seed, moves, prefs=ROAD):
+    """What each of the first moves brings with this seed, pressing as replay() does:
+    [(kind, character, variant, scene text)]."""
+    d = tempfile.mkdtemp(prefix="jh_scan_")
+    with open(os.path.join(d, "prefs.txt"), "w") as f:
+        f.write("# jianghu prefs 1\n" + "".join("%s=%d\n" % kv for kv in prefs.items()))
+    p = subprocess.Popen([GAME, "--headless", "--script", "-", "--save-dir", d, "--seed", str(seed),
+                          "--date", "2026-12-24"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    def send(c):
+        p.stdin.write(c + "\n")
+        p.stdin.flush()
+
+    def dump():
+        send("dump")
+        for line in p.stdout:
+            if line.startswith("dump "):
+                return json.loads(line[5:])
+            if line.startswith(("error", "expect failed")):
+                raise SystemExit("seed %d: %s" % (seed, line.strip()))
+        raise SystemExit("seed %d: the scan's game ended early" % seed)
+
+    out = []
+    send("frames 2")
+    send("tap btn_start")
+    send("frames 2")
+    for _ in range(moves):
+        send("tap btn_go")
+        send("wait 4.6")
+        j = dump()
+        kind, scene = j["logo"]["game_place_index"], None
+        if kind in (1, 2):
+            scene = j["ui"]["hud/txt_info"]["text"]
+            send("tap btn_choose0")
+            send("wait 4.6")
+            j = dump()
+        my = j["myplay"]
+        out.append((kind, my.get("game_npc_index"), my.get("game_npc_rand_id"), scene))
+        send("tap btn_select1")
+        send("wait 0.8")
+        send("tap btn_screen")
+        send("wait 0.8")
+    send("quit")
+    p.wait()
+    return out
+
+
+def find_routes(seeds=80, moves=6):
+    """For every wanted picture the seed that reaches it in the fewest moves:
+    name -> (seed, the kinds of the places up to it, shot before the grove's or cave's choice)."""
+    with ThreadPoolExecutor(4) as ex:
+        runs = dict(zip(range(1, seeds + 1), ex.map(lambda s: road_moves(s, moves), range(1, seeds + 1))))
+    best = {}
+
+    def offer(name, seed, m, first_leg):
+        if name not in best or len(best[name][1]) > m + 1:
+            best[name] = (seed, [k for k, _, _, _ in runs[seed][:m + 1]], first_leg)
+
+    for seed, run in runs.items():
+        for m, (kind, npc, var, scene) in enumerate(run):
+            if kind in PLACES:
+                offer(PLACES[kind], seed, m, kind in (1, 2))
+            for text, name in SCENES.items():
+                if scene and scene.startswith(text):
+                    offer(name, seed, m, True)
+            if kind not in (6, 7) and npc in ENCOUNTERS and var in ENCOUNTERS[npc]:
+                offer("npc%d_v%d" % (npc, var), seed, m, False)
+    return best
+
+
+def replay(size, seed, kinds, name, first_leg):
+    """Presses through the moves as road_moves() does (the places' kinds say
+    where a grove's or cave's choice comes) and shoots the last one's
+    encounter, or with first_leg the place's own scene before the choice."""
+    g = Game(size, ROAD, seed)
+    g.tap(START, 1.5)
+    last = len(kinds) - 1
+    for m, kind in enumerate(kinds):
+        g.tap(GO, 4.6)
+        if m == last and first_leg:
+            break
+        if kind in (1, 2):
+            g.tap(LEFT, 4.6)
+        if m == last:
+            break
+        g.tap(RIGHT, 0.8)
+        g.tap(SCREEN, 0.8)
+    g.shot(name)
+    g.close()
+
+
+def sect_battle(size, seed, sect):
+    """A sect's courtyard filling up: a hero who lasts but kills slowly."""
+    g = Game(size, dict(SEEN, cell_count=14, teach_index1=1, total_role_value0=40, total_role_value1=1,
+                        total_role_value4=1), seed)
+    g.tap(START, 1.5)
+    g.tap(GO, 4.0)
+    g.tap(LEFT, 2.5)
+    time.sleep(9.0)
+    g.shot("battle_" + sect)
+    g.close()
+
+
+def sect_seeds():
+    """The first seed whose gate at move 15 is each sect's."""
+    out = {}
+    for seed in range(1, 60):
+        d = tempfile.mkdtemp(prefix="jh_scan_")
+        with open(os.path.join(d, "prefs.txt"), "w") as f:
+            f.write("# jianghu prefs 1\nhas_agree=1\nteach_index0=1\ncell_count=14\n")
+        r = subprocess.run([GAME, "--headless", "--script", "-", "--save-dir", d, "--seed", str(seed)],
+                           input="frames 2\ntap btn_start\nframes 2\ntap btn_go\nframes 2\ndump\nquit\n",
+                           capture_output=True, text=True)
+        line = next(l for l in r.stdout.splitlines() if l.startswith("dump "))
+        kind = json.loads(line[5:])["logo"]["game_place_index"]
+        out.setdefault(kind, seed)
+        if all(k in out for k in SECTS):
+            break
+    return {SECTS[k]: out[k] for k in SECTS}
+
+
 def main():
     args = sys.argv[1:]
     battles_only = "--battles" in args  # redo only the battle journeys
+    road_only = "--road" in args        # only the places, characters and scenes
     sizes = [tuple(int(v) for v in a.split("x")) for a in args if "x" in a] or [(540, 960)]
+    routes = None if battles_only else find_routes()
+    sects = sect_seeds() if not road_only else {}
     for size in sizes:
         print("%dx%d" % size)
+        if routes:
+            for name in sorted(routes):
+                seed, kinds, first_leg = routes[name]
+                replay(size, seed, kinds, name, first_leg)
+        if road_only:
+            continue
+        for sect, seed in sects.items():
+            sect_battle(size, seed, sect)
         if not battles_only:
             first_launch(size)
             cave(size)

@@ -127,7 +127,8 @@ void stageScene(MyPlay& play, int kind, int scene) {
         if (sc.place != kind || sc.scene != scene) continue;
         for (GameObject* o : layer->children()) {
             auto* sp = o->get<SpPlace>();
-            if (!sp || sp->move_index != 2) continue;
+            // the place arriving (its move ends as the scene is chosen) or arrived
+            if (!sp || (sp->move_index != 1 && sp->move_index != 2)) continue;
             for (const auto& name : sc.props)
                 if (const Prop* p = findProp(name); p && !p->picture.empty())
                     ui_kit::image(o, "prop_" + name, p->picture, sc.at, p->size);

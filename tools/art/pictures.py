@@ -750,6 +750,21 @@ def place_cave(s):
         [(S * 0.16, S * 0.97), (S * 0.2, S * 0.6), (S * 0.3, S * 0.34), (S * 0.44, S * 0.2), (S * 0.56, S * 0.17),
          (S * 0.68, S * 0.26), (S * 0.8, S * 0.44), (S * 0.86, S * 0.97)],
     ]
+    def rough(pts, seed, amp):
+        """The polygon's edges broken into a wandering, knobbly line (the foot stays level)."""
+        rr = ink.rng(seed)
+        out = [pts[0]]
+        for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+            ln = math.hypot(x1 - x0, y1 - y0)
+            nx, ny = -(y1 - y0) / max(1, ln), (x1 - x0) / max(1, ln)
+            n = max(2, int(ln / (S * 0.04)))
+            for k in range(1, n + 1):
+                t = k / n
+                o = 0 if k == n or (y0 > S * 0.95 and y1 > S * 0.95) else (rr.rand() - 0.5) * amp
+                out.append((x0 + (x1 - x0) * t + nx * o, y0 + (y1 - y0) * t + ny * o))
+        return out
+
+    rocks = [rough(p, 900 + i, S * 0.03) for i, p in enumerate(rocks)]
     for i, pts in enumerate(rocks):
         base = new(S, S)
         ImageDraw.Draw(base).polygon(pts, fill=PAPER + (255,))
@@ -757,12 +772,13 @@ def place_cave(s):
         m = new(S, S)
         ImageDraw.Draw(m).polygon(pts, fill=(255, 255, 255, 255))
         mask = np.asarray(m)[:, :, 3].astype(np.float32) / 255
-        inner = ink.fblur(mask, 28)
+        inner = ink.fblur(mask, 90)
         n = ink.noise2d(S, S, 70, 92 + i, 4)
-        # dark where the rock turns away (its contour, its left flank), pale where it faces the light
-        xx = np.mgrid[0:S, 0:S][1].astype(np.float32) / S
-        tone = mask * np.clip((1 - inner) * 1.6 + (n - 0.45) * 0.5 + (0.5 - xx) * 0.25, 0.06, 1)
-        im = ink.wash(im, tone.astype(np.float32), (70, 66, 60), 0.8)
+        # dark where the rock turns away (its contour, its flanks, its foot), pale
+        # where it faces the light, mottled like ink soaking into paper
+        yy, xx = np.mgrid[0:S, 0:S].astype(np.float32) / S
+        tone = mask * np.clip((1 - inner) * 1.5 + (n - 0.4) * 0.7 + (yy - 0.5) * 0.35 + 0.12, 0.1, 1)
+        im = ink.wash(im, tone.astype(np.float32), (62, 58, 54), 0.85)
         d = ImageDraw.Draw(im)
         # the contour in a brush that swells and lifts
         ring = pts[1:-1]
@@ -773,27 +789,34 @@ def place_cave(s):
         # axe-cut texture strokes down the faces
         xs = [p[0] for p in pts]
         ys = [p[1] for p in pts]
-        for k in range(40):
+        for k in range(55):
             x = min(xs) + r.rand() * (max(xs) - min(xs))
             y = min(ys) + r.rand() * (max(ys) - min(ys))
-            if mask[int(min(S - 1, y)), int(min(S - 1, x))] > 0 and inner[int(min(S - 1, y)), int(min(S - 1, x))] > 0.6:
-                ln = 30 + r.rand() * 50
-                stroke(d, [(x, y), (x - ln * 0.5, y + ln)], 7, 1.5, INK + (150,), jitter=0.3, seed=k)
+            if mask[int(min(S - 1, y)), int(min(S - 1, x))] > 0 and inner[int(min(S - 1, y)), int(min(S - 1, x))] > 0.55:
+                ln = 50 + r.rand() * 90  # hemp-fibre strokes falling down the face
+                bend = (r.rand() - 0.5) * ln * 0.5
+                stroke(d, ink.bezier((x, y), (x + bend, y + ln * 0.5), (x + bend * 0.4, y + ln), 10), 5, 1,
+                       INK + (120,), jitter=0.3, seed=k)
     # the mouth: darkness that deepens inward, with a ragged rim
     m = new(S, S)
     md = ImageDraw.Draw(m)
-    mouth = [(S * 0.37, S * 0.97), (S * 0.36, S * 0.76), (S * 0.41, S * 0.6), (S * 0.5, S * 0.55), (S * 0.59, S * 0.6),
-             (S * 0.65, S * 0.76), (S * 0.66, S * 0.97)]
+    mouth = [(S * 0.36, S * 0.965), (S * 0.37, S * 0.84), (S * 0.355, S * 0.74), (S * 0.39, S * 0.66),
+             (S * 0.43, S * 0.6), (S * 0.47, S * 0.585), (S * 0.5, S * 0.55), (S * 0.545, S * 0.575),
+             (S * 0.59, S * 0.6), (S * 0.62, S * 0.67), (S * 0.655, S * 0.72), (S * 0.645, S * 0.82),
+             (S * 0.67, S * 0.965)]
     md.polygon(mouth, fill=(255, 255, 255, 255))
     mm = np.asarray(m)[:, :, 3].astype(np.float32) / 255
-    deep = ink.fblur(mm, 22)
-    n = ink.noise2d(S, S, 20, 96, 3)
-    dark = np.clip(mm * (0.55 + deep * 0.6 + (n - 0.5) * 0.3), 0, 1)
+    deep = ink.fblur(mm, 60)
+    n = ink.noise2d(S, S, 24, 96, 3)
+    # the dark deepens inward from a feathered rim, and the floor catches some light
+    dark = np.clip(ink.fblur(mm, 6) * (0.35 + deep * 0.9 + (n - 0.5) * 0.35), 0, 1)
     yy = np.mgrid[0:S, 0:S][0].astype(np.float32) / S
-    dark *= np.clip(1.0 - (yy - 0.86) * 3, 0.55, 1)  # the floor of the mouth catches some light
+    dark *= np.clip(1.0 - (yy - 0.8) * 2.6, 0.5, 1)
     im = ink.wash(im, dark.astype(np.float32), (16, 12, 10), 1.0)
     d = ImageDraw.Draw(im)
-    stroke(d, mouth[1:-1], 12, 6, INK + (255,), jitter=0.5, seed=97)
+    for a0, b0 in zip(mouth[1:-2], mouth[2:-1]):  # the rim in broken dry strokes
+        if r.rand() < 0.75:
+            stroke(d, [a0, b0], 10 + r.rand() * 8, 4, INK + (240,), jitter=0.5, seed=int(r.rand() * 999))
     ink.pine(im, S * 0.72, S * 0.3, S * 0.26, 94, INK + (235,), lean=0.3)
     d = ImageDraw.Draw(im)
     for k in range(5):  # hanging vines over the mouth
