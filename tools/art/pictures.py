@@ -793,7 +793,9 @@ def place_cave(s):
             x = min(xs) + r.rand() * (max(xs) - min(xs))
             y = min(ys) + r.rand() * (max(ys) - min(ys))
             if mask[int(min(S - 1, y)), int(min(S - 1, x))] > 0 and inner[int(min(S - 1, y)), int(min(S - 1, x))] > 0.55:
-                ln = 50 + r.rand() * 90  # hemp-fibre strokes falling down the face
+                ln = min(50 + r.rand() * 90, S * 0.93 - y)  # hemp-fibre strokes falling down the face
+                if ln < 20:
+                    continue
                 bend = (r.rand() - 0.5) * ln * 0.5
                 stroke(d, ink.bezier((x, y), (x + bend, y + ln * 0.5), (x + bend * 0.4, y + ln), 10), 5, 1,
                        INK + (120,), jitter=0.3, seed=k)
