@@ -11,6 +11,8 @@
 #include "app/battle_pilot.h"
 #include "engine/engine.h"
 #include "map/MyPlay.h"
+#include "rules/attributes.h"
+#include "rules/rewards.h"
 #include "shell/Logo.h"
 
 namespace app {
@@ -250,8 +252,10 @@ std::string autoplaySummary() {
     s << "autoplay: moves=" << Logo::cell_count << " battles_won=" << g_stats.battlesWon
       << " battles_lost=" << g_stats.battlesLost << " revivals=" << g_stats.revivals
       << " scene_loads=" << g_stats.sceneLoads << " videos=" << g_stats.videosWatched
-      << " 根骨=" << at(0) << " 力道=" << at(1) << " 內力=" << at(2) << " 輕功=" << at(3)
-      << " rank=" << at(4) << " 銀子=" << MyPlay::total_gold << " 修為=" << Logo::total_xiuwei;
+      << " ";
+    for (const rules::AttributeDef& d : rules::kAttributes)
+        s << (*d.name ? d.name : "rank") << "=" << at(size_t(d.attr)) << " ";
+    s << rules::kSilverName << "=" << MyPlay::total_gold << " 修為=" << Logo::total_xiuwei;
     return s.str();
 }
 

@@ -12,6 +12,7 @@ random draws shows as a clear failure. Run it again after such a change:
 """
 import json
 import os
+import re
 import sys
 import tempfile
 
@@ -30,12 +31,16 @@ def table(name):
     return [line.split(",") for line in lines[2:]]
 
 
-GATES = {
-    8: ("你被昆仑派擋住了去路，你決定", 7, 10),
-    9: ("你被崆峒派擋住了去路，你決定", 13, 9),
-    10: ("你被武当派擋住了去路，你決定", 15, 8),
-    11: ("你被少林派擋住了去路，你決定", 14, 11),
-}
+def gates():
+    """place kind -> (prompt, disciples' template, master's template), from the
+    game's rules (src/rules/sects.h)."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "..", "src", "rules", "sects.h"), encoding="utf-8") as f:
+        rows = re.findall(r'\{(\d+), "[^"]*", "[a-z]+", "([^"]*)", (\d+), (\d+),', f.read())
+    return {int(place): (prompt, int(enemy), int(boss)) for place, prompt, enemy, boss in rows}
+
+
+GATES = gates()
 
 
 class Game(Driven):
