@@ -9,6 +9,7 @@
 #include "battle/actors/Enemy.h"
 #include "battle/actors/Item.h"
 #include "battle/director/Game.h"
+#include "engine/engine.h"
 
 namespace app {
 

@@ -11,7 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/core.h"
+
+namespace eng { class Engine; }
 
 namespace app {
 

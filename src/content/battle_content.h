@@ -2,11 +2,14 @@
 // scene and the templates agree on.
 #pragma once
 
-#include "engine/engine.h"
+#include <string>
+
+#include "engine/core.h"
+#include "engine/physics.h"
 #include "engine/world_drawables.h"
 #include "rules/courtyard.h"
 
-#include <string>
+namespace eng { class Engine; }
 
 namespace content {
 

@@ -17,6 +17,7 @@
 #include "battle/actors/Item.h"
 #include "battle/actors/UpTxt.h"
 #include "content/ui_kit.h"
+#include "engine/engine.h"
 
 using eng::Color;
 using eng::GameObject;

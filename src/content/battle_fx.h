@@ -2,7 +2,9 @@
 // blasts, the one-shot effects, the hit numbers and the pickups themselves.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/core.h"
+
+namespace eng { class Engine; }
 
 namespace content {
 

@@ -2,6 +2,8 @@
 // hero and companions on the battle layer, the HUD and the end panels.
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "battle/actors/ArenaBounds.h"
 #include "battle/actors/HeroSilhouette.h"
 #include "battle/actors/HitBlink.h"
@@ -13,6 +15,7 @@
 #include "content/content.h"
 #include "content/ui_kit.h"
 #include "engine/camera.h"
+#include "engine/engine.h"
 #include "shell/AdsManager.h"
 #include "shell/Logo.h"
 #include "rules/courtyard.h"

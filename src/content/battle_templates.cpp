@@ -12,6 +12,7 @@
 #include "battle/actors/EnemySeeWide.h"
 #include "battle/actors/StrikeWindow.h"
 #include "content/battle_content.h"
+#include "engine/engine.h"
 #include "rules/sects.h"
 
 using eng::GameObject;

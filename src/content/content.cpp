@@ -5,6 +5,7 @@
 
 #include "battle/director/Game.h"
 #include "content/battle_fx.h"
+#include "engine/engine.h"
 #include "engine/text_layout.h"
 #include "map/MyPlay.h"
 #include "shell/AdsManager.h"

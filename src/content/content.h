@@ -1,7 +1,9 @@
 // Registers every scene, template, rig, picture and sound of the game.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/core.h"
+
+namespace eng { class Engine; }
 
 namespace content {
 

@@ -7,16 +7,19 @@
 // the walker's and the characters' feet stand on it at about y -190.
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "content/content.h"
 #include "content/staging.h"
 #include "content/ui_kit.h"
 #include "engine/camera.h"
+#include "engine/engine.h"
 #include "map/MyPlay.h"
-#include "shell/Logo.h"
 #include "map/Player.h"
 #include "map/SpPlace.h"
 #include "rules/characters.h"
 #include "rules/places.h"
+#include "shell/Logo.h"
 
 namespace content {
 

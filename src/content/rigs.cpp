@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/content.h"
+#include "engine/engine.h"
 #include "engine/platform_seam.h"
 
 namespace content {

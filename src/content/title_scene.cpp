@@ -2,9 +2,12 @@
 // host bridge object.
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "content/content.h"
 #include "content/ui_kit.h"
 #include "engine/camera.h"
+#include "engine/engine.h"
 #include "shell/AdsManager.h"
 #include "shell/DontDestroy.h"
 #include "shell/LayerTS.h"

@@ -5,7 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/ui.h"
 
 namespace ui_kit {
 

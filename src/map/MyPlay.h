@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/audio_source.h"
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/rigs.h"
+#include "engine/ui.h"
 #include "rules/EventTable.h"
 #include "shell/RandomSortList.h"
 

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
 #include "map/MyPlay.h"
 #include "map/MyPlay_ui.h"
 #include "map/SpPlace.h"

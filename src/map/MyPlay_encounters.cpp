@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "map/ChoiceCheck.h"
 #include "map/MyPlay.h"
 #include "map/MyPlay_ui.h"

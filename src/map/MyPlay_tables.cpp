@@ -1,6 +1,7 @@
 // Event tables of the map: the resumable loader and the character accessors.
 #include <cstdint>
 
+#include "engine/engine.h"
 #include "rules/EventTable.h"
 #include "map/MyPlay.h"
 #include "rules/TableChecker.h"

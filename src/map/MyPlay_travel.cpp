@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "engine/engine.h"
 #include "map/MyPlay.h"
 #include "map/MyPlay_ui.h"
 #include "map/Player.h"

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/ui.h"
 
 namespace mapui {
 

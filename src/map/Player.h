@@ -2,7 +2,8 @@
 // while the scenery scrolls past.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/rigs.h"
 
 class Player : public eng::Behaviour {
 public:

@@ -1,5 +1,6 @@
 #include "map/SpPlace.h"
 
+#include "engine/engine.h"
 #include "map/MyPlay.h"
 
 void SpPlace::fixedUpdate() {

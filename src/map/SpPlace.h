@@ -3,7 +3,7 @@
 // walk, from the centre out to the left.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/core.h"
 
 class SpPlace : public eng::Behaviour {
 public:

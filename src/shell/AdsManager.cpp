@@ -1,5 +1,6 @@
 #include "shell/AdsManager.h"
 
+#include "engine/engine.h"
 #include "shell/Logo.h"
 
 int AdsManager::video_index = 0;

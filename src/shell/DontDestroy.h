@@ -1,7 +1,7 @@
 // Keeps its scene object (a root) alive across scene loads.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/core.h"
 
 class DontDestroy : public eng::Behaviour {
 public:

@@ -1,5 +1,7 @@
 #include "shell/LayerTS.h"
 
+#include "engine/engine.h"
+
 void LayerTS::initStr(const std::string& t_str) {
     eng::GameObject* txt = gameObject().child("txt");
     if (!txt) return;

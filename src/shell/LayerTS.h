@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/core.h"
 
 class LayerTS : public eng::Behaviour {
 public:

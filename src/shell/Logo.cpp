@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
 #include "rules/places.h"
 #include "shell/LayerTS.h"
 #include "shell/Logo2.h"

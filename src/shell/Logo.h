@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/audio_source.h"
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/platform.h"
 #include "shell/Progress.h"
+
+namespace eng { class Engine; }
 
 class Logo2;
 

@@ -1,5 +1,6 @@
 #include "shell/Logo2.h"
 
+#include "engine/engine.h"
 #include "shell/Logo.h"
 
 void Logo2::btnPress(int index) {

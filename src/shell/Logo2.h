@@ -1,7 +1,7 @@
 // The agreement dialog of the title: agree once, or leave the game.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/core.h"
 
 class Logo2 : public eng::Behaviour {
 public:

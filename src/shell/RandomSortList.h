@@ -3,16 +3,18 @@
 // under --seed replays exactly and an unseeded run is unpredictable.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <random>
 #include <vector>
 
-#include "engine/engine.h"
+// A fresh seed from the engine's source, or from the system with no engine
+// (RandomSortList.cpp, so this header need not include the engine).
+uint64_t randomSortSeed();
 
 template <class T>
 std::vector<T> RandomSortList(const std::vector<T>& ListT) {
-    uint64_t seed = eng::Engine::exists() ? eng::E().rng().freshSeed()
-                                          : (uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
-    std::mt19937_64 gen(seed);
+    std::mt19937_64 gen(randomSortSeed());
     std::vector<T> result;
     result.reserve(ListT.size());
     for (const T& item : ListT) {

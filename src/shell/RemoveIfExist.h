@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/core.h"
 
 class RemoveIfExist : public eng::Behaviour {
 public:

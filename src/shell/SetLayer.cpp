@@ -1,5 +1,6 @@
 #include "shell/SetLayer.h"
 
+#include "engine/engine.h"
 #include "shell/Logo.h"
 
 void SetLayer::refrushUI() {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/audio_source.h"
-#include "engine/engine.h"
+#include "engine/core.h"
 
 class SetLayer : public eng::Behaviour {
 public:

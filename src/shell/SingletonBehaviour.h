@@ -2,7 +2,7 @@
 // whole scene object at creation.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/core.h"
 
 template <class T>
 class SingletonBehaviour : public eng::Behaviour {

@@ -3,6 +3,8 @@
 // and a trigger, plus a dump section that shows what happened.
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/cli.h"
 #include "engine/engine.h"
 

@@ -1,4 +1,6 @@
 // Pointer input through the canvases, the joystick, screen mapping and the dump.
+#include <nlohmann/json.hpp>
+
 #include "engine_fixture.h"
 
 using namespace eng;

@@ -1,5 +1,7 @@
 // Map travel: the scene start, the place kind of each move, the place
 // sprites, and the walk with its several stop calls.
+#include <nlohmann/json.hpp>
+
 #include "map_fixture.h"
 
 #include "map/Player.h"

@@ -2,6 +2,8 @@
 // the loading step keeps, the day reset, the screen class, cultivation.
 #include <climits>
 
+#include <nlohmann/json.hpp>
+
 #include "shell_fixture.h"
 
 using shelltest::ShellTest;

@@ -1,4 +1,6 @@
 // The title: its start sequence, the agreement dialog, the start button.
+#include <nlohmann/json.hpp>
+
 #include "shell_fixture.h"
 
 using shelltest::ShellTest;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/physics.h"
+
 void ArenaBounds::clamp(eng::GameObject& o) const {
     const bool hero = o.tag == "role";
     const eng::Vec2 lo = hero ? heroMin : outerMin, hi = hero ? heroMax : outerMax;

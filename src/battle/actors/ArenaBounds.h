@@ -4,7 +4,7 @@
 // only loses its outward speed, so it walks in by itself.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/core.h"
 #include "rules/courtyard.h"
 
 class ArenaBounds : public eng::Behaviour {

@@ -4,7 +4,9 @@
 
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/physics.h"
+#include "engine/rigs.h"
 
 class Bomb : public eng::Behaviour {
 public:

@@ -3,6 +3,7 @@
 #include "battle/actors/Enemy.h"
 #include "battle/actors/EnemyHitRange.h"
 #include "battle/director/Game.h"
+#include "engine/game_time.h"
 
 void Bullet::start() {
     counter = 0;

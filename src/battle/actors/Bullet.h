@@ -2,7 +2,8 @@
 // hits enemy hurt-boxes by type: 0 ordinary, 10 to 12 pickup weapon.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/physics.h"
 
 class Bullet : public eng::Behaviour {
 public:

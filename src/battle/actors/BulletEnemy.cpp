@@ -2,6 +2,7 @@
 
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
+#include "engine/game_time.h"
 
 void BulletEnemy::start() { counter = 0; }
 

@@ -2,7 +2,8 @@
 // when it reaches the hurt-box ("role_hit").
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/physics.h"
 
 class BulletEnemy : public eng::Behaviour {
 public:

@@ -1,5 +1,7 @@
 #include "battle/actors/Chapter.h"
 
+#include "engine/game_time.h"
+
 void Chapter::start() { counter = 0; }
 
 void Chapter::fixedUpdate() {

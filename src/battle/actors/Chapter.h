@@ -1,7 +1,7 @@
 // A display object of the battle that removes itself 2 s after its first frame.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/core.h"
 
 class Chapter : public eng::Behaviour {
 public:

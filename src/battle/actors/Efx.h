@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/rigs.h"
 
 class Efx : public eng::Behaviour {
 public:

@@ -5,6 +5,7 @@
 #include "battle/actors/BulletEnemy.h"
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
+#include "engine/engine.h"
 #include "rules/sects.h"
 #include "shell/Logo.h"
 

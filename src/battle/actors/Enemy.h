@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/physics.h"
+#include "engine/rigs.h"
 #include "shell/RandomSortList.h"
 
 class Enemy : public eng::Behaviour {

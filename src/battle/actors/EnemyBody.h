@@ -2,7 +2,8 @@
 #pragma once
 
 #include "battle/actors/EnemyLink.h"
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/physics.h"
 
 class EnemyBody : public eng::Behaviour {
 public:

@@ -4,7 +4,8 @@
 
 #include <optional>
 
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/physics.h"
 
 class Enemy;
 

@@ -2,7 +2,8 @@
 // blinks for the rest of the half second it reels. Nothing else changes.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/rigs.h"
 
 class Role;
 

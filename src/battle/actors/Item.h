@@ -1,7 +1,8 @@
 // A pickup (kinds 0 to 6), consumed when the hero's body walks over it.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/physics.h"
 
 class Item : public eng::Behaviour {
 public:

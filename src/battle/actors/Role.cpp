@@ -1,6 +1,7 @@
 #include "battle/actors/Role.h"
 
 #include "battle/director/Game.h"
+#include "engine/engine.h"
 #include "shell/Logo.h"
 
 using eng::E;

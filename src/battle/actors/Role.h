@@ -4,7 +4,10 @@
 
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/joystick.h"
+#include "engine/physics.h"
+#include "engine/rigs.h"
 
 class Role : public eng::Behaviour {
 public:

@@ -2,7 +2,7 @@
 // enemy count, and the once-only clearing.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/core.h"
 
 class SpLayer : public eng::Behaviour {
 public:

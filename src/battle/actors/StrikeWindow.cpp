@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/engine.h"
+
 using eng::E;
 
 bool StrikeWindow::open() const {

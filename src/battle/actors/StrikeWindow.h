@@ -5,7 +5,9 @@
 
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/physics.h"
+#include "engine/rigs.h"
 
 class StrikeWindow : public eng::Behaviour {
 public:

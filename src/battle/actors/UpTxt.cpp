@@ -1,5 +1,7 @@
 #include "battle/actors/UpTxt.h"
 
+#include "engine/engine.h"
+
 using eng::E;
 
 void UpTxt::start() { is_baoji = false; }

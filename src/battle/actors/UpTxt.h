@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/core.h"
 #include "engine/world_drawables.h"
 
 class UpTxt : public eng::Behaviour {

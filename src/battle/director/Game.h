@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/audio_source.h"
 #include "engine/camera.h"
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/joystick.h"
+#include "engine/ui.h"
 #include "shell/RandomSortList.h"
 
 class Role;

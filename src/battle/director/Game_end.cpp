@@ -5,6 +5,7 @@
 
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
+#include "engine/engine.h"
 #include "rules/places.h"
 #include "rules/sects.h"
 #include "shell/AdsManager.h"

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <numbers>
 
+#include <nlohmann/json.hpp>
+
 #include "battle/actors/Enemy.h"
 #include "battle/actors/Item.h"
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
+#include "engine/engine.h"
 #include "engine/world_drawables.h"
 #include "rules/courtyard.h"
 #include "shell/Logo.h"

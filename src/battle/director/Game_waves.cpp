@@ -3,6 +3,7 @@
 
 #include "battle/actors/Enemy.h"
 #include "battle/director/Game.h"
+#include "engine/engine.h"
 #include "rules/courtyard.h"
 #include "shell/Logo.h"
 
