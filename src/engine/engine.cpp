@@ -128,7 +128,7 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
     dateOverride_ = opts_.date;
     opts_.saveDir = resolveSaveDir(opts_.saveDir, opts_.appId, saveDirProblem_);
     if (saveDirProblem_.empty())
-        prefs_.open(opts_.saveDir + "/prefs.txt");
+        prefs_.open(opts_.saveDir + "/prefs.txt", opts_.saveFormat);
     else
         log("prefs: " + saveDirProblem_ + "; nothing is saved");
     // The host, once. Default: the script host headless, the desktop host in

@@ -37,6 +37,9 @@ struct EngineOptions {
     // messages) and its window's title; the program sets both.
     std::string appId = "game";
     std::string title;
+    // The save file's format name, its first line "# <saveFormat> prefs 1";
+    // the program sets it, and keeps it as long as its saves must read.
+    std::string saveFormat = "game";
     std::string assetsDir;          // packaged assets folder (tables/, pictures/, sounds/, fonts/)
     std::string saveDir;            // empty: the user's data folder
     std::optional<uint64_t> seed;

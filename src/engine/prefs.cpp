@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kHeader = "# jianghu prefs 1";
 constexpr double kRetrySeconds = 2;
 
 bool validKey(const std::string& k) {
@@ -94,7 +93,9 @@ void trace(const std::string& key, int v) {
 
 }  // namespace
 
-bool Prefs::parse(const std::string& text, std::map<std::string, int32_t>& out) {
+std::string Prefs::header(const std::string& format) { return "# " + format + " prefs 1"; }
+
+bool Prefs::parse(const std::string& text, std::map<std::string, int32_t>& out, const std::string& format) {
     out.clear();
     if (text.size() > kMaxFile) return false;
     // Every line ends with '\n': a file cut short mid-line is caught here.
@@ -107,7 +108,7 @@ bool Prefs::parse(const std::string& text, std::map<std::string, int32_t>& out) 
         std::string line = text.substr(pos, nl - pos);
         pos = nl + 1;
         if (first) {
-            if (line != kHeader) return false;
+            if (line != header(format)) return false;
             first = false;
             continue;
         }
@@ -122,7 +123,8 @@ bool Prefs::parse(const std::string& text, std::map<std::string, int32_t>& out) 
     return true;
 }
 
-void Prefs::salvage(const std::string& text, std::map<std::string, int32_t>& out, std::vector<int>& dropped) {
+void Prefs::salvage(const std::string& text, std::map<std::string, int32_t>& out, std::vector<int>& dropped,
+                    const std::string& format) {
     out.clear();
     dropped.clear();
     size_t pos = 0;
@@ -136,15 +138,15 @@ void Prefs::salvage(const std::string& text, std::map<std::string, int32_t>& out
         std::string line = text.substr(pos, nl - pos);
         pos = nl + 1;
         if (!line.empty() && line.back() == '\r') line.pop_back();  // edited on another system
-        if (line.empty() || (n == 1 && line == kHeader)) continue;
+        if (line.empty() || (n == 1 && line == header(format))) continue;
         std::string key;
         int32_t v;
         if (!parseLine(line, key, v) || !out.emplace(key, v).second) dropped.push_back(n);
     }
 }
 
-std::string Prefs::serialize(const std::map<std::string, int32_t>& values) {
-    std::string s = kHeader;
+std::string Prefs::serialize(const std::map<std::string, int32_t>& values, const std::string& format) {
+    std::string s = header(format);
     s += '\n';
     for (auto& [k, v] : values) {
         s += k;
@@ -205,8 +207,9 @@ void Prefs::lock(const std::string& dir) {
 #endif
 }
 
-void Prefs::open(const std::string& file) {
+void Prefs::open(const std::string& file, const std::string& format) {
     path_ = file;
+    format_ = format;
     values_.clear();
     unsaved_ = false;
     lockedByOther_ = false;
@@ -276,7 +279,7 @@ void Prefs::open(const std::string& file) {
             why = err;
         } else {
             readable = true;
-            if (parse(text, values_)) {
+            if (parse(text, values_, format_)) {
                 start_ = Start::Loaded;
                 return;
             }
@@ -284,11 +287,11 @@ void Prefs::open(const std::string& file) {
     }
     std::vector<int> dropped;
     if (readable) {
-        salvage(text, values_, dropped);
+        salvage(text, values_, dropped, format_);
         const size_t nl = text.find('\n');
         std::string first = text.substr(0, nl);
         if (!first.empty() && first.back() == '\r') first.pop_back();
-        const bool header = first == kHeader;
+        const bool header = first == Prefs::header(format_);
         if (header && dropped.empty() && text.find('\r') != std::string::npos) {
             // Whole, with another system's line ends: nothing to keep aside.
             start_ = Start::Loaded;
@@ -378,7 +381,7 @@ void Prefs::tick(double realDt) {
 // The reader refuses a file over kMaxFile, so the writer never writes one:
 // keys nobody uses (an edited or foreign file can hold any number) go first.
 void Prefs::fitBudget() {
-    size_t total = std::strlen(kHeader) + 1;
+    size_t total = header(format_).size() + 1;
     for (auto& [k, v] : values_) total += lineSize(k, v);
     if (total <= kMaxFile) return;
     size_t dropped = 0;
@@ -495,7 +498,7 @@ bool Prefs::writeFile() {
     }
     fitBudget();
     const std::string target = resolveLinks(path_).string();
-    const std::string text = serialize(values_);
+    const std::string text = serialize(values_, format_);
     const char* step = "fit the save into";
     int err = text.size() > kMaxFile ? EFBIG : writeDurably(target, text, noReplace_, step);
     if (err == EEXIST && noReplace_) {

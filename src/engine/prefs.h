@@ -33,7 +33,9 @@ public:
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
 
-    void open(const std::string& file);     // lock, load (or recover) and remember the path
+    // Lock, load (or recover) and remember the path. `format` names the
+    // program's save format, the file's first line "# <format> prefs 1".
+    void open(const std::string& file, const std::string& format);
     int getInt(const std::string& key, int def) const;
     bool has(const std::string& key) const;
     void setInt(const std::string& key, int v);
@@ -70,19 +72,21 @@ public:
     // Called by the frame loop: retries a failed write now and then.
     void tick(double realDt);
 
+    static std::string header(const std::string& format);  // the first line, without its break
     // Parse a prefs file text; false on anything malformed.
-    static bool parse(const std::string& text, std::map<std::string, int32_t>& out);
+    static bool parse(const std::string& text, std::map<std::string, int32_t>& out, const std::string& format);
     // Every line that reads cleanly (the first of a duplicated key); the
     // 1-based numbers of the other lines go to dropped.
     static void salvage(const std::string& text, std::map<std::string, int32_t>& out,
-                        std::vector<int>& dropped);
-    static std::string serialize(const std::map<std::string, int32_t>& values);
+                        std::vector<int>& dropped, const std::string& format);
+    static std::string serialize(const std::map<std::string, int32_t>& values, const std::string& format);
 
 private:
     bool writeFile();
     void fitBudget();
     void lock(const std::string& dir);
     std::string path_;
+    std::string format_;
     std::map<std::string, int32_t> values_;
     std::set<std::string> known_;
     int lockFd_ = -1;

@@ -54,7 +54,7 @@ TEST_F(PrefsTest, DefaultsRoundTripAndAHumanReadableFile) {
     p.setInt("total_gold", -2147483647 - 1);
     p.setInt("z_max", 2147483647);
     EXPECT_EQ(slurp(file()),
-              "# jianghu prefs 1\ncell_count=15\nis_sound=0\ntotal_gold=-2147483648\nz_max=2147483647\n")
+              "# game prefs 1\ncell_count=15\nis_sound=0\ntotal_gold=-2147483648\nz_max=2147483647\n")
         << "every setInt is on disk at once";
     EXPECT_FALSE(fs::exists(file().string() + ".tmp"));
     p.save();
@@ -75,12 +75,12 @@ TEST_F(PrefsTest, DefaultsRoundTripAndAHumanReadableFile) {
     EXPECT_FALSE(q.has("a=b"));
     EXPECT_EQ(logHistory().size(), 3u);
     std::map<std::string, int32_t> back;
-    EXPECT_TRUE(Prefs::parse(slurp(file()), back));
+    EXPECT_TRUE(Prefs::parse(slurp(file()), back, "game"));
     EXPECT_EQ(back.size(), 4u);
 }
 
 TEST(PrefsParse, RejectsAnythingMalformed) {
-    const std::string h = "# jianghu prefs 1\n";
+    const std::string h = "# game prefs 1\n";
     struct Case {
         const char* why;
         std::string text;
@@ -91,7 +91,8 @@ TEST(PrefsParse, RejectsAnythingMalformed) {
         {"blank lines are fine", h + "a=1\n\nb=-2\n", true},
         {"empty file", "", false},
         {"missing header", "a=1\n", false},
-        {"other header", "# jianghu prefs 2\na=1\n", false},
+        {"other header", "# game prefs 2\na=1\n", false},
+        {"another program's format", "# other prefs 1\na=1\n", false},
         {"cut mid-line", h + "cell_count=1", false},
         {"no equals", h + "cell_count\n", false},
         {"empty key", h + "=3\n", false},
@@ -108,14 +109,14 @@ TEST(PrefsParse, RejectsAnythingMalformed) {
     };
     for (const Case& c : cases) {
         std::map<std::string, int32_t> out;
-        EXPECT_EQ(Prefs::parse(c.text, out), c.ok) << c.why;
+        EXPECT_EQ(Prefs::parse(c.text, out, "game"), c.ok) << c.why;
         if (!c.ok) {
             EXPECT_TRUE(out.empty()) << c.why;
         }
     }
     std::map<std::string, int32_t> v{{"x", -5}, {"y", 7}};
     std::map<std::string, int32_t> out;
-    ASSERT_TRUE(Prefs::parse(Prefs::serialize(v), out));
+    ASSERT_TRUE(Prefs::parse(Prefs::serialize(v, "game"), out, "game"));
     EXPECT_EQ(out, v);
 }
 
@@ -127,10 +128,10 @@ TEST_F(PrefsTest, DamagedFilesAreKeptAsideAndEveryCleanLineIsUsed) {
         const char* lines;  // as the log line lists the dropped ones
     };
     const Case cases[] = {
-        {"last line without its break", "# jianghu prefs 1\ncell_count=15\nis_sound=0", {{"cell_count", 15}}, "(3)"},
-        {"one malformed line", "# jianghu prefs 1\ncell_count=15\n%%%\nis_sound=0\nx=1y\n",
+        {"last line without its break", "# game prefs 1\ncell_count=15\nis_sound=0", {{"cell_count", 15}}, "(3)"},
+        {"one malformed line", "# game prefs 1\ncell_count=15\n%%%\nis_sound=0\nx=1y\n",
          {{"cell_count", 15}, {"is_sound", 0}}, "(3, 5)"},
-        {"a duplicate keeps the first", "# jianghu prefs 1\nis_sound=0\nis_sound=1\n", {{"is_sound", 0}}, "(3)"},
+        {"a duplicate keeps the first", "# game prefs 1\nis_sound=0\nis_sound=1\n", {{"is_sound", 0}}, "(3)"},
         {"no header", "cell_count=12\r\nis_sound=0\r\n", {{"cell_count", 12}, {"is_sound", 0}}, "no header"},
         {"garbage", std::string("\xde\xad\xbe\xef garbage \x01\x02\n", 17), {}, "(1, 2)"},
     };
@@ -158,14 +159,14 @@ TEST_F(PrefsTest, DamagedFilesAreKeptAsideAndEveryCleanLineIsUsed) {
         if (c.kept.empty())
             EXPECT_FALSE(fs::exists(file()));
         else
-            EXPECT_TRUE(Prefs::parse(slurp(file()), onDisk) && onDisk == c.kept) << c.why;
+            EXPECT_TRUE(Prefs::parse(slurp(file()), onDisk, "game") && onDisk == c.kept) << c.why;
         EXPECT_EQ(e().prefs().start(), Prefs::Start::SetAside);
         EXPECT_EQ(e().prefs().keptKeys(), c.kept.size());
         // The game goes on and writes a fresh, good file with what was kept.
         e().prefs().setInt("z", 3);
         std::map<std::string, int32_t> back, want = c.kept;
         want["z"] = 3;
-        EXPECT_TRUE(Prefs::parse(slurp(file()), back));
+        EXPECT_TRUE(Prefs::parse(slurp(file()), back, "game"));
         EXPECT_EQ(back, want) << c.why;
     }
 }
@@ -173,7 +174,7 @@ TEST_F(PrefsTest, DamagedFilesAreKeptAsideAndEveryCleanLineIsUsed) {
 TEST_F(PrefsTest, TheWriterNeverWritesWhatTheReaderRefuses) {
     // Unknown keys up to a few bytes under the limit, then play makes the
     // known values longer: the file must stay loadable.
-    std::string text = "# jianghu prefs 1\n";
+    std::string text = "# game prefs 1\n";
     for (int i = 0; text.size() + 40 < Prefs::kMaxFile; ++i) text += "unknown_key_" + std::to_string(100000 + i) + "=1\n";
     spit(file(), text);
     makeEngine();
@@ -198,32 +199,32 @@ TEST_F(PrefsTest, TheWriterNeverWritesWhatTheReaderRefuses) {
     EXPECT_GT(e().prefs().all().size(), unknown - 1000) << "no more unknown keys go than room for play needs";
 
     // The reader's own boundary: exactly the limit loads, a byte more does not.
-    std::string exact = "# jianghu prefs 1\n";
+    std::string exact = "# game prefs 1\n";
     exact += std::string(Prefs::kMaxFile - exact.size() - 3, 'k') + "=1\n";
     ASSERT_EQ(exact.size(), Prefs::kMaxFile);
     std::map<std::string, int32_t> out;
-    EXPECT_TRUE(Prefs::parse(exact, out));
-    EXPECT_FALSE(Prefs::parse(exact + "\n", out));
+    EXPECT_TRUE(Prefs::parse(exact, out, "game"));
+    EXPECT_FALSE(Prefs::parse(exact + "\n", out, "game"));
 }
 
 TEST_F(PrefsTest, ASecondCopyOnTheSameFolderWritesNothing) {
     e().prefs().setInt("cell_count", 4);
     Prefs other;
     logHistory().clear();
-    other.open(file().string());
+    other.open(file().string(), "game");
     EXPECT_TRUE(other.lockedByOther());
     EXPECT_TRUE(logged("another copy of the game is running"));
     EXPECT_EQ(other.getInt("cell_count", 0), 4) << "it still reads";
     other.setInt("cell_count", 99);
     other.save();
-    EXPECT_EQ(slurp(file()), "# jianghu prefs 1\ncell_count=4\n");
+    EXPECT_EQ(slurp(file()), "# game prefs 1\ncell_count=4\n");
     EXPECT_FALSE(e().prefs().lockedByOther());
     // The lock goes with its holder.
     engine.reset();
-    other.open(file().string());
+    other.open(file().string(), "game");
     EXPECT_FALSE(other.lockedByOther());
     other.setInt("cell_count", 5);
-    EXPECT_EQ(slurp(file()), "# jianghu prefs 1\ncell_count=5\n");
+    EXPECT_EQ(slurp(file()), "# game prefs 1\ncell_count=5\n");
 }
 
 TEST_F(PrefsTest, AFailedWriteKeepsTheOldFileAndWritesTheNewestOnceItCan) {
@@ -232,7 +233,7 @@ TEST_F(PrefsTest, AFailedWriteKeepsTheOldFileAndWritesTheNewestOnceItCan) {
     fs::create_directories(saveDir);
     {
         Prefs p;
-        p.open((saveDir / "prefs.txt").string());
+        p.open((saveDir / "prefs.txt").string(), "game");
         p.setInt("cell_count", 7);
         int notices = 0;
         p.onWriteFailure = [&] { ++notices; };
@@ -244,13 +245,13 @@ TEST_F(PrefsTest, AFailedWriteKeepsTheOldFileAndWritesTheNewestOnceItCan) {
         EXPECT_TRUE(p.unsaved());
         EXPECT_EQ(notices, 1) << "the player hears of it once";
         EXPECT_EQ(logHistory().size(), 1u) << "one line, not one per write";
-        EXPECT_EQ(slurp(away / "prefs.txt"), "# jianghu prefs 1\ncell_count=7\n") << "the old save is intact";
+        EXPECT_EQ(slurp(away / "prefs.txt"), "# game prefs 1\ncell_count=7\n") << "the old save is intact";
         fs::rename(away, saveDir);
         p.tick(0.5);
         EXPECT_TRUE(p.unsaved()) << "retries are spaced out";
         p.tick(2);
         EXPECT_FALSE(p.unsaved());
-        EXPECT_EQ(slurp(saveDir / "prefs.txt"), "# jianghu prefs 1\ncell_count=8\ntotal_gold=30\n");
+        EXPECT_EQ(slurp(saveDir / "prefs.txt"), "# game prefs 1\ncell_count=8\ntotal_gold=30\n");
         EXPECT_TRUE(logged("writing works again"));
         // Failing again at the end of the run: the last try is at exit.
         fs::rename(saveDir, away);
@@ -258,13 +259,13 @@ TEST_F(PrefsTest, AFailedWriteKeepsTheOldFileAndWritesTheNewestOnceItCan) {
         fs::rename(away, saveDir);
         EXPECT_EQ(notices, 1);
     }
-    EXPECT_EQ(slurp(saveDir / "prefs.txt"), "# jianghu prefs 1\ncell_count=9\ntotal_gold=30\n");
+    EXPECT_EQ(slurp(saveDir / "prefs.txt"), "# game prefs 1\ncell_count=9\ntotal_gold=30\n");
 }
 
 TEST_F(PrefsTest, ASymlinkedFileIsWrittenThroughToItsTarget) {
     const fs::path real = fs::path(dir) / "elsewhere" / "real.txt";
     fs::create_directories(real.parent_path());
-    spit(real, "# jianghu prefs 1\ncell_count=3\n");
+    spit(real, "# game prefs 1\ncell_count=3\n");
     engine.reset();
     fs::remove(file());
     fs::create_symlink(real, file());
@@ -273,13 +274,13 @@ TEST_F(PrefsTest, ASymlinkedFileIsWrittenThroughToItsTarget) {
     e().prefs().setInt("cell_count", 4);
     e().prefs().save();
     EXPECT_TRUE(fs::is_symlink(file())) << "the link stays a link";
-    EXPECT_EQ(slurp(real), "# jianghu prefs 1\ncell_count=4\n");
+    EXPECT_EQ(slurp(real), "# game prefs 1\ncell_count=4\n");
 }
 
 TEST_F(PrefsTest, ALeftoverTemporaryFileDoesNotMatter) {
     e().prefs().setInt("cell_count", 4);
-    spit(file().string() + ".tmp", "# jianghu prefs 1\ncell_count=9");  // a kill mid-write
-    spit(file().string() + ".tmp-99999", "# jianghu prefs 1\ncell_count=9");
+    spit(file().string() + ".tmp", "# game prefs 1\ncell_count=9");  // a kill mid-write
+    spit(file().string() + ".tmp-99999", "# game prefs 1\ncell_count=9");
     makeEngine();
     EXPECT_FALSE(fs::exists(file().string() + ".tmp-99999")) << "left by a killed run, cleared at the start";
     EXPECT_EQ(e().prefs().getInt("cell_count", 0), 4);
@@ -299,12 +300,12 @@ TEST_F(PrefsTest, ASaveThatCannotBeReachedAtTheStartIsNeverWrittenOver) {
         Prefs p;
         int found = 0;
         p.onSaveFound = [&] { ++found; };
-        p.open((link / "prefs.txt").string());
+        p.open((link / "prefs.txt").string(), "game");
         EXPECT_EQ(p.start(), Prefs::Start::Unreachable) << "not taken for 'no save yet'";
         p.setInt("cell_count", 1);
         EXPECT_TRUE(p.unsaved());
         fs::create_directories(drive / "saves");
-        const std::string real = "# jianghu prefs 1\ncell_count=400\ntotal_gold=777\n";
+        const std::string real = "# game prefs 1\ncell_count=400\ntotal_gold=777\n";
         if (saveThere) spit(drive / "saves" / "prefs.txt", real);
         p.tick(3);  // the retry
         if (saveThere) {
@@ -315,7 +316,7 @@ TEST_F(PrefsTest, ASaveThatCannotBeReachedAtTheStartIsNeverWrittenOver) {
             EXPECT_EQ(slurp(drive / "saves" / "prefs.txt"), real) << "and this run writes no more";
         } else {
             EXPECT_FALSE(p.unsaved()) << "an empty folder that comes back is written";
-            EXPECT_EQ(slurp(drive / "saves" / "prefs.txt"), "# jianghu prefs 1\ncell_count=1\n");
+            EXPECT_EQ(slurp(drive / "saves" / "prefs.txt"), "# game prefs 1\ncell_count=1\n");
             EXPECT_EQ(found, 0);
         }
     }
@@ -323,15 +324,15 @@ TEST_F(PrefsTest, ASaveThatCannotBeReachedAtTheStartIsNeverWrittenOver) {
     if (::geteuid() != 0) {
         const fs::path locked = fs::path(dir) / "locked";
         fs::create_directories(locked);
-        spit(locked / "prefs.txt", "# jianghu prefs 1\ncell_count=400\n");
+        spit(locked / "prefs.txt", "# game prefs 1\ncell_count=400\n");
         fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
         Prefs p;
-        p.open((locked / "prefs.txt").string());
+        p.open((locked / "prefs.txt").string(), "game");
         EXPECT_EQ(p.start(), Prefs::Start::Unreachable);
         p.setInt("cell_count", 1);
         fs::permissions(locked, fs::perms::owner_all);
         p.tick(3);
-        EXPECT_EQ(slurp(locked / "prefs.txt"), "# jianghu prefs 1\ncell_count=400\n");
+        EXPECT_EQ(slurp(locked / "prefs.txt"), "# game prefs 1\ncell_count=400\n");
     }
 }
 
@@ -341,7 +342,7 @@ TEST_F(PrefsTest, WritesKeepTheFileModeAndGoThroughAFlushedRename) {
     e().prefs().setInt("cell_count", 2);
     EXPECT_EQ(fs::status(file()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
         << "a 0600 save stays 0600";
-    EXPECT_EQ(slurp(file()), "# jianghu prefs 1\ncell_count=2\n");
+    EXPECT_EQ(slurp(file()), "# game prefs 1\ncell_count=2\n");
 }
 
 TEST_F(PrefsTest, SeveralKeysGoInOneWrite) {
@@ -352,7 +353,7 @@ TEST_F(PrefsTest, SeveralKeysGoInOneWrite) {
     engine.reset();
     {
         Prefs p;
-        p.open(file().string());
+        p.open(file().string(), "game");
         p.onWriteFailure = [&] { ++writes; };
         fs::rename(dir, away);
         logHistory().clear();
@@ -361,7 +362,7 @@ TEST_F(PrefsTest, SeveralKeysGoInOneWrite) {
         fs::rename(away, dir);
         p.tick(3);
         std::map<std::string, int32_t> back;
-        ASSERT_TRUE(Prefs::parse(slurp(file()), back));
+        ASSERT_TRUE(Prefs::parse(slurp(file()), back, "game"));
         EXPECT_EQ(back, (std::map<std::string, int32_t>{{"day_time", 2}, {"free_think", 0}, {"video_think", 0}}));
     }
 }
@@ -376,7 +377,7 @@ TEST_F(PrefsTest, OddSaveFilesAreToldAndKeptNotReplacedSilently) {
     };
     const Case cases[] = {
         {"a loop of links", [&] { fs::create_symlink("prefs.txt", file()); }, Prefs::Start::SetAside, "loop"},
-        {"CR LF line ends", [&] { spit(file(), "# jianghu prefs 1\r\ncell_count=12\r\n"); }, Prefs::Start::Loaded,
+        {"CR LF line ends", [&] { spit(file(), "# game prefs 1\r\ncell_count=12\r\n"); }, Prefs::Start::Loaded,
          "CR LF"},
         {"a FIFO", [&] { ::mkfifo(file().c_str(), 0644); }, Prefs::Start::SetAside, "not a regular file"},
     };
@@ -386,13 +387,13 @@ TEST_F(PrefsTest, OddSaveFilesAreToldAndKeptNotReplacedSilently) {
         c.make();
         logHistory().clear();
         Prefs p;
-        p.open(file().string());
+        p.open(file().string(), "game");
         EXPECT_EQ(p.start(), c.start) << c.why;
         EXPECT_TRUE(logged(c.logPart)) << c.why;
         EXPECT_FALSE(logged("has no header line")) << c.why;
         if (c.start == Prefs::Start::Loaded) {
             EXPECT_EQ(p.getInt("cell_count", 0), 12);
-            EXPECT_EQ(slurp(file()), "# jianghu prefs 1\ncell_count=12\n") << "written back in LF at once";
+            EXPECT_EQ(slurp(file()), "# game prefs 1\ncell_count=12\n") << "written back in LF at once";
         } else {
             EXPECT_EQ(asideFiles(dir).size(), 1u) << c.why;
         }
@@ -404,13 +405,13 @@ TEST_F(PrefsTest, ALockThatCannotBeOpenedStillKeepsASecondCopyFromWriting) {
     fs::remove(file().string() + ".lock");
     fs::create_directories(file().string() + ".lock");  // the lock file is a folder
     Prefs a, b;
-    a.open(file().string());
+    a.open(file().string(), "game");
     EXPECT_FALSE(a.lockedByOther());
-    b.open(file().string());
+    b.open(file().string(), "game");
     EXPECT_TRUE(b.lockedByOther()) << "the folder in its place is locked instead";
     a.setInt("cell_count", 1);
     b.setInt("cell_count", 2);
-    EXPECT_EQ(slurp(file()), "# jianghu prefs 1\ncell_count=1\n");
+    EXPECT_EQ(slurp(file()), "# game prefs 1\ncell_count=1\n");
 }
 
 TEST_F(PrefsTest, TheDefaultSaveFolderFollowsTheXdgRules) {

@@ -10,13 +10,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     std::map<std::string, int32_t> values;
-    if (!eng::Prefs::parse(text, values)) {
+    if (!eng::Prefs::parse(text, values, "jianghu")) {
         if (!values.empty()) __builtin_trap();  // a refused file yields nothing
         return 0;
     }
-    std::string again = eng::Prefs::serialize(values);
+    std::string again = eng::Prefs::serialize(values, "jianghu");
     std::map<std::string, int32_t> back;
-    if (!eng::Prefs::parse(again, back) || back != values) __builtin_trap();
-    if (eng::Prefs::serialize(back) != again) __builtin_trap();
+    if (!eng::Prefs::parse(again, back, "jianghu") || back != values) __builtin_trap();
+    if (eng::Prefs::serialize(back, "jianghu") != again) __builtin_trap();
     return 0;
 }

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         std::string text = readFile(prefs);
         if (!fs::exists(prefs) && before.empty()) {
             // Nothing written yet on the very first run.
-        } else if (!eng::Prefs::parse(text, now)) {
+        } else if (!eng::Prefs::parse(text, now, "jianghu")) {
             std::cerr << "kill " << k << ": prefs.txt does not read cleanly:\n" << text << "\n";
             ++failures;
             continue;
