@@ -5,6 +5,7 @@
 
 #include "battle/director/Game.h"
 #include "content/battle_fx.h"
+#include "content/ui_kit.h"
 #include "engine/engine.h"
 #include "engine/text_layout.h"
 #include "map/MyPlay.h"
@@ -26,11 +27,38 @@ void loadWordList(const std::string& assetsDir) {
     eng::text::setWordList(eng::text::Lexicon::parse(all.str()));
 }
 
+namespace {
+
+// The engine's own overlays in the game's words and ink.
+void registerLook(eng::Engine& e) {
+    using namespace ui_kit;
+    eng::PauseCardLook& p = e.look.pause;
+    p.paused = "暫停";
+    p.resumeHint = "按 Esc 或 P 繼續";
+    p.clickToResume = "點一下繼續";
+    p.card = {kPaper.r, kPaper.g, kPaper.b, 245};
+    p.edge = kInk;
+    p.ink = kInk;
+    p.hintInk = {90, 74, 60, 255};
+    eng::StickLook& s = e.look.stick;
+    s.basePicture = "battle/joy_base";
+    s.knobPicture = "battle/joy_knob";
+    s.baseDisc = {kInk.r, kInk.g, kInk.b, 70};
+    s.knobDisc = {kVermilion.r, kVermilion.g, kVermilion.b, 200};
+    eng::NoticeLook& n = e.look.notice;
+    n.y = 700;  // across the top, below the status row
+    n.band = {kInk.r, kInk.g, kInk.b, 225};
+    n.ink = kPaper;
+}
+
+}  // namespace
+
 void registerAll(eng::Engine& e) {
     Logo::watchStore(e);
     e.pictures().scan(e.options().assetsDir + "/pictures");
     loadWordList(e.options().assetsDir);
     e.marginPicture = "ui/margin";
+    registerLook(e);
     registerRigs(e);
     registerTitleScene(e);
     registerMapScene(e);

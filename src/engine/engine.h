@@ -18,6 +18,7 @@
 #include "game_time.h"
 #include "host.h"
 #include "joystick.h"
+#include "overlay_look.h"
 #include "physics.h"
 #include "platform.h"  // Rng, Date
 #include "prefs.h"
@@ -132,6 +133,9 @@ public:
     // Picture drawn in the letterbox bars of a window wider or taller than
     // the canvas; empty: plain dark bars.
     std::string marginPicture;
+    // The pause card, the floating stick and the notice, as the program
+    // wants them drawn (overlay_look.h).
+    OverlayLook look;
 
     // Hooks run every frame before input (game-level helpers such as autoplay).
     void addFrameHook(std::function<void()> fn) { frameHooks_.push_back(std::move(fn)); }

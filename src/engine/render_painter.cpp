@@ -429,11 +429,12 @@ void Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay
     SDL_RenderSetClipRect(r_, nullptr);
     drawStickOf(e);
     if (!e.notice().empty()) {
-        // Across the top, below the status row; it takes no input.
-        // A long notice wraps to three lines at most.
+        // A band across the canvas where the program wants it; it takes no
+        // input. A long notice wraps to three lines at most.
+        const NoticeLook& n = e.look.notice;
         const bool tall = e.notice().size() > 66;
-        fillRect({0, 700}, {1000, tall ? 200.f : 110.f}, Color{34, 28, 24, 225});
-        text(e.notice(), {0, 700}, tall ? 40.f : 44.f, Color{238, 229, 208, 255}, false, 960);
+        fillRect({0, n.y}, {1000, tall ? 200.f : 110.f}, n.band);
+        text(e.notice(), {0, n.y}, tall ? 40.f : 44.f, n.ink, false, 960);
     }
     e.host().drawOverlay(*this);
     if (overlay) overlay(*this);
@@ -701,10 +702,13 @@ void Painter::drawStickOf(Engine& e) {
     Vec2 base = j->dragOrigin;
     Vec2 knob = base + Vec2{j->horizontal(), j->vertical()} * j->radius;
     float r = j->radius;
-    if (!picture("battle/joy_base", base, {r * 2.2f, r * 2.2f}, Color{255, 255, 255, 200}, 0))
-        disc(base, r * 1.1f, Color{34, 28, 24, 70});
-    if (!picture("battle/joy_knob", knob, {r * 0.9f, r * 0.9f}, Color{255, 255, 255, 230}, 0))
-        disc(knob, r * 0.45f, Color{190, 48, 36, 200});
+    const StickLook& look = e.look.stick;
+    if (look.basePicture.empty() ||
+        !picture(look.basePicture, base, {r * 2.2f, r * 2.2f}, Color{255, 255, 255, 200}, 0))
+        disc(base, r * 1.1f, look.baseDisc);
+    if (look.knobPicture.empty() ||
+        !picture(look.knobPicture, knob, {r * 0.9f, r * 0.9f}, Color{255, 255, 255, 230}, 0))
+        disc(knob, r * 0.45f, look.knobDisc);
 }
 
 void Painter::fillRect(Vec2 centre, Vec2 size, Color c) {

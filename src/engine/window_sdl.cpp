@@ -346,14 +346,15 @@ void SdlWindow::drawOverlay(Engine& e, OverlayCanvas& c) {
         if (!found) focusShown_ = false;
     }
     if (suspended_ || waitClick_) {
-        c.fillRect({0, 0}, {1080 * 3, 1920 * 3}, Color{0, 0, 0, 120});
-        c.fillRect({0, 0}, {560, 200}, Color{238, 229, 208, 245});
-        c.frameRect({0, 0}, {560, 200}, 8, Color{34, 28, 24, 255});
-        if (playerPaused_ && !waitClick_) {
-            c.text("暫停", {0, 30}, 72, Color{34, 28, 24, 255});
-            c.text("按 Esc 或 P 繼續", {0, -55}, 36, Color{90, 74, 60, 255});
+        const PauseCardLook& p = e.look.pause;
+        c.fillRect({0, 0}, {1080 * 3, 1920 * 3}, p.shade);
+        c.fillRect({0, 0}, {560, 200}, p.card);
+        c.frameRect({0, 0}, {560, 200}, 8, p.edge);
+        if (playerPaused_ && !waitClick_ && !p.resumeHint.empty()) {
+            c.text(p.paused, {0, 30}, 72, p.ink);
+            c.text(p.resumeHint, {0, -55}, 36, p.hintInk);
         } else {
-            c.text(waitClick_ ? "點一下繼續" : "暫停", {0, 0}, 72, Color{34, 28, 24, 255});
+            c.text(waitClick_ ? p.clickToResume : p.paused, {0, 0}, 72, p.ink);
         }
     }
 }
