@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/engine.h"
+
 bool HeroSilhouette::covered() const {
     eng::GameObject* l = layer.get();
     if (!l) return false;

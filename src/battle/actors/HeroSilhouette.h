@@ -3,7 +3,8 @@
 // enough to cover it, and fades away when the hero is in the clear.
 #pragma once
 
-#include "engine/engine.h"
+#include "engine/core.h"
+#include "engine/rigs.h"
 
 class HeroSilhouette : public eng::Behaviour {
 public:
