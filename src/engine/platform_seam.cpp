@@ -35,8 +35,15 @@ void browserFrame() {
     double t0 = emscripten_get_now();
     bool more = g_frame && g_frame();
     if (g_frameMs.size() < kFrameMsCap) g_frameMs.push_back(float(emscripten_get_now() - t0));
-    if (!more) emscripten_cancel_main_loop();
+    if (!more) {
+        emscripten_cancel_main_loop();
+        // A page cannot close itself: the page says the game has stopped.
+        EM_ASM({
+            if (Module.jhStopped) Module.jhStopped();
+        });
+    }
 }
+bool g_saveFailureShown = false;
 }  // namespace
 
 int runMainLoop(std::function<bool()> frame) {
@@ -78,6 +85,14 @@ EMSCRIPTEN_KEEPALIVE const char* jh_web_button(const char* name) {
     nlohmann::json j = {{"x", p.x}, {"y", p.y}, {"w", e.screenWidth()}, {"h", e.screenHeight()}};
     s = j.dump();
     return s.c_str();
+}
+
+// The page could not copy the saves to lasting storage: the same notice as
+// a failed write on the desktop, once a run (the page retries the copy).
+EMSCRIPTEN_KEEPALIVE void jh_web_save_failed() {
+    if (g_saveFailureShown || !Engine::exists()) return;
+    g_saveFailureShown = true;
+    if (auto& notify = Engine::get().prefs().onWriteFailure) notify();
 }
 
 // Frame work times since the last reset: count, median, p95, max (ms).

@@ -21,6 +21,13 @@ inline constexpr bool kHostPacesFrames = true;
 inline constexpr bool kHostPacesFrames = false;
 #endif
 
+// The window is a page's canvas: no title bar, no desktop to fit into.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kBrowserPage = true;
+#else
+inline constexpr bool kBrowserPage = false;
+#endif
+
 // Run `frame` until it returns false. The desktop loops here and returns 0;
 // the browser calls it once per animation frame and this never returns.
 int runMainLoop(std::function<bool()> frame);

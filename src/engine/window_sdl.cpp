@@ -428,7 +428,7 @@ std::unique_ptr<Window> makeWindow(Engine& e) {
     // A portrait window taller than the desktop would open cut off: shrink it,
     // keeping its shape, until it fits with its title bar.
     SDL_Rect usable;
-    const bool haveUsable = !o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    const bool haveUsable = !kBrowserPage && !o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
     if (haveUsable) {
         WindowSize s = fitWindow(ww, wh, usable.w, usable.h);
         ww = s.w;

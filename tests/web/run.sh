@@ -14,7 +14,7 @@ scripts/deps.sh "${need[@]}"
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 rm -rf "$out"
 mkdir -p "$out"
-/usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build-web/site 0 >"$out/server.log" 2>&1 &
+/usr/bin/python3 packaging/web/serve.py build-web/site 0 >"$out/server.log" 2>&1 &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
 port=
@@ -25,4 +25,4 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || { echo "web test: the server did not start" >&2; cat "$out/server.log" >&2; exit 1; }
 echo "web test: serving on http://127.0.0.1:$port/"
-node tests/web/web_test.mjs "http://127.0.0.1:$port/" "$out"
+node tests/web/web_test.mjs "http://127.0.0.1:$port/" "$out" build-web/site
