@@ -276,8 +276,8 @@ def sect_battle(size, seed, sect):
                         total_role_value4=1), seed)
     g.tap(START, 1.5)
     g.tap(GO, 4.0)
-    g.tap(LEFT, 2.5)
-    time.sleep(9.0)
+    g.tap(LEFT, 1.0)
+    time.sleep(2.4)  # the first wave is in and the master casting; the fight is over in about 5 s
     g.shot("battle_" + sect)
     g.close()
 

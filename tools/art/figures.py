@@ -47,7 +47,7 @@ class Part:
     def taper(self, pts, w0, w1, fill):
         stroke(self.d, self.pts(pts), w0 * self.k, w1 * self.k, _c(fill))
 
-    def finish(self, outline_color, outline_w, texture=0.09):
+    def finish(self, outline_color, outline_w, texture=0.09, fade=0.36, lift=0.15):
         """Brushwork over the drawn part: the colour thinned to a wash on the
         landscapes' paper, dark strokes that swell and break, and a contour
         that varies in weight and lifts off in places (no even outline)."""
@@ -55,7 +55,7 @@ class Part:
         light = outline_w > 0 and sum(outline_color[:3]) > 600
         if texture:
             # the hero's jade stays bright (a thinner wash), so it stands apart
-            img = ink.inkify(img, _seed_of(img), fade=0.16 if light else 0.36, wobble=self.k * 0.45,
+            img = ink.inkify(img, _seed_of(img), fade=0.16 if light else fade, wobble=self.k * 0.45,
                              line_w=max(2, int(self.k * 0.8)), lift_at=0.2)
         if light:
             # the hero: a dark-jade brush contour, then a pale rim outside it
@@ -63,7 +63,7 @@ class Part:
             img = brush_outline(img, max(1, int(outline_w * self.k * 0.55)), (16, 58, 50), dry_amount=0.4)
             img = pale_rim(img, max(1, int(outline_w * self.k * 0.55)), outline_color)
         elif outline_w > 0:
-            img = brush_outline(img, max(1, int(outline_w * self.k)), outline_color)
+            img = brush_outline(img, max(1, int(outline_w * self.k)), outline_color, lift=lift)
         img = down(img, round(self.w * PX), round(self.h * PX))
         return img
 
@@ -126,7 +126,7 @@ def brush_wash(img, amount, wobble=True, grain=True):
     return Image.fromarray(np.clip(a, 0, 255).astype(np.uint8), "RGBA")
 
 
-def brush_outline(img, width, color, dry_amount=0.75):
+def brush_outline(img, width, color, dry_amount=0.75, lift=0.15):
     """A dry-brush contour over the shape's edge: its weight swells and thins
     along the line, and the brush runs dry in places (flying white)."""
     import numpy as np
@@ -143,7 +143,7 @@ def brush_outline(img, width, color, dry_amount=0.75):
     weight = np.clip(-0.45 + 2.1 * ink.noise2d(w, h, max(8, (w + h) // 8), seed + 11, 2), 0, 1.6)
     io = np.clip(np.round(weight * kout).astype(int) - 1, 0, kout - 1)
     ii = np.clip(np.round(weight * kin).astype(int) - 1, 0, kin - 1)
-    gap = (weight < 0.15).astype(np.float32)
+    gap = (weight < lift).astype(np.float32)
     dstack = np.stack(dil)
     estack = np.stack(ero)
     yy, xx = np.mgrid[0:h, 0:w]
@@ -247,6 +247,14 @@ LOOKS = {
     "npc10": look((218, 220, 214), (100, 104, 98), hair=WHITE_HAIR, head="topknot", beard=WHITE_HAIR,
                   weapon="longsword"),                                                               # white-haired sword
 }
+
+# How thin a figure's colour is washed (toward the paper) and where its
+# contour lifts off: the battle's figures keep their sect colours apart and
+# their contours nearly whole (a crisp battle); the road's characters are
+# washed lighter and their contours break more.
+FADE = {k: 0.22 for k in ("kunlun", "kongtong", "wudang", "shaolin", "boss_kunlun", "boss_kongtong", "boss_wudang",
+                          "boss_shaolin", "healer", "guard")}
+LIFT = {"npc%d" % i: 0.3 for i in range(1, 11)}
 
 # Weapons: picture bounds in local units (tip up, origin at the grip) and the
 # rest angle of the weapon in the world (degrees, 0 up, + counter-clockwise).
@@ -610,7 +618,7 @@ def build_figure_pictures(root, key):
     w = L["wide"]
 
     def put(name, part, parent, pos, rot=0, depth=0, outline=True):
-        img = part.finish(oc, ow if outline else 0)
+        img = part.finish(oc, ow if outline else 0, fade=FADE.get(key, 0.36), lift=LIFT.get(key, 0.15))
         save(img, root, base + name)
         parts.append(part_entry(name, base + name, parent, pos, part, rot, depth))
 
@@ -627,7 +635,7 @@ def build_figure_pictures(root, key):
     put("leg_f", draw_leg(L, False), "torso", (-7 * w, -10), depth=30)
     wp, wow = draw_weapon(L["weapon"])
     rest = WEAPONS[L["weapon"]]["rest"] - ARM_F_REST
-    img = wp.finish(INK if oc == INK else oc, wow if oc == INK else ow)
+    img = wp.finish(INK if oc == INK else oc, wow if oc == INK else ow, fade=FADE.get(key, 0.36), lift=LIFT.get(key, 0.15))
     save(img, root, base + "weapon")
     parts.append(part_entry("weapon", base + "weapon", "arm_f", (0, -62), wp, rest, 60))
     if L["cape"]:
@@ -668,7 +676,7 @@ def pose_parts(root, key, pose, prop, standing):
     out = []
     if pose == "sit":
         t = draw_torso_sit(L)
-        img = t.finish(L["outline"], L["outline_w"])
+        img = t.finish(L["outline"], L["outline_w"], fade=FADE.get(key, 0.36), lift=LIFT.get(key, 0.15))
         save(img, root, base + "torso_sit")
         torso = part_entry("torso", base + "torso_sit", "", (6, -84), t, 0, 40)
         out.append(by["shadow"])
