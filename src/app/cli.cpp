@@ -197,10 +197,14 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& o, std::string& 
             o.host = v;
         } else if (opt == "--seconds") {
             if (!value(v)) return false;
+            // Plain decimal only: no blanks, no 0x10, no 1e3.
+            const size_t dot = v.find('.');
+            const bool plain = !v.empty() && v.find_first_not_of("0123456789.") == std::string::npos &&
+                               dot != 0 && dot != v.size() - 1 && v.find('.', dot + 1) == std::string::npos;
             char* end = nullptr;
             errno = 0;
-            double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end || errno == ERANGE || !std::isfinite(s) || s < 0 || s > kMaxSeconds) {
+            double s = plain ? std::strtod(v.c_str(), &end) : -1;
+            if (!plain || *end || errno == ERANGE || !std::isfinite(s) || s < 0 || s > kMaxSeconds) {
                 error = "--seconds needs a number of seconds from 0 to " + std::to_string(long(kMaxSeconds)) +
                         ", got '" + v + "'";
                 return false;
@@ -208,10 +212,19 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& o, std::string& 
             o.seconds = s;
         } else if (opt == "--check-tables") {
             o.checkTables = true;
-            if (inlineValue)
+            bool given = false;
+            if (inlineValue) {
                 o.tablesDir = *inlineValue;
-            else if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0)
+                given = true;
+            } else if (i + 1 < args.size() && args[i + 1].rfind("-", 0) != 0) {
                 o.tablesDir = args[++i];
+                given = true;
+            }
+            // Named but empty is not "the packaged ones".
+            if (given && o.tablesDir.empty()) {
+                error = "--check-tables needs a folder (or nothing, for the packaged tables)";
+                return false;
+            }
         } else {
             error = "unknown option '" + args[i] + "'";
             return false;

@@ -7,6 +7,7 @@
 #include "content/battle_fx.h"
 #include "content/ui_kit.h"
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/text_layout.h"
 #include "map/MyPlay.h"
 #include "shell/AdsManager.h"
@@ -17,14 +18,12 @@ namespace content {
 
 void loadWordList(const std::string& assetsDir) {
     const std::string path = assetsDir + "/text/words.txt";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        eng::log("text: cannot read " + path + "; lines break at any character");
+    std::string all, why;
+    if (!eng::readRegularFile(path, eng::kMaxDataFile, all, why)) {
+        eng::log("text: cannot read " + path + " (" + why + "); lines break at any character");
         return;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    eng::text::setWordList(eng::text::Lexicon::parse(all.str()));
+    eng::text::setWordList(eng::text::Lexicon::parse(all));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "content/content.h"
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/platform_seam.h"
 
 namespace content {
@@ -86,15 +87,13 @@ void registerRigs(eng::Engine& e) {
     // Without threads (a browser) it is parsed when first needed.
     e.rigs().addLater(std::async(eng::kThreads ? std::launch::async : std::launch::deferred, [file = rigsFile(e)] {
         eng::Rigs::Later out;
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            out.second = "rigs: cannot open " + file;
+        std::string text, why;
+        if (!eng::readRegularFile(file, eng::kMaxDataFile, text, why)) {
+            out.second = "rigs: cannot read " + file + " (" + why + ")";
             return out;
         }
-        std::stringstream ss;
-        ss << in.rdbuf();
         try {
-            const json doc = json::parse(ss.str());
+            const json doc = json::parse(text);
             // Parse everything first so a broken file registers nothing half-way.
             for (const json& r : doc.at("rigs")) out.first.push_back(readRig(r));
         } catch (const std::exception& ex) {

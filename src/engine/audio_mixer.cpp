@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "engine.h"
+#include "files.h"
 #include "platform_seam.h"
 #include "render.h"
 
@@ -199,8 +200,8 @@ private:
         namespace fs = std::filesystem;
         for (const char* ext : {".ogg", ".wav"}) {
             std::string f = dir_ + "/" + clip + ext;
-            std::error_code ec;
-            if (fs::exists(f, ec)) return f;
+            std::string why;
+            if (isRegularFile(f, why)) return f;  // SDL opens it; a FIFO would block
         }
         return {};
     }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/render.h"
 
 namespace eng {
@@ -15,30 +16,22 @@ namespace {
 
 // Length of a PCM WAV file in seconds; 0 when it is not one we can read.
 double wavSeconds(const std::string& file) {
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) return 0;
-    unsigned char h[12];
-    double secs = 0;
-    if (std::fread(h, 1, 12, f) == 12 && !std::memcmp(h, "RIFF", 4) && !std::memcmp(h + 8, "WAVE", 4)) {
-        uint32_t byteRate = 0;
-        unsigned char ch[8];
-        while (std::fread(ch, 1, 8, f) == 8) {
-            uint32_t len = ch[4] | ch[5] << 8 | ch[6] << 16 | uint32_t(ch[7]) << 24;
-            if (!std::memcmp(ch, "fmt ", 4) && len >= 16) {
-                unsigned char fmt[16];
-                if (std::fread(fmt, 1, 16, f) != 16) break;
-                byteRate = fmt[8] | fmt[9] << 8 | fmt[10] << 16 | uint32_t(fmt[11]) << 24;
-                if (std::fseek(f, long(len - 16 + (len & 1)), SEEK_CUR)) break;
-            } else if (!std::memcmp(ch, "data", 4)) {
-                if (byteRate) secs = double(len) / byteRate;
-                break;
-            } else if (std::fseek(f, long(len + (len & 1)), SEEK_CUR)) {
-                break;
-            }
+    std::string d, why;
+    if (!readRegularFile(file, kMaxDataFile, d, why)) return 0;
+    auto u8 = [&](size_t i) { return uint32_t(static_cast<unsigned char>(d[i])); };
+    auto u32 = [&](size_t i) { return u8(i) | u8(i + 1) << 8 | u8(i + 2) << 16 | u8(i + 3) << 24; };
+    if (d.size() < 12 || d.compare(0, 4, "RIFF") != 0 || d.compare(8, 4, "WAVE") != 0) return 0;
+    uint32_t byteRate = 0;
+    for (size_t p = 12; p + 8 <= d.size();) {
+        const uint32_t len = u32(p + 4);
+        if (d.compare(p, 4, "fmt ") == 0 && len >= 16 && p + 24 <= d.size()) {
+            byteRate = u32(p + 16);
+        } else if (d.compare(p, 4, "data") == 0) {
+            return byteRate ? double(len) / byteRate : 0;
         }
+        p += 8 + size_t(len) + (len & 1);
     }
-    std::fclose(f);
-    return secs;
+    return 0;
 }
 
 class NullAudio : public Audio {

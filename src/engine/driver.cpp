@@ -19,6 +19,7 @@ namespace eng {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+constexpr size_t kMaxScriptLine = 1 << 20;
 
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r\n");
@@ -29,6 +30,36 @@ std::string trim(const std::string& s) {
 
 std::string jsonText(const nlohmann::json& j) {
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Part of a long line in a message: enough to find it, never the whole.
+std::string clip(const std::string& s, size_t n = 160) {
+    if (s.size() <= n) return s;
+    size_t cut = n;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    return s.substr(0, cut) + "... (" + std::to_string(s.size()) + " bytes)";
+}
+
+enum class Read { Line, End, TooLong };
+
+// One line, at most kMaxScriptLine bytes: an endless line (a script from
+// /dev/zero) ends the run instead of the memory.
+Read readLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* sb = in.rdbuf();
+    if (!sb) return Read::End;
+    bool any = false;
+    for (;;) {
+        int ch = sb->sbumpc();
+        if (ch == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return any ? Read::Line : Read::End;
+        }
+        any = true;
+        if (ch == '\n') return Read::Line;
+        if (line.size() >= kMaxScriptLine) return Read::TooLong;
+        line += char(ch);
+    }
 }
 
 }  // namespace
@@ -54,7 +85,7 @@ int runDriver(Engine& e, std::istream& in, std::ostream& out) {
         std::fflush(stdout);
     };
     auto bad = [&](const std::string& msg) {
-        out << "error at line " << lineNo << ": " << msg << "\n";
+        out << "error at line " << lineNo << ": " << clip(msg, 400) << "\n";
         flush();
         return 2;
     };
@@ -67,12 +98,20 @@ int runDriver(Engine& e, std::istream& in, std::ostream& out) {
         return false;
     };
 
-    while (std::getline(in, line)) {
+    for (;;) {
+        const Read r = readLine(in, line);
+        if (r == Read::End) break;
         ++lineNo;
+        if (r == Read::TooLong)
+            return bad("the line is longer than " + std::to_string(kMaxScriptLine) + " bytes: " + clip(line));
         if (lineNo == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // UTF-8 mark
         Command c;
         std::string err;
-        if (!parseCommand(line, c, err)) return bad(err + ": " + trim(line));
+        if (!parseCommand(line, c, err)) {
+            // The message may hold the line already; never twice.
+            const std::string t = trim(line);
+            return bad(err.find(t) != std::string::npos ? err : err + ": " + clip(t));
+        }
         if (c.name.empty()) continue;
 
         bool quit = false;
@@ -127,6 +166,12 @@ int runDriver(Engine& e, std::istream& in, std::ostream& out) {
         if (quit) return 0;
     }
     flush();
+    if (in.bad()) {
+        // Not the script's end: the rest was never run, so no pass.
+        out << "error after line " << lineNo << ": the script could not be read to its end\n";
+        flush();
+        return 2;
+    }
     return 0;
 }
 

@@ -78,6 +78,19 @@ bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out,
     return true;
 }
 
+bool isRegularFile(const std::string& path, std::string& why) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file (a FIFO, a device or a socket)";
+        return false;
+    }
+    return true;
+}
+
 std::string fileUrl(const std::string& path) {
     std::error_code ec;
     std::string abs = std::filesystem::absolute(path, ec).string();

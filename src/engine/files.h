@@ -19,6 +19,9 @@ namespace eng {
 // False with `why` ("is not a regular file", "is larger than ...", the
 // system's error) when it cannot be read whole.
 bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& why);
+// A regular file is there (stat only: nothing opened, so a FIFO cannot
+// block); for a library that opens the file itself.
+bool isRegularFile(const std::string& path, std::string& why);
 // The limit for the game's own data files (pictures, sounds, tables, rigs).
 inline constexpr size_t kMaxDataFile = size_t(64) << 20;
 

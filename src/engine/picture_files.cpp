@@ -6,13 +6,20 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/files.h"
+
 namespace eng {
 
 SDL_Surface* decodePng(const std::string& file, std::string* error) {
+    std::string data, why;
+    if (!readRegularFile(file, kMaxDataFile, data, why)) {
+        if (error) *error = file + " " + why;
+        return nullptr;
+    }
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, file.c_str())) {
+    if (!png_image_begin_read_from_memory(&img, data.data(), data.size())) {
         if (error) *error = img.message;
         png_image_free(&img);
         return nullptr;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "text_render.h"
+#include "files.h"
 #include "platform.h"
 #include "text_layout.h"
 
@@ -24,8 +25,8 @@ std::map<FontKey, uint64_t> g_fontAge;
 uint64_t g_fontClock = 0;
 
 bool fileExists(const std::string& f) {
-    std::ifstream in(f, std::ios::binary);
-    return in.good();
+    std::string why;
+    return isRegularFile(f, why);  // the font library opens it; a FIFO would block
 }
 
 const char* kDefaultList =
@@ -50,12 +51,8 @@ namespace {
 FontFace findFontOf(const std::string& assetsDir, bool han) {
     std::string list;
     {
-        std::ifstream in(assetsDir + "/fonts/fonts.txt");
-        if (in) {
-            std::stringstream ss;
-            ss << in.rdbuf();
-            list = ss.str();
-        }
+        std::string why;
+        if (!readRegularFile(assetsDir + "/fonts/fonts.txt", 1 << 16, list, why)) list.clear();
     }
     if (list.empty()) list = kDefaultList;
     std::istringstream lines(list);
