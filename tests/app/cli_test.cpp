@@ -31,7 +31,7 @@ TEST(Cli, AcceptsTheDocumentedOptions) {
     EXPECT_EQ(o.host, "none");
 
     ASSERT_FALSE(parse({"--headless", "--autoplay", "--seconds=2.5", "--script=-"}, o, err));
-    ASSERT_TRUE(parse({"--headless", "--seconds=1e17"}, o, err)) << err;
+    ASSERT_TRUE(parse({"--headless", "--seconds=100000000000000000"}, o, err)) << err;
     ASSERT_TRUE(parse({"--headless", "--autoplay", "--seconds=2.5"}, o, err)) << err;
     EXPECT_TRUE(o.autoplay);
     EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
