@@ -190,7 +190,7 @@ def rest_painting(w, h):
     ex = (xx - W / 2) / (W / 2)
     ey = (yy - H / 2) / (H / 2)
     dist = np.sqrt(ex ** 4 + ey ** 4) ** 0.5 + (ink.noise2d(W, H, W // 5, 309, 3) - 0.5) * 0.22
-    fade = np.clip((1.0 - dist) / 0.3, 0, 1) ** 1.4
+    fade = np.clip((1.0 - dist) / 0.42, 0, 1) ** 1.4
 
     def finish(im):
         a = np.asarray(im).astype(np.float32)
