@@ -11,7 +11,9 @@
 // that nothing touches; Courtyard/N and GrownFloor/N, N objects. Teardown/N:
 // the field's scene replaced by an empty one, against the replayed removals
 // and the world's end.
-// Counters per step: us (the game's frame, or the replayed ops and Box2D's
+// Counters, per step, the median over the runs of each run's mean (a run
+// the machine took away for a while swings a mean; the steps of one run
+// differ in kind, so not their median): us (the game's frame, or the replayed ops and Box2D's
 // step), physics_us (the game's Physics::step: sync, Box2D, contacts and
 // every callback), box2d_us (Box2D's step inside it), contacts (touching
 // contacts, sensors included, after the step), begins (begin events). Each
@@ -240,8 +242,24 @@ using Clock = std::chrono::steady_clock;
 }
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 struct GameRun {
     double frame = 0, physics = 0, world = 0, teardown = 0;
+    // Each step's own times.
+    std::vector<double> frames, physicsSteps, worldSteps;
+    void noteStep(double frameSeconds, const Physics::Times& t) {
+        frames.push_back(frameSeconds);
+        physicsSteps.push_back(t.stepSeconds - physics);
+        worldSteps.push_back(t.worldSeconds - world);
+        frame += frameSeconds;
+        physics = t.stepSeconds;
+        world = t.worldSeconds;
+    }
     std::vector<long> contacts;
     size_t objects = 0, bodies = 0;
     int kills = 0;
@@ -273,12 +291,10 @@ GameRun runField(const Field& f, Recording* rec) {
             b.e->frame(kDt);
         else
             timedGameFrame(*b.e);
-        r.frame += seconds(t0, Clock::now());
+        r.noteStep(seconds(t0, Clock::now()), ph.times());
         r.contacts.push_back(long(ph.touchingContacts()));
         if (rec) rec->frameEnds.push_back(rec->trace->ops.size());
     }
-    r.physics = ph.times().stepSeconds;
-    r.world = ph.times().worldSeconds;
     r.objects = b.alivePlaced();
     if (r.objects != placed) r.error = "objects of the field were gone before the timed steps ended";
     if (rec) rec->teardownFrom = rec->trace->ops.size();
@@ -339,13 +355,11 @@ GameRun runRealBattle(Recording* rec) {
         const double dt = seconds(t0, Clock::now());
         // The frame that ends the battle loads the next scene: left out.
         if (e->scene().name() != "Game") break;
-        r.frame += dt;
+        r.noteStep(dt, ph.times());
         r.contacts.push_back(long(ph.touchingContacts()));
         if (rec) rec->frameEnds.push_back(rec->trace->ops.size());
         bodies += ph.bodyCount();
         r.overlaps += long(ph.overlapCount());
-        r.physics = ph.times().stepSeconds;
-        r.world = ph.times().worldSeconds;
         if (Game* g = Game::share()) r.kills = g->game_kill_num;
     }
     r.bodies = r.contacts.empty() ? 0 : bodies / r.contacts.size();
@@ -416,7 +430,7 @@ void countersOf(benchmark::State& st, const Recording& rec, double steps) {
 
 void gameSide(benchmark::State& st, const FieldCase& c, bool teardown) {
     const Recording& rec = recordingOf(c);
-    double frame = 0, physics = 0, world = 0, down = 0;
+    std::vector<double> frames, physics, world, downs;
     int kills = 0;
     long overlaps = 0;
     for (auto _ : st) {
@@ -426,22 +440,24 @@ void gameSide(benchmark::State& st, const FieldCase& c, bool teardown) {
             return;
         }
         if (!holdsTo(st, c, rec, r.contacts)) return;
-        frame += r.frame;
-        physics += r.physics;
-        world += r.world;
-        down += r.teardown;
+        const double n = double(r.frames.size());
+        frames.push_back(r.frame / n);
+        physics.push_back(r.physics / n);
+        world.push_back(r.world / n);
+        downs.push_back(r.teardown);
         kills = r.kills;
         overlaps = r.overlaps;
         st.SetIterationTime(teardown ? r.teardown : r.frame);
     }
     const double steps = double(st.iterations()) * double(rec.contacts.size());
     countersOf(st, rec, steps);
+    (void)steps;
     if (teardown) {
-        st.counters["us"] = down / double(st.iterations()) * 1e6;
+        st.counters["us"] = median(downs) * 1e6;
     } else {
-        st.counters["us"] = frame / steps * 1e6;
-        st.counters["physics_us"] = physics / steps * 1e6;
-        st.counters["box2d_us"] = world / steps * 1e6;
+        st.counters["us"] = median(frames) * 1e6;
+        st.counters["physics_us"] = median(physics) * 1e6;
+        st.counters["box2d_us"] = median(world) * 1e6;
     }
     if (c.real) {
         st.counters["kills"] = kills;
@@ -457,6 +473,7 @@ void bareSide(benchmark::State& st, const FieldCase& c, bool teardown) {
         return;
     }
     double total = 0;
+    std::vector<double> perStep, downs;
     Counter seen;
     for (auto _ : st) {
         auto w = std::make_unique<b2World>(b2Vec2(0, 0));
@@ -480,14 +497,17 @@ void bareSide(benchmark::State& st, const FieldCase& c, bool teardown) {
             auto t0 = Clock::now();
             timedBareTeardown(r, *t, rec.teardownFrom, rec.teardownTo, w);
             timed = seconds(t0, Clock::now());
+            downs.push_back(timed);
         }
         total += timed;
+        if (!teardown) perStep.push_back(timed / double(ends.size() - 1));
         st.SetIterationTime(timed);
         seen = counter;
     }
     const double steps = double(st.iterations()) * double(rec.contacts.size());
     countersOf(st, rec, steps);
-    st.counters["us"] = teardown ? total / double(st.iterations()) * 1e6 : total / steps * 1e6;
+    (void)total;
+    st.counters["us"] = (teardown ? median(downs) : median(perStep)) * 1e6;
     if (c.real) {
         using namespace content::battle;
         st.counters["begins"] = double(seen.begins);

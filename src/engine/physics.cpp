@@ -78,12 +78,18 @@ struct Fingerprint {
     }
 };
 
-// Also whether the collider's object and every ancestor are alive and active
-// (as activeInHierarchy), found on the same walk.
-bool inputsOf(const Collider& c, const GameObject* bodyObj, Fingerprint& f, bool& active) {
+// Brings f up to date in place and says whether it changed (too deep a
+// chain to hold counts as changed, every time). Also finds whether the
+// collider's object and every ancestor are alive and active (as
+// activeInHierarchy), on the same walk.
+bool refingerprint(const Collider& c, const GameObject* bodyObj, Fingerprint& f, bool& active) {
     int n = 0;
+    bool changed = false;
     auto put = [&](uint32_t x) {
-        if (n < Fingerprint::kMax) f.v[n] = x;
+        if (n < Fingerprint::kMax) {
+            changed |= f.v[n] != x;
+            f.v[n] = x;
+        }
         ++n;
     };
     auto putF = [&](float x) {
@@ -113,8 +119,9 @@ bool inputsOf(const Collider& c, const GameObject* bodyObj, Fingerprint& f, bool
         putF(o->localScale.x);
         putF(o->localScale.y);
     }
+    const int was = f.n;
     f.n = n <= Fingerprint::kMax ? n : -1;
-    return f.n >= 0;
+    return changed || f.n < 0 || f.n != was;
 }
 
 }  // namespace
@@ -136,6 +143,8 @@ struct Physics::Impl : public b2ContactListener {
         float mass = -1, damping = -1;
         bool fixedRotation = true, bullet = false;
         std::vector<int> cols;    // the colliders hanging on it
+        b2Vec2 before{0, 0};      // where Box2D had it as the step began
+        float angleBefore = 0;
     };
     struct ColliderEntry {
         bool used = false;
@@ -151,7 +160,7 @@ struct Physics::Impl : public b2ContactListener {
         std::vector<int> partners;  // direct: what it overlapped at the last test
         uint64_t filterOnAt = 0;    // the step its filter was switched back on
         Fingerprint fp;             // what its shape was last worked out from
-        uint64_t attachedAt = 0;    // bodiesChanged when its attachment was last checked
+        bool attachKnown = false;   // its attachment holds while its objects stay the same
         std::vector<int> overlapping;  // the other side of each of its overlaps
         uint32_t gen = 0;           // which registration holds the slot
     };
@@ -169,7 +178,6 @@ struct Physics::Impl : public b2ContactListener {
     std::vector<int> freeBodies, freeColliders;
     std::vector<Record> records;
     uint32_t nextGen = 0;
-    uint64_t bodiesChanged = 1;    // bumped whenever a body joins or leaves
     Record record(bool begin, int a, int b) const {
         if (a > b) std::swap(a, b);
         return {begin, a, b, colliders[size_t(a)].gen, colliders[size_t(b)].gen};
@@ -537,7 +545,12 @@ struct Physics::Impl : public b2ContactListener {
             if (!o) continue;  // removed; its entry goes at the flush
             Body* body = be.ownerCollider < 0 ? be.ref.get() : nullptr;
             if (be.ownerCollider < 0 && !body) continue;
-            bool on = o->activeInHierarchy();
+            float r = 0;  // the world rotation (as rotation()), on the same walk
+            bool on = true;
+            for (const GameObject* a = o; a; a = a->parent()) {
+                if (!a->alive() || !a->activeSelf()) on = false;
+                r += a->localRotation;
+            }
             if (on != be.enabled) {
                 setEnabled(be.b, on);  // ends its contacts (recorded as ends)
                 if (on) newContacts = true;
@@ -566,7 +579,6 @@ struct Physics::Impl : public b2ContactListener {
                 if (body->mass != be.mass) be.massDirty = true;
             }
             Vec2 p = o->position().xy();
-            float r = o->rotation();
             if (!finite(p) || !std::isfinite(r)) continue;  // Box2D must never see NaN
             if (!near(p, be.lastPos) || !near(r, be.lastRot)) {
                 setTransform(be.b, b2Vec2(p.x, p.y), r * kDegToRad);
@@ -578,9 +590,9 @@ struct Physics::Impl : public b2ContactListener {
     }
 
     // Each collider's attachment, shape, sensor flag and filter. A collider
-    // whose objects and inputs are as they were (its fingerprint) and with no
-    // body come or gone since is known to hang on the same body in the same
-    // shape, and only its flags are looked at.
+    // whose objects and inputs are as they were (its fingerprint), and that
+    // no new body may have claimed, is known to hang on the same body in the
+    // same shape, and only its flags are looked at.
     void syncColliders() {
         directs.clear();
         directMask = 0;
@@ -591,24 +603,24 @@ struct Physics::Impl : public b2ContactListener {
             if (!c || !c->go()->alive()) continue;
             const bool wantDirect = c->direct && c->isTrigger;
             const GameObject* bo = bodyInUse(ce.body) ? bodies[ce.body].obj.get() : nullptr;
-            Fingerprint fp;
             bool active = false;
-            const bool valid = inputsOf(*c, bo, fp, active);
-            if (!(bo && valid && fp == ce.fp && ce.attachedAt == bodiesChanged && ce.direct == wantDirect)) {
+            bool changed = refingerprint(*c, bo, ce.fp, active);
+            if (!bo || changed || !ce.attachKnown || ce.direct != wantDirect) {
                 if (ce.body >= 0 && (!attachmentHolds(h, *c) || ce.direct != wantDirect)) detachCollider(h);
                 if (colliders[h].body < 0) attach(h, *c);
-                colliders[h].attachedAt = bodiesChanged;
+                colliders[h].attachKnown = true;
                 GameObject* nbo = bodies[colliders[h].body].obj.get();
                 if (!nbo) continue;
-                bool fresh = valid;
-                if (nbo != bo) fresh = inputsOf(*c, nbo, fp, active);
-                if (!fresh || !(fp == colliders[h].fp)) {
+                if (nbo != bo) {
+                    refingerprint(*c, nbo, colliders[h].fp, active);
+                    changed = true;
+                }
+                if (changed) {
                     Geometry g = geometry(*c, *nbo);
                     if (reshape(colliders[h], g)) {  // shape kind changed: make it anew
                         detachCollider(h);
                         attach(h, *c);
                     }
-                    colliders[h].fp = fp;
                 }
             }
             ColliderEntry& ce2 = colliders[h];
@@ -689,15 +701,14 @@ struct Physics::Impl : public b2ContactListener {
             for (int t : directTargets) {
                 if (t == w || (colliders[t].direct && t < w)) continue;  // a direct pair once
                 if (!touching(we, colliders[t])) continue;
-                if (!newContacts && (we.filterOnAt == stepNo || colliders[t].filterOnAt == stepNo) &&
-                    !overlapIndex.count(pairKey(w, t)))
+                const bool paired = overlapsNow(w, t);
+                if (!newContacts && (we.filterOnAt == stepNo || colliders[t].filterOnAt == stepNo) && !paired)
                     continue;  // as Box2D would: not yet paired
                 nowTouching.push_back(t);
-                if (!overlapIndex.count(pairKey(w, t))) records.push_back(record(true, w, t));
+                if (!paired) records.push_back(record(true, w, t));
             }
             for (int p : we.partners)
-                if (std::find(nowTouching.begin(), nowTouching.end(), p) == nowTouching.end() &&
-                    overlapIndex.count(pairKey(w, p)))
+                if (std::find(nowTouching.begin(), nowTouching.end(), p) == nowTouching.end() && overlapsNow(w, p))
                     records.push_back(record(false, w, p));
             we.partners.swap(nowTouching);
         }
@@ -708,6 +719,8 @@ struct Physics::Impl : public b2ContactListener {
             if (!be.used || be.ownerCollider >= 0) continue;
             Body* body = be.ref.get();
             if (!body) continue;
+            be.before = be.b->GetPosition();
+            be.angleBefore = be.b->GetAngle();
             if (be.massDirty) applyMass(be, *body);
             if (body->hasPendingVelocity_) {
                 if (finite(body->pendingVelocity_))
@@ -729,6 +742,8 @@ struct Physics::Impl : public b2ContactListener {
             GameObject* o = be.obj.get();
             if (!body || !o || be.b->GetType() == b2_staticBody) continue;
             b2Vec2 p = be.b->GetPosition();
+            // Not moved by the step: the object still stands where it was.
+            if (p == be.before && (body->fixedRotation || be.b->GetAngle() == be.angleBefore)) continue;
             Vec3 cur = o->position();
             o->setPosition({p.x, p.y, cur.z});
             if (!body->fixedRotation) {
@@ -751,6 +766,14 @@ struct Physics::Impl : public b2ContactListener {
         return c;
     }
 
+    // Do a and b overlap now? Their own lists are short but for the odd
+    // collider many overlap (the hero's body, seen by every enemy).
+    bool overlapsNow(int a, int b) const {
+        const auto& la = colliders[size_t(a)].overlapping;
+        const auto& lb = colliders[size_t(b)].overlapping;
+        if (la.size() <= lb.size()) return std::find(la.begin(), la.end(), b) != la.end();
+        return std::find(lb.begin(), lb.end(), a) != lb.end();
+    }
     void addOverlap(uint64_t key) {
         overlapIndex[key] = overlaps.size();
         overlaps.push_back({key, dispatchNo, true});
@@ -817,11 +840,13 @@ struct Physics::Impl : public b2ContactListener {
                             : what == Call::Stay ? Component::kHearsStay
                             : what == Call::Exit ? Component::kHearsExit
                                                  : Component::kHearsCollide;
+        // Only a call can remove anything: the parties are checked before
+        // each object and after each call.
         for (GameObject* o : targets) {
             if (!o) continue;
+            if (!self->alive() || !other->alive() || !o->alive()) return;
             const size_t n = o->components().size();  // not those added meanwhile
             for (size_t k = 0; k < n; ++k) {
-                if (!self->alive() || !other->alive() || !o->alive()) return;
                 Component* comp = o->components()[k].get();
                 if (!comp->hears(bit) || !comp->alive() || !comp->enabled) continue;
                 switch (what) {
@@ -830,6 +855,7 @@ struct Physics::Impl : public b2ContactListener {
                     case Call::Exit: comp->onTriggerExit(*other); break;
                     case Call::Collide: comp->onCollisionEnter(*other); break;
                 }
+                if (!self->alive() || !other->alive() || !o->alive()) return;
             }
         }
     }
@@ -932,7 +958,11 @@ size_t Physics::overlapCount() const { return impl_->overlapIndex.size(); }
 void Physics::addBody(Body* b) {
     Impl& m = *impl_;
     if (m.slotOf(b) >= 0) return;  // already registered
-    ++m.bodiesChanged;  // colliders above or below may hang on it now
+    // A collider standing on a static body of its own may have this body
+    // above it now. (One on a body stays there, as long as it sits below it;
+    // one whose body goes is detached by removeBody.)
+    for (const Impl::BodyEntry& e : m.bodies)
+        if (e.used && e.ownerCollider >= 0) m.colliders[size_t(e.ownerCollider)].attachKnown = false;
     int i = m.allocBody();
     Impl::BodyEntry& be = m.bodies[i];
     be.used = true;
@@ -973,7 +1003,6 @@ void Physics::removeBody(Body* b) {
             m.forgetCollider(h);
         }
     }
-    ++m.bodiesChanged;
     m.suppress = true;
     m.destroyBody(m.bodies[i].b);
     m.suppress = false;
