@@ -16,6 +16,7 @@
 #include "shell/Logo.h"
 #include "shell/SetLayer.h"
 #include "rules/EventTable.h"
+#include "rules/characters.h"
 #include "rules/rewards.h"
 
 using mapui::part;
@@ -245,6 +246,7 @@ nlohmann::json MyPlay::dumpSection() {
     j["game_npc_rand_id"] = m->game_npc_rand_id;
     j["video_index"] = m->video_index;
     j["read_step"] = m->read_step;
+    j["tables_read"] = m->read_step == rules::kTableCount;  // every table is in
     j["npc_count"] = m->npcCount();
     if (eng::Skeleton* fx = m->efx_flash.get())
         j["flash_playing"] = fx->gameObject().activeSelf() && fx->playing();

@@ -3,7 +3,7 @@
 #                 a message and exit code 2
 #   assets_path   the assets folder named with "%41", and given relative:
 #                 the tables load and the encounters show their texts
-#   lf_tables     all fourteen tables with LF line ends (an autocrlf checkout):
+#   lf_tables     all the tables with LF line ends (an autocrlf checkout):
 #                 one log line for each, and the map says so instead of blank buttons
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -30,7 +30,7 @@ function(expect_in text part)
 endfunction()
 
 # Title, map, the first move: with seed 7 it leads to the bamboo grove.
-set(_walk "tap btn_agree\nwait 1\ntap btn_start\nframes 20\nexpect myplay.read_step == 14\ntap btn_teach\ntap btn_go\nwait 4\nexpect logo.game_place_index == 1\n")
+set(_walk "tap btn_agree\nwait 1\ntap btn_start\nframes 20\nexpect myplay.tables_read == true\ntap btn_teach\ntap btn_go\nwait 4\nexpect logo.game_place_index == 1\n")
 
 if(CASE STREQUAL "command_line")
   foreach(s 2e17 1e19 9.3e18)
@@ -100,8 +100,9 @@ elseif(CASE STREQUAL "lf_tables")
   run_game(EXIT 0 ASSETS ${WORK}/lf ARGS --headless --script ${WORK}/lf.script --save-dir ${WORK}/save --seed 7)
   string(REGEX MATCHALL "tables: [a-z0-9_]+\\.csv: no usable rows[^\n]*LF without CR" _lines "${out}")
   list(LENGTH _lines _n)
-  if(NOT _n EQUAL 14)
-    message(FATAL_ERROR "expected one log line for each of the 14 tables, found ${_n}:\n${out}")
+  list(LENGTH _tables _want)
+  if(NOT _n EQUAL _want)
+    message(FATAL_ERROR "expected one log line for each of the ${_want} tables, found ${_n}:\n${out}")
   endif()
   expect_in("${out}" "tables: zhulin_data.csv: no usable rows")
 

@@ -2,6 +2,7 @@
 // cave with their second leg, the clinic and the shop paid by a watched video,
 // and the sect gates with the battle set-up.
 #include "map_fixture.h"
+#include "rules/places.h"
 #include "rules/sects.h"
 
 #include <set>
@@ -110,9 +111,9 @@ TEST_F(NpcTest, CharactersComeFromTheListOfTheirPlace) {
     Logo::teach_index0 = 1;
     m = openMap();
     ASSERT_NE(m, nullptr);
-    const std::vector<std::pair<int, std::set<int>>> kinds = {
-        {3, {3, 5}}, {4, {1, 3, 5, 6, 7, 8, 10}}, {5, {1, 4, 5, 6, 7, 8}}, {6, {6}}, {7, {7}}};
-    for (const auto& [kind, allowed] : kinds) {
+    // Every character of the place's list comes up, and no other.
+    for (int kind : {rules::kInn, rules::kCrossroads, rules::kFerry, rules::kClinic, rules::kShop}) {
+        const std::set<int> allowed(rules::charactersAt(kind).begin(), rules::charactersAt(kind).end());
         std::set<int> seen;
         for (int i = 0; i < 40; ++i) {
             Logo::game_place_index = kind;
@@ -353,7 +354,7 @@ TEST_F(NpcTest, AMissingTablePartSaysSoInsteadOfBlankButtons) {
 TEST_F(NpcTest, TestedChoicesShowTheirCheckAndItsMarkIsTheOutcome) {
     m = openMap(false);
     ASSERT_NE(m, nullptr);
-    ASSERT_EQ(MyPlay::npc_data.size(), 10u);
+    ASSERT_EQ(MyPlay::npc_data.size(), size_t(rules::kCharacterCount));
     const std::vector<int> hero{3, 3, 5, 2, 1};
     const int gold = 35;
     std::set<std::string> kinds;

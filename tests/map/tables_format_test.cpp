@@ -15,6 +15,7 @@
 #include "engine/assets_dir.h"
 #include "rules/EventTable.h"
 #include "rules/TableChecker.h"
+#include "rules/characters.h"
 
 namespace {
 
@@ -305,6 +306,7 @@ TEST(TablesChecker, DirRefusesFoldersAndFifosWithoutWaiting) {
     EXPECT_EQ(rc, 1);
     EXPECT_NE(report.find("npc1.csv:1:1: is not a regular file"), std::string::npos) << report;
     EXPECT_NE(report.find("npc2.csv:1:1: is a folder"), std::string::npos) << report;
-    EXPECT_NE(report.find("12 of 14 tables read, 2 problems"), std::string::npos) << report;
+    const std::string read = std::to_string(rules::kTableCount - 2) + " of " + std::to_string(rules::kTableCount);
+    EXPECT_NE(report.find(read + " tables read, 2 problems"), std::string::npos) << report;
     fs::remove_all(dir);
 }
