@@ -176,7 +176,8 @@ SECTS = {8: "kunlun", 9: "kongtong", 10: "wudang", 11: "shaolin"}
 # two variants of every character, the posed ones among them (src/content/staging.cpp)
 ENCOUNTERS = {1: (1, 4), 2: (0, 1), 3: (0, 4), 4: (0, 4), 5: (0, 1), 6: (0, 4), 7: (0, 4), 8: (0, 1),
               9: (0, 1), 10: (0, 1)}
-SCENES = {"竹林深處有一間茅屋": "scene_grove_hut", "竹林盡頭是一道清溪": "scene_grove_stream"}
+SCENES = {"竹林深處有一間茅屋": "scene_grove_hut", "竹林盡頭是一道清溪": "scene_grove_stream",
+          "竹林中立著一塊殘碑": "scene_grove_stele", "一條青竹蛇盤在路中央": "scene_grove_snake"}
 
 
 def road_moves(seed, moves, prefs=ROAD):

@@ -64,6 +64,8 @@ const std::vector<Staging> kNpc = {
 // Scenes whose text names something the place's picture lacks.
 const std::vector<SceneStaging> kScenes = {
     {1, 4, {"hut"}, {-150, -170}},     // 竹林深處有一間茅屋，門前晾著草藥
+    {1, 6, {"stele"}, {150, -190}},    // 竹林中立著一塊殘碑
+    {1, 7, {"snake"}, {120, -440}},    // 一條青竹蛇盤在路中央
     {1, 9, {"stream"}, {0, -300}},     // 竹林盡頭是一道清溪
 };
 
@@ -80,6 +82,8 @@ const std::vector<Prop> kProps = {
     {"branch", "map/prop_branch", {10, -225}, {440, 220}, true},
     {"stream", "map/prop_stream", {-60, -175}, {800, 200}, true},
     {"hut", "map/prop_hut", {0, 0}, {420, 340}, true},
+    {"stele", "map/prop_stele", {0, 0}, {200, 300}, true},
+    {"snake", "map/prop_snake", {0, 0}, {240, 110}, true},
 };
 
 const Staging kStanding{0, 0, "stand", {}};

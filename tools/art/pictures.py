@@ -481,6 +481,54 @@ def map_pictures(root):
     save(prop_table(320, 150), root, "map/prop_table")
     save(prop_chest(170, 130), root, "map/prop_chest")
     save(prop_hut(420, 340), root, "map/prop_hut")
+    save(prop_stele(200, 300), root, "map/prop_stele")
+    save(prop_snake(240, 110), root, "map/prop_snake")
+
+
+def prop_stele(w, h):
+    """A broken stone stele, its writing half hidden under moss."""
+    ss = 2
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    d = ImageDraw.Draw(im)
+    col = INK + (255,)
+    body = [(W * 0.22, H * 0.93), (W * 0.24, H * 0.3), (W * 0.4, H * 0.16), (W * 0.52, H * 0.22), (W * 0.62, H * 0.12),
+            (W * 0.76, H * 0.26), (W * 0.78, H * 0.93)]
+    d.polygon(body, fill=(176, 172, 162, 255), outline=col)
+    stroke(d, body[:-1], 9, 5, col, jitter=0.4, seed=561)
+    d.rectangle([W * 0.12, H * 0.86, W * 0.88, H * 0.95], fill=(150, 144, 134, 255), outline=col, width=5)
+    t = ink.text_layer(W, H, "劍冢", W * 0.2, (60, 56, 50, 220), xy=(W * 0.5, H * 0.52), vertical=True)
+    im.alpha_composite(t)
+    m = new(W, H)
+    md = ImageDraw.Draw(m)
+    r = ink.rng(562)
+    for k in range(26):  # moss
+        x = W * (0.28 + r.rand() * 0.46)
+        y = H * (0.35 + r.rand() * 0.5)
+        rr = W * (0.03 + r.rand() * 0.05)
+        md.ellipse([x - rr, y - rr * 0.7, x + rr, y + rr * 0.7], fill=(84, 110, 70, 200))
+    im.alpha_composite(ink.blur(m, 3))
+    return down(ink.soft_border(ink.inkify(im, 563, line_w=5, wobble=3), W * 0.03), w, h)
+
+
+def prop_snake(w, h):
+    """A green bamboo viper coiled on the path, its head raised."""
+    ss = 2
+    W, H = w * ss, h * ss
+    im = new(W, H)
+    d = ImageDraw.Draw(im)
+    green, dark = (90, 150, 80, 255), (40, 70, 36, 255)
+    coil = [(W * 0.5 + math.cos(a) * W * (0.3 - a * 0.012), H * 0.7 + math.sin(a) * H * (0.18 - a * 0.006))
+            for a in [i * 0.3 for i in range(40)]]
+    stroke(d, coil, H * 0.13, H * 0.1, dark)
+    stroke(d, coil, H * 0.09, H * 0.07, green)
+    head = ink.bezier(coil[-1], (W * 0.3, H * 0.3), (W * 0.2, H * 0.2), 12)
+    stroke(d, head, H * 0.1, H * 0.12, dark)
+    stroke(d, head, H * 0.07, H * 0.09, green)
+    d.ellipse([W * 0.17, H * 0.14, W * 0.25, H * 0.26], fill=dark)
+    d.ellipse([W * 0.19, H * 0.17, W * 0.21, H * 0.2], fill=(230, 200, 60, 255))
+    stroke(d, [(W * 0.17, H * 0.2), (W * 0.1, H * 0.18), (W * 0.07, H * 0.22)], 3, 2, VERMILION + (255,))
+    return down(ink.soft_border(ink.inkify(im, 571, line_w=4, wobble=2, fade=0.2), W * 0.03), w, h)
 
 
 def prop_hut(w, h):
