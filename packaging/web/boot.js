@@ -137,7 +137,7 @@
       // "Downloading data... (done/total)" while the packed assets arrive.
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
       if (m) showProgress(+m[1], +m[2]);
-      status.textContent = m ? '載入中' : '';
+      status.textContent = m ? '載入中……' : '';
     },
     onAbort: function (what) { fail(what); },
     // The game ended its own loop: on the web that is the agreement refused.
