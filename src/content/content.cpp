@@ -8,6 +8,7 @@
 #include "content/ui_kit.h"
 #include "engine/engine.h"
 #include "engine/files.h"
+#include "engine/keyboard_gamepad.h"
 #include "engine/text_layout.h"
 #include "map/MyPlay.h"
 #include "shell/AdsManager.h"
@@ -39,6 +40,7 @@ void registerLook(eng::Engine& e) {
     p.edge = kInk;
     p.ink = kInk;
     p.hintInk = {90, 74, 60, 255};
+    p.y = 560;  // over the map's sky, clear of the road; the battle moves it off the hero
     eng::StickLook& s = e.look.stick;
     s.basePicture = "battle/joy_base";
     s.knobPicture = "battle/joy_knob";
@@ -52,7 +54,25 @@ void registerLook(eng::Engine& e) {
 
 }  // namespace
 
+bool closeTopPanel(eng::Engine& e) {
+    // The close button of the panel on top is the one a press can reach:
+    // a panel's dimmed back covers everything under it.
+    static const char* const kCloses[] = {"btn_close",       "btn_ts_close",   "btn_game_ts_close",
+                                          "btn_get_close",   "btn_think_close", "btn_role_close",
+                                          "btn_teach",       "btn_teach_close"};
+    for (const eng::FocusTarget& t : eng::focusTargets(e)) {
+        const std::string& name = t.button->gameObject().name;
+        for (const char* c : kCloses)
+            if (name == c) {
+                t.button->press();
+                return true;
+            }
+    }
+    return false;
+}
+
 void registerAll(eng::Engine& e) {
+    e.onBack = [&e] { return closeTopPanel(e); };
     Logo::watchStore(e);
     e.pictures().scan(e.options().assetsDir + "/pictures");
     loadWordList(e.options().assetsDir);

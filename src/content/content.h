@@ -18,6 +18,10 @@ void registerAll(eng::Engine& e);
 // more than once in one process.
 void resetClassState();
 
+// The back key (Esc): presses the close button of the topmost panel, if a
+// press can reach one; false when there is none to close.
+bool closeTopPanel(eng::Engine& e);
+
 // The words lines must not break inside (text/words.txt, made by tools/lexicon).
 void loadWordList(const std::string& assetsDir);
 

@@ -137,6 +137,14 @@ public:
     // wants them drawn (overlay_look.h).
     OverlayLook look;
 
+    // The player's back key (Esc) in a window: the game closes its topmost
+    // panel and returns true, or returns false and the key pauses the game.
+    std::function<bool()> onBack;
+    // While true, a resize of the window or a switch to or from full screen
+    // pauses the game with the card (the game sets it where a moment's
+    // blindness costs, the battle).
+    bool pauseOnResize = false;
+
     // Hooks run every frame before input (game-level helpers such as autoplay).
     void addFrameHook(std::function<void()> fn) { frameHooks_.push_back(std::move(fn)); }
 

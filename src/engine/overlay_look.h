@@ -18,6 +18,7 @@ struct PauseCardLook {
     Color edge{0, 0, 0, 255};
     Color ink{0, 0, 0, 255};
     Color hintInk{96, 96, 96, 255};
+    float y = 0;  // the card's centre, canvas y (reference pixels, up is positive): clear of what matters
 };
 
 struct StickLook {

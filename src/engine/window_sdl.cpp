@@ -251,7 +251,13 @@ void SdlWindow::handle(Engine& e, const SDL_Event& ev) {
                     if (suspended_) waitClick_ = true;
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED: syncScreenSize(e); break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    syncScreenSize(e);
+                    // The layout jumps under the player's eyes: stop where a
+                    // moment's blindness costs, past the start-up's own sizing.
+                    if (e.pauseOnResize && !suspended_ && !waitClick_ && SDL_GetTicks64() >= graceUntil_)
+                        togglePause(e);
+                    break;
                 default: break;
             }
             break;
@@ -286,6 +292,15 @@ void SdlWindow::handle(Engine& e, const SDL_Event& ev) {
             if (down && (waitClick_ || playerPaused_) && (k == SDLK_RETURN || k == SDLK_SPACE)) {
                 resume(e);
                 break;
+            }
+            if (down && !ev.key.repeat && k == SDLK_ESCAPE && !suspended_ && !waitClick_) {
+                // Back first: the host's card or the game's topmost panel
+                // closes; with nothing open, Esc pauses.
+                if (e.host().blocksInput()) {
+                    e.host().dismiss();
+                    break;
+                }
+                if (e.onBack && e.onBack()) break;
             }
             if (down && !ev.key.repeat && (k == SDLK_ESCAPE || k == SDLK_p) && !e.host().blocksInput()) {
                 togglePause(e);
@@ -347,14 +362,15 @@ void SdlWindow::drawOverlay(Engine& e, OverlayCanvas& c) {
     }
     if (suspended_ || waitClick_) {
         const PauseCardLook& p = e.look.pause;
+        const Vec2 at{0, p.y};
         c.fillRect({0, 0}, {1080 * 3, 1920 * 3}, p.shade);
-        c.fillRect({0, 0}, {560, 200}, p.card);
-        c.frameRect({0, 0}, {560, 200}, 8, p.edge);
+        c.fillRect(at, {560, 200}, p.card);
+        c.frameRect(at, {560, 200}, 8, p.edge);
         if (playerPaused_ && !waitClick_ && !p.resumeHint.empty()) {
-            c.text(p.paused, {0, 30}, 72, p.ink);
-            c.text(p.resumeHint, {0, -55}, 36, p.hintInk);
+            c.text(p.paused, at + Vec2{0, 30}, 72, p.ink);
+            c.text(p.resumeHint, at + Vec2{0, -55}, 36, p.hintInk);
         } else {
-            c.text(waitClick_ ? p.clickToResume : p.paused, {0, 0}, 72, p.ink);
+            c.text(waitClick_ ? p.clickToResume : p.paused, at, 72, p.ink);
         }
     }
 }

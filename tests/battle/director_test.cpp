@@ -424,6 +424,48 @@ TEST_F(BattleTest, SettingsPanelPausesTheFight) {
     EXPECT_TRUE(shown("ui_end"));
 }
 
+// The back key closes the panel on top (the settings over the fight, the
+// first battle's lesson) before anything else; the end panels have nothing
+// to close.
+TEST_F(BattleTest, TheBackKeyClosesThePanelOnTop) {
+    Params p;
+    p.teach_seen = 0;
+    Game& g = load(p);
+    ASSERT_TRUE(shown("ui_teach"));
+    EXPECT_TRUE(content::closeTopPanel(*engine));
+    EXPECT_FALSE(shown("ui_teach"));
+    EXPECT_EQ(engine->time().timeScale, 1);
+    engine->scene().findObject("btn_main_set")->get<eng::Button>()->press();
+    frames(2);
+    ASSERT_EQ(engine->time().timeScale, 0);
+    EXPECT_TRUE(content::closeTopPanel(*engine));
+    frames(2);
+    EXPECT_TRUE(g.other_layer->children().empty());
+    EXPECT_EQ(engine->time().timeScale, 1) << "the fight goes on";
+    EXPECT_FALSE(content::closeTopPanel(*engine)) << "nothing open: the key may pause";
+    g.dealEnd(true);
+    frames(1);
+    EXPECT_FALSE(content::closeTopPanel(*engine));
+    EXPECT_TRUE(shown("ui_end"));
+}
+
+// The pause card sits over the half of the courtyard the hero is not in.
+TEST_F(BattleTest, ThePauseCardKeepsOffTheHero) {
+    Game& g = load(emptyCourtyard());
+    frames(1);
+    EXPECT_FLOAT_EQ(engine->look.pause.y, Game::kPauseCardHigh) << "the hero starts low: the card goes high";
+    g.sp_role->setPosition({0, 2.0f, -1});
+    frames(1);
+    EXPECT_FLOAT_EQ(engine->look.pause.y, Game::kPauseCardLow);
+    g.sp_role->setPosition({0, -5.0f, -1});
+    frames(1);
+    EXPECT_FLOAT_EQ(engine->look.pause.y, Game::kPauseCardHigh);
+    EXPECT_TRUE(engine->pauseOnResize) << "a resize mid-battle pauses";
+    engine->loadSceneNow("MyPlay");
+    frames(1);
+    EXPECT_FALSE(engine->pauseOnResize) << "not on the map";
+}
+
 TEST_F(BattleTest, VictoryButtonLoadsTheMapAndOtherPanels) {
     Params p;
     p.need_kill = 0;

@@ -360,3 +360,66 @@ TEST(RenderWindow, NoDisplayMeansNoWindowAndAClearMessage) {
     EXPECT_NE(err.find("--headless"), std::string::npos) << err;
     unsetenv("SDL_VIDEODRIVER");
 }
+
+// Esc goes back before it pauses: the game's topmost panel closes first, and
+// only with nothing left to close does Esc stop the game. A resize pauses
+// only while the game asks for it (the battle does).
+TEST(RenderWindow, EscClosesThePanelOnTopFirstAndAResizePausesWhenAsked) {
+    WindowRig w;
+    if (!w.e->window()) GTEST_SKIP() << "no dummy video driver";
+    Engine& e = *w.e;
+    int open = 1, closed = 0;
+    e.onBack = [&] {
+        if (open == 0) return false;
+        --open;
+        ++closed;
+        return true;
+    };
+    auto esc = [&] {
+        w.pushKey(SDLK_ESCAPE, true);
+        w.pushKey(SDLK_ESCAPE, false);
+    };
+    // Each step acts, then the gap to the next frame tells whether it paused.
+    std::vector<std::function<void()>> steps = {
+        esc,                                                             // closes the panel
+        esc,                                                             // pauses
+        [&] { w.pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED); },        // not asked: goes on
+        [&] { e.pauseOnResize = true; w.pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED); },  // pauses
+    };
+    std::vector<double> gaps;
+    size_t i = 0;
+    double at = 0;
+    static WindowRig* rig = nullptr;
+    rig = &w;
+    SDL_TimerID timer = 0;
+    e.addFrameHook([&] {
+        const double now = wallNow();
+        if (e.time().realtimeSinceStartup > 10) e.quit();
+        if (at > 0) {
+            gaps.push_back(now - at);
+            at = 0;
+            if (i == steps.size()) e.quit();
+            return;
+        }
+        if (i >= steps.size() || e.time().realtimeSinceStartup < 0.7) return;  // past the start-up grace
+        at = now;
+        steps[i++]();
+        // Where a pause is expected, an Esc a quarter second later wakes it.
+        if (i == 2 || i == 4)
+            timer = SDL_AddTimer(
+                250, [](Uint32, void*) -> Uint32 {
+                    rig->pushKey(SDLK_ESCAPE, true);
+                    rig->pushKey(SDLK_ESCAPE, false);
+                    return 0;
+                },
+                nullptr);
+    });
+    e.window()->run(e);
+    SDL_RemoveTimer(timer);
+    ASSERT_EQ(gaps.size(), steps.size());
+    EXPECT_EQ(closed, 1);
+    EXPECT_LT(gaps[0], 0.2) << "Esc closed the panel and the game went on";
+    EXPECT_GE(gaps[1], 0.2) << "with nothing to close, Esc paused";
+    EXPECT_LT(gaps[2], 0.2) << "a resize the game did not ask about";
+    EXPECT_GE(gaps[3], 0.2) << "a resize while asked: paused until Esc";
+}

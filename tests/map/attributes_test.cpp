@@ -271,3 +271,21 @@ TEST_F(AttrTest, SettingsOpenOverTheMapWithItsMusic) {
     EXPECT_EQ(Logo::is_sound, 0);
     EXPECT_FALSE(m->as_bg->isPlaying());
 }
+
+// The back key closes the topmost panel: the meditation's result before the
+// meditation panel under it, then nothing is left to close.
+TEST_F(AttrTest, TheBackKeyClosesTheTopmostPanelFirst) {
+    tap("btn_role_open");
+    ASSERT_TRUE(visible("ui_role"));
+    EXPECT_TRUE(content::closeTopPanel(e()));
+    EXPECT_FALSE(visible("ui_role"));
+    tap("btn_think");
+    tap("btn_make");
+    ASSERT_TRUE(visible("get_layer"));
+    EXPECT_TRUE(content::closeTopPanel(e()));
+    EXPECT_FALSE(visible("get_layer"));
+    EXPECT_TRUE(visible("ui_think"));
+    EXPECT_TRUE(content::closeTopPanel(e()));
+    EXPECT_FALSE(visible("ui_think"));
+    EXPECT_FALSE(content::closeTopPanel(e()));
+}

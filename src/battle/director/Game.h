@@ -132,6 +132,9 @@ public:
     static eng::Ref<Game> instance;  // the live controller; none once removed
 
     static Game* share() { return instance.get(); }
+    // Canvas heights of the pause card's centre in a battle: over the gate,
+    // or over the steps when the hero is up by the gate.
+    static constexpr float kPauseCardHigh = 560, kPauseCardLow = -600;
     // Every class-level field back to its first-use value (a new run).
     static void resetClassState();
     // The "game" section of the driver's dump: the class-level fields, and
@@ -225,4 +228,5 @@ private:
     void tickStates(float dt);
     void helpPlay(int i, const std::string& clip, bool once);
     bool courtyardCovered() const;
+    void placePauseCard();
 };

@@ -73,6 +73,8 @@ void Game::pushAlong(eng::GameObject* obj, float force, float deg) {
 
 void Game::awake() {
     instance = eng::Ref<Game>(this);
+    // A resize mid-fight must not cost a heart: the window pauses for it.
+    E().pauseOnResize = true;
     E().time().targetFrameRate = 60;
     E().time().timeScale = 1;
     if (Logo::devide_index == 2 && main_cvc) main_cvc->orthoSize = rules::courtyard::cameraSize(2);
@@ -204,6 +206,7 @@ bool Game::courtyardCovered() const {
 
 void Game::update() {
     lastTime = E().time().realtimeSinceStartup;
+    placePauseCard();
     // While a panel covers the courtyard (settings, a host card) the fight
     // stands still; it goes on when the last one closes. A pause the battle
     // made for itself (an end, the teach or tip panel) is left alone.
@@ -218,7 +221,19 @@ void Game::update() {
     }
 }
 
+void Game::placePauseCard() {
+    // The card covers the half of the courtyard the hero is not in, so a
+    // paused player still sees the hero and what threatens it.
+    eng::GameObject* cam = main_camera.get();
+    eng::Camera* c = main_cvc.get();
+    if (!cam || !c || !sp_role || c->orthoSize <= 0) return;
+    const float heroY = (sp_role->position().y - cam->position().y) / c->orthoSize * 960;
+    E().look.pause.y = heroY > kPauseCardHigh - 460 ? kPauseCardLow : kPauseCardHigh;
+}
+
 void Game::onDestroy() {
+    E().look.pause.y = kPauseCardHigh;
+    E().pauseOnResize = false;
     // instance is a Ref: it reads as none from here on by itself.
 }
 
