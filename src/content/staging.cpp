@@ -25,7 +25,7 @@ const std::vector<Staging> kNpc = {
     {3, 3, "stand", {"table"}},                // 比擲骰子
     {3, 4, "stand", {"chest"}},                // 搬出一口鐵箱
     {4, 0, "stand", {"rock"}},                 // 仰望高處石縫裡的靈芝
-    {4, 1, "stand", {}},                       // 藥簍被猴子搶走
+    {4, 1, "stand", {}},                       // 猴子搶走一株何首烏 (she keeps her basket)
     {4, 2, "stand", {}},                       // 說起溫泉
     {4, 3, "stand", {}},                       // 誤觸毒藤
     {4, 4, "stand", {}},                       // 提著竹籠
@@ -38,7 +38,7 @@ const std::vector<Staging> kNpc = {
     {6, 1, "stand", {}},                       // 說起名藥
     {6, 2, "stand", {}},                       // 草棚裡忙得團團轉
     {6, 3, "stand", {}},                       // 要試一帖猛藥
-    {6, 4, "stand", {"stream"}},               // 藥箱掉進湍急的水裡
+    {6, 4, "stand", {"stream"}},               // 一包藥材掉進湍急的水裡
     {7, 0, "stand", {}},                       // 攤開貨擔
     {7, 1, "stand", {}},                       // 驢車陷進泥坑
     {7, 2, "stand", {}},                       // 取出一本秘笈
@@ -47,7 +47,7 @@ const std::vector<Staging> kNpc = {
     {8, 0, "stand", {}},                       // 化緣，缽中空空
     {8, 1, "sit", {"bowl_on_head"}},           // 盤膝坐在路旁，頭頂一碗清水
     {8, 2, "stand", {}},                       // 推得動我
-    {8, 3, "stand", {}},                       // 遞給你一盞油燈 (he holds his alms bowl)
+    {8, 3, "stand", {}},                       // 把手中的缽遞給你 (his own alms bowl)
     {8, 4, "stand", {}},                       // 取出一頁殘經
     {9, 0, "stand", {}},                       // 扛著開山斧堵住洞口
     {9, 1, "stand", {}},                       // 拍著胸膛

@@ -485,12 +485,16 @@ def map_pictures(root):
     save(prop_snake(240, 110), root, "map/prop_snake")
 
 
+def _prop_canvas(w, h):
+    """A prop's drawing surface, at twice its size: the picture, its drawer, its width and height."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    return im, ImageDraw.Draw(im), W, H
+
+
 def prop_stele(w, h):
     """A broken stone stele, its writing half hidden under moss."""
-    ss = 2
-    W, H = w * ss, h * ss
-    im = new(W, H)
-    d = ImageDraw.Draw(im)
+    im, d, W, H = _prop_canvas(w, h)
     col = INK + (255,)
     body = [(W * 0.22, H * 0.93), (W * 0.24, H * 0.3), (W * 0.4, H * 0.16), (W * 0.52, H * 0.22), (W * 0.62, H * 0.12),
             (W * 0.76, H * 0.26), (W * 0.78, H * 0.93)]
@@ -513,10 +517,7 @@ def prop_stele(w, h):
 
 def prop_snake(w, h):
     """A green bamboo viper coiled on the path, its head raised."""
-    ss = 2
-    W, H = w * ss, h * ss
-    im = new(W, H)
-    d = ImageDraw.Draw(im)
+    im, d, W, H = _prop_canvas(w, h)
     green, dark = (90, 150, 80, 255), (40, 70, 36, 255)
     coil = [(W * 0.5 + math.cos(a) * W * (0.3 - a * 0.012), H * 0.7 + math.sin(a) * H * (0.18 - a * 0.006))
             for a in [i * 0.3 for i in range(40)]]
@@ -533,10 +534,7 @@ def prop_snake(w, h):
 
 def prop_hut(w, h):
     """A thatched hut deep in the grove, herbs drying on a rack before its door."""
-    ss = 2
-    W, H = w * ss, h * ss
-    im = new(W, H)
-    d = ImageDraw.Draw(im)
+    im, d, W, H = _prop_canvas(w, h)
     col = INK + (255,)
     gy = H * 0.93
     d.rectangle([W * 0.18, H * 0.45, W * 0.78, gy], fill=(214, 200, 170, 255), outline=col, width=6)
@@ -565,9 +563,7 @@ def prop_hut(w, h):
 
 def prop_stream(w, h):
     """A clear stream across the ground: solid water in soft banks, ripples, a few stones."""
-    ss = 2
-    W, H = w * ss, h * ss
-    im = new(W, H)
+    im, d, W, H = _prop_canvas(w, h)
     yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
     n = ink.noise2d(W, H, 60, 501, 3)
     band = 1 - np.abs((yy - H * 0.55 - (ink.noise1d(W, 300, 502, 3)[None, :] - 0.5) * H * 0.25) / (H * 0.3))
@@ -592,10 +588,7 @@ def prop_stream(w, h):
 
 def prop_branch(w, h):
     """The top of a pine for a figure to stand on: a level bough and its needle clouds."""
-    ss = 2
-    W, H = w * ss, h * ss
-    im = new(W, H)
-    d = ImageDraw.Draw(im)
+    im, d, W, H = _prop_canvas(w, h)
     col = INK + (240,)
     stroke(d, ink.bezier((W * 0.08, H * 0.55), (W * 0.5, H * 0.3), (W * 0.92, H * 0.45), 20), 26, 12, col,
            jitter=0.3, seed=511)
@@ -614,9 +607,7 @@ def prop_branch(w, h):
 
 def prop_rock(w, h):
     """A big boulder by the road, in the cave's brush: pale face, dark contour, texture strokes."""
-    ss = 2
-    W, H = w * ss, h * ss
-    im = new(W, H)
+    im, d, W, H = _prop_canvas(w, h)
     pts = [(W * 0.1, H * 0.9), (W * 0.13, H * 0.55), (W * 0.3, H * 0.2), (W * 0.56, H * 0.1), (W * 0.8, H * 0.22),
            (W * 0.9, H * 0.6), (W * 0.9, H * 0.9)]
     ImageDraw.Draw(im).polygon(pts, fill=PAPER + (255,))
@@ -628,10 +619,7 @@ def prop_rock(w, h):
 
 def prop_table(w, h):
     """A low wooden table on the ground: a gaming board, dice and a cup on it."""
-    ss = 2
-    W, H = w * ss, h * ss
-    im = new(W, H)
-    d = ImageDraw.Draw(im)
+    im, d, W, H = _prop_canvas(w, h)
     col = INK + (255,)
     d.polygon([(W * 0.06, H * 0.42), (W * 0.94, H * 0.42), (W * 0.88, H * 0.56), (W * 0.12, H * 0.56)],
               fill=(140, 100, 64, 255), outline=col)
@@ -653,10 +641,7 @@ def prop_table(w, h):
 
 def prop_chest(w, h):
     """An iron-bound chest."""
-    ss = 2
-    W, H = w * ss, h * ss
-    im = new(W, H)
-    d = ImageDraw.Draw(im)
+    im, d, W, H = _prop_canvas(w, h)
     col = INK + (255,)
     d.rectangle([W * 0.08, H * 0.3, W * 0.92, H * 0.92], fill=(90, 70, 56, 255), outline=col, width=6)
     d.chord([W * 0.08, H * 0.08, W * 0.92, H * 0.52], 180, 360, fill=(100, 78, 60, 255), outline=col, width=6)
