@@ -46,7 +46,7 @@ struct EngineOptions {
     std::optional<uint64_t> seed;
     std::optional<Date> date;
     int width = 540, height = 960;  // screen size in pixels
-    std::string host;               // none | script | desktop; empty: desktop windowed, script headless
+    std::string host;               // the host's kind; empty: script (the program picks its own default)
     // The program's own hosts: asked once, at start, for the kind above;
     // unset or nullptr back, the engine makes its none or script host.
     std::function<std::unique_ptr<Host>(const std::string& kind)> makeHost;
@@ -123,7 +123,9 @@ public:
     void setJoystickOverride(std::optional<Vec2> axis);
     Joystick* activeJoystick();
 
-    // Canvas rectangle of a UI object (centre and size, reference pixels).
+    // Rectangle of a UI object (centre and size) in the pointer's frame: its
+    // canvas's reference pixels, scaled as the painter fits a canvas of
+    // another reference size than 1080 x 1920.
     bool canvasRect(const GameObject& o, Vec2& centre, Vec2& size) const;
 
     // State dump for the driver: named sections filled by the game.

@@ -12,19 +12,35 @@
 namespace eng {
 
 namespace {
-constexpr float kRefW = 1080, kRefH = 1920;  // the canvases' reference size
+// The pointer's frame, and the overlay's: a canvas of the default reference
+// size (Canvas::referenceSize), fitted to the screen, origin at its centre.
+constexpr float kRefW = 1080, kRefH = 1920;
 
 bool contains(Vec2 c, Vec2 s, Vec2 p) {
     return std::fabs(p.x - c.x) <= s.x * 0.5f && std::fabs(p.y - c.y) <= s.y * 0.5f;
 }
 
-// Centre and size, on its canvas cv, of a rectangle `local` reference pixels
-// big centred on o: o's scale counts, the canvas's own scale does not.
-void rectOnCanvas(const GameObject& o, const GameObject& cv, Vec2 local, Vec2& centre, Vec2& size) {
-    centre = cv.worldToLocal(o.position().xy());
+// Pointer units per reference pixel of a canvas on this screen. The painter
+// fits each canvas's own reference size to the screen, centred, so another
+// size is the same picture scaled about the centre.
+float canvasScale(const GameObject& cv, int screenW, int screenH) {
+    const Canvas* c = cv.get<Canvas>();
+    if (!c || (c->referenceSize.x == kRefW && c->referenceSize.y == kRefH)) return 1;
+    const float base = std::min(screenW / kRefW, screenH / kRefH);
+    const float own = std::min(screenW / c->referenceSize.x, screenH / c->referenceSize.y);
+    return base > 0 && own > 0 ? own / base : 1;
+}
+
+// Centre and size, in the pointer's frame, of a rectangle `local` reference
+// pixels big centred on o on its canvas cv: o's scale counts, the canvas's
+// own scale does not.
+void rectOnCanvas(const GameObject& o, const GameObject& cv, Vec2 local, int screenW, int screenH, Vec2& centre,
+                  Vec2& size) {
+    const float k = canvasScale(cv, screenW, screenH);
+    centre = cv.worldToLocal(o.position().xy()) * k;
     Vec3 s = o.lossyScale(), cs = cv.lossyScale();
     float sx = cs.x != 0 ? s.x / cs.x : 0, sy = cs.y != 0 ? s.y / cs.y : 0;
-    size = {std::fabs(local.x * sx), std::fabs(local.y * sy)};
+    size = {std::fabs(local.x * sx) * k, std::fabs(local.y * sy) * k};
 }
 }  // namespace
 
@@ -50,7 +66,7 @@ bool Engine::canvasRect(const GameObject& o, Vec2& centre, Vec2& size) const {
         sz = tx->size;
     else
         return false;
-    rectOnCanvas(o, *cv, sz, centre, size);
+    rectOnCanvas(o, *cv, sz, screenW_, screenH_, centre, size);
     return true;
 }
 
@@ -78,7 +94,7 @@ Hit hitAt(Engine& e, Vec2 p) {
                 // The image's own size, even where a button on the same
                 // object gives canvasRect another.
                 Vec2 c, s;
-                rectOnCanvas(o, *canvasOf(o), im->size, c, s);
+                rectOnCanvas(o, *canvasOf(o), im->size, e.screenWidth(), e.screenHeight(), c, s);
                 if (contains(c, s, p)) top = {true, nullptr};
             }
         });

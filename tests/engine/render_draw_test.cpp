@@ -132,6 +132,40 @@ TEST(RenderDraw, TheButtonUnderAPointIsTheOneDrawnThereAtEverySize) {
     }
 }
 
+// A canvas of another reference size is fitted to the screen on its own, and
+// a press finds its buttons where they are drawn (the driver's tap too).
+TEST(RenderDraw, ACanvasOfAnotherReferenceSizeIsPressedWhereItIsDrawn) {
+    const Vec2 ref{1920, 1080};
+    for (Size sz : kSizes) {
+        auto e = headlessEngine(sz.w, sz.h, "ref");
+        Button* wide = nullptr;
+        buildScene(*e, "S", [&](Scene& s) {
+            canvasIn(s);
+            GameObject* cv = s.create("landscape");
+            cv->add<Canvas>()->referenceSize = ref;
+            GameObject* b = rect(cv, "btn_wide", {200, 100}, {160, 100}, kRed);
+            (wide = b->add<Button>())->size = {160, 100};
+        });
+        Picture p(shotOf(*e, "ref" + std::to_string(sz.w)));
+        Letterbox lb = Letterbox::fit(sz.w, sz.h, ref);
+        const std::string at = std::to_string(sz.w) + "x" + std::to_string(sz.h);
+        for (Vec2 c : {Vec2{200, 100}, Vec2{130, 60}, Vec2{270, 140}}) {
+            Vec2 px = lb.toScreen(c);
+            EXPECT_TRUE(near(p.at(px), kRed)) << at;
+            EXPECT_EQ(e->buttonAt(e->screenToCanvas(px)), wide) << at << " at " << c.x << "," << c.y;
+        }
+        for (Vec2 c : {Vec2{200, 160}, Vec2{110, 100}}) {  // just outside, in its own pixels
+            EXPECT_EQ(e->buttonAt(e->screenToCanvas(lb.toScreen(c))), nullptr) << at;
+        }
+        Vec2 c, size;
+        ASSERT_TRUE(e->canvasRect(wide->gameObject(), c, size));
+        EXPECT_EQ(e->buttonAt(c), wide) << at;
+        EXPECT_NEAR(e->canvasToScreen(c).x, lb.toScreen({200, 100}).x, 0.5f) << at;
+        const float drawnW = e->canvasToScreen(c + Vec2{size.x / 2, 0}).x - e->canvasToScreen(c - Vec2{size.x / 2, 0}).x;
+        EXPECT_NEAR(drawnW, 160 * lb.scale, 0.5f) << at;
+    }
+}
+
 TEST(RenderDraw, LowerWorldZIsDrawnInFrontAndOrderInLayerBreaksTies) {
     auto e = headlessEngine(540, 960, "z");
     addTestPictures(*e, tempDir("pics"));
