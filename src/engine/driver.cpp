@@ -132,8 +132,8 @@ int runDriver(Engine& e, std::istream& in, std::ostream& out) {
             e.setJoystickOverride(Vec2{c.x, c.y});
         } else if (c.name == "release") {
             e.setJoystickOverride(std::nullopt);
-        } else if (c.name == "video-success") {
-            e.host().report("videoSuccess");
+        } else if (c.name == "report") {
+            e.host().report(c.args[0]);
         } else if (c.name == "date") {
             Date d;
             parseDate(c.args[0], d);

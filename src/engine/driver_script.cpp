@@ -2,6 +2,7 @@
 // and comparing values. Pure text work, apart from the engine, so the fuzzer
 // builds it on its own.
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -146,8 +147,19 @@ bool parseCommand(const std::string& rawLine, Command& out, std::string& error) 
         out.y = float(y);
         return true;
     }
-    if (cmd == "release" || cmd == "video-success" || cmd == "dump" || cmd == "quit")
-        return argc(0);
+    if (cmd == "release" || cmd == "dump" || cmd == "quit") return argc(0);
+    if (cmd == "report") {
+        // The name of a host report, as a host would send it: a short word.
+        if (!argc(1)) return false;
+        const std::string& a = out.args[0];
+        bool word = !a.empty() && a.size() <= 64;
+        for (char ch : a) word = word && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_');
+        if (!word) {
+            error = "report needs a name of letters, digits and _ (64 at most), got '" + a + "'";
+            return false;
+        }
+        return true;
+    }
     if (cmd == "date") {
         if (!argc(1)) return false;
         Date d;

@@ -124,7 +124,7 @@ def defeat(binary, out):
         g.expect("host.calls.%d" % calls, '"showRewardVideoAD 0"')
         g.expect("game.video_index", 1)
         g.expect("ui.ui_relive.visible", "true")
-        g.send("video-success")
+        g.send("report videoSuccess")
         g.send("frames 1")
         g.expect("ui.ui_relive.visible", "false")
         g.expect("game.role_wudi_state", "true")
@@ -213,7 +213,7 @@ def victory(binary, out):
                 g.send("release")
                 dragging = False
                 g.send("tap btn_relive_video")
-                g.send("video-success")
+                g.send("report videoSuccess")
                 g.send("frames 1")
                 g.expect("ui.ui_relive.visible", "false")
                 revived += 1

@@ -104,7 +104,7 @@ def main():
                 g.send("wait 1")
                 g.expect("myplay.total_gold", before["total_gold"])
                 g.expect("myplay.total_role_value", json.dumps(before["total_role_value"], separators=(",", ":")))
-                g.send("video-success")
+                g.send("report videoSuccess")
                 g.send("frames 1")
                 if name == "銀子":
                     g.expect("myplay.total_gold", max(0, before["total_gold"] + num))
