@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "app/autoplay.h"
-#include "app/desktop_host.h"
+#include "app/hosts.h"
 #include "engine/assets_dir.h"
 #include "engine/driver.h"
 #include "engine/engine.h"
@@ -90,7 +90,7 @@ const char* const kNeedsDisplay =
 
 std::string usage() {
     return "usage: jianghu [--version] [--headless] [--script FILE|-] [--save-dir DIR] [--seed N]\n"
-           "               [--date YYYY-MM-DD] [--size WxH] [--host none|script|desktop]\n"
+           "               [--date YYYY-MM-DD] [--size WxH] [--host " + hostKindNames() + "]\n"
            "               [--autoplay] [--seconds N] [--exit-after-first-frame]\n"
            "               [--check-tables [DIR]]\n"
            "  --version         print the version and exit\n"
@@ -100,7 +100,7 @@ std::string usage() {
            "  --seed N          seed every random draw\n"
            "  --date YYYY-MM-DD the local date the game sees\n"
            "  --size WxH        screen size in pixels (default 540x960)\n"
-           "  --host KIND       none, script (headless default) or desktop (window default)\n"
+           "  --host KIND       " + hostKindList(true) + "\n"
            "  --autoplay        the game plays itself\n"
            "  --seconds N       stop after N seconds (headless: of game frames)\n"
            "  --exit-after-first-frame  quit once the first frame is shown (start-up timing)\n"
@@ -190,8 +190,8 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& o, std::string& 
             }
         } else if (opt == "--host") {
             if (!value(v)) return false;
-            if (v != "none" && v != "script" && v != "desktop") {
-                error = "--host is none, script or desktop, not '" + v + "'";
+            if (!findHostKind(v)) {
+                error = "--host is " + hostKindList(false) + ", not '" + v + "'";
                 return false;
             }
             o.host = v;
@@ -287,7 +287,7 @@ int run(const CliOptions& opts, const Content& content) {
     eo.date = opts.date;
     eo.width = opts.width;
     eo.height = opts.height;
-    eo.host = opts.host;
+    eo.host = opts.host.empty() ? defaultHostKind(opts.headless) : opts.host;
     eo.makeHost = makeHost;
     eo.windowLater = true;
 

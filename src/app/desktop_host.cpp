@@ -87,9 +87,4 @@ void DesktopHost::drawOverlay(eng::OverlayCanvas& c) const {
     }
 }
 
-std::unique_ptr<eng::Host> makeHost(const std::string& kind) {
-    if (kind == "desktop") return std::make_unique<DesktopHost>();
-    return nullptr;
-}
-
 }  // namespace app

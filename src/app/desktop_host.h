@@ -49,8 +49,4 @@ private:
     float anim_ = 0;
 };
 
-// The program's hosts, for EngineOptions::makeHost: "desktop" is the one
-// above; every other kind is left to the engine's own (nullptr).
-std::unique_ptr<eng::Host> makeHost(const std::string& kind);
-
 }  // namespace app

@@ -131,9 +131,9 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
         prefs_.open(opts_.saveDir + "/prefs.txt", opts_.saveFormat);
     else
         log("prefs: " + saveDirProblem_ + "; nothing is saved");
-    // The host, once. Default: the script host headless, the desktop host in
-    // a window; the program makes the kinds it has, the engine the rest.
-    const std::string kind = !opts_.host.empty() ? opts_.host : opts_.headless ? "script" : "desktop";
+    // The host, once: the program makes the kinds it has, the engine its
+    // none and script hosts; none asked, the script host.
+    const std::string kind = !opts_.host.empty() ? opts_.host : "script";
     if (opts_.makeHost) host_ = opts_.makeHost(kind);
     opts_.makeHost = nullptr;  // asked once; nothing it holds is kept
     if (!host_ && kind == "none") host_ = makeNoneHost();

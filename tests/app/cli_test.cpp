@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/cli.h"
+#include "app/hosts.h"
 
 using app::CliOptions;
 
@@ -77,4 +78,23 @@ TEST(Cli, RefusesBadOptionsNamingThem) {
         EXPECT_FALSE(parse(c.args, o, err)) << c.args[0];
         EXPECT_NE(err.find(c.mentions), std::string::npos) << c.args[0] << " -> " << err;
     }
+}
+
+// The host table drives the check, the usage text and the factory alike.
+TEST(Cli, EveryHostKindInTheTableIsAcceptedNamedAndMade) {
+    ASSERT_GE(app::hostKinds().size(), 3u);
+    for (const app::HostKind& k : app::hostKinds()) {
+        CliOptions o;
+        std::string err;
+        EXPECT_TRUE(parse({"--host", k.name}, o, err)) << k.name << ": " << err;
+        EXPECT_EQ(o.host, k.name);
+        EXPECT_NE(app::usage().find(k.name), std::string::npos) << k.name;
+        auto h = app::makeHost(k.name);
+        ASSERT_NE(h, nullptr) << k.name;
+        EXPECT_STREQ(h->kind(), k.name);
+    }
+    EXPECT_EQ(app::makeHost("android"), nullptr);
+    EXPECT_NE(app::findHostKind(app::defaultHostKind(true)), nullptr);
+    EXPECT_NE(app::findHostKind(app::defaultHostKind(false)), nullptr);
+    EXPECT_NE(app::usage().find("none, script (headless default) or desktop (window default)"), std::string::npos);
 }

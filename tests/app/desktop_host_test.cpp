@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/desktop_host.h"
+#include "app/hosts.h"
 #include "engine/render_util.h"
 
 using namespace eng;

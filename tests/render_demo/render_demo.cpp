@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../engine/render_scene.h"
-#include "app/desktop_host.h"
+#include "app/hosts.h"
 #include "content/content.h"
 #include "engine/engine.h"
 #include "engine/render.h"
@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    o.makeHost = app::makeHost;  // the desktop host in the window
+    o.host = app::defaultHostKind(o.headless);  // the desktop host in the window
+    o.makeHost = app::makeHost;
     o.saveDir = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : std::string("/tmp")) + "/jh_render_demo";
     eng::Engine e(o);
     if (!o.headless && !e.window()) return 1;
