@@ -309,6 +309,7 @@ int run(const CliOptions& opts, const Content& content) {
         std::cerr << msg;
         // Drawn by the game itself: a system message box may lack a font
         // for the text.
+        if (!opts.headless && content.loadWords) content.loadWords(assets);
         if (!opts.headless &&
             !eng::showMessageCard({"江湖路", "《江湖路》已在執行中，且使用同一份存檔；請先關閉另一個視窗。", "確定"}, assets, eo.appId))
             std::cerr << "jianghu: (no window for the message: " << SDL_GetError() << ")\n";

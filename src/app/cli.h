@@ -40,6 +40,9 @@ std::string usage();
 struct Content {
     std::function<void(eng::Engine&)> registerAll;
     std::string firstScene;
+    // The word list lines break with, for texts drawn before registerAll (the
+    // second copy's message card).
+    std::function<void(const std::string& assetsDir)> loadWords;
 };
 
 // Build the engine, register content, load the first scene, then drive it by
