@@ -116,12 +116,12 @@ Painter::Painter(SDL_Renderer* r) : r_(r), texts_(r) {
 
 Painter::~Painter() {
     for (auto& [k, v] : scaled_)
-        for (auto& sc : v) SDL_DestroyTexture(sc.tex);
+        for (auto& sc : v) dropTexture(sc.tex);
     for (auto& [k, sf] : surfaces_) SDL_FreeSurface(sf);
     for (auto& [k, t] : textures_)
-        if (t.tex) SDL_DestroyTexture(t.tex);
-    if (white_) SDL_DestroyTexture(white_);
-    if (discTex_) SDL_DestroyTexture(discTex_);
+        if (t.tex) dropTexture(t.tex);
+    if (white_) dropTexture(white_);
+    if (discTex_) dropTexture(discTex_);
 }
 
 const Painter::Tex* Painter::texture(Engine& e, const std::string& path, Vec2 drawnPx) {
@@ -146,11 +146,11 @@ const Painter::Tex* Painter::texture(Engine& e, const std::string& path, Vec2 dr
                     surfaces_.erase(sf);
                 }
                 if (auto sc = scaled_.find(t.tex); sc != scaled_.end()) {
-                    for (auto& x : sc->second) SDL_DestroyTexture(x.tex);
+                    for (auto& x : sc->second) dropTexture(x.tex);
                     scaled_.erase(sc);
                 }
                 opaque_.erase(t.tex);
-                SDL_DestroyTexture(t.tex);
+                dropTexture(t.tex);
             }
             textures_.erase(it);
             return load(e, path, big);
@@ -201,6 +201,7 @@ const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawn
     bool opaque = sf && allOpaque(sf);
     if (sf) {
         t = SDL_CreateTextureFromSurface(r_, sf);
+        ++texGen_;
         if (t && prescale)
             surfaces_[t] = sf;
         else
@@ -312,11 +313,11 @@ void Painter::sceneChanged(Engine& e) {
             surfaces_.erase(sf);
         }
         if (auto sc = scaled_.find(t); sc != scaled_.end()) {
-            for (auto& x : sc->second) SDL_DestroyTexture(x.tex);
+            for (auto& x : sc->second) dropTexture(x.tex);
             scaled_.erase(sc);
         }
         opaque_.erase(t);
-        SDL_DestroyTexture(t);
+        dropTexture(t);
         it = textures_.erase(it);
     }
     PictureDecoder::shared().want(filesOf(e, wanted, &textures_, hints));
@@ -327,8 +328,7 @@ void Painter::quad(SDL_Texture* t, const SDL_Rect* src, Vec2 c, Vec2 size, float
     if (!t || tint.a == 0 || size.x <= 0 || size.y <= 0) return;
     if (t == white_ && rotDeg == 0) {  // a plain rectangle: a fill, far cheaper than a stretched copy
         SDL_FRect r{c.x - pivot.x * size.x, c.y - (1 - pivot.y) * size.y, size.x, size.y};
-        SDL_SetRenderDrawColor(r_, tint.r, tint.g, tint.b, tint.a);
-        SDL_RenderFillRectF(r_, &r);
+        fillF(r, tint);
         return;
     }
     SDL_Rect scaledSrc;
@@ -358,6 +358,21 @@ void Painter::quad(SDL_Texture* t, const SDL_Rect* src, Vec2 c, Vec2 size, float
     float py = (1 - pivot.y) * size.y;
     SDL_FRect dst{c.x - px, c.y - py, size.x, size.y};
     SDL_FPoint centre{px, py};
+    copy(t, src, dst, rotDeg, centre, mirrorX, tint);
+}
+
+void Painter::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, float rotDeg, SDL_FPoint centre,
+                   bool mirrorX, Color tint) {
+    if (dry_) {
+        mixValue(t);
+        if (src) mixValue(*src);
+        mixValue(dst);
+        mixValue(rotDeg);
+        mixValue(centre);
+        mixValue(mirrorX);
+        mixValue(tint);
+        return;
+    }
     SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(t, tint.a);
     // A picture with no clear pixel, unfaded, is copied: no read of what lies below.
@@ -368,6 +383,61 @@ void Painter::quad(SDL_Texture* t, const SDL_Rect* src, Vec2 c, Vec2 size, float
         SDL_RenderCopyF(r_, t, src, &dst);
     else
         SDL_RenderCopyExF(r_, t, src, &dst, -rotDeg, &centre, mirrorX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+void Painter::dropTexture(SDL_Texture* t) {
+    ++texGen_;
+    SDL_DestroyTexture(t);
+}
+
+void Painter::mix(const void* p, size_t n) {
+    // FNV-1a, 64 bits: a frame's few thousand bytes of calls.
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) {
+        sig_ ^= b[i];
+        sig_ *= 1099511628211ull;
+    }
+}
+
+void Painter::setClip(const SDL_Rect* r) {
+    clip_ = r ? *r : SDL_Rect{0, 0, 0, 0};
+    if (dry_) {
+        mixValue(clip_);
+        return;
+    }
+    SDL_RenderSetClipRect(r_, r);
+}
+
+void Painter::fillF(const SDL_FRect& r, Color c) {
+    if (dry_) {
+        mixValue(r);
+        mixValue(c);
+        return;
+    }
+    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(r_, &r);
+}
+
+void Painter::clearTo(Color c) {
+    if (dry_) {
+        mixValue(c);
+        return;
+    }
+    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(r_);
+}
+
+// A text's texture may be made again at an address another text had.
+void Painter::noteText(const std::string& s, const TextStyle& st) {
+    if (!dry_) return;
+    mix(s.data(), s.size());
+    mixValue(st.px);
+    mixValue(st.color);
+    mixValue(st.outline);
+    mixValue(st.outlineColor);
+    mixValue(st.wrapPx);
+    mixValue(st.align);
+    mixValue(st.lineSpacing);
 }
 
 SDL_Texture* Painter::scaledOf(SDL_Texture* t, SDL_Surface* sf, int w, int h) {
@@ -381,13 +451,14 @@ SDL_Texture* Painter::scaledOf(SDL_Texture* t, SDL_Surface* sf, int w, int h) {
     if (list.size() >= 4) {
         auto oldest = std::min_element(list.begin(), list.end(),
                                        [](const Scaled& a, const Scaled& b) { return a.used < b.used; });
-        SDL_DestroyTexture(oldest->tex);
+        dropTexture(oldest->tex);
         list.erase(oldest);
     }
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!dst) return nullptr;
     if (SDL_SoftStretchLinear(sf, nullptr, dst, nullptr) != 0) SDL_SoftStretch(sf, nullptr, dst, nullptr);
     SDL_Texture* st = SDL_CreateTextureFromSurface(r_, dst);
+    ++texGen_;
     SDL_FreeSurface(dst);
     if (!st) return nullptr;
     SDL_SetTextureBlendMode(st, SDL_BLENDMODE_BLEND);
@@ -400,33 +471,57 @@ void Painter::evictScaled() {
         auto& list = it->second;
         for (size_t i = list.size(); i-- > 0;)
             if (frame_ - list[i].used > 120) {
-                SDL_DestroyTexture(list[i].tex);
+                dropTexture(list[i].tex);
                 list.erase(list.begin() + long(i));
             }
         it = list.empty() ? scaled_.erase(it) : std::next(it);
     }
 }
 
-void Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay) {
+bool Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay) {
     e_ = &e;
     if (scene_ != &e.scene() || sceneName_ != e.scene().name()) sceneChanged(e);
     SDL_GetRendererOutputSize(r_, &sw_, &sh_);
     lb_ = Letterbox::fit(sw_, sh_);
-    SDL_RenderSetClipRect(r_, nullptr);
-    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    bool drew = true;
+    if (skipUnchanged) {
+        // The frame's calls, hashed without drawing (a small part of a
+        // frame's cost: the fill is the rasteriser's): an unchanged screen
+        // is not drawn again (a phone's battery, a desktop's fan).
+        dry_ = true;
+        sig_ = 14695981039346656037ull;
+        mixValue(sw_);
+        mixValue(sh_);
+        pass(e, overlay);
+        dry_ = false;
+        mixValue(texGen_);  // after the pass: textures it made count
+        drew = !drawnValid_ || sig_ != drawnSig_;
+        drawnSig_ = sig_;
+        drawnValid_ = true;
+    }
+    if (drew) pass(e, overlay);
+    texts_.endFrame();
+    ++frame_;
+    evictScaled();
+    e_ = nullptr;
+    return drew;
+}
+
+void Painter::pass(Engine& e, const std::function<void(OverlayCanvas&)>& overlay) {
+    setClip(nullptr);
+    if (!dry_) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     // Without bars the world's clear covers the whole screen: no clear first
     // (each full-screen layer is a whole pass of a software rasteriser).
     if (lb_.x >= 0.5f || lb_.y >= 0.5f) {
-        SDL_SetRenderDrawColor(r_, 18, 16, 14, 255);  // letterbox bars
-        SDL_RenderClear(r_);
+        clearTo(Color{18, 16, 14, 255});  // letterbox bars
         drawBars(sw_, sh_);
     }
     SDL_Rect inner{static_cast<int>(std::lround(lb_.x)), static_cast<int>(std::lround(lb_.y)),
                    static_cast<int>(std::lround(lb_.w)), static_cast<int>(std::lround(lb_.h))};
-    SDL_RenderSetClipRect(r_, &inner);
+    setClip(&inner);
     drawWorld(e);
     drawCanvases(e);
-    SDL_RenderSetClipRect(r_, nullptr);
+    setClip(nullptr);
     drawStickOf(e);
     if (!e.notice().empty()) {
         // A band across the canvas where the program wants it; it takes no
@@ -438,10 +533,6 @@ void Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay
     }
     e.host().drawOverlay(*this);
     if (overlay) overlay(*this);
-    texts_.endFrame();
-    ++frame_;
-    evictScaled();
-    e_ = nullptr;
 }
 
 void Painter::drawBars(int sw, int sh) {
@@ -457,8 +548,7 @@ void Painter::drawBars(int sw, int sh) {
     for (int i = 1; i <= 8; ++i) {
         float g = i * std::max(1.f, lb_.scale * 3);
         SDL_FRect r{lb_.x - g, lb_.y - g, lb_.w + 2 * g, lb_.h + 2 * g};
-        SDL_SetRenderDrawColor(r_, 34, 28, 24, static_cast<Uint8>(34 - i * 4));
-        SDL_RenderFillRectF(r_, &r);
+        fillF(r, Color{34, 28, 24, static_cast<uint8_t>(34 - i * 4)});
     }
 }
 
@@ -503,9 +593,9 @@ void Painter::drawWorld(Engine& e) {
     for (GameObject* r : e.scene().roots()) visit(*r, nullptr);
 
     Color clear = cam ? cam->clear : Color{236, 228, 210, 255};
-    SDL_SetRenderDrawColor(r_, clear.r, clear.g, clear.b, 255);
+    clear.a = 255;
     SDL_FRect all{lb_.x, lb_.y, lb_.w, lb_.h};
-    SDL_RenderFillRectF(r_, &all);
+    fillF(all, clear);
 
     WorldView v = worldViewOf(cam, lb_, sw_, sh_);
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
@@ -513,8 +603,7 @@ void Painter::drawWorld(Engine& e) {
         if (a.order != b.order) return a.order < b.order;
         return a.seq < b.seq;
     });
-    SDL_Rect inner;
-    SDL_RenderGetClipRect(r_, &inner);
+    SDL_Rect inner = clip_;
     if (inner.w <= 0 || inner.h <= 0) inner = {0, 0, sw_, sh_};  // no clip set: the whole output
     const ClipRect* clipNow = nullptr;
     bool clippedAway = false;
@@ -523,14 +612,14 @@ void Painter::drawWorld(Engine& e) {
             clipNow = it.clip;
             clippedAway = false;
             if (!clipNow) {
-                SDL_RenderSetClipRect(r_, &inner);
+                setClip(&inner);
             } else {
                 Vec2 a = v.toScreen(clipNow->min), b = v.toScreen(clipNow->max);
                 SDL_Rect want{static_cast<int>(std::lround(std::min(a.x, b.x))), static_cast<int>(std::lround(std::min(a.y, b.y))),
                               static_cast<int>(std::lround(std::fabs(b.x - a.x))), static_cast<int>(std::lround(std::fabs(b.y - a.y)))};
                 SDL_Rect both{0, 0, 0, 0};
                 clippedAway = !SDL_IntersectRect(&want, &inner, &both);
-                if (!clippedAway) SDL_RenderSetClipRect(r_, &both);
+                if (!clippedAway) setClip(&both);
             }
         }
         if (clippedAway) continue;
@@ -550,6 +639,7 @@ void Painter::drawWorld(Engine& e) {
             st.color = tm->color;
             st.outline = tm->outline;
             st.outlineColor = tm->outlineColor;
+            noteText(tm->text, st);
             if (const auto* en = texts_.get(tm->text, st)) {
                 Color tint{255, 255, 255, tm->color.a};
                 quad(en->tex, nullptr, at, {en->w * k, en->h * k}, rot, false, tint);
@@ -577,7 +667,7 @@ void Painter::drawWorld(Engine& e) {
             }
         }
     }
-    SDL_RenderSetClipRect(r_, &inner);
+    setClip(&inner);
 }
 
 void Painter::drawCanvases(Engine& e) {
@@ -621,14 +711,14 @@ void Painter::drawCanvases(Engine& e) {
                                   static_cast<int>(std::ceil(size.x)), static_cast<int>(std::ceil(size.y))};
                     SDL_Rect both;
                     if (tile.x >= 1 && tile.y >= 1 && SDL_IntersectRect(&clip, &inner, &both)) {
-                        SDL_RenderSetClipRect(r_, &both);
+                        setClip(&both);
                         float fx = im->textureOffset.x - std::floor(im->textureOffset.x);
                         float fy = im->textureOffset.y - std::floor(im->textureOffset.y);
                         float left = at.x - size.x / 2, bottom = at.y + size.y / 2;
                         for (float x = left - fx * tile.x; x < left + size.x; x += tile.x)
                             for (float yb = bottom + fy * tile.y; yb > bottom - size.y; yb -= tile.y)
                                 quad(tex, nullptr, {x, yb}, tile, 0, false, im->color, {0, 0});
-                        SDL_RenderSetClipRect(r_, &inner);
+                        setClip(&inner);
                     }
                 } else if (tex && im->fill > 0) {
                     if (im->preserveAspect && t && t->w > 0 && t->h > 0) {
@@ -652,6 +742,7 @@ void Painter::drawCanvases(Engine& e) {
                 st.wrapPx = box.x > 0 ? std::max(1, static_cast<int>(box.x / k)) : 0;
                 st.align = tx->align;
                 st.lineSpacing = tx->lineSpacing;
+                noteText(tx->text, st);
                 if (const auto* en = texts_.get(tx->text, st)) {
                     float w = en->w * k, h = en->h * k;
                     float cx = at.x, cy = at.y;
@@ -742,6 +833,7 @@ void Painter::text(const std::string& s, Vec2 c, float fontSize, Color col, bool
     st.outline = outline;
     st.outlineColor = {250, 245, 230, 255};
     st.wrapPx = wrap > 0 ? static_cast<int>(wrap * lb_.scale / k) : 0;
+    noteText(s, st);
     if (const auto* en = texts_.get(s, st))
         quad(en->tex, nullptr, lb_.toScreen(c), {en->w * k, en->h * k}, 0, false, Color{255, 255, 255, col.a});
 }

@@ -49,8 +49,13 @@ public:
     Painter& operator=(const Painter&) = delete;
 
     // Draw the scene at the renderer's output size. `overlay` draws on top in
-    // canvas coordinates (host cards come first, then it).
-    void draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay = {});
+    // canvas coordinates (host cards come first, then it). With skipUnchanged,
+    // a frame that would be the very frame last drawn (the same draw calls,
+    // pictures and texts, at the same size) is not drawn, and false says
+    // there is nothing new to present.
+    bool draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay = {});
+    bool skipUnchanged = false;
+    void forceRedraw() { drawnValid_ = false; }  // the window's contents were lost
 
     // OverlayCanvas
     void fillRect(Vec2 centre, Vec2 size, Color c) override;
@@ -90,6 +95,24 @@ private:
     // Quad centred at screen point (pixels), rotated (degrees counter-clockwise).
     void quad(SDL_Texture* t, const SDL_Rect* src, Vec2 centre, Vec2 sizePx, float rotDeg, bool mirrorX,
               Color tint, Vec2 pivot01 = {0.5f, 0.5f});
+    void pass(Engine& e, const std::function<void(OverlayCanvas&)>& overlay);
+    // Every draw call goes through these: to the renderer, or in a dry pass
+    // only into the frame's signature (a hash of the calls).
+    void setClip(const SDL_Rect* r);
+    void fillF(const SDL_FRect& r, Color c);
+    void clearTo(Color c);
+    void copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, float rotDeg, SDL_FPoint centre, bool mirror,
+              Color tint);
+    void noteText(const std::string& s, const struct TextStyle& st);
+    void mix(const void* p, size_t n);
+    void dropTexture(SDL_Texture* t);
+    template <class T>
+    void mixValue(const T& v) { mix(&v, sizeof v); }
+    bool dry_ = false;
+    uint64_t sig_ = 0, drawnSig_ = 0;
+    bool drawnValid_ = false;
+    uint64_t texGen_ = 0;   // bumped when a texture is made or destroyed (its address may come back)
+    SDL_Rect clip_{0, 0, 0, 0};  // the clip last set (w 0: none)
 
     SDL_Renderer* r_;
     SDL_Texture* white_ = nullptr;

@@ -77,6 +77,7 @@ public:
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) painter_->prescale = true;
         painter_->streamPictures = true;
+        painter_->skipUnchanged = true;  // an unchanged screen is not drawn again
     }
     ~SdlWindow() override {
         for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
@@ -240,7 +241,17 @@ void SdlWindow::padButton(Engine& e, int b) {
 void SdlWindow::handle(Engine& e, const SDL_Event& ev) {
     switch (ev.type) {
         case SDL_QUIT: e.quit(); break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: painter_->forceRedraw(); break;
         case SDL_WINDOWEVENT:
+            switch (ev.window.event) {
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: painter_->forceRedraw(); break;
+                default: break;
+            }
             switch (ev.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -400,8 +411,7 @@ bool SdlWindow::frameOnce(Engine& e) {
     bool minimised = SDL_GetWindowFlags(win_) & SDL_WINDOW_MINIMIZED;
     if (!minimised) {
         painter_->drawStick = pointerHeld_;
-        painter_->draw(e, [&](OverlayCanvas& c) { drawOverlay(e, c); });
-        SDL_RenderPresent(ren_);
+        if (painter_->draw(e, [&](OverlayCanvas& c) { drawOverlay(e, c); })) SDL_RenderPresent(ren_);
     }
     if (first_) {
         first_ = false;
