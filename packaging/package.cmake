@@ -66,6 +66,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # SDL2_mixer is opened at run time, so the library scan does not see it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-ukai, libsdl2-mixer-2.0-0")
+# Han characters look best in TW-Kai; without it they are drawn in UKai.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-cns11643-kai")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 include(CPack)
