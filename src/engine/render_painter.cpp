@@ -326,6 +326,10 @@ void Painter::sceneChanged(Engine& e) {
 void Painter::quad(SDL_Texture* t, const SDL_Rect* src, Vec2 c, Vec2 size, float rotDeg, bool mirrorX, Color tint,
                    Vec2 pivot) {
     if (!t || tint.a == 0 || size.x <= 0 || size.y <= 0) return;
+    // Nothing the software renderer's rotation cannot take (it crashes on
+    // an infinite angle or a size past its integer range).
+    if (!std::isfinite(rotDeg) || !std::isfinite(c.x) || !std::isfinite(c.y) || size.x > 1e6f || size.y > 1e6f)
+        return;
     if (t == white_ && rotDeg == 0) {  // a plain rectangle: a fill, far cheaper than a stretched copy
         SDL_FRect r{c.x - pivot.x * size.x, c.y - (1 - pivot.y) * size.y, size.x, size.y};
         fillF(r, tint);

@@ -12,8 +12,41 @@ namespace eng {
 // ---------------------------------------------------------------------------
 // Rigs
 
+std::string rigProblem(const RigDef& def) {
+    if (def.parts.size() > kMaxRigParts)
+        return std::to_string(def.parts.size()) + " parts (at most " + std::to_string(kMaxRigParts) + ")";
+    // Sizes and offsets in rig units, turns in degrees: a real pose stays far
+    // inside these; past them (1e300 read as a float is infinite) the
+    // renderer's arithmetic breaks.
+    auto bad = [](float v, float lim) { return !std::isfinite(v) || std::fabs(v) > lim; };
+    if (bad(def.unit, 1e6f) || def.unit <= 0) return "a unit that is not a positive number";
+    for (const RigPart& p : def.parts)
+        if (bad(p.pos.x, 1e6f) || bad(p.pos.y, 1e6f) || bad(p.size.x, 1e6f) || bad(p.size.y, 1e6f) ||
+            bad(p.pivot.x, 1e3f) || bad(p.pivot.y, 1e3f) || bad(p.rot, 1e5f))
+            return "part '" + p.name + "' has a number out of range";
+    for (const auto& [name, c] : def.clips) {
+        if (bad(c.duration, 1e6f)) return "clip '" + name + "' has a duration out of range";
+        for (const RigTrack& tr : c.tracks)
+            for (const RigKey& k : tr.keys)
+                if (bad(k.t, 1e6f) || bad(k.x, 1e6f) || bad(k.y, 1e6f) || bad(k.rot, 1e5f) || bad(k.sx, 1e3f) ||
+                    bad(k.sy, 1e3f) || bad(k.alpha, 1e3f))
+                    return "clip '" + name + "' has a key out of range (part '" + tr.part + "')";
+    }
+    return {};
+}
+
+namespace {
+// False (and a log line) when the rig cannot be posed safely.
+bool usable(const RigDef& def) {
+    const std::string why = rigProblem(def);
+    if (!why.empty()) log("rigs: rig '" + def.name + "' left out: " + why);
+    return why.empty();
+}
+}  // namespace
+
 void Rigs::add(RigDef def) {
     settle();  // what is being read came first; this one replaces it
+    if (!usable(def)) return;
     std::string n = def.name;
     map_[n] = std::move(def);
 }
@@ -35,6 +68,7 @@ void Rigs::settle() const {
         Later got = f.get();
         if (!got.second.empty()) log(got.second);
         for (RigDef& d : got.first) {
+            if (!usable(d)) continue;
             std::string n = d.name;
             map_[n] = std::move(d);
         }
@@ -199,35 +233,48 @@ std::vector<PosedPart> Skeleton::pose() const {
                 }
         local[i] = {p.pos + Vec2{k.x, k.y}, p.rot + k.rot, {k.sx, k.sy}, k.alpha};
     }
-    // Compose along the part chain (parents listed anywhere; cycles cut).
-    std::vector<int> state(n, 0);  // 0 todo, 1 in progress, 2 done
+    // Compose along the part chain (parents listed anywhere; cycles cut),
+    // without recursion: each part's chain of parents not yet done is walked
+    // up, at most kMaxRigDepth high (a part above that counts as a root),
+    // then composed top down.
+    std::vector<int> state(n, 0);  // 0 todo, 1 on the chain being walked, 2 done
     std::vector<Local> world(n);
-    std::function<void(size_t)> solve = [&](size_t i) {
-        if (state[i] == 2) return;
-        if (state[i] == 1) {  // cycle: treat as a root
-            world[i] = local[i];
-            state[i] = 2;
-            return;
-        }
-        state[i] = 1;
+    std::vector<size_t> chain;
+    auto parentOf = [&](size_t i) -> long {
         const RigPart& p = def->parts[i];
         auto it = p.parent.empty() ? index.end() : index.find(p.parent);
-        if (it == index.end() || it->second == i) {
-            world[i] = local[i];
-        } else {
-            solve(it->second);
-            const Local& pw = world[it->second];
-            float r = pw.rot * 3.14159265358979323846f / 180.0f;
-            float cs = std::cos(r), sn = std::sin(r);
-            Vec2 lp{local[i].pos.x * pw.scale.x, local[i].pos.y * pw.scale.y};
-            world[i].pos = pw.pos + Vec2{cs * lp.x - sn * lp.y, sn * lp.x + cs * lp.y};
-            world[i].rot = pw.rot + local[i].rot;
-            world[i].scale = {pw.scale.x * local[i].scale.x, pw.scale.y * local[i].scale.y};
-            world[i].alpha = pw.alpha * local[i].alpha;
-        }
-        state[i] = 2;
+        return it == index.end() || it->second == i ? -1 : long(it->second);
     };
-    for (size_t i = 0; i < n; ++i) solve(i);
+    for (size_t start = 0; start < n; ++start) {
+        if (state[start] == 2) continue;
+        chain.clear();
+        long at = long(start);
+        while (at >= 0 && state[size_t(at)] == 0 && int(chain.size()) <= kMaxRigDepth) {
+            state[size_t(at)] = 1;
+            chain.push_back(size_t(at));
+            at = parentOf(size_t(at));
+        }
+        // `at` is done (compose onto it), on this chain (a cycle), none, or
+        // past the depth: the top of the chain is then a root.
+        bool onto = at >= 0 && state[size_t(at)] == 2 && int(chain.size()) <= kMaxRigDepth;
+        for (size_t k = chain.size(); k-- > 0;) {
+            const size_t i = chain[k];
+            if (!onto) {
+                world[i] = local[i];
+                onto = true;
+            } else {
+                const Local& pw = world[size_t(k + 1 < chain.size() ? chain[k + 1] : size_t(at))];
+                float r = pw.rot * 3.14159265358979323846f / 180.0f;
+                float cs = std::cos(r), sn = std::sin(r);
+                Vec2 lp{local[i].pos.x * pw.scale.x, local[i].pos.y * pw.scale.y};
+                world[i].pos = pw.pos + Vec2{cs * lp.x - sn * lp.y, sn * lp.x + cs * lp.y};
+                world[i].rot = std::fmod(pw.rot + local[i].rot, 360.0f);
+                world[i].scale = {pw.scale.x * local[i].scale.x, pw.scale.y * local[i].scale.y};
+                world[i].alpha = pw.alpha * local[i].alpha;
+            }
+            state[i] = 2;
+        }
+    }
     out.reserve(n);
     for (size_t i = 0; i < n; ++i) {
         Local w = world[i];

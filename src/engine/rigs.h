@@ -53,9 +53,15 @@ struct RigDef {
     std::map<std::string, RigClip> clips;
 };
 
+// Why a rig cannot be posed safely (a number that is not finite or is far
+// past any real pose, too many parts, too deep a chain), or empty.
+std::string rigProblem(const RigDef& def);
+inline constexpr size_t kMaxRigParts = 512;
+inline constexpr int kMaxRigDepth = 64;  // parents above a part that count
+
 class Rigs {
 public:
-    void add(RigDef def);
+    void add(RigDef def);  // a rig with a rigProblem is logged and left out
     // Rigs still being read (on a worker thread): added at the first look-up;
     // a non-empty text is a line for the log (the reader may not log itself).
     using Later = std::pair<std::vector<RigDef>, std::string>;

@@ -288,13 +288,19 @@ SDL_Surface* renderLine(const std::string& line, int px, int outlinePx, SDL_Colo
 
 static int outlineWidth(int px) { return std::max(1, px / 14); }
 
-SDL_Surface* renderTextBlock(const std::string& s, const TextStyle& st) {
+SDL_Surface* renderTextBlock(const std::string& whole, const TextStyle& st) {
     TTF_Font* font = fontAt(st.px);
     if (!font) return nullptr;
     int ol = st.outline ? outlineWidth(st.px) : 0;
     TTF_Font* ofont = ol ? fontAt(st.px, ol) : nullptr;
+    // A block is a few lines on a phone's screen: a text far past that (a
+    // damaged table) is cut, so its surfaces stay megabytes, not gigabytes.
+    std::string s = whole.substr(0, std::min(whole.size(), kMaxTextBytes));
+    while (!s.empty() && s.size() < whole.size() && (static_cast<unsigned char>(whole[s.size()]) & 0xC0) == 0x80)
+        s.pop_back();  // whole UTF-8 characters
     auto lines = text::breakLines(s, static_cast<float>(st.wrapPx),
                                   [&](std::string_view t) { return advanceWidth(t, st.px); });
+    if (lines.size() > kMaxTextLines) lines.resize(kMaxTextLines);
     int fh = std::max(TTF_FontHeight(font), lineMetrics(st.px, 0).height);
     int advance = std::max(1, static_cast<int>(std::lround(st.px * st.lineSpacing)));
     std::vector<SDL_Surface*> fills(lines.size(), nullptr), outs(lines.size(), nullptr);

@@ -76,6 +76,10 @@ private:
     uint64_t rasterised_ = 0;
 };
 
+// What one text block draws at most: longer texts are cut (see renderTextBlock).
+inline constexpr size_t kMaxTextBytes = 8192;
+inline constexpr size_t kMaxTextLines = 48;
+
 // Lay a text block out into a surface (used by the cache; exposed for tests).
 SDL_Surface* renderTextBlock(const std::string& s, const TextStyle& st);
 

@@ -46,15 +46,32 @@ void MyPlay::readData() {
         if (!me || load != g_load || me->read_step != step) return;  // stale: see g_load
 
         EventTable table;
-        if (ok) {
+        const tables::Layout& layout = tables::layouts()[size_t(step)];
+        if (ok && data.size() > tables::kMaxTableBytes) {
+            // Not even parsed: its copy would be kept for the whole run.
+            eng::log("tables: " + tables::refusal(data, {}, layout));
+        } else if (ok) {
             tables::Parsed p = tables::parse(data, name);
             // A table the game cannot draw every part from gets one line with
             // the checker's reasons; the map says so where a part is missing.
-            std::string problem = tables::loadProblem(data, p, tables::layouts()[size_t(step)]);
-            if (!problem.empty())
+            std::string problem = tables::refusal(data, p, layout);
+            if (!problem.empty()) {
+                p.table.clear();
+            } else {
+                problem = tables::loadProblem(data, p, layout);
+            }
+            if (!problem.empty()) {
                 eng::log("tables: " + problem);
-            else
-                for (const auto& d : p.diagnostics) eng::log("tables: " + d.str());
+            } else {
+                // A few lines tell what is wrong; a file of a million short
+                // rows (trailing blank lines) must not flood the log.
+                constexpr size_t kShown = 5;
+                for (size_t i = 0; i < p.diagnostics.size() && i < kShown; ++i)
+                    eng::log("tables: " + p.diagnostics[i].str());
+                if (p.diagnostics.size() > kShown)
+                    eng::log("tables: " + name + ": and " + std::to_string(p.diagnostics.size() - kShown) +
+                             " more lines like these");
+            }
             table = std::move(p.table);
         } else {
             eng::log("tables: cannot read " + name + "; its table stays empty");

@@ -219,10 +219,48 @@ void checkLayout(const Parsed& p, const Layout& layout, std::vector<Diagnostic>&
     Checker{p, layout, out}.run();
 }
 
+namespace {
+
+void checkCells(const Parsed& p, const Layout& layout, std::vector<Diagnostic>& out) {
+    for (size_t c = 0; c < p.table.size(); ++c)
+        for (size_t r = 0; r < p.table[c].size(); ++r)
+            if (p.table[c][r].size() > kMaxCellBytes)
+                out.push_back({layout.file, int(r) + 3, int(c) + 1,
+                               "a cell of " + std::to_string(p.table[c][r].size()) + " bytes (at most " +
+                                   std::to_string(kMaxCellBytes) + ")"});
+}
+
+}  // namespace
+
+std::string refusal(std::string_view text, const Parsed& p, const Layout& layout) {
+    if (text.size() > kMaxTableBytes)
+        return layout.file + ": larger than " + std::to_string(kMaxTableBytes) + " bytes; not read";
+    std::vector<Diagnostic> cells;
+    checkCells(p, layout, cells);
+    if (!cells.empty()) return cells[0].str() + "; the file is not used";
+    const size_t crlf = [&] {
+        size_t n = 0;
+        for (size_t i = 1; i < text.size(); ++i) n += text[i] == '\n' && text[i - 1] == '\r';
+        return n;
+    }();
+    size_t lf = 0;
+    for (char ch : text) lf += ch == '\n';
+    if (crlf > 0 && lf > crlf)
+        return layout.file + ": " + std::to_string(lf - crlf) +
+               " line breaks LF without CR among CR LF ones: every row after the first would be shifted; the "
+               "file is not used";
+    return {};
+}
+
 std::vector<Diagnostic> check(std::string_view text, const Layout& layout) {
     std::vector<Diagnostic> out;
+    if (text.size() > kMaxTableBytes) {
+        out.push_back({layout.file, 1, 1, "larger than " + std::to_string(kMaxTableBytes) + " bytes"});
+        return out;
+    }
     checkBytes(text, layout.file, out);
     Parsed p = parse(text, layout.file);
+    checkCells(p, layout, out);
     bool finalBreak = text.size() >= 2 && text.substr(text.size() - 2) == "\r\n";
     for (auto& d : p.diagnostics) {
         // The empty row a final line break makes is already reported above.
@@ -264,6 +302,8 @@ bool readRegular(const std::string& path, std::string& text, std::string& why) {
     else if (S_ISDIR(st.st_mode)) ok = false, why = "is a folder, not a table file";
     else if (!S_ISREG(st.st_mode))
         ok = false, why = "is not a regular file (a FIFO, a device or a socket); only regular files are read";
+    else if (uint64_t(st.st_size) > kMaxTableBytes)
+        ok = false, why = "larger than " + std::to_string(kMaxTableBytes) + " bytes; not read";
     char buf[65536];
     while (ok) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -272,6 +312,7 @@ bool readRegular(const std::string& path, std::string& text, std::string& why) {
         else if (errno != EINTR) ok = false, why = std::string("cannot read the file: ") + std::strerror(errno);
     }
     ::close(fd);
+    if (ok && text.size() > kMaxTableBytes) ok = false, why = "larger than " + std::to_string(kMaxTableBytes) + " bytes; not read";
     return ok;
 }
 

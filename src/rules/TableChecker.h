@@ -30,6 +30,15 @@ struct Layout {
 const std::vector<Layout>& layouts();
 const Layout* layoutOf(std::string_view file);
 
+// Limits a table is held to, by the checker and by the game: a file larger
+// or a cell longer is refused (the game's copies of the tables and what it
+// draws stay small whatever a file holds).
+inline constexpr size_t kMaxTableBytes = size_t(256) << 10;
+inline constexpr size_t kMaxCellBytes = 2048;
+// Why the game refuses the whole file (past a limit, or line ends that
+// mix CR LF with lone LF, which shifts every row), or empty.
+std::string refusal(std::string_view text, const Parsed& p, const Layout& layout);
+
 // The names the game acts on.
 extern const std::vector<std::string> kRewardNames;  // 全属性 根骨 力道 內力 輕功 銀子
 extern const std::vector<std::string> kTestNames;    // 力道 內力 輕功 銀子

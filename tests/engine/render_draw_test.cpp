@@ -544,3 +544,43 @@ TEST(RenderDraw, RigsReadInTheBackgroundComeInBeforeTheirFirstUse) {
     rigs.add(w);
     EXPECT_EQ(rigs.find("walker")->unit, 7);
 }
+
+// A damaged rigs.json: numbers no pose has, chains too long or too deep.
+TEST(RenderDraw, DamagedRigsAreLeftOutOrPosedWithoutRecursionAndNeverCrashTheRenderer) {
+    auto e = headlessEngine(540, 960, "rigbad");
+    addTestPictures(*e, tempDir("pics"));
+    auto part = [](std::string name, std::string parent) {
+        return RigPart{std::move(name), "t/white", std::move(parent), {1, 0}, {0.5f, 0.5f}, {10, 10}, 0, 0, kRed};
+    };
+    RigDef inf;
+    inf.name = "inf";
+    inf.unit = 100;
+    inf.parts = {part("a", "")};
+    inf.parts[0].rot = float(1e300);  // read as a float: infinite
+    EXPECT_NE(rigProblem(inf), "");
+    RigDef huge;
+    huge.name = "huge";
+    for (int i = 0; i < 100000; ++i) huge.parts.push_back(part("p" + std::to_string(i), "p" + std::to_string(i + 1)));
+    EXPECT_NE(rigProblem(huge), "");
+    // Within the part limit, a chain listed child first, deeper than the
+    // depth that counts: posed, every part finite.
+    RigDef deep;
+    deep.name = "deep";
+    deep.unit = 100;
+    for (int i = 0; i < 500; ++i) deep.parts.push_back(part("p" + std::to_string(i), i + 1 < 500 ? "p" + std::to_string(i + 1) : ""));
+    EXPECT_EQ(rigProblem(deep), "");
+    logHistory().clear();
+    for (RigDef* d : {&inf, &huge, &deep}) e->rigs().add(*d);
+    EXPECT_EQ(e->rigs().find("inf"), nullptr);
+    EXPECT_EQ(e->rigs().find("huge"), nullptr);
+    EXPECT_NE(e->rigs().find("deep"), nullptr);
+    Skeleton* sk = nullptr;
+    buildScene(*e, "S", [&](Scene& s) {
+        s.create("cam")->add<Camera>();
+        (sk = s.create("d")->add<Skeleton>())->rig = "deep";
+    });
+    const auto posed = sk->pose();
+    ASSERT_EQ(posed.size(), 500u);
+    for (const PosedPart& p : posed) EXPECT_TRUE(std::isfinite(p.pos.x) && std::isfinite(p.pos.y) && std::isfinite(p.rot));
+    shotOf(*e, "rigbad");  // drawn by the software renderer
+}

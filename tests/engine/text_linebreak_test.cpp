@@ -188,3 +188,21 @@ TEST(TextFont, HanInTheStandardFormsFaceTheRestInTheBase) {
     TTF_CloseFont(h);
     TTF_CloseFont(b);
 }
+
+// A text far past what a screen shows (a damaged table) is cut: one surface
+// of a bounded size, not a surface per line kept by the thousand.
+TEST(TextFont, AHugeTextDrawsABoundedBlock) {
+    const std::string assets = eng::findAssetsDir();
+    if (eng::findFont(assets).file.empty()) GTEST_SKIP() << "fonts not installed";
+    eng::setFontAssetsDir(assets);
+    eng::TextStyle st;
+    st.px = 40;
+    st.wrapPx = 900;
+    std::string huge;
+    while (huge.size() < (1u << 20)) huge += "江湖路上風雨急";
+    SDL_Surface* s = eng::renderTextBlock(huge, st);
+    ASSERT_NE(s, nullptr);
+    EXPECT_LE(s->h, int(eng::kMaxTextLines) * 80);
+    EXPECT_LE(s->w, 1000);
+    SDL_FreeSurface(s);
+}

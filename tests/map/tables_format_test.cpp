@@ -310,3 +310,32 @@ TEST(TablesChecker, DirRefusesFoldersAndFifosWithoutWaiting) {
     EXPECT_NE(report.find(read + " tables read, 2 problems"), std::string::npos) << report;
     fs::remove_all(dir);
 }
+
+// Limits the checker reports and the game holds to: a file too large, a
+// cell too long, line ends that mix CR LF with lone LF.
+TEST(TablesFormat, LimitsAndMixedLineEndsAreReportedAndRefused) {
+    const tables::Layout& npc = *tables::layoutOf("npc3.csv");
+    auto has = [](const std::vector<tables::Diagnostic>& ds, const char* part) {
+        for (auto& d : ds)
+            if (d.message.find(part) != std::string::npos) return true;
+        return false;
+    };
+    const std::string good = join(characterLines());
+    ASSERT_EQ(tables::refusal(good, tables::parse(good, "npc3.csv"), npc), "");
+
+    std::vector<std::string> longCell = characterLines();
+    longCell[2] = "p,," + std::string(tables::kMaxCellBytes + 1, 'a') + ",,";
+    const std::string lc = join(longCell);
+    EXPECT_TRUE(has(tables::check(lc, npc), "a cell of")) << "the checker reports it";
+    EXPECT_NE(tables::refusal(lc, tables::parse(lc, "npc3.csv"), npc), "") << "the game refuses it";
+
+    const std::string big = good + std::string(tables::kMaxTableBytes, 'x');
+    EXPECT_TRUE(has(tables::check(big, npc), "larger than"));
+    EXPECT_NE(tables::refusal(big, {}, npc), "");
+
+    // Every other line break a bare LF: the rows would shift into each other.
+    std::vector<std::string> lines = characterLines();
+    std::string mixed;
+    for (size_t i = 0; i < lines.size(); ++i) mixed += (i ? (i % 2 ? "\n" : "\r\n") : "") + lines[i];
+    EXPECT_NE(tables::refusal(mixed, tables::parse(mixed, "npc3.csv"), npc).find("LF without CR"), std::string::npos);
+}
