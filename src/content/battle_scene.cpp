@@ -105,10 +105,10 @@ GameObject* buildHero(eng::Scene& s, GameObject* layer) {
     auto* sk = fig->add<eng::Skeleton>();
     sk->rig = "hero";
 
-    // The same figure again in front of everything, shown faintly only while
-    // a crowd stands over the hero.
+    // The same figure again in front of everything, the hit sparks (lifted
+    // by 20) included, shown only while a crowd stands over the hero.
     GameObject* ghostObj = s.create("body_ghost", hero);
-    ghostObj->localPosition = {0, 0, -20};
+    ghostObj->localPosition = {0, 0, -30};
     auto* ghost = ghostObj->add<eng::Skeleton>();
     ghost->rig = "hero";
     ghost->tint = {150, 235, 225, 0};

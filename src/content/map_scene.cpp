@@ -326,8 +326,8 @@ void buildMap(eng::Scene& s) {
     GameObject* select0 = choice("btn_select0", -250, 1, 0);
     // The tested choice's check, a slip over the button's top edge; the map
     // fills and shows it only when the choice tests something.
-    GameObject* check = ui_kit::image(select0, "ui_check", "", {0, 92}, {440, 62}, {238, 229, 208, 240});
-    label(check, "txt_check", "", {0, 0}, 36, ui_kit::kInk, {430, 60});
+    GameObject* check = ui_kit::image(select0, "ui_check", "", {0, 94}, {480, 64}, {238, 229, 208, 245});
+    label(check, "txt_check", "", {0, 0}, 36, ui_kit::kInk, {476, 60});
     check->setActive(false);
     play->btn_select0 = eng::Ref<GameObject>(select0);
     play->btn_select1 = eng::Ref<GameObject>(choice("btn_select1", 250, 1, 1));

@@ -8,7 +8,7 @@ std::string Check::text() const {
     if (!shown) return "";
     // ○ and × are the marks every reader knows from a graded paper; the
     // colour only repeats them.
-    return "「" + name + " " + std::to_string(need) + "」你有 " + std::to_string(have) + (met ? " ○" : " ×");
+    return "「" + name + " " + std::to_string(need) + "」你有 " + std::to_string(have) + (met ? " ○ 足夠" : " × 不足");
 }
 
 Check of(const std::string& test, int threshold, const std::vector<int>& values, int gold) {

@@ -14,7 +14,7 @@ struct Check {
     int need = 0;        // the threshold
     int have = 0;        // the hero's value now
     bool met = true;     // the test passes (have >= need)
-    // 「力道 2」你有 3 ○  /  「力道 2」你有 1 ×
+    // 「力道 2」你有 3 ○ 足夠  /  「力道 2」你有 1 × 不足
     std::string text() const;
 };
 

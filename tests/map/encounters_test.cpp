@@ -378,7 +378,7 @@ TEST_F(NpcTest, TestedChoicesShowTheirCheckAndItsMarkIsTheOutcome) {
             ASSERT_TRUE(visible("btn_select0/ui_check")) << test;
             const bool pass = have >= need;
             EXPECT_EQ(text("ui_check/txt_check"),
-                      "「" + test + " " + std::to_string(need) + "」你有 " + std::to_string(have) + (pass ? " ○" : " ×"));
+                      "「" + test + " " + std::to_string(need) + "」你有 " + std::to_string(have) + (pass ? " ○ 足夠" : " × 不足"));
             kinds.insert(test);
             (pass ? met : unmet)++;
             tap("btn_select0");
@@ -405,7 +405,7 @@ TEST_F(NpcTest, TestedChoicesShowTheirCheckAndItsMarkIsTheOutcome) {
     setFixtureTables();
     m->makeSelect();
     EXPECT_TRUE(visible("btn_select0/ui_check"));
-    EXPECT_EQ(text("ui_check/txt_check"), "「力道 3」你有 3 ○");
+    EXPECT_EQ(text("ui_check/txt_check"), "「力道 3」你有 3 ○ 足夠");
     for (int kind : {8, 6}) {
         Logo::game_place_index = kind;
         if (kind == 8) m->dealArrive();

@@ -12,7 +12,7 @@ public:
     eng::Ref<eng::GameObject> layer;  // the battle layer with the enemies
     // An enemy this close (scene units, feet to feet) stands over the figure.
     static constexpr float kNearX = 0.95f, kNearY = 1.5f;
-    static constexpr float kShownAlpha = 120;  // of 255: seen, yet clearly not a body
+    static constexpr float kShownAlpha = 185;  // of 255: plainly seen over a crowd and its sparks
     static constexpr float kFadePerSecond = 900;
     float alpha = 0;
 
