@@ -20,6 +20,7 @@
 
 #include "engine/assets_dir.h"
 #include "engine/render.h"
+#include "engine/text_render.h"
 
 namespace eng {
 
@@ -161,6 +162,7 @@ Engine::~Engine() {
     tweens_.clear();
     window_.reset();
     renderer_.reset();
+    closeFonts();  // FreeType's faces and caches (megabytes a size) go with the engine
     if (g_engine == this) g_engine = nullptr;
 }
 

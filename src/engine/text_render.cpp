@@ -190,6 +190,13 @@ int runWidth(const Run& r, int px) {
 
 TTF_Font* fontAt(int px, int outlinePx) { return openFont(0, px, outlinePx); }
 
+void closeFonts() {
+    for (auto& [key, f] : g_fonts) TTF_CloseFont(f);
+    g_fonts.clear();
+    g_fontAge.clear();
+    if (TTF_WasInit()) TTF_Quit();
+}
+
 bool hasHanFace() { return fontAvailable() && !g_hanFace.file.empty(); }
 
 float advanceWidth(std::string_view s, int px) {

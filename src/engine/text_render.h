@@ -33,6 +33,9 @@ bool hasHanFace();
 
 // TTF_Font by pixel size (and outline thickness), process-wide, main thread.
 TTF_Font* fontAt(int px, int outlinePx = 0);
+// Closes every font opened so far and the font library (the engine's end):
+// a later text opens them again.
+void closeFonts();
 bool fontAvailable();
 void setFontAssetsDir(const std::string& assetsDir);
 // Width in pixels of `s` at `px`, 0 without a font.
