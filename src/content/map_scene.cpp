@@ -18,6 +18,7 @@
 #include "map/Player.h"
 #include "map/SpPlace.h"
 #include "rules/characters.h"
+#include "rules/attributes.h"
 #include "rules/places.h"
 #include "shell/Logo.h"
 
@@ -145,10 +146,11 @@ void stageScene(MyPlay& play, int kind, int scene) {
 GameObject* buildRolePanel(GameObject* canvas, MyPlay* play) {
     GameObject* p = ui_kit::panel(canvas, "ui_role", {900, 1580});
     label(p, "txt_role_title", "人物", {0, 690}, 68, ui_kit::kVermilion);
-    const char* names[5] = {"根骨", "力道", "內力", "輕功", "修為"};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < rules::kAttrCount; ++i) {
+        const rules::AttributeDef& d = rules::kAttributes[size_t(i)];
         float y = 560 - i * 100.0f;
-        label(p, "txt_name" + std::to_string(i), names[i], {-200, y}, 52, ui_kit::kInk, {240, 90});
+        label(p, "txt_name" + std::to_string(i), *d.name ? d.name : rules::kRankLabel, {-200, y}, 52, ui_kit::kInk,
+              {240, 90});
         label(p, "txt_value" + std::to_string(i), "", {140, y}, 56, i == 4 ? ui_kit::kVermilion : ui_kit::kInk,
               {420, 90});
     }

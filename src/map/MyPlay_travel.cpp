@@ -10,6 +10,7 @@
 #include "map/Player.h"
 #include "map/SpPlace.h"
 #include "rules/places.h"
+#include "rules/rewards.h"
 #include "shell/Logo.h"
 
 using mapui::show;
@@ -188,7 +189,7 @@ void MyPlay::refrushRoad() {
     std::string attrs;
     for (int i = 0; i < 4; ++i)
         attrs += std::string(i ? "　" : "") + rules::kAttributes[size_t(i)].name + " " + std::to_string(getRoleValue(i));
-    mapui::setText(attrsText, attrs + "\n修為　" + xiuweiTitle(getRoleValue(rules::index(rules::Attr::Rank))));
+    mapui::setText(attrsText, attrs + "\n" + rules::kRankLabel + "　" + xiuweiTitle(getRoleValue(rules::index(rules::Attr::Rank))));
 }
 
 int MyPlay::hinted_gate = -1;
@@ -207,8 +208,9 @@ std::string MyPlay::meditationHint() {
         hinted_at = Logo::cell_count;
     }
     if (hinted_at != Logo::cell_count) return "";
-    return getRoleValue(4) <= 5 ? "山門將近，今日尚未打坐，不妨先打坐：\n修為每進一層，戰鬥中每輪便多發一枚飛鏢。"
-                                : "山門將近，今日尚未打坐，不妨先打坐：\n根骨、力道、內力、輕功之一可長一分。";
+    const bool rankToGain = getRoleValue(rules::index(rules::kMeditationLevel)) < rules::kTopRank;
+    return rankToGain ? "山門將近，今日尚未打坐，不妨先打坐：\n修為每進一層，戰鬥中每輪便多發一枚飛鏢。"
+                      : "山門將近，今日尚未打坐，不妨先打坐：\n根骨、力道、內力、輕功之一可長一分。";
 }
 
 void MyPlay::btnTeach() { show(ui_teach, false); }

@@ -36,6 +36,9 @@ constexpr std::array<AttributeDef, kAttrCount> kAttributes{{
     {Attr::Rank, "", "total_role_value4", 1},
 }};
 
+// Where the rank is shown beside the named four, it goes by this label.
+constexpr const char* kRankLabel = "修為";
+
 constexpr int index(Attr a) { return int(a); }
 constexpr const AttributeDef& def(Attr a) { return kAttributes[size_t(a)]; }
 // Start value of the attribute at index i (0 for an index past the five).
