@@ -131,7 +131,7 @@ void MyPlay::btnRole(int index) {
     if (index == 1) {
         show(ui_role, true);
         for (int i = 0; i < 4; ++i) setText(part(ui_role, "txt_value" + std::to_string(i)), std::to_string(getRoleValue(i)));
-        setText(part(ui_role, "txt_value4"), xiuweiTitle(getRoleValue(4)));
+        setText(part(ui_role, "txt_value4"), xiuweiTitle(getRoleValue(rules::index(rules::Attr::Rank))));
         refrushRecord();
     } else if (index == 0) {
         show(ui_role, false);
@@ -235,7 +235,7 @@ nlohmann::json MyPlay::dumpSection() {
     j["total_role_value"] = total_role_value;
     j["total_gold"] = total_gold;
     j["str_xiuwei"] = str_xiuwei;
-    j["rank_title"] = xiuweiTitle(getRoleValue(4));
+    j["rank_title"] = xiuweiTitle(getRoleValue(rules::index(rules::Attr::Rank)));
     j["live"] = share() != nullptr;
     MyPlay* m = share();
     if (!m) return j;

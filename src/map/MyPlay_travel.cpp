@@ -61,7 +61,7 @@ void MyPlay::start() {
     show(btn_screen, false);
     show(ui_think, false);
     show(ui_teach, false);
-    mapui::setText(txt_hp, std::to_string(total_role_value[0]));
+    mapui::setText(txt_hp, std::to_string(getRoleValue(rules::index(rules::Attr::Health))));
     mapui::setText(txt_gold, std::to_string(total_gold));
     readCSV();
     playSound(as_bg);
