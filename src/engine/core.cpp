@@ -573,7 +573,10 @@ bool Pictures::has(std::string_view path) const { return map_.count(std::string(
 const std::string* Pictures::file(std::string_view path) const {
     auto it = map_.find(std::string(path));
     if (it == map_.end()) {
-        log("pictures: no picture '" + std::string(path) + "'");
+        if (!told_[std::string(path)]) {
+            told_[std::string(path)] = true;
+            log("pictures: no picture '" + std::string(path) + "'");
+        }
         return nullptr;
     }
     return &it->second;

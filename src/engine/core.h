@@ -16,10 +16,17 @@
 //                    same fixed step, in the order the contacts were recorded;
 //   update()         every frame;
 //   onDestroy()      at the flush point after destroy() was called.
-// One frame: deliver async results and host reports -> input (buttons fire) ->
-// start pending -> fixed steps (fixed ticks, physics, contacts, flush, start
-// pending) -> update -> tweens and clips advance (completion events) -> flush ->
-// scene load if requested -> draw.
+// One frame (the window's loop and the driver alike; tests/engine/
+// frame_order_test.cpp holds it to this):
+//   1. input, before Engine::frame: window events and their button callbacks
+//      (pointer, keys, pad), or the driver's command (tap, drag, report);
+//   2. Engine::frame: file reads delivered -> prefs retry of a failed write ->
+//      notice timer -> host update (its cards; its reports) -> frame hooks ->
+//      joystick feed (the override, or released) -> start pending -> fixed
+//      steps of 0.02 s (start pending, fixed ticks, physics step, contacts
+//      dispatched, flush, start pending) -> update -> tweens and clips advance
+//      (completion events) -> flush -> scene load if requested -> audio update;
+//   3. draw, after Engine::frame: the window's painter (the driver: a shot).
 #pragma once
 
 #include <algorithm>  // the enlisted lists kept in creation order
@@ -436,12 +443,14 @@ public:
     void scan(const std::string& picturesDir);  // every *.png, path = relative name without .png
     void add(std::string path, std::string file);
     bool has(std::string_view path) const;
-    // The file of a path; nullptr and one log line when it finds nothing.
+    // The file of a path; nullptr when it finds nothing, said in one log
+    // line per path for the engine's life, however many renderers ask.
     const std::string* file(std::string_view path) const;
     std::vector<std::string> paths() const;
 
 private:
     std::unordered_map<std::string, std::string> map_;
+    mutable std::unordered_map<std::string, bool> told_;  // paths whose miss was logged
 };
 
 class SceneRegistry {

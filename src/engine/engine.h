@@ -147,7 +147,8 @@ public:
     // blindness costs, the battle).
     bool pauseOnResize = false;
 
-    // Hooks run every frame before input (game-level helpers such as autoplay).
+    // Hooks run every frame after input and the host's update, before the
+    // scene's start pass (core.h: one frame); game-level helpers such as autoplay.
     void addFrameHook(std::function<void()> fn) { frameHooks_.push_back(std::move(fn)); }
 
 private:

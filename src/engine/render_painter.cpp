@@ -167,9 +167,7 @@ bool allOpaque(SDL_Surface* s);
 
 const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawnPx) {
     if (!e.pictures().has(path)) {
-        // One line per path for the whole run, however many renderers and shots.
-        static std::unordered_set<std::string> told;
-        if (told.insert(path).second) e.pictures().file(path);  // logs the miss
+        e.pictures().file(path);  // logs the miss, once a run
         missing_.insert(path);
         return nullptr;
     }
