@@ -14,7 +14,7 @@ fail() {
 }
 # A save from before the records, strong enough to win the first gate
 # standing still, and one record edited out of range.
-printf '%s\n' has_agree=1 teach_index0=1 teach_index1=1 cell_count=14 total_xiuwei=5 \
+printf '%s\n' '# jianghu prefs 1' has_agree=1 teach_index0=1 teach_index1=1 cell_count=14 total_xiuwei=5 \
     total_role_value0=9 total_role_value1=9 total_role_value4=6 seal_wins1=-3 >"$work/save/prefs.txt"
 
 cat >"$work/old.script" <<'S'
@@ -33,6 +33,8 @@ S
 "$bin" --headless --seed 3 --save-dir "$work/save" --script "$work/old.script" >"$work/old.out" 2>&1 ||
     fail "old save: $(tail -3 "$work/old.out")"
 grep -q 'clamped values the game cannot use:.*seal_wins1 -3 -> 0' "$work/old.out" || fail "no clamp line for seal_wins1"
+! grep -qi 'bad-\|damaged' "$work/old.out" || fail "the old save was taken for a damaged one"
+[[ ! -e $(ls "$work/save"/prefs.txt.bad-* 2>/dev/null | head -1) ]] || fail "the old save was set aside"
 
 # Walk to the gate, fight standing still, wait for the victory panel, then
 # keep the process busy so it is killed there, not ended.
