@@ -290,6 +290,7 @@ int run(const CliOptions& opts, const Content& content) {
     eo.host = opts.host.empty() ? defaultHostKind(opts.headless) : opts.host;
     eo.makeHost = makeHost;
     eo.windowLater = true;
+    eo.backgroundSaves = true;
 
     catchStopSignals(opts.headless);  // before the title's first writes
     eng::Engine e(eo);

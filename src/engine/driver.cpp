@@ -81,6 +81,9 @@ int runDriver(Engine& e, std::istream& in, std::ostream& out) {
     std::string line;
     int lineNo = 0;
     auto flush = [&] {
+        // What a command saved is on disk before its output is seen, so a
+        // harness may read or kill at once.
+        e.prefs().waitForWrites();
         out.flush();
         std::fflush(stdout);
     };

@@ -132,6 +132,7 @@ Engine::Engine(EngineOptions opts) : opts_(std::move(opts)) {
         prefs_.open(opts_.saveDir + "/prefs.txt", opts_.saveFormat);
     else
         log("prefs: " + saveDirProblem_ + "; nothing is saved");
+    if (opts_.backgroundSaves) prefs_.writeInBackground(true);
     // The host, once: the program makes the kinds it has, the engine its
     // none and script hosts; none asked, the script host.
     const std::string kind = !opts_.host.empty() ? opts_.host : "script";

@@ -54,6 +54,9 @@ struct EngineOptions {
     // A window engine opens its window only when openWindow() is called, so
     // the first scene can be built, and its pictures decoded, meanwhile.
     bool windowLater = false;
+    // The save is written on a thread of its own (the program; tests keep
+    // it on the main thread, where a write has landed when setInt returns).
+    bool backgroundSaves = false;
 };
 
 class Engine {

@@ -10,7 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "engine/files.h"
 #include "engine/platform.h"
@@ -78,17 +83,33 @@ std::string listLines(const std::vector<int>& lines) {
     return s;
 }
 
-// JH_PREFS_TRACE=1: say what is about to be written, before the write
-// starts, so a crash test knows the old and the new value of each key.
-void trace(const std::string& key, int v) {
+// JH_PREFS_TRACE=1: say what is about to be written, just before the write
+// that holds it starts, so a crash test knows the old and the new value of
+// each key.
+bool tracing() {
     static const bool on = [] {
         const char* t = std::getenv("JH_PREFS_TRACE");
         return t && *t && std::string(t) != "0";
     }();
-    if (!on) return;
-    std::string line = "prefs-write " + key + "=" + std::to_string(v) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    return on;
+}
+
+void announce(const std::vector<std::pair<std::string, int>>& changes) {
+    if (changes.empty()) return;
+    std::string lines;
+    for (auto& [key, v] : changes) lines += "prefs-write " + key + "=" + std::to_string(v) + "\n";
+    std::fwrite(lines.data(), 1, lines.size(), stdout);
     std::fflush(stdout);
+}
+
+// Changes merged into a write not yet started: each key once, its newest
+// value (only what is written is announced).
+void mergeChanges(std::vector<std::pair<std::string, int>>& into, std::vector<std::pair<std::string, int>>&& more) {
+    for (auto& kv : more) {
+        auto it = std::find_if(into.begin(), into.end(), [&](auto& e) { return e.first == kv.first; });
+        if (it != into.end()) into.erase(it);
+        into.push_back(std::move(kv));
+    }
 }
 
 }  // namespace
@@ -157,10 +178,86 @@ std::string Prefs::serialize(const std::map<std::string, int32_t>& values, const
     return s;
 }
 
+namespace {
+int writeDurably(const std::string& target, const std::string& text, bool noReplace, const char*& step);
+}  // namespace
+
+// The background writer: one job waiting at most (a newer state replaces
+// one not yet started, so the file only ever moves forward), results handed
+// back to the main thread, which alone touches the store and its callbacks.
+struct Prefs::Writer {
+    struct Result {
+        int err;
+        const char* step;
+        std::string target;
+    };
+    std::mutex mu;
+    std::condition_variable cv;
+    std::optional<Job> pending;
+    std::vector<Result> results;
+    bool busy = false, quit = false, landed = false;
+    std::thread thread;
+
+    void run() {
+        std::unique_lock<std::mutex> lk(mu);
+        for (;;) {
+            cv.wait(lk, [&] { return pending || quit; });
+            if (!pending) return;  // quit, and nothing left to write
+            Job j = std::move(*pending);
+            pending.reset();
+            busy = true;
+            // Once a write landed, the file there is this run's own.
+            const bool noReplace = j.noReplace && !landed;
+            lk.unlock();
+            announce(j.traced);
+            const char* step = "write";
+            const int err = writeDurably(j.target, j.text, noReplace, step);
+            lk.lock();
+            landed = landed || err == 0;
+            results.push_back({err, step, j.target});
+            busy = false;
+            cv.notify_all();
+        }
+    }
+    void waitIdle() {
+        std::unique_lock<std::mutex> lk(mu);
+        cv.wait(lk, [&] { return !pending && !busy; });
+    }
+};
+
+Prefs::Prefs() = default;
+
 Prefs::~Prefs() {
+    writeInBackground(false);  // every write handed over lands first
     if (unsaved_ && !writeFile())
         log("prefs: the progress of this run could not be written to " + path_);
     if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+void Prefs::writeInBackground(bool on) {
+    if (on && !writer_ && kThreads) {
+        writer_ = std::make_unique<Writer>();
+        writer_->thread = std::thread([w = writer_.get()] { w->run(); });
+    } else if (!on && writer_) {
+        {
+            std::lock_guard<std::mutex> lk(writer_->mu);
+            writer_->quit = true;
+        }
+        writer_->cv.notify_all();
+        writer_->thread.join();
+        collect();
+        writer_.reset();
+    }
+}
+
+void Prefs::collect() {
+    if (!writer_) return;
+    std::vector<Writer::Result> got;
+    {
+        std::lock_guard<std::mutex> lk(writer_->mu);
+        got.swap(writer_->results);
+    }
+    for (auto& r : got) finish(r.err, r.step, r.target);
 }
 
 // One copy of the game per save folder: the lock goes with the process, so a
@@ -208,6 +305,7 @@ void Prefs::lock(const std::string& dir) {
 }
 
 void Prefs::open(const std::string& file, const std::string& format) {
+    writeInBackground(false);  // the old file's writes first
     path_ = file;
     format_ = format;
     values_.clear();
@@ -346,7 +444,7 @@ void Prefs::setInt(const std::string& key, int v) {
         log("prefs: refused key '" + key + "' (empty, or holds '=', a line break or a leading '#')");
         return;
     }
-    trace(key, v);
+    if (tracing()) traced_.emplace_back(key, v);
     known_.insert(key);
     values_[key] = v;
     writeFile();
@@ -359,7 +457,7 @@ void Prefs::setInts(const std::vector<std::pair<std::string, int>>& kv) {
             log("prefs: refused key '" + key + "' (empty, or holds '=', a line break or a leading '#')");
             continue;
         }
-        trace(key, v);
+        if (tracing()) traced_.emplace_back(key, v);
         known_.insert(key);
         values_[key] = v;
         any = true;
@@ -367,12 +465,28 @@ void Prefs::setInts(const std::vector<std::pair<std::string, int>>& kv) {
     if (any) writeFile();
 }
 
-// Every write is durable already; this retries one that failed.
+void Prefs::waitForWrites() {
+    if (!writer_) return;
+    writer_->waitIdle();
+    collect();
+}
+
+// Every write is durable already: this waits for those under way and
+// retries one that failed.
 void Prefs::save() {
+    if (writer_) {
+        writer_->waitIdle();
+        collect();
+    }
     if (unsaved_) writeFile();
+    if (writer_) {
+        writer_->waitIdle();
+        collect();
+    }
 }
 
 void Prefs::tick(double realDt) {
+    collect();
     if (!unsaved_) return;
     retryIn_ -= realDt;
     if (retryIn_ <= 0) writeFile();
@@ -498,9 +612,30 @@ bool Prefs::writeFile() {
     }
     fitBudget();
     const std::string target = resolveLinks(path_).string();
-    const std::string text = serialize(values_, format_);
-    const char* step = "fit the save into";
-    int err = text.size() > kMaxFile ? EFBIG : writeDurably(target, text, noReplace_, step);
+    Job job{target, serialize(values_, format_), noReplace_, std::move(traced_)};
+    traced_.clear();
+    if (job.text.size() > kMaxFile) return finish(EFBIG, "fit the save into", target);
+    if (writer_) {
+        {
+            std::lock_guard<std::mutex> lk(writer_->mu);
+            if (writer_->pending) {
+                mergeChanges(writer_->pending->traced, std::move(job.traced));
+                job.traced = std::move(writer_->pending->traced);
+            }
+            writer_->pending = std::move(job);
+        }
+        writer_->cv.notify_all();
+        collect();
+        return true;
+    }
+    announce(job.traced);
+    const char* step = "write";
+    const int err = writeDurably(target, job.text, noReplace_, step);
+    return finish(err, step, target);
+}
+
+bool Prefs::finish(int err, const char* step, const std::string& target) {
+    if (stopped_) return false;
     if (err == EEXIST && noReplace_) {
         // A save this run never saw (its folder came back, or someone put it
         // there): it stays as it is, and this run writes no more.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -28,7 +29,7 @@ public:
     // The reader's limit; the writer never writes more (see writeFile).
     static constexpr size_t kMaxFile = 1 << 20;
 
-    Prefs() = default;
+    Prefs();
     ~Prefs();
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
@@ -41,7 +42,13 @@ public:
     void setInt(const std::string& key, int v);
     // Several keys in one write: a kill leaves all of them old or all new.
     void setInts(const std::vector<std::pair<std::string, int>>& kv);
-    void save();                            // write now if anything is unsaved
+    void save();                            // wait for the writes under way; retry a failed one
+    // Writes on a thread of their own (the desktop program): a change costs
+    // the main thread a copy of the text, not the flushes. Each write still
+    // lands whole and in order; save() and the end of the run wait for them.
+    void writeInBackground(bool on);
+    // Wait until every write handed over has landed (or failed).
+    void waitForWrites();
     const std::map<std::string, int32_t>& all() const { return values_; }
     const std::string& path() const { return path_; }
     // Keys the program uses: never dropped to keep the file inside kMaxFile.
@@ -82,7 +89,15 @@ public:
     static std::string serialize(const std::map<std::string, int32_t>& values, const std::string& format);
 
 private:
+    struct Job {
+        std::string target, text;
+        bool noReplace = false;
+        std::vector<std::pair<std::string, int>> traced;  // announced when the write starts
+    };
+    struct Writer;
     bool writeFile();
+    bool finish(int err, const char* step, const std::string& target);
+    void collect();  // results of background writes, on the main thread
     void fitBudget();
     void lock(const std::string& dir);
     std::string path_;
@@ -99,6 +114,8 @@ private:
     bool unsaved_ = false;
     bool failedOnce_ = false;
     double retryIn_ = 0;
+    std::vector<std::pair<std::string, int>> traced_;  // changes not yet handed to a write
+    std::unique_ptr<Writer> writer_;
 };
 
 }  // namespace eng

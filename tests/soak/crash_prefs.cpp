@@ -45,11 +45,14 @@ Trace readTrace(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind("prefs-write ", 0) != 0) continue;
+        // The writer's thread announces; the main thread's own output may be
+        // cut around the announcement, so it can start anywhere in a line.
+        const size_t at = line.find("prefs-write ");
+        if (at == std::string::npos) continue;
         // A line cut by the kill has no end: getline still yields it, but the
         // write it announces had not started yet, so skip it if it lacks '\n'.
         if (in.eof()) break;
-        std::string kv = line.substr(12);
+        std::string kv = line.substr(at + 12);
         size_t eq = kv.rfind('=');
         if (eq == std::string::npos) continue;
         t.writes[kv.substr(0, eq)].push_back(std::stoi(kv.substr(eq + 1)));
