@@ -5,7 +5,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config
       libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev
       libbox2d-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
-      fonts-arphic-ukai fonts-cns11643-kai libicu-dev libchewing3-data python3 clang libclang-rt-14-dev appstream
+      fonts-arphic-ukai fonts-cns11643-kai libicu-dev libchewing3-data python3 clang clang-format libclang-rt-14-dev appstream
       vorbis-tools strace "$@")
 missing=()
 for p in "${pkgs[@]}"; do
