@@ -13,11 +13,15 @@
 #include "common/test_dirs.h"
 #include "content/content.h"
 #include "engine/engine.h"
+#include "engine/text_layout.h"
 
 namespace testrun {
 
 // Call with no engine alive, or before the next one is made.
-inline void resetClassState() { content::resetClassState(); }
+inline void resetClassState() {
+    content::resetClassState();
+    eng::text::setWordList({});  // registerAll loads the game's again
+}
 
 // One run for the lifetime of its holder: fresh state and an empty log when
 // it begins, fresh state again when it ends, then the folder removed and the
