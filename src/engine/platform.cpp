@@ -106,3 +106,13 @@ long residentKb() {
 }
 
 }  // namespace eng
+
+namespace eng {
+
+void assertFailed(const char* cond, const char* why, const char* file, int line) {
+    std::fprintf(stderr, "%s:%d: JH_ASSERT(%s) failed: %s\n", file, line, cond, why);
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace eng

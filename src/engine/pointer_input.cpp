@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assert.h"
 #include "engine/engine.h"
 #include "engine/host.h"
 #include "engine/ui.h"
@@ -93,8 +94,11 @@ Hit hitAt(Engine& e, Vec2 p) {
             if (im && im->enabled && im->blocksInput) {
                 // The image's own size, even where a button on the same
                 // object gives canvasRect another.
+                GameObject* cv = canvasOf(o);
+                JH_ASSERT(cv, "a walk from a canvas root meets only objects on that canvas");
+                if (!cv) return;
                 Vec2 c, s;
-                rectOnCanvas(o, *canvasOf(o), im->size, e.screenWidth(), e.screenHeight(), c, s);
+                rectOnCanvas(o, *cv, im->size, e.screenWidth(), e.screenHeight(), c, s);
                 if (contains(c, s, p)) top = {true, nullptr};
             }
         });

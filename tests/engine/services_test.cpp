@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/assert.h"
 #include "engine/render.h"
 #include "engine_fixture.h"
 
@@ -240,3 +241,17 @@ TEST_F(EngineTest, NullAudioTracksWhatWouldPlay) {
     // The source is gone; the audio holds nothing of it.
     e().audio().update();
 }
+
+// JH_ASSERT stops a debug or sanitizer build with the reason, and costs a
+// release build nothing (its condition is not even evaluated).
+#if defined(JH_ASSERTS)
+TEST(Assert, StopsOnAProgrammingError) {
+    EXPECT_DEATH(JH_ASSERT(1 + 1 == 3, "mis-wired"), "JH_ASSERT\\(1 \\+ 1 == 3\\) failed: mis-wired");
+}
+#else
+TEST(Assert, IsNothingInARelease) {
+    int n = 0;
+    JH_ASSERT(++n, "never evaluated");
+    EXPECT_EQ(n, 0);
+}
+#endif
