@@ -11,7 +11,7 @@ namespace {
 const std::vector<Staging> kNpc = {
     {1, 0, "stand", {}},                       // 提著酒壺橫刀攔路
     {1, 1, "sit", {"rock", "blade_on_knees"}}, // 倚著一塊大石打盹
-    {1, 2, "stand", {}},                       // 與三名地痞扭打
+    {1, 2, "stand", {}},                       // 與三名蟊賊扭打
     {1, 3, "stand", {}},                       // 抱刀立在一旁
     {1, 4, "lie", {}},                         // 醉倒在地
     {2, 0, "sit", {"qin_on_knees"}},           // 撫琴而坐
