@@ -136,7 +136,9 @@ RigKey sampleTrack(const RigTrack& tr, float t) {
 void Skeleton::play(const std::string& clip, bool once) {
     const RigClip* c = clipOf(rig, clip);
     if (!c) {
-        log("skeleton: rig '" + rig + "' has no clip '" + clip + "'");
+        // Once a run: a figure asks for its clip every few frames.
+        if (!Engine::exists() || E().rigs().firstTime(rig + "\n" + clip))
+            log("skeleton: rig '" + rig + "' has no clip '" + clip + "'");
         playing_ = false;
         return;
     }

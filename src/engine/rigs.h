@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,13 @@ public:
 private:
     void settle() const;
     mutable std::unordered_map<std::string, RigDef> map_;
+    std::unordered_set<std::string> warned_;  // missing clips already logged
+
+public:
+    // True the first time `what` is asked about in this engine's run.
+    bool firstTime(const std::string& what) { return warned_.insert(what).second; }
+
+private:
     mutable std::vector<std::future<Later>> later_;
     mutable std::vector<std::function<void()>> then_;
 };
