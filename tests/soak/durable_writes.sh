@@ -7,7 +7,9 @@ set -euo pipefail
 bin=$1 work=$2
 command -v strace >/dev/null || { echo "durable_writes: no strace, skipped"; exit 0; }
 rm -rf "$work" && mkdir -p "$work/save"
-strace -f -qq -y -o "$work/trace" -e trace=fsync,rename,renameat2 \
+# LeakSanitizer cannot run under ptrace: the sanitizer build checks leaks elsewhere.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+  strace -f -qq -y -o "$work/trace" -e trace=fsync,rename,renameat2 \
   "$bin" --headless --autoplay --seconds 120 --save-dir "$work/save" --seed 3 >/dev/null
 # -y names the file behind each descriptor, so threads' interleaved lines
 # need no bookkeeping of descriptors.
