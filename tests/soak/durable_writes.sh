@@ -20,5 +20,6 @@ awk -v dir="$work/save" '
   /^(rename|renameat2)\(.*prefs\.txt\.tmp-/ { writes++; if (!synced) unsynced++; synced = 0; renamed = 1; next }
   END {
     printf "durable_writes: writes=%d unflushed_before_rename=%d folder_flushed_after=%d\n", writes, unsynced, dirsynced
-    if (writes < 10 || unsynced > 0 || dirsynced != writes) exit 1
+    # The save thread folds writes that queue up, so a loaded machine writes fewer.
+    if (writes < 3 || unsynced > 0 || dirsynced != writes) exit 1
   }' "$work/trace"
