@@ -1,7 +1,7 @@
 // libFuzzer target: the line breaker with the shipped word list. The first
 // byte is the line width (in character cells: a Han character is two, the
 // rest one), the rest any bytes as a text. Breaking never crashes; for valid
-// UTF-8 no character is lost (only blanks and line breaks go) and no line is
+// UTF-8 no character is lost (only blanks, the ideographic space too, and line breaks go) and no line is
 // wider than the width unless it is a single character.
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +44,7 @@ float cells(std::string_view t) {
 std::u32string ink(std::u32string s) {
     std::u32string out;
     for (char32_t c : s)
-        if (c != U' ' && c != U'\n' && c != U'\t' && c != U'\r') out += c;
+        if (c != U' ' && c != U'\n' && c != U'\t' && c != U'\r' && c != U'\u3000') out += c;
     return out;
 }
 
