@@ -185,8 +185,7 @@ struct Battle {
     }
     size_t bodies() const {
         size_t n = 0;
-        for (GameObject* r : e->scene().roots())
-            r->walk([&](GameObject& o) { n += o.get<Body>() ? 1 : 0; });
+        for (GameObject* r : e->scene().roots()) r->walk([&](GameObject& o) { n += o.get<Body>() ? 1 : 0; });
         return n;
     }
 };
@@ -197,7 +196,7 @@ struct Recording {
     // Where each timed frame's ops end in the trace; the first entry is
     // where the first one begins. Each frame holds one step.
     std::vector<size_t> frameEnds;
-    std::vector<long> contacts;       // touching contacts after each timed step
+    std::vector<long> contacts;  // touching contacts after each timed step
     size_t teardownFrom = 0, teardownTo = 0;
     size_t objects = 0, bodies = 0;
     std::string error;
@@ -234,7 +233,9 @@ using Clock = std::chrono::steady_clock;
 // --toggle-collect). Recording runs go around them.
 [[gnu::noinline]] void timedGameFrame(Engine& e) { e.frame(kDt); }
 [[gnu::noinline]] void timedTeardown(Engine& e) { e.loadSceneNow("Bench/Empty"); }
-[[gnu::noinline]] void timedReplay(TraceReplay& r, const PhysicsTrace& t, size_t from, size_t to) { r.run(t, from, to); }
+[[gnu::noinline]] void timedReplay(TraceReplay& r, const PhysicsTrace& t, size_t from, size_t to) {
+    r.run(t, from, to);
+}
 [[gnu::noinline]] void timedBareTeardown(TraceReplay& r, const PhysicsTrace& t, size_t from, size_t to,
                                          std::unique_ptr<b2World>& w) {
     r.run(t, from, to);
@@ -404,11 +405,13 @@ bool holdsTo(benchmark::State& st, const FieldCase& c, const Recording& rec, con
         return false;
     }
     if (contacts != rec.contacts) {
-        if (std::getenv("JH_BENCH_DEBUG")) fprintf(stderr, "%zu against %zu steps\n", contacts.size(), rec.contacts.size());
+        if (std::getenv("JH_BENCH_DEBUG"))
+            fprintf(stderr, "%zu against %zu steps\n", contacts.size(), rec.contacts.size());
         if (std::getenv("JH_BENCH_DEBUG"))
             for (size_t i = 0; i < contacts.size() && i < rec.contacts.size(); ++i)
                 if (contacts[i] != rec.contacts[i]) {
-                    fprintf(stderr, "step %zu of %zu/%zu: %ld against %ld recorded\n", i, contacts.size(), rec.contacts.size(), contacts[i], rec.contacts[i]);
+                    fprintf(stderr, "step %zu of %zu/%zu: %ld against %ld recorded\n", i, contacts.size(),
+                            rec.contacts.size(), contacts[i], rec.contacts[i]);
                     break;
                 }
         st.SkipWithError("this run met other contacts than the recorded one");
@@ -541,24 +544,35 @@ void registerAll() {
     cases.push_back({FieldCase{"RealBattle", true, {}, true}, 3});
     cases.push_back({FieldCase{"FullField", false, Field{}, false}, 20});
     for (int n : {100, 500, 1000, 2000})
-        cases.push_back({FieldCase{"Courtyard/" + std::to_string(n), false, objects(n, false), n >= 1000},
-                         n >= 1000 ? 4 : 10});
+        cases.push_back(
+            {FieldCase{"Courtyard/" + std::to_string(n), false, objects(n, false), n >= 1000}, n >= 1000 ? 4 : 10});
     for (int n : {500, 1000, 2000})
-        cases.push_back({FieldCase{"GrownFloor/" + std::to_string(n), false, objects(n, true), false}, n >= 1000 ? 4 : 10});
+        cases.push_back(
+            {FieldCase{"GrownFloor/" + std::to_string(n), false, objects(n, true), false}, n >= 1000 ? 4 : 10});
     for (auto& [c, iters] : cases) {
         FieldCase fc = c;
-        benchmark::RegisterBenchmark((fc.name + "/game").c_str(), [fc](benchmark::State& st) { gameSide(st, fc, false); })
-            ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(iters);
-        benchmark::RegisterBenchmark((fc.name + "/bare").c_str(), [fc](benchmark::State& st) { bareSide(st, fc, false); })
-            ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(iters * 4);
+        benchmark::RegisterBenchmark((fc.name + "/game").c_str(),
+                                     [fc](benchmark::State& st) { gameSide(st, fc, false); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(iters);
+        benchmark::RegisterBenchmark((fc.name + "/bare").c_str(),
+                                     [fc](benchmark::State& st) { bareSide(st, fc, false); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(iters * 4);
         if (fc.name.rfind("Courtyard/1000", 0) == 0 || fc.name.rfind("Courtyard/2000", 0) == 0 ||
             fc.name.rfind("GrownFloor/1000", 0) == 0 || fc.name.rfind("GrownFloor/2000", 0) == 0) {
             benchmark::RegisterBenchmark(("Teardown/" + fc.name + "/game").c_str(),
                                          [fc](benchmark::State& st) { gameSide(st, fc, true); })
-                ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(iters);
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(iters);
             benchmark::RegisterBenchmark(("Teardown/" + fc.name + "/bare").c_str(),
                                          [fc](benchmark::State& st) { bareSide(st, fc, true); })
-                ->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(iters * 4);
+                ->UseManualTime()
+                ->Unit(benchmark::kMicrosecond)
+                ->Iterations(iters * 4);
         }
     }
 }

@@ -14,7 +14,8 @@
 namespace {
 
 std::string scratch(const char* name) {
-    std::string d = (std::filesystem::current_path() / ("jh_prefs_bench_" + std::to_string(::getpid()) + "_" + name)).string();
+    std::string d =
+        (std::filesystem::current_path() / ("jh_prefs_bench_" + std::to_string(::getpid()) + "_" + name)).string();
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
     return d;

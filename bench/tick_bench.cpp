@@ -53,7 +53,7 @@ void FixedTick(benchmark::State& state) {
         }
     });
     e.loadSceneNow("bench");
-    e.frame(0.02);  // start everything
+    e.frame(0.02);                       // start everything
     for (auto _ : state) e.frame(0.02);  // exactly one fixed step per frame
     state.SetItemsProcessed(state.iterations() * n);
     state.counters["bodies"] = double(e.scene().physics().bodyCount());

@@ -36,17 +36,17 @@ long envNumber(const char* name) {
 struct Player {
     eng::Engine& e;
     std::string sceneName;
-    double clock = 0;          // unscaled seconds in the current scene
-    double nextAct = 0.6;      // the next moment a tap may happen
-    bool thinkTried = false;   // meditation asked for on this map visit
-    bool sawDefeat = false;    // the revive panel of the current defeat was counted
+    double clock = 0;         // unscaled seconds in the current scene
+    double nextAct = 0.6;     // the next moment a tap may happen
+    bool thinkTried = false;  // meditation asked for on this map visit
+    bool sawDefeat = false;   // the revive panel of the current defeat was counted
     int revivesThisBattle = 0;
     double reviveAskedAt = -1;  // when the revival video was asked for
     size_t hostCallsSeen = 0;
     double videoReportAt = -1;  // headless: when the simulated viewer finishes
     BattlePilot pilot{Policy::Sensible};
 
-    double gameClock = 0;      // unscaled seconds since the start
+    double gameClock = 0;  // unscaled seconds since the start
     long rssEvery = envNumber("JH_AUTOPLAY_RSS");
     bool trace = envNumber("JH_AUTOPLAY_TRACE") > 0;
 
@@ -103,8 +103,7 @@ struct Player {
     void watchVideos() {
         auto& calls = e.host().calls;
         for (; hostCallsSeen < calls.size(); ++hostCallsSeen)
-            if (calls[hostCallsSeen].rfind("showRewardVideoAD", 0) == 0 && !e.host().showsVideos() &&
-                videoReportAt < 0)
+            if (calls[hostCallsSeen].rfind("showRewardVideoAD", 0) == 0 && !e.host().showsVideos() && videoReportAt < 0)
                 videoReportAt = clock + 1.5;
         if (videoReportAt >= 0 && clock >= videoReportAt) {
             videoReportAt = -1;
@@ -133,9 +132,7 @@ struct Player {
         e.setJoystickOverride(std::nullopt);
     }
 
-    void title() {
-        tapFirst({"btn_agree", "btn_start"});
-    }
+    void title() { tapFirst({"btn_agree", "btn_start"}); }
 
     void map() {
         if (tapFirst({"btn_teach", "btn_get_close"})) return;
@@ -206,8 +203,8 @@ struct Player {
     void steer() {
         if (trace && std::fmod(clock, 1.0) < e.time().unscaledDeltaTime)
             if (GameObject* hero = e.scene().findObject("sp_role"))
-                say("hero at " + std::to_string(hero->position().x) + "," +
-                    std::to_string(hero->position().y) + " hp=" + std::to_string(Logo::role_hp));
+                say("hero at " + std::to_string(hero->position().x) + "," + std::to_string(hero->position().y) +
+                    " hp=" + std::to_string(Logo::role_hp));
         double dt = e.time().unscaledDeltaTime > 0 ? e.time().unscaledDeltaTime : 1.0 / 60;
         e.setJoystickOverride(pilot.steer(e, dt));
     }
@@ -251,8 +248,7 @@ std::string autoplaySummary() {
     auto at = [&](size_t i) { return i < v.size() ? v[i] : 0; };
     s << "autoplay: moves=" << Logo::cell_count << " battles_won=" << g_stats.battlesWon
       << " battles_lost=" << g_stats.battlesLost << " revivals=" << g_stats.revivals
-      << " scene_loads=" << g_stats.sceneLoads << " videos=" << g_stats.videosWatched
-      << " ";
+      << " scene_loads=" << g_stats.sceneLoads << " videos=" << g_stats.videosWatched << " ";
     for (const rules::AttributeDef& d : rules::kAttributes)
         s << (*d.name ? d.name : "rank") << "=" << at(size_t(d.attr)) << " ";
     s << rules::kSilverName << "=" << MyPlay::total_gold << " 修為=" << Logo::total_xiuwei;

@@ -16,10 +16,14 @@ namespace app {
 using eng::Vec2;
 
 bool parsePolicy(const std::string& s, Policy& out) {
-    if (s == "still") out = Policy::Still;
-    else if (s == "sensible") out = Policy::Sensible;
-    else if (s == "careful") out = Policy::Careful;
-    else return false;
+    if (s == "still")
+        out = Policy::Still;
+    else if (s == "sensible")
+        out = Policy::Sensible;
+    else if (s == "careful")
+        out = Policy::Careful;
+    else
+        return false;
     return true;
 }
 

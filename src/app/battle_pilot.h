@@ -13,7 +13,9 @@
 
 #include "engine/core.h"
 
-namespace eng { class Engine; }
+namespace eng {
+class Engine;
+}
 
 namespace app {
 

@@ -42,8 +42,7 @@ bool parseU64(const std::string& s, uint64_t& out) {
 bool parseSize(const std::string& s, int& w, int& h) {
     size_t x = s.find('x');
     uint64_t a = 0, b = 0;
-    if (x == std::string::npos || !parseU64(s.substr(0, x), a) || !parseU64(s.substr(x + 1), b))
-        return false;
+    if (x == std::string::npos || !parseU64(s.substr(0, x), a) || !parseU64(s.substr(x + 1), b)) return false;
     if (a < 16 || b < 16 || a > 16384 || b > 16384) return false;
     w = int(a);
     h = int(b);
@@ -90,7 +89,9 @@ const char* const kNeedsDisplay =
 
 std::string usage() {
     return "usage: jianghu [--version] [--headless] [--script FILE|-] [--save-dir DIR] [--seed N]\n"
-           "               [--date YYYY-MM-DD] [--size WxH] [--host " + hostKindNames() + "]\n"
+           "               [--date YYYY-MM-DD] [--size WxH] [--host " +
+           hostKindNames() +
+           "]\n"
            "               [--autoplay] [--seconds N] [--exit-after-first-frame]\n"
            "               [--check-tables [DIR]]\n"
            "  --version         print the version and exit\n"
@@ -100,7 +101,9 @@ std::string usage() {
            "  --seed N          seed every random draw\n"
            "  --date YYYY-MM-DD the local date the game sees\n"
            "  --size WxH        screen size in pixels (default 540x960)\n"
-           "  --host KIND       " + hostKindList(true) + "\n"
+           "  --host KIND       " +
+           hostKindList(true) +
+           "\n"
            "  --autoplay        the game plays itself\n"
            "  --seconds N       stop after N seconds (headless: of game frames)\n"
            "  --exit-after-first-frame  quit once the first frame is shown (start-up timing)\n"
@@ -199,8 +202,8 @@ bool parseCli(const std::vector<std::string>& args, CliOptions& o, std::string& 
             if (!value(v)) return false;
             // Plain decimal only: no blanks, no 0x10, no 1e3.
             const size_t dot = v.find('.');
-            const bool plain = !v.empty() && v.find_first_not_of("0123456789.") == std::string::npos &&
-                               dot != 0 && dot != v.size() - 1 && v.find('.', dot + 1) == std::string::npos;
+            const bool plain = !v.empty() && v.find_first_not_of("0123456789.") == std::string::npos && dot != 0 &&
+                               dot != v.size() - 1 && v.find('.', dot + 1) == std::string::npos;
             char* end = nullptr;
             errno = 0;
             double s = plain ? std::strtod(v.c_str(), &end) : -1;
@@ -298,21 +301,22 @@ int run(const CliOptions& opts, const Content& content) {
         // A save in a folder a later start would not look in is progress lost.
         std::cerr << "jianghu: " << e.saveDirProblem()
                   << "; set XDG_DATA_HOME or HOME to a folder that can be written, or use --save-dir DIR\n";
-        if (!opts.headless &&
-            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "江湖路", "找不到可以存檔的資料夾，遊戲無法開始。", nullptr) != 0)
+        if (!opts.headless && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "江湖路",
+                                                       "找不到可以存檔的資料夾，遊戲無法開始。", nullptr) != 0)
             std::cerr << "jianghu: (no message box: " << SDL_GetError() << ")\n";
         return 1;
     }
     if (e.prefs().lockedByOther()) {
         // Two copies on one save would overwrite each other's progress.
-        const std::string msg = "jianghu: the game is already running with the save folder " +
-                                e.options().saveDir + "; close it first (or use another --save-dir)\n";
+        const std::string msg = "jianghu: the game is already running with the save folder " + e.options().saveDir +
+                                "; close it first (or use another --save-dir)\n";
         std::cerr << msg;
         // Drawn by the game itself: a system message box may lack a font
         // for the text.
         if (!opts.headless && content.loadWords) content.loadWords(assets);
         if (!opts.headless &&
-            !eng::showMessageCard({"江湖路", "《江湖路》已在執行中，且使用同一份存檔；請先關閉另一個視窗。", "確定"}, assets, eo.appId))
+            !eng::showMessageCard({"江湖路", "《江湖路》已在執行中，且使用同一份存檔；請先關閉另一個視窗。", "確定"},
+                                  assets, eo.appId))
             std::cerr << "jianghu: (no window for the message: " << SDL_GetError() << ")\n";
         return 3;
     }
@@ -357,12 +361,15 @@ int run(const CliOptions& opts, const Content& content) {
         // Real seconds, also while the game is paused: a quit event from a timer.
         double ms = std::min(*opts.seconds * 1000.0, 4.0e9);
         if (SDL_InitSubSystem(SDL_INIT_TIMER) == 0)
-            SDL_AddTimer(Uint32(std::max(1.0, ms)), [](Uint32, void*) -> Uint32 {
-                SDL_Event ev{};
-                ev.type = SDL_QUIT;
-                SDL_PushEvent(&ev);
-                return 0;
-            }, nullptr);
+            SDL_AddTimer(
+                Uint32(std::max(1.0, ms)),
+                [](Uint32, void*) -> Uint32 {
+                    SDL_Event ev{};
+                    ev.type = SDL_QUIT;
+                    SDL_PushEvent(&ev);
+                    return 0;
+                },
+                nullptr);
     }
     int rc = e.window()->run(e);
     if (opts.autoplay) std::cout << autoplaySummary() << std::endl;

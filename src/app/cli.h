@@ -25,12 +25,12 @@ struct CliOptions {
     std::optional<uint64_t> seed;
     std::optional<eng::Date> date;
     int width = 540, height = 960;
-    std::string host;                   // empty: script headless, desktop windowed
+    std::string host;  // empty: script headless, desktop windowed
     bool autoplay = false;
     std::optional<double> seconds;
-    bool exitAfterFirstFrame = false;   // start-up benchmarks: quit once the first frame is shown
+    bool exitAfterFirstFrame = false;  // start-up benchmarks: quit once the first frame is shown
     bool checkTables = false;
-    std::string tablesDir;              // empty: the assets' tables folder
+    std::string tablesDir;  // empty: the assets' tables folder
 };
 
 // Parse argv[1..]; false with a message naming the bad option.

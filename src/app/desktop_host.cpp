@@ -25,7 +25,7 @@ bool DesktopHost::call(const std::string& method, const std::vector<int>& args) 
         return true;
     }
     if (method == "ShowInterstitialAD") return true;  // recorded, nothing shown
-    return false;  // no such service on the desktop
+    return false;                                     // no such service on the desktop
 }
 
 void DesktopHost::update(float dt) {
@@ -77,8 +77,7 @@ void DesktopHost::drawOverlay(eng::OverlayCanvas& c) const {
     c.text("閉目調息……　" + std::to_string(secs), {0, -560}, 72, Color{ink.r, ink.g, ink.b, alpha(in)});
     float f = left / kVideoSeconds;
     c.fillRect({0, -650}, {640 * f, 8}, Color{ink.r, ink.g, ink.b, alpha(0.7f * in)});
-    c.text("點右上角 × 提早睜眼，便無所得", {0, -740}, 40,
-           Color{90, 80, 70, alpha(in)}, false, 900);
+    c.text("點右上角 × 提早睜眼，便無所得", {0, -740}, 40, Color{90, 80, 70, alpha(in)}, false, 900);
     Vec2 x = closeCentre();
     float r = closeRadius();
     if (!c.picture("ui/btn_close", x, {2 * r, 2 * r}, Color{255, 255, 255, alpha(in)})) {

@@ -9,7 +9,9 @@
 #include "engine/world_drawables.h"
 #include "rules/courtyard.h"
 
-namespace eng { class Engine; }
+namespace eng {
+class Engine;
+}
 
 namespace content {
 
@@ -35,9 +37,8 @@ inline constexpr float kHeroHurtRadius = 0.26f;
 struct Layer {
     uint16_t layer, mask;
 };
-inline constexpr uint16_t kHeroBody = 1 << 1, kHeroHurt = 1 << 2, kEnemySense = 1 << 3,
-                          kEnemyHurt = 1 << 4, kEnemyCore = 1 << 5, kHeroShot = 1 << 6,
-                          kEnemyShot = 1 << 7, kPickup = 1 << 8;
+inline constexpr uint16_t kHeroBody = 1 << 1, kHeroHurt = 1 << 2, kEnemySense = 1 << 3, kEnemyHurt = 1 << 4,
+                          kEnemyCore = 1 << 5, kHeroShot = 1 << 6, kEnemyShot = 1 << 7, kPickup = 1 << 8;
 inline constexpr Layer kHeroBodyLayer{kHeroBody, kEnemySense | kPickup};
 inline constexpr Layer kHeroHurtLayer{kHeroHurt, kEnemyShot};
 inline constexpr Layer kEnemySenseLayer{kEnemySense, kHeroBody};
@@ -56,9 +57,9 @@ float orthoSizeFor(int devideIndex);  // camera size for screen classes 0 and 1 
 
 // One enemy template: sect rig, kind and whether it is a boss.
 struct EnemyDef {
-    int number;        // "Pre/enemy" + number
+    int number;  // "Pre/enemy" + number
     std::string rig;
-    int kind;          // enemy_index
+    int kind;  // enemy_index
     bool boss;
 };
 // Every enemy template the sects use (rules::kSects): the disciples, then the

@@ -40,10 +40,10 @@ float massFor(float push, float speed) { return push * eng::Time::fixedDeltaTime
 struct ShotSpec {
     const char* path;
     const char* picture;
-    Vec2 size;        // drawn size, scene units (the picture points up, or left for bullet0)
-    float radius;     // trigger circle
-    float push;       // the factory's push
-    float speed;      // units per second it should fly at
+    Vec2 size;     // drawn size, scene units (the picture points up, or left for bullet0)
+    float radius;  // trigger circle
+    float push;    // the factory's push
+    float speed;   // units per second it should fly at
 };
 
 // Darts reach about 10 units in their one second; the ring spreads over the
@@ -107,7 +107,7 @@ void buildBlast(GameObject& root, const std::string& rig, float reach) {
 
 struct NumberSpec {
     const char* path;
-    float size;       // scene units
+    float size;  // scene units
     Color color;
     Color outline;
 };

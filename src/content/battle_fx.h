@@ -4,7 +4,9 @@
 
 #include "engine/core.h"
 
-namespace eng { class Engine; }
+namespace eng {
+class Engine;
+}
 
 namespace content {
 

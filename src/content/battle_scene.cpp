@@ -40,8 +40,8 @@ float orthoSizeFor(int devideIndex) {
 
 namespace {
 
-GameObject* sprite(GameObject* parent, const std::string& name, const std::string& picture,
-                   Vec3 pos, Vec2 size, int order = 0) {
+GameObject* sprite(GameObject* parent, const std::string& name, const std::string& picture, Vec3 pos, Vec2 size,
+                   int order = 0) {
     GameObject* o = parent->scene().create(name, parent);
     o->localPosition = pos;
     auto* s = o->add<eng::Sprite>();
@@ -51,8 +51,8 @@ GameObject* sprite(GameObject* parent, const std::string& name, const std::strin
     return o;
 }
 
-eng::AudioSource* audio(eng::Scene& s, GameObject* parent, const std::string& name,
-                        const std::string& clip, bool music = false) {
+eng::AudioSource* audio(eng::Scene& s, GameObject* parent, const std::string& name, const std::string& clip,
+                        bool music = false) {
     GameObject* o = s.create(name, parent);
     auto* a = o->add<eng::AudioSource>();
     a->clip = clip;
@@ -153,8 +153,8 @@ GameObject* companion(eng::Scene& s, GameObject* hero, int i) {
     return c;
 }
 
-GameObject* hudText(GameObject* parent, const std::string& name, const std::string& str, Vec2 pos,
-                    float size, eng::Color color = ui_kit::kPaper) {
+GameObject* hudText(GameObject* parent, const std::string& name, const std::string& str, Vec2 pos, float size,
+                    eng::Color color = ui_kit::kPaper) {
     GameObject* o = ui_kit::text(parent, name, str, pos, size, {0, 0}, color);
     auto* t = o->get<eng::Text>();
     t->outline = true;
@@ -224,8 +224,8 @@ void registerBattleScene(eng::Engine& e) {
         hudText(alive, "txt_alive_label", "餘敵", {-130, 0}, 52);
         GameObject* aliveTxt = hudText(alive, "txt_alive", "0 / 0", {30, 0}, 64);
 
-        ui_kit::button(hud, "btn_main_set", "設定", {455, 850}, {150, 100},
-                       on(g, [](Game& gg) { gg.btnMain(2); }), "ui/btn_ink", 40);
+        ui_kit::button(hud, "btn_main_set", "設定", {455, 850}, {150, 100}, on(g, [](Game& gg) { gg.btnMain(2); }),
+                       "ui/btn_ink", 40);
 
         GameObject* bossHp = s.create("ui_boss_hp", hud);
         bossHp->localPosition = {0, -870, 0};  // on the steps, clear of the gate's sign
@@ -260,8 +260,7 @@ void registerBattleScene(eng::Engine& e) {
         ui_kit::text(end, "txt_seal", "", {0, 60}, 44, {780, 70}, ui_kit::kVermilion);
         ui_kit::text(end, "txt_result", "", {0, -70}, 50, {780, 150});
         ui_kit::text(end, "txt_next", "", {0, -190}, 40, {780, 70});
-        ui_kit::button(end, "btn_end", "返回江湖", {0, -390}, {400, 130},
-                       on(g, [](Game& gg) { gg.btnEnd(1); }));
+        ui_kit::button(end, "btn_end", "返回江湖", {0, -390}, {400, 130}, on(g, [](Game& gg) { gg.btnEnd(1); }));
 
         // Defeat: what was lost, and what leaving keeps.
         GameObject* relive = ui_kit::panel(canvas, "ui_relive", {880, 1000});

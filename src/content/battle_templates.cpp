@@ -36,8 +36,8 @@ constexpr Reach kCaster{rules::courtyard::kEnemySight, 2.7f, 0.6f, 0.62f};
 // clip raises the weapon first, so the first half is the wind-up.
 constexpr float kStrikeFrom = 0.5f, kStrikeTo = 0.75f;
 
-GameObject* sensor(GameObject& root, const std::string& name, float radius, float s,
-                   eng::Vec2 offset = {0, 0}, Layer layer = kEnemySenseLayer, bool direct = false) {
+GameObject* sensor(GameObject& root, const std::string& name, float radius, float s, eng::Vec2 offset = {0, 0},
+                   Layer layer = kEnemySenseLayer, bool direct = false) {
     GameObject* o = root.scene().create(name, &root);
     auto* c = o->add<eng::Collider>();
     c->shape = eng::Collider::Shape::Circle;
@@ -117,7 +117,8 @@ const EnemyDef* enemyDefs(int& count) {
         std::vector<EnemyDef> v;
         for (const rules::Sect& s : rules::kSects)
             v.push_back({s.enemy, std::string("enemy_") + s.art, s.enemyKind, false});
-        for (const rules::Sect& s : rules::kSects) v.push_back({s.boss, std::string("boss_") + s.art, s.bossKind, true});
+        for (const rules::Sect& s : rules::kSects)
+            v.push_back({s.boss, std::string("boss_") + s.art, s.bossKind, true});
         return v;
     }();
     count = int(all.size());

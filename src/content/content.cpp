@@ -57,9 +57,8 @@ void registerLook(eng::Engine& e) {
 bool closeTopPanel(eng::Engine& e) {
     // The close button of the panel on top is the one a press can reach:
     // a panel's dimmed back covers everything under it.
-    static const char* const kCloses[] = {"btn_close",       "btn_ts_close",   "btn_game_ts_close",
-                                          "btn_get_close",   "btn_think_close", "btn_role_close",
-                                          "btn_teach",       "btn_teach_close"};
+    static const char* const kCloses[] = {"btn_close",       "btn_ts_close",   "btn_game_ts_close", "btn_get_close",
+                                          "btn_think_close", "btn_role_close", "btn_teach",         "btn_teach_close"};
     for (const eng::FocusTarget& t : eng::focusTargets(e)) {
         const std::string& name = t.button->gameObject().name;
         for (const char* c : kCloses)

@@ -3,7 +3,9 @@
 
 #include "engine/core.h"
 
-namespace eng { class Engine; }
+namespace eng {
+class Engine;
+}
 
 namespace content {
 

@@ -33,11 +33,11 @@ using eng::Vec2;
 // 0 relative to their layers).
 const Vec2 kEventLayer{0, -40};
 const Vec2 kTopLayer{0, 8};
-constexpr float kFigureScale = 0.7f;      // walker and characters against 700 px places
+constexpr float kFigureScale = 0.7f;  // walker and characters against 700 px places
 const Vec2 kWalker{-200, -77};        // feet at y -190
 const Vec2 kSpLayer{0, -38};          // characters at (100, -55) have their feet at y -190
 const Vec2 kFlash{70, -70};
-constexpr float kGoX = 195;             // 打坐 (260 wide) + a gap of 130 + 出發 (400 wide), centred
+constexpr float kGoX = 195;  // 打坐 (260 wide) + a gap of 130 + 出發 (400 wide), centred
 
 const char* const kTeachText =
     "按「出發」沿路前行，每走一步都會遇到新的去處：竹林、山洞、客棧、渡口與路口。\n"
@@ -46,9 +46,8 @@ const char* const kTeachText =
     "走到四大門派的山門前，可以上山討教進入戰鬥，或交出身上所有銀子通過。\n"
     "每天可「打坐」兩次：一次靜坐吐納，一次閉目調息，都能提升修為；修為越高，戰鬥中一次發出的飛鏢越多。";
 
-GameObject* label(GameObject* parent, const std::string& name, const std::string& str, Vec2 pos,
-                  float size, eng::Color color = ui_kit::kInk, Vec2 box = {0, 0},
-                  eng::Align align = eng::Align::Center) {
+GameObject* label(GameObject* parent, const std::string& name, const std::string& str, Vec2 pos, float size,
+                  eng::Color color = ui_kit::kInk, Vec2 box = {0, 0}, eng::Align align = eng::Align::Center) {
     return ui_kit::text(parent, name, str, pos, size, box, color, align);
 }
 
@@ -163,10 +162,10 @@ GameObject* buildRolePanel(GameObject* canvas, MyPlay* play) {
         label(seal, "txt_wins", "", {0, -115}, 34, ui_kit::kInk, {200, 50});
         label(seal, "txt_best", "", {0, -160}, 30, ui_kit::kInk, {200, 50});
     }
-    label(p, "txt_role_tip", "根骨是戰鬥中的氣血，\n力道是每一擊的威力，\n修為決定一次發出幾枚飛鏢。", {0, -560},
-          42, ui_kit::kInk, {780, 170});
-    ui_kit::button(p, "btn_role_close", "", {390, 720}, {110, 110},
-                   eng::guarded(play, [](MyPlay& m) { m.btnRole(0); }), "ui/btn_close");
+    label(p, "txt_role_tip", "根骨是戰鬥中的氣血，\n力道是每一擊的威力，\n修為決定一次發出幾枚飛鏢。", {0, -560}, 42,
+          ui_kit::kInk, {780, 170});
+    ui_kit::button(p, "btn_role_close", "", {390, 720}, {110, 110}, eng::guarded(play, [](MyPlay& m) { m.btnRole(0); }),
+                   "ui/btn_close");
     return p;
 }
 
@@ -216,8 +215,8 @@ GameObject* buildTeachPanel(GameObject* canvas, MyPlay* play) {
     label(p, "txt_teach_title", "行走江湖", {0, 560}, 64, ui_kit::kVermilion);
     GameObject* t = label(p, "txt_teach", kTeachText, {0, -190}, 38, ui_kit::kInk, {780, 520}, eng::Align::Left);
     t->get<eng::Text>()->lineSpacing = 1.3f;
-    ui_kit::button(p, "btn_teach", "知道了", {0, -530}, {400, 130},
-                   eng::guarded(play, [](MyPlay& m) { m.btnTeach(); }), "ui/btn_red", 52);
+    ui_kit::button(p, "btn_teach", "知道了", {0, -530}, {400, 130}, eng::guarded(play, [](MyPlay& m) { m.btnTeach(); }),
+                   "ui/btn_red", 52);
     return p;
 }
 
@@ -282,16 +281,16 @@ void buildMap(eng::Scene& s) {
     GameObject* bar = ui_kit::image(cv, "top_bar", "", {0, 880}, {1080, 160}, {238, 229, 208, 200});
     ui_kit::image(bar, "icon_hp", "ui/icon_hp", {-475, 0}, {80, 80});
     label(bar, "txt_hp_name", "根骨", {-375, 0}, 40);
-    play->txt_hp = eng::Ref<eng::Text>(
-        label(bar, "txt_hp", "", {-265, 0}, 52, ui_kit::kVermilion, {120, 80})->get<eng::Text>());
+    play->txt_hp =
+        eng::Ref<eng::Text>(label(bar, "txt_hp", "", {-265, 0}, 52, ui_kit::kVermilion, {120, 80})->get<eng::Text>());
     ui_kit::image(bar, "icon_gold", "ui/icon_gold", {-160, 0}, {80, 80});
     label(bar, "txt_gold_name", "銀子", {-60, 0}, 40);
-    play->txt_gold = eng::Ref<eng::Text>(
-        label(bar, "txt_gold", "", {70, 0}, 52, ui_kit::kVermilion, {160, 80})->get<eng::Text>());
+    play->txt_gold =
+        eng::Ref<eng::Text>(label(bar, "txt_gold", "", {70, 0}, 52, ui_kit::kVermilion, {160, 80})->get<eng::Text>());
     ui_kit::button(bar, "btn_role_open", "人物", {260, 0}, {180, 110},
                    eng::guarded(play, [](MyPlay& m) { m.btnRole(1); }), "ui/btn_ink", 42);
-    ui_kit::button(bar, "btn_set", "設定", {450, 0}, {170, 110},
-                   eng::guarded(play, [](MyPlay& m) { m.btnSet(); }), "ui/btn_ink", 42);
+    ui_kit::button(bar, "btn_set", "設定", {450, 0}, {170, 110}, eng::guarded(play, [](MyPlay& m) { m.btnSet(); }),
+                   "ui/btn_ink", 42);
 
     // Encounter controls.
     GameObject* hud = s.create("hud", cv);
@@ -311,10 +310,13 @@ void buildMap(eng::Scene& s) {
 
     auto choice = [&](const char* name, float x, int kind, int index) {
         GameObject* b = ui_kit::button(hud, name, "", {x, -830}, {480, 150},
-                                       eng::guarded(play, [kind, index](MyPlay& m) {
-                                           if (kind == 0) m.btnChoose();
-                                           else m.btnSelect(index);
-                                       }),
+                                       eng::guarded(play,
+                                                    [kind, index](MyPlay& m) {
+                                                        if (kind == 0)
+                                                            m.btnChoose();
+                                                        else
+                                                            m.btnSelect(index);
+                                                    }),
                                        index == 0 ? "ui/btn_red" : "ui/btn_ink", 40);
         // The labels are the tables' own words, often long: keep them legible.
         // At 40 the gate's （扣除身上所有銀子） fits one line of the button.
@@ -336,15 +338,15 @@ void buildMap(eng::Scene& s) {
 
     // 打坐 and 出發 stand as one row centred on the screen; 繼續前行 takes
     // 出發's place, so a player pressing on and on never moves the pointer.
-    play->btn_go = eng::Ref<GameObject>(ui_kit::button(
-        hud, "btn_go", "出發", {kGoX, -830}, {400, 160}, eng::guarded(play, [](MyPlay& m) { m.btnGo(); }),
-        "ui/btn_red", 64));
-    play->btn_think = eng::Ref<GameObject>(ui_kit::button(
-        hud, "btn_think", "打坐", {kGoX - 390, -830}, {260, 150}, eng::guarded(play, [](MyPlay& m) { m.btnThink(); }),
-        "ui/btn_ink", 50));
-    play->btn_screen = eng::Ref<GameObject>(ui_kit::button(
-        hud, "btn_screen", "繼續前行", {kGoX, -830}, {400, 160}, eng::guarded(play, [](MyPlay& m) { m.btnScreen(); }),
-        "ui/btn_red", 56));
+    play->btn_go =
+        eng::Ref<GameObject>(ui_kit::button(hud, "btn_go", "出發", {kGoX, -830}, {400, 160},
+                                            eng::guarded(play, [](MyPlay& m) { m.btnGo(); }), "ui/btn_red", 64));
+    play->btn_think =
+        eng::Ref<GameObject>(ui_kit::button(hud, "btn_think", "打坐", {kGoX - 390, -830}, {260, 150},
+                                            eng::guarded(play, [](MyPlay& m) { m.btnThink(); }), "ui/btn_ink", 50));
+    play->btn_screen =
+        eng::Ref<GameObject>(ui_kit::button(hud, "btn_screen", "繼續前行", {kGoX, -830}, {400, 160},
+                                            eng::guarded(play, [](MyPlay& m) { m.btnScreen(); }), "ui/btn_red", 56));
 
     play->ui_get = eng::Ref<GameObject>(buildRewardPanel(cv));
     play->ui_role = eng::Ref<GameObject>(buildRolePanel(cv, play));

@@ -14,15 +14,15 @@ namespace content {
 // Poses: "stand", "sit" (cross-legged on the ground), "lie" (stretched out on
 // the road), "high" (standing up on a treetop).
 struct Staging {
-    int npc;       // 1..10
-    int variant;   // 0..4, the row group of the character's table
+    int npc;      // 1..10
+    int variant;  // 0..4, the row group of the character's table
     std::string pose;
     std::vector<std::string> props;
 };
 
 struct SceneStaging {
-    int place;     // 1 the bamboo grove, 2 the cave
-    int scene;     // 0..9, the situation of the place's table
+    int place;  // 1 the bamboo grove, 2 the cave
+    int scene;  // 0..9, the situation of the place's table
     std::vector<std::string> props;
     eng::Vec2 at;  // where the props stand, from the place picture's centre (700 x 700)
 };

@@ -38,8 +38,8 @@ bool hasPicture(const std::string& path) { return eng::E().pictures().has(path);
 GameObject* buildAgreement(GameObject* canvas) {
     GameObject* dlg = ui_kit::panel(canvas, "ui_logo", {920, 1240});
     ui_kit::text(dlg, "txt_agree_title", kAgreeTitle, {0, 500}, 64, {800, 90}, ui_kit::kVermilion);
-    GameObject* body = ui_kit::text(dlg, "txt_agree", kAgreeText, {0, 60}, 38, {780, 760}, ui_kit::kInk,
-                                    eng::Align::Left);
+    GameObject* body =
+        ui_kit::text(dlg, "txt_agree", kAgreeText, {0, 60}, 38, {780, 760}, ui_kit::kInk, eng::Align::Left);
     body->get<eng::Text>()->valign = eng::VAlign::Top;
     body->get<eng::Text>()->lineSpacing = 1.35f;
     auto* logo2 = dlg->add<Logo2>();
@@ -74,8 +74,8 @@ void buildTitle(eng::Scene& s) {
 
     ui_kit::button(canvas, "btn_start", "踏入江湖", {0, -430}, {480, 150},
                    eng::guarded(logo, [](Logo& l) { l.btnStart(); }), "ui/btn_red", 62);
-    ui_kit::button(canvas, "btn_set", "設定", {0, -630}, {340, 120},
-                   eng::guarded(logo, [](Logo& l) { l.btnSet(); }), "ui/btn_ink", 50);
+    ui_kit::button(canvas, "btn_set", "設定", {0, -630}, {340, 120}, eng::guarded(logo, [](Logo& l) { l.btnSet(); }),
+                   "ui/btn_ink", 50);
 
     GameObject* dlg = buildAgreement(canvas);
     // Panels open above everything else on the title, the dialog included.
@@ -110,8 +110,8 @@ void buildSetLayer(GameObject& root) {
             t->outline = false;
         }
     }
-    ui_kit::button(&root, "btn_close", "", {320, 330}, {110, 110},
-                   eng::guarded(set, [](SetLayer& p) { p.btnClose(); }), "ui/btn_close");
+    ui_kit::button(&root, "btn_close", "", {320, 330}, {110, 110}, eng::guarded(set, [](SetLayer& p) { p.btnClose(); }),
+                   "ui/btn_close");
 }
 
 void buildTsLayer(GameObject& root) {

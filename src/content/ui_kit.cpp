@@ -10,8 +10,8 @@ eng::GameObject* canvas(eng::Scene& s, const std::string& name, int order) {
     return c;
 }
 
-GameObject* image(GameObject* parent, const std::string& name, const std::string& picture,
-                  eng::Vec2 pos, eng::Vec2 size, eng::Color color) {
+GameObject* image(GameObject* parent, const std::string& name, const std::string& picture, eng::Vec2 pos,
+                  eng::Vec2 size, eng::Color color) {
     GameObject* o = parent->scene().create(name, parent);
     o->localPosition = {pos.x, pos.y, 0};
     auto* img = o->add<eng::Image>();
@@ -21,8 +21,8 @@ GameObject* image(GameObject* parent, const std::string& name, const std::string
     return o;
 }
 
-GameObject* text(GameObject* parent, const std::string& name, const std::string& str, eng::Vec2 pos,
-                 float fontSize, eng::Vec2 box, eng::Color color, eng::Align align) {
+GameObject* text(GameObject* parent, const std::string& name, const std::string& str, eng::Vec2 pos, float fontSize,
+                 eng::Vec2 box, eng::Color color, eng::Align align) {
     GameObject* o = parent->scene().create(name, parent);
     o->localPosition = {pos.x, pos.y, 0};
     auto* t = o->add<eng::Text>();
@@ -34,9 +34,8 @@ GameObject* text(GameObject* parent, const std::string& name, const std::string&
     return o;
 }
 
-GameObject* button(GameObject* parent, const std::string& name, const std::string& label,
-                   eng::Vec2 pos, eng::Vec2 size, std::function<void()> onClick,
-                   const std::string& picture, float fontSize) {
+GameObject* button(GameObject* parent, const std::string& name, const std::string& label, eng::Vec2 pos, eng::Vec2 size,
+                   std::function<void()> onClick, const std::string& picture, float fontSize) {
     GameObject* o = image(parent, name, picture, pos, size);
     auto* b = o->add<eng::Button>();
     b->size = size;

@@ -18,15 +18,15 @@ inline constexpr eng::Color kGold{201, 160, 72, 255};
 inline constexpr eng::Color kDim{0, 0, 0, 140};
 
 eng::GameObject* canvas(eng::Scene& s, const std::string& name, int order = 0);
-eng::GameObject* image(eng::GameObject* parent, const std::string& name, const std::string& picture,
-                       eng::Vec2 pos, eng::Vec2 size, eng::Color color = {});
-eng::GameObject* text(eng::GameObject* parent, const std::string& name, const std::string& str,
-                      eng::Vec2 pos, float fontSize, eng::Vec2 box = {0, 0},
-                      eng::Color color = kInk, eng::Align align = eng::Align::Center);
+eng::GameObject* image(eng::GameObject* parent, const std::string& name, const std::string& picture, eng::Vec2 pos,
+                       eng::Vec2 size, eng::Color color = {});
+eng::GameObject* text(eng::GameObject* parent, const std::string& name, const std::string& str, eng::Vec2 pos,
+                      float fontSize, eng::Vec2 box = {0, 0}, eng::Color color = kInk,
+                      eng::Align align = eng::Align::Center);
 // A button object named `name` with an image (picture) and a child text "txt".
-eng::GameObject* button(eng::GameObject* parent, const std::string& name, const std::string& label,
-                        eng::Vec2 pos, eng::Vec2 size, std::function<void()> onClick,
-                        const std::string& picture = "ui/btn_red", float fontSize = 48);
+eng::GameObject* button(eng::GameObject* parent, const std::string& name, const std::string& label, eng::Vec2 pos,
+                        eng::Vec2 size, std::function<void()> onClick, const std::string& picture = "ui/btn_red",
+                        float fontSize = 48);
 // A square seal stamp of `size`: a vermilion block with a thin paper rim
 // inside, and its name "txt_name" in paper letters, written top to bottom.
 eng::GameObject* sealStamp(eng::GameObject* parent, const std::string& name, eng::Vec2 pos, float size,
@@ -34,7 +34,7 @@ eng::GameObject* sealStamp(eng::GameObject* parent, const std::string& name, eng
 
 // A panel: a dimmed full-screen back that blocks input (optional) and a paper
 // sheet of `size` at the centre. Returns the panel root.
-eng::GameObject* panel(eng::GameObject* parent, const std::string& name, eng::Vec2 size,
-                       bool dimBack = true, const std::string& picture = "ui/panel");
+eng::GameObject* panel(eng::GameObject* parent, const std::string& name, eng::Vec2 size, bool dimBack = true,
+                       const std::string& picture = "ui/panel");
 
 }  // namespace ui_kit

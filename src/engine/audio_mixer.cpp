@@ -25,10 +25,27 @@ namespace {
 
 // SDL2_mixer and the dozen codec and sound-server libraries it pulls in are
 // opened with the device, on the opener thread, not at the program's start.
-#define JH_MIX_FUNCTIONS(X)                                                                                      \
-    X(Mix_Init) X(Mix_Quit) X(Mix_OpenAudio) X(Mix_CloseAudio) X(Mix_AllocateChannels) X(Mix_LoadWAV)           \
-    X(Mix_LoadMUS) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_PlayChannel) X(Mix_PlayMusic) X(Mix_HaltChannel)     \
-    X(Mix_HaltMusic) X(Mix_Playing) X(Mix_PlayingMusic) X(Mix_Volume) X(Mix_VolumeMusic)
+// One name a line: the formatter cannot settle on this list by itself.
+// clang-format off
+#define JH_MIX_FUNCTIONS(X) \
+    X(Mix_Init) \
+    X(Mix_Quit) \
+    X(Mix_OpenAudio) \
+    X(Mix_CloseAudio) \
+    X(Mix_AllocateChannels) \
+    X(Mix_LoadWAV) \
+    X(Mix_LoadMUS) \
+    X(Mix_FreeChunk) \
+    X(Mix_FreeMusic) \
+    X(Mix_PlayChannel) \
+    X(Mix_PlayMusic) \
+    X(Mix_HaltChannel) \
+    X(Mix_HaltMusic) \
+    X(Mix_Playing) \
+    X(Mix_PlayingMusic) \
+    X(Mix_Volume) \
+    X(Mix_VolumeMusic)
+// clang-format on
 
 struct MixerLibrary {
 #define JH_MIX_POINTER(name) decltype(&::name) name = nullptr;
@@ -45,7 +62,8 @@ struct MixerLibrary {
         return true;
 #endif
         if (so) return true;
-        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so", "libSDL2_mixer-2.0.0.dylib", "SDL2_mixer.dll"})
+        for (const char* name :
+             {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so", "libSDL2_mixer-2.0.0.dylib", "SDL2_mixer.dll"})
             if ((so = SDL_LoadObject(name))) break;
         if (!so) {
             error = std::string("SDL2_mixer: ") + SDL_GetError();

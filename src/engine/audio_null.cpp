@@ -88,8 +88,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Audio> makeNullAudio(const std::string& soundsDir) {
-    return std::make_unique<NullAudio>(soundsDir);
-}
+std::unique_ptr<Audio> makeNullAudio(const std::string& soundsDir) { return std::make_unique<NullAudio>(soundsDir); }
 
 }  // namespace eng

@@ -15,7 +15,7 @@ class AudioSource : public Component {
 public:
     std::string clip;
     bool loop = false;
-    bool music = false;      // long loop: uses the music channel
+    bool music = false;  // long loop: uses the music channel
     float volume = 1;
     void play();
     void stop();

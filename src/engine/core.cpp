@@ -98,8 +98,7 @@ GameObject* GameObject::find(std::string_view path) const {
     size_t pos = 0;
     while (cur) {
         size_t slash = path.find('/', pos);
-        std::string_view seg = path.substr(pos, slash == std::string_view::npos ? std::string_view::npos
-                                                                                 : slash - pos);
+        std::string_view seg = path.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
         if (seg.empty()) return nullptr;
         cur = cur->child(seg);
         if (slash == std::string_view::npos) break;
@@ -149,8 +148,7 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
     if (keepWorld) {
         Vec3 ps = newParent ? newParent->lossyScale() : Vec3{1, 1, 1};
         localRotation = worldRot - (newParent ? newParent->rotation() : 0.0f);
-        localScale = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
-                      ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+        localScale = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                       ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
         setPosition(worldPos);
     }
@@ -267,8 +265,7 @@ GameObject* Scene::create(std::string name, GameObject* parent) {
     return raw;
 }
 
-GameObject* Scene::instantiate(std::string_view templatePath, GameObject* parent, Vec3 pos,
-                               float rotationDeg) {
+GameObject* Scene::instantiate(std::string_view templatePath, GameObject* parent, Vec3 pos, float rotationDeg) {
     const TemplateBuilder* b = templates_ ? templates_->find(templatePath) : nullptr;
     if (!b) {
         log("instantiate: no template '" + std::string(templatePath) + "'");
@@ -311,8 +308,7 @@ GameObject* Scene::findObject(std::string_view n) const {
     return nullptr;
 }
 
-void Scene::collectTagged(GameObject* o, std::string_view tag, bool includeInactive,
-                          std::vector<GameObject*>& out) {
+void Scene::collectTagged(GameObject* o, std::string_view tag, bool includeInactive, std::vector<GameObject*>& out) {
     if (!o->alive() || (!includeInactive && !o->active_)) return;
     if (o->tag == tag) out.push_back(o);
     for (GameObject* c : o->children_) collectTagged(c, tag, includeInactive, out);
@@ -381,9 +377,9 @@ void Scene::startPending() {
             again = startedSome = true;
         }
         if (startedSome)
-            unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(),
-                                            [](Component* c) { return c->started_; }),
-                             unstarted_.end());
+            unstarted_.erase(
+                std::remove_if(unstarted_.begin(), unstarted_.end(), [](Component* c) { return c->started_; }),
+                unstarted_.end());
         if (!pendingAwake_.empty()) again = true;
     }
 }
@@ -395,8 +391,7 @@ void Scene::tickEach(bool Component::*ticks, Call call) {
     size_t n = components_.size();
     for (size_t i = 0; i < n && i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (!(c->*ticks) || !c->started_ || !c->enabled || !c->alive() || !c->owner_->activeInHierarchy())
-            continue;
+        if (!(c->*ticks) || !c->started_ || !c->enabled || !c->alive() || !c->owner_->activeInHierarchy()) continue;
         call(*c);
     }
 }
@@ -471,8 +466,7 @@ void Scene::flush() {
     components_.erase(std::remove_if(components_.begin(), components_.end(), deadComp), components_.end());
     unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), deadComp), unstarted_.end());
     for (auto& [kind, list] : lists_) list->dropDead();
-    pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), deadComp),
-                        pendingAwake_.end());
+    pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), deadComp), pendingAwake_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<GameObject>& o) { return o->doomed_; }),
                    objects_.end());
@@ -522,8 +516,7 @@ void Scene::transferKept(Scene& to) {
     for (Component* c : pendingAwake_)
         if (isMoving(c)) to.pendingAwake_.push_back(c);
     components_.erase(std::remove_if(components_.begin(), components_.end(), isMoving), components_.end());
-    pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), isMoving),
-                        pendingAwake_.end());
+    pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), isMoving), pendingAwake_.end());
     auto byOrder = [](Component* a, Component* b) { return a->order_ < b->order_; };
     std::sort(to.components_.begin(), to.components_.end(), byOrder);
     std::sort(to.unstarted_.begin(), to.unstarted_.end(), byOrder);

@@ -116,7 +116,10 @@ public:
     // A removed target equals none and nothing else.
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
-    void reset() { ptr_ = nullptr; tok_.reset(); }
+    void reset() {
+        ptr_ = nullptr;
+        tok_.reset();
+    }
 
 private:
     T* ptr_ = nullptr;
@@ -313,8 +316,7 @@ public:
     // Copy a registered template. Returns nullptr and logs one line when the
     // path finds nothing. The copy is named after the path's last segment,
     // placed under `parent` (or a root) with localPosition = pos and rotation.
-    GameObject* instantiate(std::string_view templatePath, GameObject* parent, Vec3 pos,
-                            float rotationDeg = 0);
+    GameObject* instantiate(std::string_view templatePath, GameObject* parent, Vec3 pos, float rotationDeg = 0);
     const std::vector<GameObject*>& roots() const { return roots_; }
     // Look-ups see every alive object, also those made since the last flush
     // that no child list shows yet (child(), find() and walk() do not).
@@ -333,13 +335,13 @@ public:
     Physics& physics() { return *physics_; }
 
     // Engine internals, used by the frame loop and tests.
-    void startPending();                        // start() everything not yet started
-    void fixedTick();                           // fixedUpdate() on started, enabled, active
-    void frameTick();                           // update()
+    void startPending();  // start() everything not yet started
+    void fixedTick();     // fixedUpdate() on started, enabled, active
+    void frameTick();     // update()
     // Insert pending, delete destroyed: raw pointers to what was destroyed go
     // stale here (Refs read none from destroy() on).
     void flush();
-    void insertPending();                       // list what was made so far (no removals)
+    void insertPending();  // list what was made so far (no removals)
     void forEachComponent(const std::function<void(Component&)>& fn);
     // Lists of one kind of component, so the frame loop need not search every
     // component for them (skeletons, joysticks). A kind enlists its members
@@ -352,7 +354,7 @@ public:
     template <class T>
     const std::vector<T*>& enlisted() const;
     void beginBuild() { ++building_; }
-    void endBuild();                            // awakes what was queued while building
+    void endBuild();  // awakes what was queued while building
     size_t objectCount() const { return objects_.size(); }
     // Move kept objects into another scene (at a load), each component
     // leaving this scene and entering that one (onLeaveScene/onEnterScene).
@@ -367,7 +369,9 @@ private:
     template <class T>
     struct List : ListBase {
         std::vector<T*> items;
-        void dropDead() override { std::erase_if(items, [](T* c) { return !c->alive(); }); }
+        void dropDead() override {
+            std::erase_if(items, [](T* c) { return !c->alive(); });
+        }
     };
     template <class T>
     List<T>* listOf() const;
@@ -375,8 +379,7 @@ private:
     void queueDestroy(GameObject* o);
     template <class Call>
     void tickEach(bool Component::*ticks, Call call);
-    static void collectTagged(GameObject* o, std::string_view tag, bool includeInactive,
-                              std::vector<GameObject*>& out);
+    static void collectTagged(GameObject* o, std::string_view tag, bool includeInactive, std::vector<GameObject*>& out);
     std::string name_;
     const Templates* templates_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> objects_;

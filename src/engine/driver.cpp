@@ -126,8 +126,7 @@ int runDriver(Engine& e, std::istream& in, std::ostream& out) {
             GameObject* o = findTapTarget(e.scene(), c.args[0]);
             if (!o) return bad("tap: no active button named '" + c.args[0] + "'");
             Vec2 centre, size;
-            if (!e.canvasRect(*o, centre, size))
-                return bad("tap: '" + c.args[0] + "' is not on a canvas");
+            if (!e.canvasRect(*o, centre, size)) return bad("tap: '" + c.args[0] + "' is not on a canvas");
             e.pointerDown(centre);
             e.pointerUp(centre);
             quit = run(1);
@@ -157,8 +156,8 @@ int runDriver(Engine& e, std::istream& in, std::ostream& out) {
             std::string actual = have ? jsonText(*have) : "missing";
             if (have && !compareValues(*have, c.op, want, ok, why)) actual += "; " + why;
             if (!ok) {
-                out << "expect failed at line " << lineNo << ": " << key << " " << c.op << " "
-                    << want << " (actual: " << actual << ")\n";
+                out << "expect failed at line " << lineNo << ": " << key << " " << c.op << " " << want
+                    << " (actual: " << actual << ")\n";
                 flush();
                 return 1;
             }

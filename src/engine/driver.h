@@ -22,10 +22,10 @@ class Scene;
 struct Command {
     std::string name;
     std::vector<std::string> args;
-    double number = 0;       // wait S, frames N
-    float x = 0, y = 0;      // drag
-    int w = 0, h = 0;        // size
-    std::string op;          // expect
+    double number = 0;   // wait S, frames N
+    float x = 0, y = 0;  // drag
+    int w = 0, h = 0;    // size
+    std::string op;      // expect
 };
 
 // Parse one script line. Returns false with `error` set on a bad line; a blank
@@ -36,8 +36,8 @@ bool parseCommand(const std::string& line, Command& out, std::string& error);
 // "myplay.total_role_value.0") in a dump.
 const nlohmann::json* lookupPath(const nlohmann::json& root, const std::string& path);
 // Compare a dumped value with a script value (numbers numerically, else text).
-bool compareValues(const nlohmann::json& actual, const std::string& op, const std::string& expected,
-                   bool& ok, std::string& error);
+bool compareValues(const nlohmann::json& actual, const std::string& op, const std::string& expected, bool& ok,
+                   std::string& error);
 
 // First active object named `name` with an enabled button, in hierarchy order
 // (what `tap NAME` presses).

@@ -15,7 +15,7 @@ namespace eng {
 
 namespace {
 
-constexpr double kMaxWaitSeconds = 86400;   // a day of game time: a typo guard
+constexpr double kMaxWaitSeconds = 86400;  // a day of game time: a typo guard
 constexpr double kMaxFrames = 10'000'000;
 
 std::vector<std::string> splitWords(const std::string& s) {
@@ -109,15 +109,14 @@ bool parseCommand(const std::string& rawLine, Command& out, std::string& error) 
     out.args.assign(w.begin() + 1, w.end());
     auto argc = [&](size_t n) {
         if (out.args.size() == n) return true;
-        error = cmd + " takes " + (n == 0 ? std::string("no arguments") : std::to_string(n) +
-                                   (n == 1 ? " argument" : " arguments"));
+        error = cmd + " takes " +
+                (n == 0 ? std::string("no arguments") : std::to_string(n) + (n == 1 ? " argument" : " arguments"));
         return false;
     };
 
     if (cmd == "wait") {
         if (!argc(1)) return false;
-        if (!parseNumber(out.args[0], out.number) || out.number < 0 ||
-            out.number > kMaxWaitSeconds) {
+        if (!parseNumber(out.args[0], out.number) || out.number < 0 || out.number > kMaxWaitSeconds) {
             error = "wait needs seconds from 0 to 86400, got '" + out.args[0] + "'";
             return false;
         }
@@ -137,10 +136,8 @@ bool parseCommand(const std::string& rawLine, Command& out, std::string& error) 
     if (cmd == "drag") {
         if (!argc(2)) return false;
         double x, y;
-        if (!parseNumber(out.args[0], x) || !parseNumber(out.args[1], y) || x < -1 || x > 1 ||
-            y < -1 || y > 1) {
-            error = "drag needs X and Y each from -1 to 1, got '" + out.args[0] + " " +
-                    out.args[1] + "'";
+        if (!parseNumber(out.args[0], x) || !parseNumber(out.args[1], y) || x < -1 || x > 1 || y < -1 || y > 1) {
+            error = "drag needs X and Y each from -1 to 1, got '" + out.args[0] + " " + out.args[1] + "'";
             return false;
         }
         out.x = float(x);
@@ -174,8 +171,8 @@ bool parseCommand(const std::string& rawLine, Command& out, std::string& error) 
         const std::string& a = out.args[0];
         size_t x = a.find('x');
         size_t w = 0, h = 0;
-        if (x == std::string::npos || !parseIndex(a.substr(0, x), w) ||
-            !parseIndex(a.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384) {
+        if (x == std::string::npos || !parseIndex(a.substr(0, x), w) || !parseIndex(a.substr(x + 1), h) || w < 16 ||
+            h < 16 || w > 16384 || h > 16384) {
             error = "size needs WxH in pixels (16 to 16384 each), got '" + a + "'";
             return false;
         }
@@ -221,8 +218,7 @@ const nlohmann::json* lookupPath(const nlohmann::json& root, const std::string& 
     size_t start = 0;
     while (true) {
         size_t dot = path.find('.', start);
-        std::string part = path.substr(start, dot == std::string::npos ? std::string::npos
-                                                                       : dot - start);
+        std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
         if (cur->is_object()) {
             auto it = cur->find(part);
             if (it == cur->end()) return nullptr;
@@ -239,8 +235,8 @@ const nlohmann::json* lookupPath(const nlohmann::json& root, const std::string& 
     }
 }
 
-bool compareValues(const nlohmann::json& actual, const std::string& op,
-                   const std::string& expected, bool& ok, std::string& error) {
+bool compareValues(const nlohmann::json& actual, const std::string& op, const std::string& expected, bool& ok,
+                   std::string& error) {
     ok = false;
     bool known = false;
     for (const char* o : kOps) known = known || op == o;

@@ -56,8 +56,7 @@ std::string userDataDir() {
         struct passwd pw {};
         struct passwd* found = nullptr;
         std::vector<char> buf(16384);
-        if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && pw.pw_dir &&
-            pw.pw_dir[0] == '/')
+        if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && pw.pw_dir && pw.pw_dir[0] == '/')
             home = pw.pw_dir;
     }
     return home.empty() ? std::string() : home + "/.local/share";

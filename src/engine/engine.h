@@ -28,9 +28,9 @@
 
 namespace eng {
 
-class Renderer;   // render.h
-class Audio;      // render.h
-class Window;     // render.h
+class Renderer;  // render.h
+class Audio;     // render.h
+class Window;    // render.h
 
 struct EngineOptions {
     bool headless = true;
@@ -41,8 +41,8 @@ struct EngineOptions {
     // The save file's format name, its first line "# <saveFormat> prefs 1";
     // the program sets it, and keeps it as long as its saves must read.
     std::string saveFormat = "game";
-    std::string assetsDir;          // packaged assets folder (tables/, pictures/, sounds/, fonts/)
-    std::string saveDir;            // empty: the user's data folder
+    std::string assetsDir;  // packaged assets folder (tables/, pictures/, sounds/, fonts/)
+    std::string saveDir;    // empty: the user's data folder
     std::optional<uint64_t> seed;
     std::optional<Date> date;
     int width = 540, height = 960;  // screen size in pixels

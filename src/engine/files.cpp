@@ -101,7 +101,8 @@ std::string fileUrl(const std::string& path) {
     static const char* const hex = "0123456789ABCDEF";
     std::string url = "file://";
     for (unsigned char ch : abs) {
-        if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '/' || ch == '-' || ch == '.' || ch == '_' || ch == '~') {
+        if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '/' ||
+            ch == '-' || ch == '.' || ch == '_' || ch == '~') {
             url += char(ch);
         } else {
             url += '%';

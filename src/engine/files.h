@@ -42,7 +42,7 @@ public:
     void deliver(std::chrono::microseconds wait = std::chrono::microseconds(0));
     static constexpr int kMaxPerDeliver = 64;
     size_t pending() const;
-    void waitAll();         // block until every issued read has finished (tests)
+    void waitAll();  // block until every issued read has finished (tests)
 
 private:
     struct Job;

@@ -35,7 +35,8 @@ FrameLog::FrameLog() {
 FrameLog::~FrameLog() {
     if (path_.empty()) return;
     std::ofstream out(path_);
-    for (const Row& r : rows_) out << (r.scene.empty() ? "-" : r.scene) << ' ' << r.us << ' ' << r.workUs << ' ' << r.rssKb << '\n';
+    for (const Row& r : rows_)
+        out << (r.scene.empty() ? "-" : r.scene) << ' ' << r.us << ' ' << r.workUs << ' ' << r.rssKb << '\n';
 }
 
 void FrameLog::presented(const std::string& scene, FramePacer::Clock::time_point workStart) {

@@ -16,7 +16,7 @@ public:
     bool on = false;
     float axisSpeedX = 1, axisSpeedY = 1;
     float deadZone = 0.12f;
-    float radius = 160;      // reference pixels of full deflection (touch drag)
+    float radius = 160;  // reference pixels of full deflection (touch drag)
     bool dragged() const { return dragged_; }
     float horizontal() const { return axis_.x; }
     float vertical() const { return axis_.y; }
@@ -26,7 +26,7 @@ public:
     float velocityY() const { return axis_.y * axisSpeedY; }
     // Fed by input (pointer drag, keys, pad) or by the driver.
     void setInput(bool dragged, Vec2 axis);
-    Vec2 dragOrigin;         // where the floating stick is drawn (canvas coords)
+    Vec2 dragOrigin;  // where the floating stick is drawn (canvas coords)
     Vec2 dragPoint;
     // Enlisted with its scene, where input looks for the active stick.
     void onEnterScene(Scene& s) override { s.enlist(this); }

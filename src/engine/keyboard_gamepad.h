@@ -17,7 +17,7 @@ class Button;
 // Joystick axes from held direction keys and a controller's left stick.
 struct StickInput {
     bool left = false, right = false, up = false, down = false;  // WASD / arrows
-    Vec2 pad;               // left stick, -1..1, +y up
+    Vec2 pad;                                                    // left stick, -1..1, +y up
     float padDeadZone = 0.2f;
     // nullopt when nothing is held (the pointer or nobody drives the stick).
     std::optional<Vec2> axis() const;

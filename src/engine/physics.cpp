@@ -59,8 +59,8 @@ struct Geometry {
     Vec2 half;
     float angle = 0;  // radians, box only
     bool operator==(const Geometry& o) const {
-        return shape == o.shape && near(centre, o.centre) && near(radius, o.radius) &&
-               near(half, o.half) && near(angle, o.angle);
+        return shape == o.shape && near(centre, o.centre) && near(radius, o.radius) && near(half, o.half) &&
+               near(angle, o.angle);
     }
 };
 
@@ -129,40 +129,40 @@ bool refingerprint(const Collider& c, const GameObject* bodyObj, Fingerprint& f,
 struct Physics::Impl : public b2ContactListener {
     struct BodyEntry {
         bool used = false;
-        Body* raw = nullptr;      // identity only; read through `ref`
-        Ref<Body> ref;            // none for a collider's own static body
+        Body* raw = nullptr;  // identity only; read through `ref`
+        Ref<Body> ref;        // none for a collider's own static body
         Ref<GameObject> obj;
         b2Body* b = nullptr;
-        int ownerCollider = -1;   // own static body of this collider
+        int ownerCollider = -1;  // own static body of this collider
         Vec2 lastPos;
-        float lastRot = 0;        // degrees, what we last wrote or read
+        float lastRot = 0;  // degrees, what we last wrote or read
         bool enabled = true;
         bool massDirty = true;
         // What was last pushed into Box2D, to notice field changes.
         BodyKind kind = BodyKind::Dynamic;
         float mass = -1, damping = -1;
         bool fixedRotation = true, bullet = false;
-        std::vector<int> cols;    // the colliders hanging on it
-        b2Vec2 before{0, 0};      // where Box2D had it as the step began
+        std::vector<int> cols;  // the colliders hanging on it
+        b2Vec2 before{0, 0};    // where Box2D had it as the step began
         float angleBefore = 0;
     };
     struct ColliderEntry {
         bool used = false;
         Collider* raw = nullptr;
         Ref<Collider> ref;
-        int body = -1;            // index into bodies, -1: not yet attached
+        int body = -1;  // index into bodies, -1: not yet attached
         b2Fixture* fix = nullptr;
         Geometry geo;
         bool filterOn = true;
         bool sensor = true;
-        bool direct = false;      // no fixture: tested by hand
+        bool direct = false;                  // no fixture: tested by hand
         uint16_t category = 0, maskBits = 0;  // the filter as last set
-        std::vector<int> partners;  // direct: what it overlapped at the last test
-        uint64_t filterOnAt = 0;    // the step its filter was switched back on
-        Fingerprint fp;             // what its shape was last worked out from
-        bool attachKnown = false;   // its attachment holds while its objects stay the same
-        std::vector<int> overlapping;  // the other side of each of its overlaps
-        uint32_t gen = 0;           // which registration holds the slot
+        std::vector<int> partners;            // direct: what it overlapped at the last test
+        uint64_t filterOnAt = 0;              // the step its filter was switched back on
+        Fingerprint fp;                       // what its shape was last worked out from
+        bool attachKnown = false;             // its attachment holds while its objects stay the same
+        std::vector<int> overlapping;         // the other side of each of its overlaps
+        uint32_t gen = 0;                     // which registration holds the slot
     };
     // Begin or end of a pair, naming each side's slot and registration (a
     // slot freed by a callback may be taken again before the record is read).
@@ -182,8 +182,8 @@ struct Physics::Impl : public b2ContactListener {
         if (a > b) std::swap(a, b);
         return {begin, a, b, colliders[size_t(a)].gen, colliders[size_t(b)].gen};
     }
-    std::vector<int> directs;      // attached direct colliders, this step
-    uint16_t directMask = 0;        // what any of them looks for
+    std::vector<int> directs;  // attached direct colliders, this step
+    uint16_t directMask = 0;   // what any of them looks for
     // Box2D looks for new pairs as a step starts only after a fixture was
     // made, a body moved by hand or switched on; a filter switched back on
     // alone waits for the pair search at the end of the step.
@@ -200,7 +200,7 @@ struct Physics::Impl : public b2ContactListener {
     std::unordered_map<uint64_t, size_t> overlapIndex;
     size_t overlapHoles = 0;
     uint64_t dispatchNo = 0;
-    bool suppress = false;      // removal in progress: contacts vanish silently
+    bool suppress = false;  // removal in progress: contacts vanish silently
     bool timing = false;
     Physics::Times times;
 
@@ -395,9 +395,9 @@ struct Physics::Impl : public b2ContactListener {
         while (!colliders[size_t(h)].overlapping.empty())
             dropOverlap(pairKey(h, colliders[size_t(h)].overlapping.back()));
         if (!records.empty())
-            records.erase(std::remove_if(records.begin(), records.end(),
-                                         [h](const Record& r) { return r.a == h || r.b == h; }),
-                          records.end());
+            records.erase(
+                std::remove_if(records.begin(), records.end(), [h](const Record& r) { return r.a == h || r.b == h; }),
+                records.end());
     }
 
     // Remove the fixture of collider h (and its own static body), silently.
@@ -500,8 +500,7 @@ struct Physics::Impl : public b2ContactListener {
     // Bring a fixture's shape up to date in place (keeps its contacts).
     bool reshape(ColliderEntry& ce, const Geometry& g) {
         if (ce.geo == g) return false;
-        if (!finite(g.centre) || !finite(g.half) || !std::isfinite(g.radius) ||
-            !std::isfinite(g.angle))
+        if (!finite(g.centre) || !finite(g.half) || !std::isfinite(g.radius) || !std::isfinite(g.angle))
             return false;  // keep the last good shape
         if (ce.direct) {
             ce.geo = g;  // no fixture to refresh
@@ -514,8 +513,7 @@ struct Physics::Impl : public b2ContactListener {
             cs->m_p.Set(g.centre.x, g.centre.y);
             cs->m_radius = g.radius;
         } else {
-            static_cast<b2PolygonShape*>(s)->SetAsBox(g.half.x, g.half.y,
-                                                      b2Vec2(g.centre.x, g.centre.y), g.angle);
+            static_cast<b2PolygonShape*>(s)->SetAsBox(g.half.x, g.half.y, b2Vec2(g.centre.x, g.centre.y), g.angle);
         }
         ce.geo = g;
         if (auto* e = note(Op::Reshape, ce.fix)) noteGeometry(*e, g);
@@ -649,8 +647,7 @@ struct Physics::Impl : public b2ContactListener {
     // Would Box2D let these two touch now, and do they? The same rules as its
     // own pairs: other b2Bodies, both enabled, one of them dynamic, each
     // filter admitting the other, and the shapes overlapping.
-    static void shapeOf(const Geometry& g, b2CircleShape& circle, b2PolygonShape& box,
-                        const b2Shape*& out) {
+    static void shapeOf(const Geometry& g, b2CircleShape& circle, b2PolygonShape& box, const b2Shape*& out) {
         if (g.shape == Collider::Shape::Circle) {
             circle.m_p.Set(g.centre.x, g.centre.y);
             circle.m_radius = g.radius;

@@ -51,7 +51,7 @@ public:
     bool fixedRotation = true;
     bool bullet = false;  // continuous collision for fast shots
 
-    void addForce(Vec2 f);        // applied for the next physics step only
+    void addForce(Vec2 f);  // applied for the next physics step only
     Vec2 velocity() const;
     void setVelocity(Vec2 v);
 
@@ -71,9 +71,9 @@ class Collider : public PhysicsPart {
 public:
     enum class Shape { Circle, Box };
     Shape shape = Shape::Circle;
-    float radius = 0.5f;     // circle, scene units (scaled by lossy scale |x|)
-    Vec2 size{1, 1};         // box, full width/height
-    Vec2 offset;             // from the object's origin
+    float radius = 0.5f;  // circle, scene units (scaled by lossy scale |x|)
+    Vec2 size{1, 1};      // box, full width/height
+    Vec2 offset;          // from the object's origin
     bool isTrigger = true;
     // Contact filtering: two colliders meet only when each one's layer is in
     // the other's mask (so wide sensors need not touch every shot).

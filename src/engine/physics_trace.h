@@ -17,23 +17,23 @@ namespace eng {
 
 struct PhysicsTrace {
     enum class Op : uint8_t {
-        CreateBody,      // id; flag = b2BodyType; f = x, y, angle
-        DestroyBody,     // id
-        CreateFixture,   // id, body; flag = 0 circle / 1 box, sensor in `on`; a, b = filter; f = shape
-        DestroyFixture,  // id, body
-        Reshape,         // id; flag = circle / box; f = shape (the body's boxes refreshed by a SetTransform)
-        SetTransform,    // id; f = x, y, angle
-        SetEnabled,      // id; on
-        SetType,         // id; flag = b2BodyType
+        CreateBody,        // id; flag = b2BodyType; f = x, y, angle
+        DestroyBody,       // id
+        CreateFixture,     // id, body; flag = 0 circle / 1 box, sensor in `on`; a, b = filter; f = shape
+        DestroyFixture,    // id, body
+        Reshape,           // id; flag = circle / box; f = shape (the body's boxes refreshed by a SetTransform)
+        SetTransform,      // id; f = x, y, angle
+        SetEnabled,        // id; on
+        SetType,           // id; flag = b2BodyType
         SetFixedRotation,  // id; on
-        SetDamping,      // id; f0
-        SetBullet,       // id; on
-        SetMass,         // id; f = mass, I (centre at the origin)
-        SetVelocity,     // id; f = vx, vy
-        ApplyForce,      // id; f = fx, fy (to the centre, waking it)
-        SetSensor,       // id; on
-        SetFilter,       // id; a = category, b = mask
-        Step,            // f0 = dt (8 velocity and 3 position iterations)
+        SetDamping,        // id; f0
+        SetBullet,         // id; on
+        SetMass,           // id; f = mass, I (centre at the origin)
+        SetVelocity,       // id; f = vx, vy
+        ApplyForce,        // id; f = fx, fy (to the centre, waking it)
+        SetSensor,         // id; on
+        SetFilter,         // id; a = category, b = mask
+        Step,              // f0 = dt (8 velocity and 3 position iterations)
     };
     struct Entry {
         Op op;

@@ -42,7 +42,8 @@ SDL_Surface* decodePng(const std::string& file, std::string* error) {
 }
 
 bool writePng(SDL_Surface* s, const std::string& file, std::string* error) {
-    SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* argb =
+        s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
     if (!argb) {
         if (error) *error = SDL_GetError();
         return false;
@@ -67,7 +68,8 @@ SDL_Surface* halved(SDL_Surface* src) {
     if (!d) return nullptr;
     for (int y = 0; y < h; ++y) {
         const auto* r0 = static_cast<const uint8_t*>(src->pixels) + size_t(std::min(2 * y, src->h - 1)) * src->pitch;
-        const auto* r1 = static_cast<const uint8_t*>(src->pixels) + size_t(std::min(2 * y + 1, src->h - 1)) * src->pitch;
+        const auto* r1 =
+            static_cast<const uint8_t*>(src->pixels) + size_t(std::min(2 * y + 1, src->h - 1)) * src->pitch;
         auto* out = static_cast<uint8_t*>(d->pixels) + size_t(y) * d->pitch;
         for (int x = 0; x < w; ++x) {
             int x0 = std::min(2 * x, src->w - 1) * 4, x1 = std::min(2 * x + 1, src->w - 1) * 4;
@@ -108,7 +110,8 @@ SDL_Surface* shrunk(SDL_Surface* s, int w, int h) {
     if (w <= 0 || h <= 0) return s;
     float k = std::max(float(w) / s->w, float(h) / s->h);
     if (k >= 0.85f) return s;
-    int tw = std::max(1, static_cast<int>(std::ceil(s->w * k))), th = std::max(1, static_cast<int>(std::ceil(s->h * k)));
+    int tw = std::max(1, static_cast<int>(std::ceil(s->w * k))),
+        th = std::max(1, static_cast<int>(std::ceil(s->h * k)));
     if (SDL_Surface* small = scaledCopy(s, tw, th)) {
         SDL_FreeSurface(s);
         return small;

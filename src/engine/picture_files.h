@@ -43,7 +43,8 @@ public:
     };
     void want(const std::vector<Request>& files);
     // `fileW`, `fileH`: the size of the file (the pixels may be smaller).
-    SDL_Surface* take(const std::string& file, std::string* error = nullptr, int* fileW = nullptr, int* fileH = nullptr);
+    SDL_Surface* take(const std::string& file, std::string* error = nullptr, int* fileW = nullptr,
+                      int* fileH = nullptr);
 
 private:
     struct Item {

@@ -32,8 +32,7 @@ void log(const std::string& line) {
         std::fflush(stdout);
     }
     // Long runs keep the newest lines only.
-    if (s.history.size() >= kHistoryCap)
-        s.history.erase(s.history.begin(), s.history.begin() + kHistoryCap / 2);
+    if (s.history.size() >= kHistoryCap) s.history.erase(s.history.begin(), s.history.begin() + kHistoryCap / 2);
     s.history.push_back(line);
 }
 

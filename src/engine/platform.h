@@ -18,10 +18,10 @@ long residentKb();
 
 class Rng {
 public:
-    Rng();                          // fresh entropy
+    Rng();  // fresh entropy
     void seed(uint64_t s);
     bool seeded() const { return seeded_; }
-    int range(int lo, int hiExclusive);         // lo when hi <= lo
+    int range(int lo, int hiExclusive);  // lo when hi <= lo
     float rangeF(float lo, float hiInclusive);
     uint64_t nextU64();
     // Seed for a fresh generator: derived from this source when seeded,

@@ -68,8 +68,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* jh_web_dump() {
     static std::string s;
-    s = Engine::exists() ? Engine::get().dump().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                         : "{}";
+    s = Engine::exists() ? Engine::get().dump().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : "{}";
     return s.c_str();
 }
 
@@ -101,7 +100,10 @@ EMSCRIPTEN_KEEPALIVE const char* jh_web_frame_stats(int reset) {
     std::vector<float> v = g_frameMs;
     std::sort(v.begin(), v.end());
     auto at = [&](double q) { return v.empty() ? 0.0 : double(v[std::min(v.size() - 1, size_t(q * v.size()))]); };
-    nlohmann::json j = {{"count", v.size()}, {"median", at(0.5)}, {"p95", at(0.95)}, {"p99", at(0.99)},
+    nlohmann::json j = {{"count", v.size()},
+                        {"median", at(0.5)},
+                        {"p95", at(0.95)},
+                        {"p99", at(0.99)},
                         {"max", v.empty() ? 0.0 : double(v.back())}};
     s = j.dump();
     if (reset) g_frameMs.clear();

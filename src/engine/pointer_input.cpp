@@ -73,7 +73,7 @@ bool Engine::canvasRect(const GameObject& o, Vec2& centre, Vec2& size) const {
 
 namespace {
 struct Hit {
-    bool hit = false;        // something that takes presses is under the point
+    bool hit = false;          // something that takes presses is under the point
     Button* button = nullptr;  // nullptr with hit: a blocking image
 };
 

@@ -229,8 +229,7 @@ Prefs::Prefs() = default;
 
 Prefs::~Prefs() {
     writeInBackground(false);  // every write handed over lands first
-    if (unsaved_ && !writeFile())
-        log("prefs: the progress of this run could not be written to " + path_);
+    if (unsaved_ && !writeFile()) log("prefs: the progress of this run could not be written to " + path_);
     if (lockFd_ >= 0) ::close(lockFd_);
 }
 
@@ -291,12 +290,12 @@ void Prefs::lock(const std::string& dir) {
         lockFd_ = -1;
         if (held) {
             lockedByOther_ = true;
-            log("prefs: another copy of the game is running with the save folder " + dir +
-                "; this one writes nothing");
+            log("prefs: another copy of the game is running with the save folder " + dir + "; this one writes nothing");
         } else {
             stopped_ = true;
             start_ = Start::NoLock;
-            log("prefs: cannot lock " + std::string(what) + " (" + std::strerror(errno) + "); this copy writes nothing");
+            log("prefs: cannot lock " + std::string(what) + " (" + std::strerror(errno) +
+                "); this copy writes nothing");
         }
     }
 #else
@@ -331,7 +330,8 @@ void Prefs::open(const std::string& file, const std::string& format) {
     const int statErr = present ? 0 : errno;
     bool damaged = false;  // there, but not a file that can be read
     if (!present) {
-        struct stat lst {}, dst {};
+        struct stat lst {
+        }, dst{};
         const bool isLink = ::lstat(file.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
         if (statErr == ELOOP && isLink) {
             damaged = true;  // a loop of links: no file can be behind it
@@ -397,7 +397,7 @@ void Prefs::open(const std::string& file, const std::string& format) {
             if (!lockedByOther_) writeFile();
             return;
         }
-        why = text.empty()      ? "is empty"
+        why = text.empty()       ? "is empty"
               : !dropped.empty() ? "has lines that do not read (" + listLines(dropped) + ")"
                                  : "has no header line";
     } else {

@@ -42,7 +42,7 @@ public:
     void setInt(const std::string& key, int v);
     // Several keys in one write: a kill leaves all of them old or all new.
     void setInts(const std::vector<std::pair<std::string, int>>& kv);
-    void save();                            // wait for the writes under way; retry a failed one
+    void save();  // wait for the writes under way; retry a failed one
     // Writes on a thread of their own (the desktop program): a change costs
     // the main thread a copy of the text, not the flushes. Each write still
     // lands whole and in order; save() and the end of the run wait for them.
@@ -84,8 +84,8 @@ public:
     static bool parse(const std::string& text, std::map<std::string, int32_t>& out, const std::string& format);
     // Every line that reads cleanly (the first of a duplicated key); the
     // 1-based numbers of the other lines go to dropped.
-    static void salvage(const std::string& text, std::map<std::string, int32_t>& out,
-                        std::vector<int>& dropped, const std::string& format);
+    static void salvage(const std::string& text, std::map<std::string, int32_t>& out, std::vector<int>& dropped,
+                        const std::string& format);
     static std::string serialize(const std::map<std::string, int32_t>& values, const std::string& format);
 
 private:
@@ -106,8 +106,8 @@ private:
     std::set<std::string> known_;
     int lockFd_ = -1;
     bool lockedByOther_ = false;
-    bool stopped_ = false;      // NoLock, or a save turned up: write nothing
-    bool noReplace_ = false;    // no file was there at the start: never replace one that appears
+    bool stopped_ = false;    // NoLock, or a save turned up: write nothing
+    bool noReplace_ = false;  // no file was there at the start: never replace one that appears
     Start start_ = Start::Fresh;
     std::string aside_;
     size_t kept_ = 0;

@@ -29,8 +29,7 @@ public:
     std::vector<std::string> history;
     static constexpr size_t kHistoryCap = 4096;
     void record(const std::string& clip) {
-        if (history.size() >= kHistoryCap)
-            history.erase(history.begin(), history.begin() + kHistoryCap / 2);
+        if (history.size() >= kHistoryCap) history.erase(history.begin(), history.begin() + kHistoryCap / 2);
         history.push_back(clip);
     }
 };

@@ -16,8 +16,7 @@ public:
     virtual void frameRect(Vec2 centre, Vec2 size, float thickness, Color c) = 0;
     virtual void disc(Vec2 centre, float radius, Color c) = 0;
     // False when the picture is missing (nothing drawn).
-    virtual bool picture(const std::string& path, Vec2 centre, Vec2 size, Color tint = {},
-                         float rotationDeg = 0) = 0;
+    virtual bool picture(const std::string& path, Vec2 centre, Vec2 size, Color tint = {}, float rotationDeg = 0) = 0;
     virtual void text(const std::string& s, Vec2 centre, float fontSize, Color c, bool outline = false,
                       float wrapWidth = 0) = 0;
 };

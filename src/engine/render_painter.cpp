@@ -223,7 +223,8 @@ namespace {
 bool allOpaque(SDL_Surface* s) {
     if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch);
         for (int x = 0; x < s->w; ++x)
             if ((row[x] >> 24) != 0xFF) return false;
     }
@@ -232,7 +233,8 @@ bool allOpaque(SDL_Surface* s) {
 
 // Every picture the loaded scene's objects draw now; for UI images also the
 // size they will be drawn at on this screen (as laid out, before any scaling).
-void scenePictures(Engine& e, std::unordered_set<std::string>& out, std::unordered_map<std::string, Vec2>* hints = nullptr) {
+void scenePictures(Engine& e, std::unordered_set<std::string>& out,
+                   std::unordered_map<std::string, Vec2>* hints = nullptr) {
     const float k = Letterbox::fit(e.screenWidth(), e.screenHeight()).scale;
     for (GameObject* r : e.scene().roots())
         r->walk([&](GameObject& o) {
@@ -326,8 +328,7 @@ void Painter::quad(SDL_Texture* t, const SDL_Rect* src, Vec2 c, Vec2 size, float
     if (!t || tint.a == 0 || size.x <= 0 || size.y <= 0) return;
     // Nothing the software renderer's rotation cannot take (it crashes on
     // an infinite angle or a size past its integer range).
-    if (!std::isfinite(rotDeg) || !std::isfinite(c.x) || !std::isfinite(c.y) || size.x > 1e6f || size.y > 1e6f)
-        return;
+    if (!std::isfinite(rotDeg) || !std::isfinite(c.x) || !std::isfinite(c.y) || size.x > 1e6f || size.y > 1e6f) return;
     if (t == white_ && rotDeg == 0) {  // a plain rectangle: a fill, far cheaper than a stretched copy
         SDL_FRect r{c.x - pivot.x * size.x, c.y - (1 - pivot.y) * size.y, size.x, size.y};
         fillF(r, tint);
@@ -617,8 +618,10 @@ void Painter::drawWorld(Engine& e) {
                 setClip(&inner);
             } else {
                 Vec2 a = v.toScreen(clipNow->min), b = v.toScreen(clipNow->max);
-                SDL_Rect want{static_cast<int>(std::lround(std::min(a.x, b.x))), static_cast<int>(std::lround(std::min(a.y, b.y))),
-                              static_cast<int>(std::lround(std::fabs(b.x - a.x))), static_cast<int>(std::lround(std::fabs(b.y - a.y)))};
+                SDL_Rect want{static_cast<int>(std::lround(std::min(a.x, b.x))),
+                              static_cast<int>(std::lround(std::min(a.y, b.y))),
+                              static_cast<int>(std::lround(std::fabs(b.x - a.x))),
+                              static_cast<int>(std::lround(std::fabs(b.y - a.y)))};
                 SDL_Rect both{0, 0, 0, 0};
                 clippedAway = !SDL_IntersectRect(&want, &inner, &both);
                 if (!clippedAway) setClip(&both);
@@ -664,7 +667,8 @@ void Painter::drawWorld(Engine& e) {
                 bool mirror = (sc.x < 0) != sk->flipX;
                 if (pp.scale.x < 0) mirror = !mirror;
                 float partRot = (sc.x < 0) != (sc.y < 0) ? -pp.rot : pp.rot;
-                Color tint = mul(mul(pp.part->tint, sk->tint), Color{255, 255, 255, static_cast<uint8_t>(std::clamp(pp.alpha, 0.f, 1.f) * 255)});
+                Color tint = mul(mul(pp.part->tint, sk->tint),
+                                 Color{255, 255, 255, static_cast<uint8_t>(std::clamp(pp.alpha, 0.f, 1.f) * 255)});
                 quad(t->tex, nullptr, v.toScreen(wp), sizePx, rot + partRot, mirror, tint, pp.part->pivot);
             }
         }
@@ -687,7 +691,8 @@ void Painter::drawCanvases(Engine& e) {
         for (GameObject* ch : o.children()) find(*ch);
     };
     for (GameObject* r : e.scene().roots()) find(*r);
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Cv& a, const Cv& b) { return a.c->order < b.c->order; });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Cv& a, const Cv& b) { return a.c->order < b.c->order; });
 
     SDL_Rect inner{static_cast<int>(std::lround(lb_.x)), static_cast<int>(std::lround(lb_.y)),
                    static_cast<int>(std::lround(lb_.w)), static_cast<int>(std::lround(lb_.h))};
@@ -703,14 +708,16 @@ void Painter::drawCanvases(Engine& e) {
                 const bool mirror = xf.scale.x < 0;
                 Vec2 want = size;
                 if (im->tiled && im->tileSize.x > 0 && im->tileSize.y > 0)
-                    want = {im->tileSize.x * std::fabs(xf.scale.x) * lb.scale, im->tileSize.y * std::fabs(xf.scale.y) * lb.scale};
+                    want = {im->tileSize.x * std::fabs(xf.scale.x) * lb.scale,
+                            im->tileSize.y * std::fabs(xf.scale.y) * lb.scale};
                 const Tex* t = im->picture.empty() ? nullptr : texture(e, im->picture, want);
                 SDL_Texture* tex = t ? t->tex : (im->picture.empty() ? white_ : nullptr);
                 if (tex && im->tiled && t) {
                     Vec2 tile{im->tileSize.x > 0 ? im->tileSize.x * std::fabs(xf.scale.x) * lb.scale : size.x,
                               im->tileSize.y > 0 ? im->tileSize.y * std::fabs(xf.scale.y) * lb.scale : size.y};
-                    SDL_Rect clip{static_cast<int>(std::floor(at.x - size.x / 2)), static_cast<int>(std::floor(at.y - size.y / 2)),
-                                  static_cast<int>(std::ceil(size.x)), static_cast<int>(std::ceil(size.y))};
+                    SDL_Rect clip{static_cast<int>(std::floor(at.x - size.x / 2)),
+                                  static_cast<int>(std::floor(at.y - size.y / 2)), static_cast<int>(std::ceil(size.x)),
+                                  static_cast<int>(std::ceil(size.y))};
                     SDL_Rect both;
                     if (tile.x >= 1 && tile.y >= 1 && SDL_IntersectRect(&clip, &inner, &both)) {
                         setClip(&both);
@@ -763,8 +770,9 @@ void Painter::drawCanvases(Engine& e) {
                 if (const RigDef* def = e.rigs().find(sk->rig)) {
                     float unit = def->unit > 0 ? def->unit : 1.f;
                     auto parts = sk->pose();
-                    std::stable_sort(parts.begin(), parts.end(),
-                                     [](const PosedPart& a, const PosedPart& b) { return a.part->depth < b.part->depth; });
+                    std::stable_sort(parts.begin(), parts.end(), [](const PosedPart& a, const PosedPart& b) {
+                        return a.part->depth < b.part->depth;
+                    });
                     float rr = xf.rot * 3.14159265f / 180.f, cr = std::cos(rr), sr = std::sin(rr);
                     for (const PosedPart& pp : parts) {
                         Vec2 sizePx{pp.part->size.x * std::fabs(pp.scale.x) / unit * std::fabs(xf.scale.x) * lb.scale,
@@ -776,8 +784,9 @@ void Painter::drawCanvases(Engine& e) {
                         bool mirror = (xf.scale.x < 0) != sk->flipX;
                         if (pp.scale.x < 0) mirror = !mirror;
                         float partRot = (xf.scale.x < 0) != (xf.scale.y < 0) ? -pp.rot : pp.rot;
-                        Color tint = mul(mul(pp.part->tint, sk->tint),
-                                         Color{255, 255, 255, static_cast<uint8_t>(std::clamp(pp.alpha, 0.f, 1.f) * 255)});
+                        Color tint =
+                            mul(mul(pp.part->tint, sk->tint),
+                                Color{255, 255, 255, static_cast<uint8_t>(std::clamp(pp.alpha, 0.f, 1.f) * 255)});
                         quad(t->tex, nullptr, lb.toScreen(cp), sizePx, xf.rot + partRot, mirror, tint, pp.part->pivot);
                     }
                 }

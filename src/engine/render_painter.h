@@ -32,7 +32,7 @@ struct Letterbox {
 
 // World view of a camera on a letterboxed screen.
 struct WorldView {
-    Vec2 centre;          // world point at the screen centre
+    Vec2 centre;  // world point at the screen centre
     float pixelsPerUnit = 1;
     float screenCx = 0, screenCy = 0;
     Vec2 toScreen(Vec2 world) const {
@@ -93,8 +93,8 @@ private:
     void drawStickOf(Engine& e);
     void drawBars(int sw, int sh);
     // Quad centred at screen point (pixels), rotated (degrees counter-clockwise).
-    void quad(SDL_Texture* t, const SDL_Rect* src, Vec2 centre, Vec2 sizePx, float rotDeg, bool mirrorX,
-              Color tint, Vec2 pivot01 = {0.5f, 0.5f});
+    void quad(SDL_Texture* t, const SDL_Rect* src, Vec2 centre, Vec2 sizePx, float rotDeg, bool mirrorX, Color tint,
+              Vec2 pivot01 = {0.5f, 0.5f});
     void pass(Engine& e, const std::function<void(OverlayCanvas&)>& overlay);
     // Every draw call goes through these: to the renderer, or in a dry pass
     // only into the frame's signature (a hash of the calls).
@@ -107,11 +107,13 @@ private:
     void mix(const void* p, size_t n);
     void dropTexture(SDL_Texture* t);
     template <class T>
-    void mixValue(const T& v) { mix(&v, sizeof v); }
+    void mixValue(const T& v) {
+        mix(&v, sizeof v);
+    }
     bool dry_ = false;
     uint64_t sig_ = 0, drawnSig_ = 0;
     bool drawnValid_ = false;
-    uint64_t texGen_ = 0;   // bumped when a texture is made or destroyed (its address may come back)
+    uint64_t texGen_ = 0;        // bumped when a texture is made or destroyed (its address may come back)
     SDL_Rect clip_{0, 0, 0, 0};  // the clip last set (w 0: none)
 
     SDL_Renderer* r_;

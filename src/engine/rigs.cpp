@@ -97,9 +97,7 @@ std::vector<std::string> Rigs::names() const {
 
 namespace {
 
-const RigDef* rigOf(const std::string& rig) {
-    return Engine::exists() ? E().rigs().find(rig) : nullptr;
-}
+const RigDef* rigOf(const std::string& rig) { return Engine::exists() ? E().rigs().find(rig) : nullptr; }
 
 const RigClip* clipOf(const std::string& rig, const std::string& clip) {
     const RigDef* def = rigOf(rig);

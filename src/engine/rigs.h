@@ -20,10 +20,10 @@
 namespace eng {
 
 struct RigKey {
-    float t = 0;            // seconds from clip start
-    float x = 0, y = 0;     // offset from the part's rest position (rig units)
-    float rot = 0;          // degrees, added to rest rotation
-    float sx = 1, sy = 1;   // multiplies rest scale
+    float t = 0;           // seconds from clip start
+    float x = 0, y = 0;    // offset from the part's rest position (rig units)
+    float rot = 0;         // degrees, added to rest rotation
+    float sx = 1, sy = 1;  // multiplies rest scale
     float alpha = 1;
 };
 struct RigTrack {
@@ -38,18 +38,18 @@ struct RigClip {
 };
 struct RigPart {
     std::string name;
-    std::string picture;    // resource path of its picture
-    std::string parent;     // empty: root of the rig
-    Vec2 pos;               // rest position of the pivot in the parent's frame (rig units, +y up)
-    Vec2 pivot{0.5f, 0.5f}; // within the picture, 0..1 from its bottom-left corner (+y up)
-    Vec2 size{1, 1};        // drawn size (rig units)
+    std::string picture;     // resource path of its picture
+    std::string parent;      // empty: root of the rig
+    Vec2 pos;                // rest position of the pivot in the parent's frame (rig units, +y up)
+    Vec2 pivot{0.5f, 0.5f};  // within the picture, 0..1 from its bottom-left corner (+y up)
+    Vec2 size{1, 1};         // drawn size (rig units)
     float rot = 0;
-    int depth = 0;          // higher drawn on top
+    int depth = 0;  // higher drawn on top
     Color tint;
 };
 struct RigDef {
     std::string name;
-    float unit = 1;         // rig units per scene unit of the owner
+    float unit = 1;  // rig units per scene unit of the owner
     std::vector<RigPart> parts;
     std::map<std::string, RigClip> clips;
 };
@@ -88,7 +88,7 @@ private:
 
 struct PosedPart {  // one part of a rig at the current moment, for drawing
     const RigPart* part;
-    Vec2 pos;       // relative to the rig origin, flip applied
+    Vec2 pos;  // relative to the rig origin, flip applied
     float rot;
     Vec2 scale;
     float alpha;
@@ -98,8 +98,8 @@ struct PosedPart {  // one part of a rig at the current moment, for drawing
 // name; each listener (keyed by its owner) is kept once.
 class Skeleton : public Component {
 public:
-    std::string rig;          // name in Rigs
-    bool flipX = false;       // horizontal flip
+    std::string rig;     // name in Rigs
+    bool flipX = false;  // horizontal flip
     float speed = 1;
     Color tint;
 

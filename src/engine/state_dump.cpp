@@ -28,9 +28,11 @@ nlohmann::json Engine::dump() {
     // Every named object under the canvases, hidden ones too.
     std::vector<GameObject*> named;
     for (GameObject* root : canvasesInOrder(*scene_, true))
-        root->walk([&](GameObject& o) {
-            if (!o.name.empty()) named.push_back(&o);
-        }, true);
+        root->walk(
+            [&](GameObject& o) {
+                if (!o.name.empty()) named.push_back(&o);
+            },
+            true);
     std::map<std::string, int> count;
     for (GameObject* o : named) ++count[o->name];
     nlohmann::json ui = nlohmann::json::object();

@@ -114,7 +114,8 @@ Lexicon Lexicon::parse(std::string_view text) {
     while (i <= text.size()) {
         size_t nl = text.find('\n', i);
         std::string_view line = text.substr(i, nl == std::string_view::npos ? std::string_view::npos : nl - i);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
         if (!line.empty() && line.front() != '#') {
             std::vector<std::u32string> pieces;
             size_t at = 0;
@@ -141,9 +142,8 @@ Lexicon& currentWords() {
 
 // Latin letters, digits and what holds a word or number together ("-12", "3.5", "x2").
 bool isWordChar(char32_t c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-           c == '\'' || c == '-' || c == '+' || c == '.' || c == '/' || c == '#' || c == '@' ||
-           (c >= 0xC0 && c < 0x250);
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '\'' ||
+           c == '-' || c == '+' || c == '.' || c == '/' || c == '#' || c == '@' || (c >= 0xC0 && c < 0x250);
 }
 
 bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
@@ -223,8 +223,7 @@ std::vector<Atom> atomsOf(const std::u32string& p, const Lexicon& words) {
     bool glueNext = false;  // the previous atom ends with an opening bracket
     for (auto& u : piecesOf(p, words)) {
         bool space = u.size() == 1 && isSpace(u[0]);
-        bool attachBack = !atoms.empty() && !space && !atoms.back().space &&
-                          (glueNext || noLineStart(u.front()));
+        bool attachBack = !atoms.empty() && !space && !atoms.back().space && (glueNext || noLineStart(u.front()));
         if (attachBack) {
             atoms.back().text += u;
         } else {

@@ -110,8 +110,7 @@ static const FontFace& face() {
         g_searched = true;
         g_face = findFont(g_assetsDir);
         g_hanFace = g_face.file.empty() ? FontFace{} : findHanFont(g_assetsDir);
-        if (g_face.file.empty())
-            log("[text] no font found (see assets/fonts/fonts.txt); texts are not drawn");
+        if (g_face.file.empty()) log("[text] no font found (see assets/fonts/fonts.txt); texts are not drawn");
     }
     return g_face;
 }
@@ -145,8 +144,8 @@ TTF_Font* openFont(int which, int px, int outlinePx) {
     // Keep the set small: sizes come and go with the window size. Drop the
     // least recently opened one (rendered texts keep their textures).
     if (g_fonts.size() >= 64) {
-        auto oldest = std::min_element(g_fontAge.begin(), g_fontAge.end(),
-                                       [](auto& a, auto& b) { return a.second < b.second; });
+        auto oldest =
+            std::min_element(g_fontAge.begin(), g_fontAge.end(), [](auto& a, auto& b) { return a.second < b.second; });
         TTF_CloseFont(g_fonts[oldest->first]);
         g_fonts.erase(oldest->first);
         g_fontAge.erase(oldest);
@@ -275,8 +274,8 @@ SDL_Surface* renderLine(const std::string& line, int px, int outlinePx, SDL_Colo
         width += runWidth(r, px);
     }
     if (runs.size() == 1 && !runs[0].han) return parts[0];  // the usual case: nothing to compose
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width + 2 * outlinePx),
-                                                      std::max(1, m.height), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width + 2 * outlinePx), std::max(1, m.height), 32,
+                                                      SDL_PIXELFORMAT_ARGB8888);
     if (out) SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 0, 0, 0, 0));
     int x = 0;
     for (size_t i = 0; i < runs.size(); ++i) {
@@ -305,8 +304,8 @@ SDL_Surface* renderTextBlock(const std::string& whole, const TextStyle& st) {
     std::string s = whole.substr(0, std::min(whole.size(), kMaxTextBytes));
     while (!s.empty() && s.size() < whole.size() && (static_cast<unsigned char>(whole[s.size()]) & 0xC0) == 0x80)
         s.pop_back();  // whole UTF-8 characters
-    auto lines = text::breakLines(s, static_cast<float>(st.wrapPx),
-                                  [&](std::string_view t) { return advanceWidth(t, st.px); });
+    auto lines =
+        text::breakLines(s, static_cast<float>(st.wrapPx), [&](std::string_view t) { return advanceWidth(t, st.px); });
     if (lines.size() > kMaxTextLines) lines.resize(kMaxTextLines);
     int fh = std::max(TTF_FontHeight(font), lineMetrics(st.px, 0).height);
     int advance = std::max(1, static_cast<int>(std::lround(st.px * st.lineSpacing)));
@@ -330,7 +329,9 @@ SDL_Surface* renderTextBlock(const std::string& whole, const TextStyle& st) {
     for (size_t i = 0; i < lines.size(); ++i) {
         if (out && fills[i]) {
             int w = fills[i]->w;
-            int x = st.align == Align::Left ? 0 : st.align == Align::Right ? boxW - 2 * ol - w : (boxW - 2 * ol - w) / 2;
+            int x = st.align == Align::Left    ? 0
+                    : st.align == Align::Right ? boxW - 2 * ol - w
+                                               : (boxW - 2 * ol - w) / 2;
             int y = static_cast<int>(i) * advance;
             if (outs[i]) {
                 SDL_SetSurfaceBlendMode(outs[i], SDL_BLENDMODE_BLEND);

@@ -118,8 +118,7 @@ void Tweens::advance(float dt) {
             if (done && tiedAlive) done();
         }
     }
-    list_.erase(std::remove_if(list_.begin(), list_.end(), [](const Tw& t) { return t.id == 0; }),
-                list_.end());
+    list_.erase(std::remove_if(list_.begin(), list_.end(), [](const Tw& t) { return t.id == 0; }), list_.end());
 }
 
 void Tweens::clear() { list_.clear(); }

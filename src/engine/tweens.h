@@ -18,20 +18,17 @@ class Tweens {
 public:
     // Tween the object's local x / local y / local scale. Completion runs once,
     // only if the object is still alive. Returns an id.
-    int moveX(GameObject* o, float to, float duration, std::function<void()> done = {},
-              Ease e = Ease::OutQuad);
-    int moveY(GameObject* o, float to, float duration, std::function<void()> done = {},
-              Ease e = Ease::OutQuad);
-    int scale(GameObject* o, Vec3 to, float duration, std::function<void()> done = {},
-              Ease e = Ease::OutQuad);
+    int moveX(GameObject* o, float to, float duration, std::function<void()> done = {}, Ease e = Ease::OutQuad);
+    int moveY(GameObject* o, float to, float duration, std::function<void()> done = {}, Ease e = Ease::OutQuad);
+    int scale(GameObject* o, Vec3 to, float duration, std::function<void()> done = {}, Ease e = Ease::OutQuad);
     // Run `done` after `delay` seconds of scaled time, tied to the object's
     // life; with no object it is tied to nothing and always runs.
     int delay(GameObject* o, float delay, std::function<void()> done);
-    void pauseAll(GameObject* o);   // halt: paused tweens never resume by themselves
+    void pauseAll(GameObject* o);  // halt: paused tweens never resume by themselves
     void resumeAll(GameObject* o);
     void killAll(GameObject* o);
     size_t activeCount() const;
-    void advance(float dt);         // scaled dt; called by the frame loop
+    void advance(float dt);  // scaled dt; called by the frame loop
     void clear();
 
 private:
@@ -43,7 +40,7 @@ private:
         UntiedDelay,  // nothing moves; tied to no object
     };
     struct Tw {
-        int id;       // 0: finished or killed, swept at the end of advance()
+        int id;  // 0: finished or killed, swept at the end of advance()
         Ref<GameObject> obj;
         Kind kind;
         Vec3 from, to;

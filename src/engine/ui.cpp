@@ -15,12 +15,14 @@ GameObject* canvasOf(const GameObject& o) {
 std::vector<GameObject*> canvasesInOrder(Scene& sc, bool includeInactive) {
     std::vector<std::pair<int, GameObject*>> found;
     for (GameObject* r : sc.roots())
-        r->walk([&](GameObject& o) {
-            auto* c = o.get<Canvas>();
-            if (!c || (!includeInactive && !c->enabled)) return;
-            if (o.parent() && canvasOf(*o.parent())) return;
-            found.push_back({c->order, &o});
-        }, includeInactive);
+        r->walk(
+            [&](GameObject& o) {
+                auto* c = o.get<Canvas>();
+                if (!c || (!includeInactive && !c->enabled)) return;
+                if (o.parent() && canvasOf(*o.parent())) return;
+                found.push_back({c->order, &o});
+            },
+            includeInactive);
     std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
     std::vector<GameObject*> out;
     for (auto& f : found) out.push_back(f.second);

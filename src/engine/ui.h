@@ -29,14 +29,14 @@ public:
 // textureOffset scrolls a repeating picture (in picture widths / heights).
 class Image : public Component {
 public:
-    std::string picture;     // resource path; empty draws a plain rectangle of `color`
+    std::string picture;  // resource path; empty draws a plain rectangle of `color`
     Vec2 size{100, 100};
     Color color;
     float fill = 1;
-    bool hasFill = false;    // reported as `fill` in the dump when true
+    bool hasFill = false;  // reported as `fill` in the dump when true
     Vec2 textureOffset;
-    bool tiled = false;      // picture repeats (with textureOffset)
-    Vec2 tileSize{0, 0};     // size of one repeat in reference pixels (0: whole image)
+    bool tiled = false;        // picture repeats (with textureOffset)
+    Vec2 tileSize{0, 0};       // size of one repeat in reference pixels (0: whole image)
     bool blocksInput = false;  // presses on it go nowhere beneath (panel backs)
     bool preserveAspect = false;
 };
@@ -45,7 +45,7 @@ public:
 class Text : public Component {
 public:
     std::string text;
-    float fontSize = 48;     // reference pixels
+    float fontSize = 48;  // reference pixels
     Color color{40, 30, 20, 255};
     Align align = Align::Center;
     VAlign valign = VAlign::Middle;

@@ -105,11 +105,11 @@ private:
     SDL_Window* win_;
     SDL_Renderer* ren_;
     std::unique_ptr<Painter> painter_;
-    bool suspended_ = false;   // focus lost or minimised: nothing ticks
-    bool waitClick_ = false;   // back again: the card waits for a press
-    bool playerPaused_ = false; // Esc, P or Start: the same stop, asked for
+    bool suspended_ = false;     // focus lost or minimised: nothing ticks
+    bool waitClick_ = false;     // back again: the card waits for a press
+    bool playerPaused_ = false;  // Esc, P or Start: the same stop, asked for
     bool pointerHeld_ = false;
-    bool stickDriven_ = false; // our override is set on the engine
+    bool stickDriven_ = false;  // our override is set on the engine
     StickInput stick_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     bool controllersOpen_ = false;
@@ -318,10 +318,14 @@ void SdlWindow::handle(Engine& e, const SDL_Event& ev) {
                 break;
             }
             switch (k) {
-                case SDLK_a: case SDLK_LEFT: stick_.left = down; break;
-                case SDLK_d: case SDLK_RIGHT: stick_.right = down; break;
-                case SDLK_w: case SDLK_UP: stick_.up = down; break;
-                case SDLK_s: case SDLK_DOWN: stick_.down = down; break;
+                case SDLK_a:
+                case SDLK_LEFT: stick_.left = down; break;
+                case SDLK_d:
+                case SDLK_RIGHT: stick_.right = down; break;
+                case SDLK_w:
+                case SDLK_UP: stick_.up = down; break;
+                case SDLK_s:
+                case SDLK_DOWN: stick_.down = down; break;
                 default: break;
             }
             if (!suspended_) feedStick(e);
@@ -334,7 +338,8 @@ void SdlWindow::handle(Engine& e, const SDL_Event& ev) {
                     SDL_GameControllerClose(p);
                 } else {
                     pads_[id] = p;
-                    log(std::string("[input] controller: ") + (SDL_GameControllerName(p) ? SDL_GameControllerName(p) : "?"));
+                    log(std::string("[input] controller: ") +
+                        (SDL_GameControllerName(p) ? SDL_GameControllerName(p) : "?"));
                 }
             }
             break;
@@ -417,9 +422,9 @@ bool SdlWindow::frameOnce(Engine& e) {
         first_ = false;
         log("[window] first frame on screen " + std::to_string(SDL_GetTicks64()) + " ms after the window opened");
         if (std::getenv("JH_PRESENT_STAMP"))  // bench/startup.sh times the spawn to it
-            log("first-present-ns " +
-                std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                   std::chrono::steady_clock::now().time_since_epoch()).count()));
+            log("first-present-ns " + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                         std::chrono::steady_clock::now().time_since_epoch())
+                                                         .count()));
         openControllers();  // after the first frame is on screen
     }
     frameLog_.presented(e.scene().name(), workStart);
@@ -454,7 +459,8 @@ std::unique_ptr<Window> makeWindow(Engine& e) {
     // A portrait window taller than the desktop would open cut off: shrink it,
     // keeping its shape, until it fits with its title bar.
     SDL_Rect usable;
-    const bool haveUsable = !kBrowserPage && !o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    const bool haveUsable =
+        !kBrowserPage && !o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
     if (haveUsable) {
         WindowSize s = fitWindow(ww, wh, usable.w, usable.h);
         ww = s.w;

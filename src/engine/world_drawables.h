@@ -18,7 +18,7 @@ public:
     Vec2 size{1, 1};
     Vec2 pivot{0.5f, 0.5f};
     Color color;
-    int orderInLayer = 0;    // tie-break at equal z: higher on top
+    int orderInLayer = 0;  // tie-break at equal z: higher on top
 };
 
 // Keeps the drawing of an object and everything under it inside a world

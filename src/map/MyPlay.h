@@ -17,7 +17,6 @@
 
 class Player;
 
-
 class MyPlay : public eng::Behaviour {
 public:
     // --- class-level state ---
@@ -38,14 +37,14 @@ public:
     static void resetClassState();
 
     // --- event tables (MyPlay_tables.cpp) ---
-    std::string filepath;            // base location every file name is appended to
-    void readCSV();                  // sets filepath, starts readData
-    void readData();                 // resumable: one file after another
+    std::string filepath;  // base location every file name is appended to
+    void readCSV();        // sets filepath, starts readData
+    void readData();       // resumable: one file after another
     std::string getData_npc_str(int index1, int index2);
     int getData_npc_value(int index1, int index2);
-    int game_npc_index = 1;          // 1..10, the current character
-    int game_npc_rand_id = 0;        // 0..4, the current variant
-    int read_step = 0;               // next file of readData (0..14)
+    int game_npc_index = 1;    // 1..10, the current character
+    int game_npc_rand_id = 0;  // 0..4, the current variant
+    int read_step = 0;         // next file of readData (0..14)
 
     // Everything below is the map's own (travel, encounters, attributes).
 

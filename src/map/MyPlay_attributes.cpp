@@ -28,9 +28,7 @@ std::vector<int>& MyPlay::total_role_value = shell::detail::g_progress.total_rol
 int& MyPlay::total_gold = shell::detail::g_progress.total_gold;
 const std::vector<std::string> MyPlay::str_xiuwei(rules::kRankTitles.begin(), rules::kRankTitles.end());
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 const std::string& MyPlay::xiuweiTitle(int rank) {
     return str_xiuwei[size_t(std::clamp(rank, 1, int(str_xiuwei.size())) - 1)];
@@ -130,7 +128,8 @@ void MyPlay::btnRole(int index) {
     playSound(as_btn);
     if (index == 1) {
         show(ui_role, true);
-        for (int i = 0; i < 4; ++i) setText(part(ui_role, "txt_value" + std::to_string(i)), std::to_string(getRoleValue(i)));
+        for (int i = 0; i < 4; ++i)
+            setText(part(ui_role, "txt_value" + std::to_string(i)), std::to_string(getRoleValue(i)));
         setText(part(ui_role, "txt_value4"), xiuweiTitle(getRoleValue(rules::index(rules::Attr::Rank))));
         refrushRecord();
     } else if (index == 0) {
@@ -166,25 +165,20 @@ void MyPlay::refrushThink() {
 void MyPlay::btnThink_press(int index) {
     playSound(as_btn);
     switch (index) {
-    case 0:
-        show(ui_think, false);
-        break;
-    case 1:
-        dealThinkResult();
-        Logo::free_think = 1;
-        shell::progress().save(Logo::free_think);
-        refrushThink();
-        break;
-    case 10:
-        video_index = 0;
-        if (AdsManager* ads = AdsManager::Instance())
-            ads->ShowRewardVideo(0, eng::guarded(this, [](MyPlay& m) { m.videoSuccess(); }));
-        break;
-    case 20:
-        show(part(ui_think, "get_layer"), false);
-        break;
-    default:
-        break;
+        case 0: show(ui_think, false); break;
+        case 1:
+            dealThinkResult();
+            Logo::free_think = 1;
+            shell::progress().save(Logo::free_think);
+            refrushThink();
+            break;
+        case 10:
+            video_index = 0;
+            if (AdsManager* ads = AdsManager::Instance())
+                ads->ShowRewardVideo(0, eng::guarded(this, [](MyPlay& m) { m.videoSuccess(); }));
+            break;
+        case 20: show(part(ui_think, "get_layer"), false); break;
+        default: break;
     }
 }
 
@@ -248,8 +242,7 @@ nlohmann::json MyPlay::dumpSection() {
     j["read_step"] = m->read_step;
     j["tables_read"] = m->read_step == rules::kTableCount;  // every table is in
     j["npc_count"] = m->npcCount();
-    if (eng::Skeleton* fx = m->efx_flash.get())
-        j["flash_playing"] = fx->gameObject().activeSelf() && fx->playing();
+    if (eng::Skeleton* fx = m->efx_flash.get()) j["flash_playing"] = fx->gameObject().activeSelf() && fx->playing();
     nlohmann::json places = nlohmann::json::array();
     for (eng::GameObject* layer : {m->event_layer.get(), m->top_layer.get()}) {
         if (!layer) continue;
@@ -292,7 +285,8 @@ void MyPlay::refrushRecord() {
                 if (auto* im = img->get<eng::Image>()) im->color.a = a;
         if (eng::GameObject* n = seal->child("txt_name"))
             if (auto* t = n->get<eng::Text>()) {
-                t->text = std::string(rules::kSects[i].name).substr(0, 3) + "\n" + std::string(rules::kSects[i].name).substr(3);
+                t->text = std::string(rules::kSects[i].name).substr(0, 3) + "\n" +
+                          std::string(rules::kSects[i].name).substr(3);
                 t->color = wins > 0 ? eng::Color{238, 229, 208, 255} : eng::Color{120, 104, 90, 255};
             }
         setText(seal->child("txt_wins"), wins > 0 ? "勝 " + std::to_string(wins) + " 回" : "未得");

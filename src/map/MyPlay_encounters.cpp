@@ -55,7 +55,8 @@ bool MyPlay::dealMissingPart(const EventTable& t, size_t layout, int unit) {
     // missing and let the walk go on.
     show(txt_info, true);
     show(ui_road, false);
-    setText(txt_info, "奇遇的記載「" + l.file + "」殘缺無法讀取，只好繼續趕路。若一再如此，請重新安裝遊戲（網頁版請重新整理頁面）。");
+    setText(txt_info, "奇遇的記載「" + l.file +
+                          "」殘缺無法讀取，只好繼續趕路。若一再如此，請重新安裝遊戲（網頁版請重新整理頁面）。");
     show(btn_select0, false);
     show(btn_select1, false);
     show(btn_choose0, false);
@@ -135,7 +136,8 @@ void MyPlay::addNpc(int index) {
 void MyPlay::makeSelect() {
     const int kind = Logo::game_place_index;
     if (kind == rules::kClinic || kind == rules::kShop) {
-        if (dealMissingPart(kind == rules::kClinic ? yiguan_data : shangpu_data, kind == rules::kClinic ? 1 : 0, 0)) return;
+        if (dealMissingPart(kind == rules::kClinic ? yiguan_data : shangpu_data, kind == rules::kClinic ? 1 : 0, 0))
+            return;
     } else {
         static const EventTable none;
         const int t = std::clamp(game_npc_index - 1, 0, rules::kCharacterCount - 1);
@@ -156,7 +158,8 @@ void MyPlay::makeSelect() {
         setText(txt_info, getData_npc_str(2, 0));
         setLabel(btn_select0, getData_npc_str(2, 1));
         setLabel(btn_select1, getData_npc_str(2, 2));
-        showCheck(btn_select0, choice::of(getData_npc_str(1, 3), getData_npc_value(1, 4), total_role_value, total_gold));
+        showCheck(btn_select0,
+                  choice::of(getData_npc_str(1, 3), getData_npc_value(1, 4), total_role_value, total_gold));
     }
 }
 

@@ -127,7 +127,10 @@ void MyPlay::addPlace(bool is_start) {
 
 void MyPlay::addTopPlace(bool is_start) {
     const int kind = Logo::game_place_index;
-    const char* sign = kind == 3 ? "app/img_room10" : kind == 6 ? "app/img_room11" : kind == 7 ? "app/img_room12" : nullptr;
+    const char* sign = kind == 3   ? "app/img_room10"
+                       : kind == 6 ? "app/img_room11"
+                       : kind == 7 ? "app/img_room12"
+                                   : nullptr;
     eng::GameObject* layer = top_layer.get();
     if (!sign || !layer) return;
     const float x = is_start ? 0.0f : SpPlace::kEdgeX;
@@ -188,8 +191,10 @@ void MyPlay::refrushRoad() {
     }
     std::string attrs;
     for (int i = 0; i < 4; ++i)
-        attrs += std::string(i ? "　" : "") + rules::kAttributes[size_t(i)].name + " " + std::to_string(getRoleValue(i));
-    mapui::setText(attrsText, attrs + "\n" + rules::kRankLabel + "　" + xiuweiTitle(getRoleValue(rules::index(rules::Attr::Rank))));
+        attrs +=
+            std::string(i ? "　" : "") + rules::kAttributes[size_t(i)].name + " " + std::to_string(getRoleValue(i));
+    mapui::setText(attrsText, attrs + "\n" + rules::kRankLabel + "　" +
+                                  xiuweiTitle(getRoleValue(rules::index(rules::Attr::Rank))));
 }
 
 int MyPlay::hinted_gate = -1;

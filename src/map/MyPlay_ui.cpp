@@ -28,9 +28,7 @@ void fitLabel(eng::Text& t, float maxWidth) {
     const float em = t.fontSize;
     if (em <= 0 || maxWidth <= 0) return;
     // The labels are Chinese: every character is about one em wide.
-    auto measure = [em](std::string_view s) {
-        return em * static_cast<float>(eng::text::decodeUtf8(s).size());
-    };
+    auto measure = [em](std::string_view s) { return em * static_cast<float>(eng::text::decodeUtf8(s).size()); };
     const auto full = eng::text::breakLines(t.text, maxWidth, measure);
     const size_t lines = full.size();
     if (lines <= 1) return;

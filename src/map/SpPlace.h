@@ -7,7 +7,7 @@
 
 class SpPlace : public eng::Behaviour {
 public:
-    static constexpr float kEdgeX = 1123;   // centre to just off the right edge
+    static constexpr float kEdgeX = 1123;  // centre to just off the right edge
     static constexpr float kMoveTime = 3.2f;
 
     // 0 waiting at the right edge, 1 moving in, 2 standing at the centre,

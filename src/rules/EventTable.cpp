@@ -46,8 +46,8 @@ Parsed parse(std::string_view text, const std::string& file) {
     if (rows > 0 && n * rows > kMaxCells) {
         size_t keep = kMaxCells / n;
         p.diagnostics.push_back({file, int(keep + 3), 1,
-                                 "too many cells: " + std::to_string(rows) + " data rows of " +
-                                     std::to_string(n) + " columns; rows from here on are dropped"});
+                                 "too many cells: " + std::to_string(rows) + " data rows of " + std::to_string(n) +
+                                     " columns; rows from here on are dropped"});
         rows = keep;
     }
     for (auto& col : p.table) col.reserve(rows);
@@ -112,8 +112,7 @@ const std::string& cell(const EventTable& t, int column, int row) {
     return hasCell(t, column, row) ? t[size_t(column)][size_t(row)] : empty;
 }
 
-int number(const EventTable& t, int column, int row, bool allowX, const std::string& file,
-           Diagnostic* bad) {
+int number(const EventTable& t, int column, int row, bool allowX, const std::string& file, Diagnostic* bad) {
     if (!hasCell(t, column, row)) return 0;
     const std::string& text = t[size_t(column)][size_t(row)];
     int v = 0;

@@ -29,9 +29,9 @@ struct Diagnostic {
 
 struct Parsed {
     EventTable table;
-    int columns = 0;         // N, the header's cell count
-    int lines = 0;           // lines in the file (CR LF separated)
-    std::vector<int> cellsInRow;  // cells each data row really had (before padding/cutting)
+    int columns = 0;                      // N, the header's cell count
+    int lines = 0;                        // lines in the file (CR LF separated)
+    std::vector<int> cellsInRow;          // cells each data row really had (before padding/cutting)
     std::vector<Diagnostic> diagnostics;  // short rows (padded with empty cells)
 };
 
@@ -53,7 +53,6 @@ bool hasCell(const EventTable& t, int column, int row);
 // Cell (column, row) as a number (0 outside the table or when it does not
 // parse). On a bad cell inside the table, `bad` is filled (if given) with a
 // diagnostic naming `file`, the line and the column.
-int number(const EventTable& t, int column, int row, bool allowX, const std::string& file,
-           Diagnostic* bad = nullptr);
+int number(const EventTable& t, int column, int row, bool allowX, const std::string& file, Diagnostic* bad = nullptr);
 
 }  // namespace tables

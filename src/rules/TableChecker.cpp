@@ -92,16 +92,16 @@ struct Checker {
         if (!present(c, r)) return;
         const std::string& s = cell(p.table, c, r);
         if (s != kNoTest && std::find(kTestNames.begin(), kTestNames.end(), s) == kTestNames.end())
-            at(r, c, "expected a test name (" + joined(kTestNames) + ", or " + kNoTest +
-                         " for none), found " + quoted(s));
+            at(r, c,
+               "expected a test name (" + joined(kTestNames) + ", or " + kNoTest + " for none), found " + quoted(s));
     }
     void num(int c, int r, bool allowX, const char* what) {
         if (!present(c, r)) return;
         const std::string& s = cell(p.table, c, r);
         int v = 0;
         if (parseNumber(s, allowX, v)) return;
-        std::string msg = std::string("expected ") + what + ": a whole number" + (allowX ? " or \"x\"" : "") +
-                          ", found " + quoted(s);
+        std::string msg =
+            std::string("expected ") + what + ": a whole number" + (allowX ? " or \"x\"" : "") + ", found " + quoted(s);
         if (!allowX && s == "x") msg += " (\"x\" is not allowed here)";
         if (allowX && s == "X") msg += " (only the lower-case \"x\" counts as 0)";
         at(r, c, msg);
@@ -132,36 +132,36 @@ struct Checker {
                                    std::to_string(p.columns) +
                                    "; the rest would be dropped (a comma in a text? use the full-width ，)"});
         switch (layout.kind) {
-        case Kind::Reply:
-            for (int s = 0; s < rules::kSituations; ++s) {
-                text(1, 5 * s, "the situation text");
-                for (int k = 1; k <= 4; ++k) text(1, 5 * s + k, "a reply label");
-            }
-            break;
-        case Kind::Video:
-            text(2, 0, "the offer shown on arrival");
-            text(2, 1, "the label of the accepting button");
-            text(2, 2, "the label of the declining button");
-            text(2, 3, "the text after the video");
-            text(2, 4, "the text on declining");
-            reward(3, 3);
-            num(4, 3, false, "the reward amount");
-            break;
-        case Kind::Character:
-            for (int v = 0; v < rules::kVariants; ++v) {
-                int b = 6 * v;
-                text(2, b, "the prompt");
-                text(2, b + 1, "the label of the tested choice");
-                text(2, b + 2, "the label of the other choice");
-                test(1, b + 3);
-                num(1, b + 4, true, "the test threshold");
-                for (int o = 3; o <= 5; ++o) {
-                    text(2, b + o, "the outcome text");
-                    reward(3, b + o);
-                    num(4, b + o, true, "the reward amount");
+            case Kind::Reply:
+                for (int s = 0; s < rules::kSituations; ++s) {
+                    text(1, 5 * s, "the situation text");
+                    for (int k = 1; k <= 4; ++k) text(1, 5 * s + k, "a reply label");
                 }
-            }
-            break;
+                break;
+            case Kind::Video:
+                text(2, 0, "the offer shown on arrival");
+                text(2, 1, "the label of the accepting button");
+                text(2, 2, "the label of the declining button");
+                text(2, 3, "the text after the video");
+                text(2, 4, "the text on declining");
+                reward(3, 3);
+                num(4, 3, false, "the reward amount");
+                break;
+            case Kind::Character:
+                for (int v = 0; v < rules::kVariants; ++v) {
+                    int b = 6 * v;
+                    text(2, b, "the prompt");
+                    text(2, b + 1, "the label of the tested choice");
+                    text(2, b + 2, "the label of the other choice");
+                    test(1, b + 3);
+                    num(1, b + 4, true, "the test threshold");
+                    for (int o = 3; o <= 5; ++o) {
+                        text(2, b + o, "the outcome text");
+                        reward(3, b + o);
+                        num(4, b + o, true, "the reward amount");
+                    }
+                }
+                break;
         }
     }
 };
@@ -215,9 +215,7 @@ void checkBytes(std::string_view text, const std::string& file, std::vector<Diag
 
 }  // namespace
 
-void checkLayout(const Parsed& p, const Layout& layout, std::vector<Diagnostic>& out) {
-    Checker{p, layout, out}.run();
-}
+void checkLayout(const Parsed& p, const Layout& layout, std::vector<Diagnostic>& out) { Checker{p, layout, out}.run(); }
 
 namespace {
 
@@ -280,9 +278,9 @@ int rowsPerUnit(const Layout& l) { return l.kind == Kind::Character ? 6 : 5; }
 
 const char* unitWord(const Layout& l) {
     switch (l.kind) {
-    case Kind::Reply: return "situations";
-    case Kind::Video: return "offers";
-    case Kind::Character: return "variants";
+        case Kind::Reply: return "situations";
+        case Kind::Video: return "offers";
+        case Kind::Character: return "variants";
     }
     return "parts";
 }
@@ -298,8 +296,10 @@ bool readRegular(const std::string& path, std::string& text, std::string& why) {
     }
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0;
-    if (!ok) why = std::string("cannot read the file: ") + std::strerror(errno);
-    else if (S_ISDIR(st.st_mode)) ok = false, why = "is a folder, not a table file";
+    if (!ok)
+        why = std::string("cannot read the file: ") + std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        ok = false, why = "is a folder, not a table file";
     else if (!S_ISREG(st.st_mode))
         ok = false, why = "is not a regular file (a FIFO, a device or a socket); only regular files are read";
     else if (uint64_t(st.st_size) > kMaxTableBytes)
@@ -307,12 +307,16 @@ bool readRegular(const std::string& path, std::string& text, std::string& why) {
     char buf[65536];
     while (ok) {
         ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) text.append(buf, size_t(n));
-        else if (n == 0) break;
-        else if (errno != EINTR) ok = false, why = std::string("cannot read the file: ") + std::strerror(errno);
+        if (n > 0)
+            text.append(buf, size_t(n));
+        else if (n == 0)
+            break;
+        else if (errno != EINTR)
+            ok = false, why = std::string("cannot read the file: ") + std::strerror(errno);
     }
     ::close(fd);
-    if (ok && text.size() > kMaxTableBytes) ok = false, why = "larger than " + std::to_string(kMaxTableBytes) + " bytes; not read";
+    if (ok && text.size() > kMaxTableBytes)
+        ok = false, why = "larger than " + std::to_string(kMaxTableBytes) + " bytes; not read";
     return ok;
 }
 

@@ -43,7 +43,7 @@ std::string refusal(std::string_view text, const Parsed& p, const Layout& layout
 extern const std::vector<std::string> kRewardNames;  // 全属性 根骨 力道 內力 輕功 銀子
 extern const std::vector<std::string> kTestNames;    // 力道 內力 輕功 銀子
 // A test cell holding this always passes, on purpose.
-extern const std::string kNoTest;                    // 無
+extern const std::string kNoTest;  // 無
 
 // Every problem of one file's text against its layout, in line order.
 std::vector<Diagnostic> check(std::string_view text, const Layout& layout);

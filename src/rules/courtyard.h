@@ -13,10 +13,10 @@ struct Rect {
 };
 
 // --- the picture (battle/arena, drawn by tools/art/pictures.py) ---
-constexpr int kPictureW = 1200;      // pixels
+constexpr int kPictureW = 1200;  // pixels
 constexpr int kPictureH = 2000;
-constexpr int kPictureWallPx = 70;   // each side wall, painted into the picture
-constexpr int kPictureStepPx = 32;   // each of the three steps across its foot
+constexpr int kPictureWallPx = 70;  // each side wall, painted into the picture
+constexpr int kPictureStepPx = 32;  // each of the three steps across its foot
 constexpr int kSteps = 3;
 
 // Drawn kFloorW x kFloorH, centred on x = 0 and y = kFloorY: one pixel is the
@@ -29,8 +29,8 @@ constexpr float kGateY = 3.9f, kGateH = 3.2f;
 // The open floor as painted: between the walls, above the steps, below the
 // gate's foot.
 constexpr Rect kPainted{-kFloorW / 2 + kPictureWallPx * kUnitsPerPx,
-                        kFloorY - kFloorH / 2 + kSteps * kPictureStepPx * kUnitsPerPx,
-                        kFloorW / 2 - kPictureWallPx * kUnitsPerPx, kGateY - kGateH / 2};
+                        kFloorY - kFloorH / 2 + kSteps* kPictureStepPx* kUnitsPerPx,
+                        kFloorW / 2 - kPictureWallPx* kUnitsPerPx, kGateY - kGateH / 2};
 
 // --- what follows it ---
 // Shots, splashes, effects and hit numbers are drawn inside this only: the
@@ -62,8 +62,6 @@ constexpr float kEnemySight = 12.0f;
 // below it (orthographic size) for each screen class: wider screens see a
 // little more so the walls stay in view; the tallest ones a little less.
 constexpr float kCameraY = -1.55f;
-constexpr float cameraSize(int screenClass) {
-    return screenClass == 2 ? 6.93f : screenClass == 1 ? 7.6f : 7.3f;
-}
+constexpr float cameraSize(int screenClass) { return screenClass == 2 ? 6.93f : screenClass == 1 ? 7.6f : 7.3f; }
 
 }  // namespace rules::courtyard

@@ -14,8 +14,8 @@ enum Place : int {
     kInn = 3,
     kCrossroads = 4,
     kFerry = 5,
-    kClinic = 6,  // the clinic's offer
-    kShop = 7,    // the shop's offer
+    kClinic = 6,     // the clinic's offer
+    kShop = 7,       // the shop's offer
     kFirstGate = 8,  // 8..11: the four sects' gates (sects.h)
     kLastGate = 11,
 };
@@ -31,7 +31,7 @@ const char* placeName(int kind);
 
 // The schedule of moves. Every move draws an ordinary place (1..5); a gate
 // move draws its sect as well.
-constexpr int kGateEvery = 60, kGateAt = 15;     // a gate at moves 15, 75, 135, ...
+constexpr int kGateEvery = 60, kGateAt = 15;      // a gate at moves 15, 75, 135, ...
 constexpr int kClinicEvery = 30, kClinicAt = 11;  // the clinic at 11, 41, 71, ...
 constexpr int kShopEvery = 100;                   // the shop at 100, 200, ...
 

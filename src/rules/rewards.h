@@ -36,7 +36,8 @@ std::optional<int> testedValue(std::string_view test, std::span<const int> attrs
 bool passesTest(std::string_view test, int threshold, std::span<const int> attrs, int silver);
 
 // The rank titles, rank 1 to 6.
-constexpr std::array<const char*, 6> kRankTitles{"江湖菜鳥", "略有小成", "頗有威名", "人盡皆知", "武林宗師", "江湖泰斗"};
+constexpr std::array<const char*, 6> kRankTitles{"江湖菜鳥", "略有小成", "頗有威名",
+                                                 "人盡皆知", "武林宗師", "江湖泰斗"};
 constexpr int kTopRank = int(kRankTitles.size());
 
 // What one meditation raises by 1: the rank until it is the top one, then

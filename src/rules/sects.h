@@ -18,10 +18,10 @@ struct Sect {
 };
 
 constexpr std::array<Sect, 4> kSects{{
-    {8, "崑崙", "kunlun", "你被昆仑派擋住了去路，你決定", 7, 10, 1, 8},     // disciples with swords
-    {9, "崆峒", "kongtong", "你被崆峒派擋住了去路，你決定", 13, 9, 2, 9},   // with fists
-    {10, "武當", "wudang", "你被武当派擋住了去路，你決定", 15, 8, 4, 10},   // with swords
-    {11, "少林", "shaolin", "你被少林派擋住了去路，你決定", 14, 11, 5, 12}, // with staves
+    {8, "崑崙", "kunlun", "你被昆仑派擋住了去路，你決定", 7, 10, 1, 8},      // disciples with swords
+    {9, "崆峒", "kongtong", "你被崆峒派擋住了去路，你決定", 13, 9, 2, 9},    // with fists
+    {10, "武當", "wudang", "你被武当派擋住了去路，你決定", 15, 8, 4, 10},    // with swords
+    {11, "少林", "shaolin", "你被少林派擋住了去路，你決定", 14, 11, 5, 12},  // with staves
 }};
 
 // The ranged set: enemies of these kinds cast a projectile of their own kind
@@ -45,8 +45,8 @@ constexpr const Sect& sectAt(int place) {
 
 // What a battle at a gate asks, from the moves made before it.
 struct Difficulty {
-    int killTarget;    // kills that clear it
-    int enemyMinHp;    // an ordinary enemy's health, lowest and highest
+    int killTarget;  // kills that clear it
+    int enemyMinHp;  // an ordinary enemy's health, lowest and highest
     int enemyMaxHp;
     int bossHp;
 };

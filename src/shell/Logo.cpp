@@ -134,19 +134,17 @@ void Logo::watchStore(eng::Engine& e) {
     const std::string kept = std::to_string(p.keptKeys());
     const std::string aside = std::filesystem::path(p.asidePath()).filename().string();
     switch (p.start()) {
-    case eng::Prefs::Start::SetAside:
-        e.showNotice(std::string("存檔損壞") + (aside.empty() ? "" : "，原檔另存為 " + aside) +
-                         (p.keptKeys() ? "；已保留讀得出的 " + kept + " 項進度。" : "；沒有讀得出的進度，只能從頭開始。"),
-                     12);
-        break;
-    case eng::Prefs::Start::Unreachable:
-        e.showNotice("讀不到存檔（資料夾不在或沒有權限）：這一局的進度暫存，不會覆寫原有的存檔。", 12);
-        break;
-    case eng::Prefs::Start::NoLock:
-        e.showNotice("無法鎖定存檔資料夾：這一局不會存檔。", 12);
-        break;
-    default:
-        break;
+        case eng::Prefs::Start::SetAside:
+            e.showNotice(
+                std::string("存檔損壞") + (aside.empty() ? "" : "，原檔另存為 " + aside) +
+                    (p.keptKeys() ? "；已保留讀得出的 " + kept + " 項進度。" : "；沒有讀得出的進度，只能從頭開始。"),
+                12);
+            break;
+        case eng::Prefs::Start::Unreachable:
+            e.showNotice("讀不到存檔（資料夾不在或沒有權限）：這一局的進度暫存，不會覆寫原有的存檔。", 12);
+            break;
+        case eng::Prefs::Start::NoLock: e.showNotice("無法鎖定存檔資料夾：這一局不會存檔。", 12); break;
+        default: break;
     }
 }
 

@@ -12,7 +12,9 @@
 #include "engine/platform.h"
 #include "shell/Progress.h"
 
-namespace eng { class Engine; }
+namespace eng {
+class Engine;
+}
 
 class Logo2;
 

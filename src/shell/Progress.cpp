@@ -59,8 +59,7 @@ void newProgress() {
 
 void Progress::load(const eng::Prefs& p, LoadAt at) {
     const Progress fresh;
-#define PROGRESS_LOAD(type, name, initial, how) \
-    shell::load(p, name, keysOf(#name, fresh.name, how), how, at);
+#define PROGRESS_LOAD(type, name, initial, how) shell::load(p, name, keysOf(#name, fresh.name, how), how, at);
     LOGO_STORE(PROGRESS_LOAD)
     MYPLAY_STORE(PROGRESS_LOAD)
     PROGRESS_RECORDS(PROGRESS_LOAD)
@@ -70,7 +69,7 @@ void Progress::load(const eng::Prefs& p, LoadAt at) {
 void Progress::save(const int& field) const {
     eng::Prefs* p = prefs();
     if (!p) return;
-#define PROGRESS_SAVE(type, name, initial, how) \
+#define PROGRESS_SAVE(type, name, initial, how)                                                         \
     if (static_cast<const void*>(&field) == static_cast<const void*>(&name) && how.kind == Load::Saved) \
         p->setInt(#name, field);
     LOGO_STORE(PROGRESS_SAVE)
@@ -82,7 +81,7 @@ void Progress::save(const int& field) const {
 void Progress::save(const Ints& field, size_t i) const {
     eng::Prefs* p = prefs();
     if (!p || i >= field.size()) return;
-#define PROGRESS_SAVE(type, name, initial, how) \
+#define PROGRESS_SAVE(type, name, initial, how)                                                         \
     if (static_cast<const void*>(&field) == static_cast<const void*>(&name) && how.kind == Load::Saved) \
         p->setInt(#name + std::to_string(i), field[i]);
     LOGO_STORE(PROGRESS_SAVE)

@@ -49,52 +49,52 @@ struct Progress {
     // lengths for the whole run; a list grows.
     //
     // Known to the game as Logo::NAME, dumped as logo.NAME:
-#define LOGO_STORE(X)                                                                                                 \
-    X(int, devide_index, 0, kept)            /* screen class: 1 below 1.5 height/width, 2 above 1.8, else 0 */        \
-    X(int, first_game, 0, saved(0))          /* nothing uses it */                                                    \
-    X(int, is_sound, 0, saved(1))            /* sound switch, 1 = on: all music and sound plays only then */          \
-    X(int, world_index, 0, saved(0))         /* only logged by the start button */                                    \
-    X(int, gk_layer_index, 0, kept)          /* nothing uses it */                                                    \
-    X(int, all_role_atk, 0, kept)            /* hero's attack for the coming battle (Attr::Attack) */                 \
-    X(int, role_max_hp, 0, saved(1))         /* hero's battle health at most (Attr::Health at the gate) */            \
-    X(int, role_hp, 0, kept)                 /* hero's battle health now, 0 to role_max_hp */                         \
-    X(int, all_role_shoot_num, 0, kept)      /* shots per volley for the coming battle (rules::kVolleyShots) */       \
-    X(int, cell_count, 0, saved(0))          /* moves made on the map; places and difficulty follow it */             \
-    X(int, game_place_index, 0, saved(0))    /* place kind of the hero's place on the map, 0 to 11 */                 \
-    X(int, game_need_kill, 0, kept)          /* kills that clear the coming battle */                                 \
-    X(int, all_boss_index, 0, kept)          /* boss template "Pre/enemyN"; 0 or less: no boss */                     \
-    X(int, all_enemy_min_hp, 0, kept)        /* lowest health of an ordinary enemy */                                 \
-    X(int, all_enemy_max_hp, 0, kept)        /* highest health of an ordinary enemy */                                \
-    X(int, all_boss_hp, 0, kept)             /* health of the boss */                                                 \
-    X(int, battle_index, 0, kept)            /* 10 once a battle is entered; nothing reads it */                      \
-    X(int, task_index, 0, saved(0))          /* nothing uses it */                                                    \
-    X(int, total_xiuwei, 0, saved(0))        /* cultivation points, only ever added to (useXiuWei) */                 \
-    X(int, teach_index0, 0, saved(0))        /* 1 once the map tutorial has been shown */                             \
-    X(int, teach_index1, 0, saved(0))        /* 1 once the battle tutorial has been shown */                          \
-    X(int, teach_index2, 0, saved(0))        /* nothing uses it */                                                    \
-    X(int, teach_index3, 0, kept)            /* nothing uses it */                                                    \
-    X(int, chaping0, 0, saved(0))            /* 1 once the meditation panel's interstitial was asked for */           \
-    X(int, day_time, 0, saved(0))            /* day code of the last day reset (also read by resetDay) */             \
-    X(int, free_think, 0, saved(0))          /* 1 once today's free meditation is used */                             \
-    X(int, video_think, 0, saved(0))         /* 1 once today's meditation by video is used */                         \
-    X(Ints, player_value, Ints(3), saved(1)) /* hero values; element 1 x 5 = percent of hits dodged */                \
-    X(Ints, canjuan_open, Ints(3), saved(0)) /* nothing uses it */                                                    \
-    X(int, player_shoot_num, 0, saved(1))    /* nothing uses it (volleys: all_role_shoot_num) */                      \
-    X(Ints, help_open, Ints(2), kept)        /* companion i fights when element i is 1; never set */                  \
+#define LOGO_STORE(X)                                                                                           \
+    X(int, devide_index, 0, kept)            /* screen class: 1 below 1.5 height/width, 2 above 1.8, else 0 */  \
+    X(int, first_game, 0, saved(0))          /* nothing uses it */                                              \
+    X(int, is_sound, 0, saved(1))            /* sound switch, 1 = on: all music and sound plays only then */    \
+    X(int, world_index, 0, saved(0))         /* only logged by the start button */                              \
+    X(int, gk_layer_index, 0, kept)          /* nothing uses it */                                              \
+    X(int, all_role_atk, 0, kept)            /* hero's attack for the coming battle (Attr::Attack) */           \
+    X(int, role_max_hp, 0, saved(1))         /* hero's battle health at most (Attr::Health at the gate) */      \
+    X(int, role_hp, 0, kept)                 /* hero's battle health now, 0 to role_max_hp */                   \
+    X(int, all_role_shoot_num, 0, kept)      /* shots per volley for the coming battle (rules::kVolleyShots) */ \
+    X(int, cell_count, 0, saved(0))          /* moves made on the map; places and difficulty follow it */       \
+    X(int, game_place_index, 0, saved(0))    /* place kind of the hero's place on the map, 0 to 11 */           \
+    X(int, game_need_kill, 0, kept)          /* kills that clear the coming battle */                           \
+    X(int, all_boss_index, 0, kept)          /* boss template "Pre/enemyN"; 0 or less: no boss */               \
+    X(int, all_enemy_min_hp, 0, kept)        /* lowest health of an ordinary enemy */                           \
+    X(int, all_enemy_max_hp, 0, kept)        /* highest health of an ordinary enemy */                          \
+    X(int, all_boss_hp, 0, kept)             /* health of the boss */                                           \
+    X(int, battle_index, 0, kept)            /* 10 once a battle is entered; nothing reads it */                \
+    X(int, task_index, 0, saved(0))          /* nothing uses it */                                              \
+    X(int, total_xiuwei, 0, saved(0))        /* cultivation points, only ever added to (useXiuWei) */           \
+    X(int, teach_index0, 0, saved(0))        /* 1 once the map tutorial has been shown */                       \
+    X(int, teach_index1, 0, saved(0))        /* 1 once the battle tutorial has been shown */                    \
+    X(int, teach_index2, 0, saved(0))        /* nothing uses it */                                              \
+    X(int, teach_index3, 0, kept)            /* nothing uses it */                                              \
+    X(int, chaping0, 0, saved(0))            /* 1 once the meditation panel's interstitial was asked for */     \
+    X(int, day_time, 0, saved(0))            /* day code of the last day reset (also read by resetDay) */       \
+    X(int, free_think, 0, saved(0))          /* 1 once today's free meditation is used */                       \
+    X(int, video_think, 0, saved(0))         /* 1 once today's meditation by video is used */                   \
+    X(Ints, player_value, Ints(3), saved(1)) /* hero values; element 1 x 5 = percent of hits dodged */          \
+    X(Ints, canjuan_open, Ints(3), saved(0)) /* nothing uses it */                                              \
+    X(int, player_shoot_num, 0, saved(1))    /* nothing uses it (volleys: all_role_shoot_num) */                \
+    X(Ints, help_open, Ints(2), kept)        /* companion i fights when element i is 1; never set */            \
     X(Ints, enemy_id_list, Ints(), emptied)  /* ordinary enemies' templates "Pre/enemyN", coming battle */
     //
     // Known to the game as MyPlay::NAME, dumped as myplay.NAME:
-#define MYPLAY_STORE(X)                                                                                               \
-    X(Ints, total_role_value, Ints(rules::kAttrCount), savedAtMap(rules::startValue)) /* by rules::Attr */            \
-    X(int, total_gold, 0, savedAtMap(rules::kStartSilver)) /* silver */
+#define MYPLAY_STORE(X)                                                                                    \
+    X(Ints, total_role_value, Ints(rules::kAttrCount), savedAtMap(rules::startValue)) /* by rules::Attr */ \
+    X(int, total_gold, 0, savedAtMap(rules::kStartSilver))                            /* silver */
     //
     // Our own records, known as shell::progress().NAME, dumped as progress.NAME:
-#define PROGRESS_RECORDS(X)                                                                                           \
-    X(int, gate_open, 0, saved(0)) /* 1 from reaching a sect gate until it is paid or its battle is decided */    \
-    X(int, battles_won, 0, saved(0))        /* sect battles won */                                                    \
-    X(int, battles_lost, 0, saved(0))       /* sect battles left from the revive panel */                            \
-    X(Ints, seal_wins, Ints(4), saved(0))   /* wins at each sect's gate (崑崙 崆峒 武當 少林); above 0: its seal */    \
-    X(Ints, best_tenths, Ints(4), saved(0)) /* quickest win at each sect, tenths of a second; 0: none yet */          \
+#define PROGRESS_RECORDS(X)                                                                                               \
+    X(int, gate_open, 0, saved(0))        /* 1 from reaching a sect gate until it is paid or its battle is decided */     \
+    X(int, battles_won, 0, saved(0))      /* sect battles won */                                                          \
+    X(int, battles_lost, 0, saved(0))     /* sect battles left from the revive panel */                                   \
+    X(Ints, seal_wins, Ints(4), saved(0)) /* wins at each sect's gate (崑崙 崆峒 武當 少林); above 0: its seal */ \
+    X(Ints, best_tenths, Ints(4), saved(0)) /* quickest win at each sect, tenths of a second; 0: none yet */              \
     X(int, teach_item, 0, saved(0))         /* 1 once the first battle has told what a pickup does */
 
 #define PROGRESS_DECLARE(type, name, initial, how) type name = initial;
@@ -110,7 +110,7 @@ struct Progress {
     // is not saved, or with no engine. Pass the field itself:
     // progress().save(progress().cell_count).
     void save(const int& field) const;
-    void save(const Ints& field) const;           // every element
+    void save(const Ints& field) const;            // every element
     void save(const Ints& field, size_t i) const;  // element i only
     // Every key the save holds for progress.
     static std::vector<std::string> keys();

@@ -8,17 +8,14 @@
 using app::CliOptions;
 
 namespace {
-bool parse(std::vector<std::string> args, CliOptions& o, std::string& err) {
-    return app::parseCli(args, o, err);
-}
+bool parse(std::vector<std::string> args, CliOptions& o, std::string& err) { return app::parseCli(args, o, err); }
 }  // namespace
 
 TEST(Cli, AcceptsTheDocumentedOptions) {
     CliOptions o;
     std::string err;
-    ASSERT_TRUE(parse({"--headless", "--script", "run.script", "--save-dir", "/tmp/s", "--seed",
-                       "18446744073709551615", "--date", "2026-02-28", "--size", "1080x1920",
-                       "--host", "none"},
+    ASSERT_TRUE(parse({"--headless", "--script", "run.script", "--save-dir", "/tmp/s", "--seed", "18446744073709551615",
+                       "--date", "2026-02-28", "--size", "1080x1920", "--host", "none"},
                       o, err))
         << err;
     EXPECT_TRUE(o.headless);

@@ -18,7 +18,7 @@ TEST(HostDesktop, VideoReportsOnceAfterTheCountdownAndNothingWhenClosed) {
     EXPECT_EQ(h.card(), DesktopHost::Card::Video);
     EXPECT_TRUE(h.blocksInput());
     for (int i = 0; i < 60 * 4; ++i) h.update(1 / 60.f);
-    EXPECT_TRUE(reports.empty());  // 4 s in: still playing
+    EXPECT_TRUE(reports.empty());    // 4 s in: still playing
     EXPECT_TRUE(h.pointer({0, 0}));  // a press on the card goes nowhere else
     EXPECT_EQ(h.card(), DesktopHost::Card::Video);
     for (int i = 0; i < 70; ++i) h.update(1 / 60.f);

@@ -94,7 +94,7 @@ struct BattleTest : ::testing::Test {
         Logo::game_place_index = p.place;
         Logo::devide_index = p.devide;
         Logo::is_sound = 1;
-        Logo::player_value = {1, 0, 1};  // no dodging unless a test asks
+        Logo::player_value = {1, 0, 1};     // no dodging unless a test asks
         Logo::teach_index1 = p.teach_seen;  // the first battle's teach panel
     }
 

@@ -25,8 +25,8 @@ TEST_F(BattleTest, SetUpFromTheBattleParameters) {
     EXPECT_FALSE(g.role_wudi_state || g.role_jzz_state || g.role_baonu_state || g.role_dao_state);
     EXPECT_TRUE(shown("sp_role"));
     EXPECT_TRUE(shown("ui_layer"));
-    for (const char* hidden : {"ui_end", "ui_relive", "ui_teach", "ui_ts", "ui_talk", "ui_boss_hp",
-                               "img_be_hit", "sp_help0", "sp_help1"})
+    for (const char* hidden :
+         {"ui_end", "ui_relive", "ui_teach", "ui_ts", "ui_talk", "ui_boss_hp", "img_be_hit", "sp_help0", "sp_help1"})
         EXPECT_FALSE(shown(hidden)) << hidden;
     eng::Vec3 hp = role().gameObject().localPosition;
     EXPECT_FLOAT_EQ(hp.x, 0);
@@ -583,8 +583,8 @@ TEST_F(BattleTest, CultivationIsCreditedOncePerBattleOnEveryPath) {
         EXPECT_NEAR(tenths, path == Victory ? 20 : 25, 1) << "fought time, the panel's wait not counted";
         EXPECT_EQ(text("txt_seal_name"), "武\n當") << "written top to bottom";
         EXPECT_EQ(text("txt_seal"), "初得武當派印記");
-        EXPECT_EQ(text("txt_result"), "擊退 1 人　歷時 " + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) +
-                                          " 秒\n修為 +7　累計 10");
+        EXPECT_EQ(text("txt_result"), "擊退 1 人　歷時 " + std::to_string(tenths / 10) + "." +
+                                          std::to_string(tenths % 10) + " 秒\n修為 +7　累計 10");
         EXPECT_EQ(text("txt_next"), "再走 60 步，便到下一座山門");
         // Back to the map: nothing more is added.
         engine->scene().findObject("btn_end")->get<eng::Button>()->press();

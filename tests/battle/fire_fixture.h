@@ -32,8 +32,7 @@ struct FireTest : BattleTest {
     Enemy* still(int number, float x, float y, bool boss = false) {
         eng::GameObject* o = boss ? nullptr : g->addEnemy(number, {x, y, -1});
         if (boss) {
-            o = engine->scene().instantiate("Pre/enemy" + std::to_string(number), g->sp_layer.get(),
-                                            {x, y, -1});
+            o = engine->scene().instantiate("Pre/enemy" + std::to_string(number), g->sp_layer.get(), {x, y, -1});
             o->get<Enemy>()->is_boss = true;
             o->get<Enemy>()->initEnemy();
         }

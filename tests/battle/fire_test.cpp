@@ -26,12 +26,11 @@ TEST_F(FireTest, AimFollowsTheTargetsSide) {
         float aim;
         bool facesRight;
     } cases[] = {
-        {2, 0, -90, true},   // right
-        {-2, 0, 90, false},  // left
-        {0, 2, 0, false},    // straight above: aim 0 (x equal counts as the right), faces left
-        {0, -2, -180, true}, // straight below
-        {1, 1, -45, true},
-        {-1, -1, 135, false},
+        {2, 0, -90, true},    // right
+        {-2, 0, 90, false},   // left
+        {0, 2, 0, false},     // straight above: aim 0 (x equal counts as the right), faces left
+        {0, -2, -180, true},  // straight below
+        {1, 1, -45, true},   {-1, -1, 135, false},
     };
     for (const Case& c : cases) {
         heroAt(0, -1.8f);
@@ -179,8 +178,8 @@ TEST_F(FireTest, FirstInHierarchyOrderIsTheTargetNotTheNearest) {
     // later direct child of the layer.
     GameObject* group = engine->scene().create("group", g->sp_layer.get());
     settle();
-    Enemy* later = still(7, -1.0f, -1.8f);   // a direct child, left
-    Enemy* nested = still(7, 2.0f, -1.8f);   // moved under the group, right
+    Enemy* later = still(7, -1.0f, -1.8f);  // a direct child, left
+    Enemy* nested = still(7, 2.0f, -1.8f);  // moved under the group, right
     nested->gameObject().setParent(group);
     settle();
     g->dealShoot();
@@ -196,10 +195,10 @@ TEST_F(FireTest, RangeCountsDepthAsTheLayerSetsIt) {
         float dx, dy;
         bool fires;
     } cases[] = {
-        {4.9f, 0, true},   {5.0f, 0, false},  {-4.9f, 0, true},
-        {0, 3.5f, true},   {0, 3.6f, false},  // height counts twice: 5 / sqrt 2 = 3.54
-        {0, -3.5f, true},  {0, -3.6f, false},
-        {3.0f, 2.8f, true}, {3.0f, 2.9f, false},  // sqrt(9 + 15.68) = 4.97, sqrt(9 + 16.82) = 5.08
+        {4.9f, 0, true},     {5.0f, 0, false},  {-4.9f, 0, true},
+        {0, 3.5f, true},     {0, 3.6f, false},  // height counts twice: 5 / sqrt 2 = 3.54
+        {0, -3.5f, true},    {0, -3.6f, false}, {3.0f, 2.8f, true},
+        {3.0f, 2.9f, false},  // sqrt(9 + 15.68) = 4.97, sqrt(9 + 16.82) = 5.08
     };
     for (const Case& c : cases) {
         // Both inside the courtyard's walls, which would push them back.

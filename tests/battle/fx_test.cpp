@@ -47,7 +47,7 @@ TEST_F(FireTest, OrdinaryShotHitsOnceAndIsUsedUpEvenOnAStunnedEnemy) {
     EXPECT_LT(steps, 25) << "used up on its hit, long before its 1 s flight";
     EXPECT_FLOAT_EQ(e->enemy_hp, 5);  // the stunned enemy takes nothing
     auto sparks = named("hit_efx");
-    ASSERT_EQ(sparks.size(), 1u);     // but the spark shows where it struck
+    ASSERT_EQ(sparks.size(), 1u);  // but the spark shows where it struck
     EXPECT_GT(sparks[0]->localPosition.x, -1.5f);
     EXPECT_LT(sparks[0]->localPosition.x, 1.0f);
     EXPECT_TRUE(numbers().empty());
@@ -64,8 +64,8 @@ TEST_F(FireTest, OrdinaryShotHitsOnceAndIsUsedUpEvenOnAStunnedEnemy) {
     auto nums = numbers();
     ASSERT_EQ(nums.size(), 1u);
     EXPECT_EQ(textOf(nums[0]), "-2");
-    EXPECT_EQ(named("hit_efx").size(), 2u);                        // where each shot struck
-    EXPECT_EQ(named("hit_efx", &e->gameObject()).size(), 1u);      // on the enemy itself
+    EXPECT_EQ(named("hit_efx").size(), 2u);                    // where each shot struck
+    EXPECT_EQ(named("hit_efx", &e->gameObject()).size(), 1u);  // on the enemy itself
 }
 
 TEST_F(FireTest, RingShotDefeatsEveryEnemyItCrossesAndATenthOfTheBoss) {
@@ -229,7 +229,7 @@ TEST_F(FireTest, EachPickupKind) {
     struct Case {
         int kind;
         const char* picture;
-    } cases[] = {{0, "item0"}, {1, "item1"}, {2, "item2"}, {3, "item3"}, {4, "item4"},
+    } cases[] = {{0, "item0"}, {1, "item1"}, {2, "item2"},   {3, "item3"}, {4, "item4"},
                  {5, "item5"}, {6, "item6"}, {-1, "item-1"}, {7, "item7"}};
     for (const Case& c : cases) {
         open(quiet(5));
@@ -288,8 +288,7 @@ TEST_F(FireTest, TheCourtyardLaysOutItsPickups) {
         EXPECT_LE(spots[i].kind, 6);
     }
     // Walking over one collects it.
-    auto ring = std::find_if(items.begin(), items.end(),
-                             [](GameObject* o) { return o->get<Item>()->item_index == 3; });
+    auto ring = std::find_if(items.begin(), items.end(), [](GameObject* o) { return o->get<Item>()->item_index == 3; });
     ASSERT_NE(ring, items.end());
     Ref<GameObject> r(*ring);
     heroAt((*ring)->localPosition.x, (*ring)->localPosition.y);
@@ -322,8 +321,11 @@ TEST_F(FireTest, HitNumbersRiseAndGoAfterThreeTenths) {
         int kind;
         const char* name;
         const char* text;
-    } cases[] = {{0, "up_txt", "-12"},       {1, "up_txt_b", "-12"},       {2, "up_txt_sk", "秒杀"},
-                 {3, "up_txt_burn", "-12"},  {4, "up_txt_miss", "枪没子弹"}};
+    } cases[] = {{0, "up_txt", "-12"},
+                 {1, "up_txt_b", "-12"},
+                 {2, "up_txt_sk", "秒杀"},
+                 {3, "up_txt_burn", "-12"},
+                 {4, "up_txt_miss", "枪没子弹"}};
     for (const Case& c : cases) {
         g->addNum(12, {1.5f, -2, -7}, c.kind);
         auto made = named(c.name);

@@ -13,8 +13,8 @@ namespace testdirs {
 inline std::string freshDir(const std::string& prefix, const std::string& tag) {
     namespace fs = std::filesystem;
     static int n = 0;
-    fs::path d = fs::temp_directory_path() /
-                 (prefix + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
+    fs::path d =
+        fs::temp_directory_path() / (prefix + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(++n));
     fs::remove_all(d);
     fs::create_directories(d);
     return d.string();

@@ -133,8 +133,8 @@ protected:
 TEST_F(AssetsTest, ListIsReadWhole) {
     // A guard for the reader itself: the list names dozens of pictures and every rig kind.
     EXPECT_GT(list.pictures.size(), 60u);
-    for (const char* r : {"hero", "walker", "npc1", "npc10", "enemy_shaolin", "boss_kunlun", "companion1",
-                          "hit_efx", "add_hp"})
+    for (const char* r :
+         {"hero", "walker", "npc1", "npc10", "enemy_shaolin", "boss_kunlun", "companion1", "hit_efx", "add_hp"})
         EXPECT_TRUE(list.rigClips.count(r)) << r;
     EXPECT_EQ(list.rigClips["enemy_wudang"], (std::vector<std::string>{"dj", "xz", "gj", "shf", "aid"}));
 }
@@ -215,8 +215,7 @@ TEST_F(AssetsTest, EnemyAttacksWindUpForAtLeastThreeTenths) {
         const eng::RigDef* r = engine->rigs().find(d.rig);
         ASSERT_NE(r, nullptr) << d.rig;
         EXPECT_GE(r->clips.at("shf").duration, 0.3f) << d.rig;
-        eng::GameObject* o =
-            engine->scene().instantiate("Pre/enemy" + std::to_string(d.number), nullptr, {0, 0, 0}, 0);
+        eng::GameObject* o = engine->scene().instantiate("Pre/enemy" + std::to_string(d.number), nullptr, {0, 0, 0}, 0);
         ASSERT_NE(o, nullptr) << d.number;
         auto* w = o->get<StrikeWindow>();
         ASSERT_NE(w, nullptr) << d.rig;
@@ -230,10 +229,10 @@ TEST_F(AssetsTest, EnemyAttacksWindUpForAtLeastThreeTenths) {
 TEST_F(AssetsTest, TheFightsPiecesAreClippedToTheCourtyard) {
     content::registerBattleTemplates(*engine);
     content::registerBattleFx(*engine);
-    for (const char* path : {"Pre/player_bullet", "Pre/bullet0", "Pre/bullet2", "Pre/bullet_item0", "Pre/bullet_item1",
-                             "Pre/bullet_b8", "Pre/bullet_b9", "Pre/bomb_efx", "Pre/item_efx0", "Pre/efx_bmob2",
-                             "Pre/hit_efx", "Pre/dead_efx", "Pre/up_txt", "Pre/up_txt_b", "Pre/up_txt_sk",
-                             "Pre/up_txt_burn", "Pre/up_txt_miss", "Pre/sp_zha"}) {
+    for (const char* path :
+         {"Pre/player_bullet", "Pre/bullet0", "Pre/bullet2", "Pre/bullet_item0", "Pre/bullet_item1", "Pre/bullet_b8",
+          "Pre/bullet_b9", "Pre/bomb_efx", "Pre/item_efx0", "Pre/efx_bmob2", "Pre/hit_efx", "Pre/dead_efx",
+          "Pre/up_txt", "Pre/up_txt_b", "Pre/up_txt_sk", "Pre/up_txt_burn", "Pre/up_txt_miss", "Pre/sp_zha"}) {
         eng::GameObject* o = engine->scene().instantiate(path, nullptr, {0, 0, 0}, 0);
         ASSERT_NE(o, nullptr) << path;
         auto* c = o->get<eng::ClipRect>();
@@ -253,8 +252,8 @@ TEST_F(AssetsTest, TheFightsPiecesAreClippedToTheCourtyard) {
 // its edge.
 TEST(PictureEdges, NoPictureIsCutByItsOwnBorder) {
     namespace fs = std::filesystem;
-    constexpr int kInk = 64;            // alpha above this shows as a line on paper
-    constexpr double kBoxCover = 0.6;   // two opposite sides covered this much: a box or a band
+    constexpr int kInk = 64;           // alpha above this shows as a line on paper
+    constexpr double kBoxCover = 0.6;  // two opposite sides covered this much: a box or a band
     int looked = 0;
     for (const auto& e : fs::recursive_directory_iterator(assetsDir() + "/pictures")) {
         if (e.path().extension() != ".png") continue;
@@ -270,8 +269,15 @@ TEST(PictureEdges, NoPictureIsCutByItsOwnBorder) {
         bool opaque = true;
         for (int y = 0; y < h && opaque; ++y)
             for (int x = 0; x < w; ++x)
-                if (alpha(x, y) < 255) { opaque = false; break; }
-        struct Side { const char* name; int n; std::function<int(int)> at; };
+                if (alpha(x, y) < 255) {
+                    opaque = false;
+                    break;
+                }
+        struct Side {
+            const char* name;
+            int n;
+            std::function<int(int)> at;
+        };
         const Side sides[4] = {{"top", w, [&](int i) { return alpha(i, 0); }},
                                {"bottom", w, [&](int i) { return alpha(i, h - 1); }},
                                {"left", h, [&](int i) { return alpha(0, i); }},

@@ -213,9 +213,9 @@ TEST(ShippedWords, EveryTextBreaksBetweenWordsAtEveryWidth) {
                 }
             }
             for (const Width& w : widths) {
-                const auto lines = eng::text::breakLines(encodeUtf8(para), float(w.wrap),
-                                                         [&](std::string_view s) { return eng::advanceWidth(s, w.px); },
-                                                         words);
+                const auto lines = eng::text::breakLines(
+                    encodeUtf8(para), float(w.wrap), [&](std::string_view s) { return eng::advanceWidth(s, w.px); },
+                    words);
                 size_t pos = 0;
                 for (const auto& line : lines) {
                     const std::u32string l = decodeUtf8(line);

@@ -13,10 +13,10 @@ using namespace eng;
 namespace {
 
 struct State {
-    int count = 0;      // presses of btn_add
-    int under = 0;      // presses of btn_under (covered: should stay 0)
-    int rewarded = 0;   // videoSuccess reports
-    int clipDone = 0;   // completions of "wave"
+    int count = 0;     // presses of btn_add
+    int under = 0;     // presses of btn_under (covered: should stay 0)
+    int rewarded = 0;  // videoSuccess reports
+    int clipDone = 0;  // completions of "wave"
     int stays = 0;
     std::string zone = "out";
 } g;
@@ -27,8 +27,7 @@ struct Mover : Component {
     void fixedUpdate() override {
         Joystick* j = E().activeJoystick();
         if (Body* b = body.get())
-            b->setVelocity(j && j->dragged() ? Vec2{j->horizontal() * 5, j->vertical() * 5}
-                                             : Vec2{});
+            b->setVelocity(j && j->dragged() ? Vec2{j->horizontal() * 5, j->vertical() * 5} : Vec2{});
     }
 };
 
@@ -73,8 +72,7 @@ Text* text(Scene& s, GameObject* parent, const std::string& name, Vec2 pos, std:
     return x;
 }
 
-Button* button(Scene& s, GameObject* parent, const std::string& name, Vec2 pos,
-               std::function<void()> fn) {
+Button* button(Scene& s, GameObject* parent, const std::string& name, Vec2 pos, std::function<void()> fn) {
     GameObject* o = uiObject(s, parent, name, pos);
     o->add<Image>()->size = {300, 120};
     Button* b = o->add<Button>();

@@ -36,12 +36,14 @@ uint64_t worldHash(Scene& s) {
         for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     };
     for (GameObject* r : s.roots())
-        r->walk([&](GameObject& o) {
-            mix(o.name.data(), o.name.size());
-            Vec3 p = o.position();
-            mix(&p, sizeof p);
-            mix(&o.localScale, sizeof o.localScale);
-        }, true);
+        r->walk(
+            [&](GameObject& o) {
+                mix(o.name.data(), o.name.size());
+                Vec3 p = o.position();
+                mix(&p, sizeof p);
+                mix(&o.localScale, sizeof o.localScale);
+            },
+            true);
     size_t n = s.objectCount();
     mix(&n, sizeof n);
     return h;

@@ -57,8 +57,8 @@ TEST(DriverParse, ExpectValue) {
         const char* value;
     } cases[] = {
         {"expect ui.txt_info.text == 竹林深處", "ui.txt_info.text", "==", "竹林深處"},
-        {"expect ui.txt_info.text != \"two words # not a comment\"", "ui.txt_info.text", "!=",
-         "two words # not a comment"},
+        {"expect ui.txt_info.text != \"two words # not a comment\"", "ui.txt_info.text",
+         "!=", "two words # not a comment"},
         {"expect e.x == 3  # e is found after the command word", "e.x", "==", "3"},
         {"expect ui.tag == \"#3\"", "ui.tag", "==", "#3"},
         {"expect ui.tag == b#3", "ui.tag", "==", "b#3"},
@@ -163,7 +163,7 @@ TEST(DriverCompare, Table) {
         {"15", "!=", "15", 0},
         {"15", ">=", "15", 1},
         {"15", ">", "15", 0},
-        {"9", "<", "10", 1},        // numerically, not as text
+        {"9", "<", "10", 1},  // numerically, not as text
         {"9", ">", "10", 0},
         {"0.1", "==", "0.100000001", 1},  // float noise is equal
         {"0.1", "<", "0.100000001", 0},
@@ -175,7 +175,7 @@ TEST(DriverCompare, Table) {
         {"true", "==", "1", -1},
         {"true", "<", "false", -1},
         {"\"竹林\"", "==", "竹林", 1},
-        {"\"10\"", "<", "9", 1},     // text compares as text
+        {"\"10\"", "<", "9", 1},  // text compares as text
         {"\"abc\"", "!=", "abd", 1},
         {"null", "==", "null", 1},
         {"[1,2]", "==", "[1, 2]", 1},

@@ -16,9 +16,9 @@ TEST_F(EngineTest, FolderNamesOfAnyKindMakeAddressesTheReaderFinds) {
         std::string folder;  // as given
         bool relative;
     } cases[] = {
-        {"x%41y", false},      // "%41" would be read back as "A"
-        {"a b#c?d", false},    // blanks, and what ends a path in an address
-        {"水墨 %25", false},   // non-ASCII and an escape of '%' itself
+        {"x%41y", false},     // "%41" would be read back as "A"
+        {"a b#c?d", false},   // blanks, and what ends a path in an address
+        {"水墨 %25", false},  // non-ASCII and an escape of '%' itself
         {"rel%41", true},
     };
     for (const Case& c : cases) {

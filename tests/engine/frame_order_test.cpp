@@ -36,7 +36,8 @@ struct FrameOrder : EngineTest {
     std::vector<std::string> order;
     void SetUp() override {
         g_order = &order;
-        makeEngine([](EngineOptions& o) { o.makeHost = [](const std::string&) { return std::make_unique<StepHost>(); }; });
+        makeEngine(
+            [](EngineOptions& o) { o.makeHost = [](const std::string&) { return std::make_unique<StepHost>(); }; });
     }
     void TearDown() override {
         EngineTest::TearDown();
@@ -63,9 +64,7 @@ TEST_F(FrameOrder, OneFrameRunsInTheOrderTheCoreHeaderTells) {
     std::ofstream(file) << "x";
     e().files().read(fileUrl(file), [](bool, std::string) { note("read delivered"); });
     e().showNotice("n", 0.01);
-    e().addFrameHook([this] {
-        note(e().notice().empty() ? "hook, notice gone" : "hook, notice shown");
-    });
+    e().addFrameHook([this] { note(e().notice().empty() ? "hook, notice gone" : "hook, notice shown"); });
     e().setJoystickOverride(Vec2{1, 0});
     GameObject* w = scene().findObject("watcher");
     e().tweens().delay(w, 0.001f, [this, w] {
@@ -78,8 +77,8 @@ TEST_F(FrameOrder, OneFrameRunsInTheOrderTheCoreHeaderTells) {
     e().pointerUp({0, 0});
     e().frame(0.02);
     const std::vector<std::string> want = {
-        "button", "read delivered", "host update", "hook, notice gone", "start, stick fed",
-        "fixedUpdate", "update", "tween done", "onDestroy", "next scene built",
+        "button",      "read delivered", "host update", "hook, notice gone", "start, stick fed",
+        "fixedUpdate", "update",         "tween done",  "onDestroy",         "next scene built",
     };
     EXPECT_EQ(order, want);
 }

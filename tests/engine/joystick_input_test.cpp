@@ -37,12 +37,9 @@ TEST(JoystickInput, KeysGiveUnitAxesAndDiagonalsAreNotFaster) {
         bool l, r, u, d;
         std::optional<Vec2> want;
     } cases[] = {
-        {false, false, false, false, std::nullopt},
-        {true, false, false, false, Vec2{-1, 0}},
-        {false, true, false, false, Vec2{1, 0}},
-        {false, false, true, false, Vec2{0, 1}},
-        {false, false, false, true, Vec2{0, -1}},
-        {false, true, true, false, Vec2{0.70710678f, 0.70710678f}},
+        {false, false, false, false, std::nullopt}, {true, false, false, false, Vec2{-1, 0}},
+        {false, true, false, false, Vec2{1, 0}},    {false, false, true, false, Vec2{0, 1}},
+        {false, false, false, true, Vec2{0, -1}},   {false, true, true, false, Vec2{0.70710678f, 0.70710678f}},
         {true, true, false, false, std::nullopt},  // opposite keys cancel
     };
     for (auto& c : cases) {
@@ -58,7 +55,7 @@ TEST(JoystickInput, KeysGiveUnitAxesAndDiagonalsAreNotFaster) {
 }
 
 TEST(JoystickInput, ControllerStickHasADeadZoneAndUpIsPositive) {
-    EXPECT_NEAR(padAxis(0, -32768).y, 1, 1e-4);   // pushed up
+    EXPECT_NEAR(padAxis(0, -32768).y, 1, 1e-4);  // pushed up
     EXPECT_NEAR(padAxis(32767, 0).x, 1, 1e-4);
     StickInput in;
     in.pad = padAxis(3000, -3000);  // resting wobble
@@ -68,7 +65,7 @@ TEST(JoystickInput, ControllerStickHasADeadZoneAndUpIsPositive) {
     EXPECT_NEAR(in.axis()->x, 1, 1e-4);
     in.pad = {0.6f, 0};
     EXPECT_NEAR(in.axis()->x, 0.5f, 1e-4);  // rescaled past the dead zone
-    in.up = true;  // keys win over the stick
+    in.up = true;                           // keys win over the stick
     EXPECT_NEAR(in.axis()->y, 1, 1e-4);
 }
 

@@ -24,7 +24,8 @@ TEST(MessageCard, TheTextAndTheButtonAreDrawnAtEveryScale) {
     ASSERT_TRUE(eng::fontAvailable());
     for (float scale : {1.0f, 2.0f}) {
         SDL_Rect button{};
-        SDL_Surface* s = eng::drawMessageCard({"江湖路", "江湖路已經在執行，用的是同一份存檔。", "確定"}, scale, &button);
+        SDL_Surface* s =
+            eng::drawMessageCard({"江湖路", "江湖路已經在執行，用的是同一份存檔。", "確定"}, scale, &button);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->w, int(520 * scale));
         // The text band holds glyphs (not one blank or boxed line of the frame).

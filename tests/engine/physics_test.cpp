@@ -33,8 +33,7 @@ struct PhysicsTest : ::testing::Test {
     Scene scene{"physics_test"};
     std::vector<std::string> log;
 
-    GameObject* object(const std::string& name, const std::string& tag, Vec2 pos,
-                       GameObject* parent = nullptr) {
+    GameObject* object(const std::string& name, const std::string& tag, Vec2 pos, GameObject* parent = nullptr) {
         GameObject* o = scene.create(name, parent);
         o->tag = tag;
         o->localPosition = {pos.x, pos.y, 0};
@@ -70,9 +69,7 @@ struct PhysicsTest : ::testing::Test {
             scene.startPending();
         }
     }
-    int count(const std::string& entry) const {
-        return int(std::count(log.begin(), log.end(), entry));
-    }
+    int count(const std::string& entry) const { return int(std::count(log.begin(), log.end(), entry)); }
 };
 
 // A dynamic body pushed once through a static trigger: enter, stays, exit, in
@@ -429,8 +426,7 @@ TEST_F(PhysicsTest, DirectTriggerHearsWhatAnOrdinaryOneHears) {
     auto play = [](bool direct) {
         Rig t;
         std::vector<std::string> out;
-        GameObject *hero = nullptr, *crate = nullptr, *enemy = nullptr, *see = nullptr,
-                   *gate = nullptr;
+        GameObject *hero = nullptr, *crate = nullptr, *enemy = nullptr, *see = nullptr, *gate = nullptr;
         Body* hb = nullptr;
         Collider *seeC = nullptr, *gateC = nullptr;
         auto layered = [](Collider* c, uint16_t layer, uint16_t mask) {
@@ -459,7 +455,7 @@ TEST_F(PhysicsTest, DirectTriggerHearsWhatAnOrdinaryOneHears) {
             GameObject* shot = t.object("shot", "shot", {3, 1});
             t.body(shot)->setVelocity({0, -1});
             layered(t.circle(shot, 0.2f, true), 64, 16);  // never meets a sight
-            gate = t.object("gate", "gate", {-3, 0});  // no body: a static one of its own
+            gate = t.object("gate", "gate", {-3, 0});     // no body: a static one of its own
             gateC = gate->add<Collider>();
             gateC->shape = Collider::Shape::Box;
             gateC->size = {2, 1};

@@ -44,7 +44,8 @@ TEST(PhysicsTrace, ReplayMeetsTheSameContactsEveryStep) {
     };
     std::vector<Ref<GameObject>> movers, gates;
     scene->beginBuild();
-    for (int i = 0; i < 6; ++i) movers.emplace_back(make({-4.0f + 0.3f * float(i), 0.2f * float(i % 2)}, true, i % 2 == 0, 0.3f));
+    for (int i = 0; i < 6; ++i)
+        movers.emplace_back(make({-4.0f + 0.3f * float(i), 0.2f * float(i % 2)}, true, i % 2 == 0, 0.3f));
     for (int i = 0; i < 4; ++i) gates.emplace_back(make({-1.0f + 1.5f * float(i), 0}, false, true, 0.5f));
     scene->endBuild();
     scene->flush();
@@ -54,11 +55,11 @@ TEST(PhysicsTrace, ReplayMeetsTheSameContactsEveryStep) {
     for (int k = 0; k < 120; ++k) {
         for (auto& m : movers)
             if (m) m->get<Body>()->addForce({3, 0});
-        if (k == 20) gates[1]->localScale = {2, 2, 1};              // reshaped
-        if (k == 30) gates[2]->setActive(false);                    // filtered out
+        if (k == 20) gates[1]->localScale = {2, 2, 1};  // reshaped
+        if (k == 30) gates[2]->setActive(false);        // filtered out
         if (k == 45) gates[2]->setActive(true);
-        if (k == 50) movers[1]->destroy();                          // removed mid-run
-        if (k == 60) movers[0]->localPosition = {-3, 0, 0};         // moved by hand
+        if (k == 50) movers[1]->destroy();                                      // removed mid-run
+        if (k == 60) movers[0]->localPosition = {-3, 0, 0};                     // moved by hand
         if (k == 70) movers.emplace_back(make({-3, 0.1f}, true, false, 0.3f));  // made mid-run
         scene->physics().step(kDt);
         scene->flush();

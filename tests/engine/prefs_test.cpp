@@ -53,8 +53,7 @@ TEST_F(PrefsTest, DefaultsRoundTripAndAHumanReadableFile) {
     p.setInt("cell_count", 15);
     p.setInt("total_gold", -2147483647 - 1);
     p.setInt("z_max", 2147483647);
-    EXPECT_EQ(slurp(file()),
-              "# game prefs 1\ncell_count=15\nis_sound=0\ntotal_gold=-2147483648\nz_max=2147483647\n")
+    EXPECT_EQ(slurp(file()), "# game prefs 1\ncell_count=15\nis_sound=0\ntotal_gold=-2147483648\nz_max=2147483647\n")
         << "every setInt is on disk at once";
     EXPECT_FALSE(fs::exists(file().string() + ".tmp"));
     p.save();
@@ -129,8 +128,10 @@ TEST_F(PrefsTest, DamagedFilesAreKeptAsideAndEveryCleanLineIsUsed) {
     };
     const Case cases[] = {
         {"last line without its break", "# game prefs 1\ncell_count=15\nis_sound=0", {{"cell_count", 15}}, "(3)"},
-        {"one malformed line", "# game prefs 1\ncell_count=15\n%%%\nis_sound=0\nx=1y\n",
-         {{"cell_count", 15}, {"is_sound", 0}}, "(3, 5)"},
+        {"one malformed line",
+         "# game prefs 1\ncell_count=15\n%%%\nis_sound=0\nx=1y\n",
+         {{"cell_count", 15}, {"is_sound", 0}},
+         "(3, 5)"},
         {"a duplicate keeps the first", "# game prefs 1\nis_sound=0\nis_sound=1\n", {{"is_sound", 0}}, "(3)"},
         {"no header", "cell_count=12\r\nis_sound=0\r\n", {{"cell_count", 12}, {"is_sound", 0}}, "no header"},
         {"garbage", std::string("\xde\xad\xbe\xef garbage \x01\x02\n", 17), {}, "(1, 2)"},
@@ -175,7 +176,8 @@ TEST_F(PrefsTest, TheWriterNeverWritesWhatTheReaderRefuses) {
     // Unknown keys up to a few bytes under the limit, then play makes the
     // known values longer: the file must stay loadable.
     std::string text = "# game prefs 1\n";
-    for (int i = 0; text.size() + 40 < Prefs::kMaxFile; ++i) text += "unknown_key_" + std::to_string(100000 + i) + "=1\n";
+    for (int i = 0; text.size() + 40 < Prefs::kMaxFile; ++i)
+        text += "unknown_key_" + std::to_string(100000 + i) + "=1\n";
     spit(file(), text);
     makeEngine();
     Prefs& p = e().prefs();

@@ -108,11 +108,11 @@ TEST(RenderDraw, TheButtonUnderAPointIsTheOneDrawnThereAtEverySize) {
             Button* want;
             Color drawn;
         } cases[] = {
-            {{-300, 300}, low, kRed},       // left part of btn_low only
-            {{-50, 300}, high, kBlue},      // where both overlap: the top one
-            {{-200, 370}, low, kRed},       // above btn_high, still inside btn_low
+            {{-300, 300}, low, kRed},                   // left part of btn_low only
+            {{-50, 300}, high, kBlue},                  // where both overlap: the top one
+            {{-200, 370}, low, kRed},                   // above btn_high, still inside btn_low
             {{250, -500}, nullptr, {20, 20, 20, 255}},  // under a blocking panel back
-            {{0, -200}, nullptr, kClear},   // empty play area
+            {{0, -200}, nullptr, kClear},               // empty play area
         };
         for (auto& c : cases) {
             Vec2 px = lb.toScreen(c.canvas);
@@ -161,7 +161,8 @@ TEST(RenderDraw, ACanvasOfAnotherReferenceSizeIsPressedWhereItIsDrawn) {
         ASSERT_TRUE(e->canvasRect(wide->gameObject(), c, size));
         EXPECT_EQ(e->buttonAt(c), wide) << at;
         EXPECT_NEAR(e->canvasToScreen(c).x, lb.toScreen({200, 100}).x, 0.5f) << at;
-        const float drawnW = e->canvasToScreen(c + Vec2{size.x / 2, 0}).x - e->canvasToScreen(c - Vec2{size.x / 2, 0}).x;
+        const float drawnW =
+            e->canvasToScreen(c + Vec2{size.x / 2, 0}).x - e->canvasToScreen(c - Vec2{size.x / 2, 0}).x;
         EXPECT_NEAR(drawnW, 160 * lb.scale, 0.5f) << at;
     }
 }
@@ -180,7 +181,7 @@ TEST(RenderDraw, LowerWorldZIsDrawnInFrontAndOrderInLayerBreaksTies) {
             sp->color = c;
             sp->orderInLayer = order;
         };
-        sprite("front", {0, 0, -1}, kRed, 0);      // made first, lowest z: in front
+        sprite("front", {0, 0, -1}, kRed, 0);  // made first, lowest z: in front
         sprite("back", {0.5f, 0, 2}, kBlue, 50);
         sprite("tie_low", {-2, 3, 0}, kBlue, 1);
         sprite("tie_high", {-2, 3, 0}, kGreen, 2);  // same z, higher order: on top
@@ -217,11 +218,11 @@ TEST(RenderDraw, AClipRectKeepsItsSubtreeInside) {
     });
     Picture p(shotOf(*e, "clip"));
     WorldView v = worldViewOf(nullptr, Letterbox::fit(540, 960), 540, 960);
-    EXPECT_TRUE(near(p.at(v.toScreen({-0.5f, 0.8f})), kRed));   // inside the rectangle
-    EXPECT_TRUE(near(p.at(v.toScreen({0, 2.5f})), kClear));     // the red square's top, cut away
+    EXPECT_TRUE(near(p.at(v.toScreen({-0.5f, 0.8f})), kRed));    // inside the rectangle
+    EXPECT_TRUE(near(p.at(v.toScreen({0, 2.5f})), kClear));      // the red square's top, cut away
     EXPECT_TRUE(near(p.at(v.toScreen({0.8f, -0.5f})), kGreen));  // the child's corner inside
     EXPECT_TRUE(near(p.at(v.toScreen({1.5f, -0.5f})), kClear));  // and the rest of it cut away
-    EXPECT_TRUE(near(p.at(v.toScreen({0, -1.5f})), kBlue));     // the free sprite, not clipped
+    EXPECT_TRUE(near(p.at(v.toScreen({0, -1.5f})), kBlue));      // the free sprite, not clipped
     EXPECT_TRUE(near(p.at(v.toScreen({0, -4.5f})), kBlue));
 }
 
@@ -333,8 +334,8 @@ TEST(RenderDraw, RigPartsArePosedFlippedAndDepthOrdered) {
     Picture p(shotOf(*e, "rig"));
     WorldView v = worldViewOf(nullptr, Letterbox::fit(540, 960), 540, 960);
     EXPECT_TRUE(near(p.at(v.toScreen({0.1f, 2})), kBlue));
-    EXPECT_TRUE(near(p.at(v.toScreen({0.75f, 2})), kRed));   // overlap: higher depth on top
-    EXPECT_TRUE(near(p.at(v.toScreen({-0.75f, -2})), kRed)); // flipped to the left
+    EXPECT_TRUE(near(p.at(v.toScreen({0.75f, 2})), kRed));    // overlap: higher depth on top
+    EXPECT_TRUE(near(p.at(v.toScreen({-0.75f, -2})), kRed));  // flipped to the left
     EXPECT_TRUE(near(p.at(v.toScreen({0.75f, -2})), kClear));
 }
 
@@ -567,7 +568,8 @@ TEST(RenderDraw, DamagedRigsAreLeftOutOrPosedWithoutRecursionAndNeverCrashTheRen
     RigDef deep;
     deep.name = "deep";
     deep.unit = 100;
-    for (int i = 0; i < 500; ++i) deep.parts.push_back(part("p" + std::to_string(i), i + 1 < 500 ? "p" + std::to_string(i + 1) : ""));
+    for (int i = 0; i < 500; ++i)
+        deep.parts.push_back(part("p" + std::to_string(i), i + 1 < 500 ? "p" + std::to_string(i + 1) : ""));
     EXPECT_EQ(rigProblem(deep), "");
     logHistory().clear();
     for (RigDef* d : {&inf, &huge, &deep}) e->rigs().add(*d);
@@ -581,6 +583,7 @@ TEST(RenderDraw, DamagedRigsAreLeftOutOrPosedWithoutRecursionAndNeverCrashTheRen
     });
     const auto posed = sk->pose();
     ASSERT_EQ(posed.size(), 500u);
-    for (const PosedPart& p : posed) EXPECT_TRUE(std::isfinite(p.pos.x) && std::isfinite(p.pos.y) && std::isfinite(p.rot));
+    for (const PosedPart& p : posed)
+        EXPECT_TRUE(std::isfinite(p.pos.x) && std::isfinite(p.pos.y) && std::isfinite(p.rot));
     shotOf(*e, "rigbad");  // drawn by the software renderer
 }

@@ -54,8 +54,9 @@ GameObject* uiText(GameObject* parent, const std::string& name, const std::strin
 void addTestPictures(Engine& e, const std::string& dir) {
     std::filesystem::create_directories(dir);
     savePng(dir + "/white.png", 8, 8, [](int, int) { return Color{255, 255, 255, 255}; });
-    savePng(dir + "/halves.png", 8, 8,
-            [](int x, int) { return x < 4 ? Color{255, 0, 0, 255} : Color{0, 0, 255, 255}; });
+    savePng(dir + "/halves.png", 8, 8, [](int x, int) {
+        return x < 4 ? Color{255, 0, 0, 255} : Color{0, 0, 255, 255};
+    });
     e.pictures().add("t/white", dir + "/white.png");
     e.pictures().add("t/halves", dir + "/halves.png");
 }
@@ -163,7 +164,8 @@ void registerShowcase(Engine& e) {
         uiText(btn, "txt", "出發", {0, 0}, 60, {0, 0}, {250, 245, 230, 255});
         GameObject* seal = uiImage(cv, "seal", pic("ui/seal"), {400, -560}, {140, 140}, {190, 48, 36, 255});
         seal->localRotation = 8;
-        if (seal->get<Image>()->picture == "t/white") uiText(seal, "txt", "俠", {0, 0}, 90, {0, 0}, {250, 245, 230, 255});
+        if (seal->get<Image>()->picture == "t/white")
+            uiText(seal, "txt", "俠", {0, 0}, 90, {0, 0}, {250, 245, 230, 255});
     });
 }
 

@@ -129,7 +129,7 @@ TEST(RenderWindow, FocusLossPausesUntilAClickOnTheCardAndAltEnterPressesNothing)
                 [](Uint32, void* p) -> Uint32 {
                     auto* wr = static_cast<WindowRig*>(p);
                     wr->pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);  // the card now waits
-                    wr->pushKey(SDLK_RETURN, true, KMOD_LALT);  // full screen, and nothing else
+                    wr->pushKey(SDLK_RETURN, true, KMOD_LALT);          // full screen, and nothing else
                     wr->pushKey(SDLK_RETURN, false, KMOD_LALT);
                     return 0;
                 },
@@ -163,13 +163,13 @@ TEST(RenderWindow, FocusLossPausesUntilAClickOnTheCardAndAltEnterPressesNothing)
     SDL_RemoveTimer(t1);
     SDL_RemoveTimer(t2);
     EXPECT_EQ(stage, 4);
-    EXPECT_GE(pauseWall, 0.6);                          // neither focus nor Alt+Enter resumed it
-    EXPECT_EQ(framesAtResume, framesAtPause + 1);       // no frame while paused
+    EXPECT_GE(pauseWall, 0.6);                     // neither focus nor Alt+Enter resumed it
+    EXPECT_EQ(framesAtResume, framesAtPause + 1);  // no frame while paused
     EXPECT_TRUE(fullscreenOnResume);
-    EXPECT_EQ(w.leftClicks, 1);                         // the waking press pressed nothing
-    EXPECT_LT(gameAtResume - gameAtPause, 0.15);        // the pause was not game time
+    EXPECT_EQ(w.leftClicks, 1);                   // the waking press pressed nothing
+    EXPECT_LT(gameAtResume - gameAtPause, 0.15);  // the pause was not game time
     EXPECT_LT(e.time().realtimeSinceStartup, wallNow() - wallStart - 0.4);
-    EXPECT_FLOAT_EQ(e.time().timeScale, 1);             // the game's own pause is untouched
+    EXPECT_FLOAT_EQ(e.time().timeScale, 1);  // the game's own pause is untouched
 }
 
 // Esc, P and a controller's Start stop the game (the card says 暫停) and the
@@ -192,7 +192,10 @@ TEST(RenderWindow, EscPAndStartPauseAndResume) {
         {key(SDLK_p), key(SDLK_p)},
         {[](WindowRig& r) { r.pushPadButton(SDL_CONTROLLER_BUTTON_START); },
          [](WindowRig& r) { r.pushPadButton(SDL_CONTROLLER_BUTTON_START); }},
-        {key(SDLK_p), [](WindowRig& r) { r.pushClick({-250, -600}); }},  // the click only wakes
+        {key(SDLK_p),
+         [](WindowRig& r) {
+             r.pushClick({-250, -600});
+         }},  // the click only wakes
     };
     size_t i = 0;
     bool paused = false;
@@ -218,7 +221,8 @@ TEST(RenderWindow, EscPAndStartPauseAndResume) {
         pauses[i].stop(w);
         goLater = [&w, go = pauses[i].go] { go(w); };
         timer = SDL_AddTimer(
-            250, [](Uint32, void*) -> Uint32 {
+            250,
+            [](Uint32, void*) -> Uint32 {
                 goLater();
                 return 0;
             },
@@ -381,10 +385,13 @@ TEST(RenderWindow, EscClosesThePanelOnTopFirstAndAResizePausesWhenAsked) {
     };
     // Each step acts, then the gap to the next frame tells whether it paused.
     std::vector<std::function<void()>> steps = {
-        esc,                                                             // closes the panel
-        esc,                                                             // pauses
-        [&] { w.pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED); },        // not asked: goes on
-        [&] { e.pauseOnResize = true; w.pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED); },  // pauses
+        esc,                                                       // closes the panel
+        esc,                                                       // pauses
+        [&] { w.pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED); },  // not asked: goes on
+        [&] {
+            e.pauseOnResize = true;
+            w.pushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+        },  // pauses
     };
     std::vector<double> gaps;
     size_t i = 0;
@@ -407,7 +414,8 @@ TEST(RenderWindow, EscClosesThePanelOnTopFirstAndAResizePausesWhenAsked) {
         // Where a pause is expected, an Esc a quarter second later wakes it.
         if (i == 2 || i == 4)
             timer = SDL_AddTimer(
-                250, [](Uint32, void*) -> Uint32 {
+                250,
+                [](Uint32, void*) -> Uint32 {
                     rig->pushKey(SDLK_ESCAPE, true);
                     rig->pushKey(SDLK_ESCAPE, false);
                     return 0;

@@ -65,7 +65,7 @@ TEST_F(SceneTest, LifecycleOrderIncludingObjectsMadeInStart) {
     EXPECT_TRUE(g_calls.empty()) << "awake waits for the builder to finish";
     scene().endBuild();
     e().frame(0.02);
-    std::vector<std::string> want = {"a:awake", "b:awake", "a:start", "c:awake", "b:start", "c:start",
+    std::vector<std::string> want = {"a:awake", "b:awake", "a:start", "c:awake",  "b:start",  "c:start",
                                      "a:fixed", "b:fixed", "c:fixed", "a:update", "b:update", "c:update"};
     EXPECT_EQ(g_calls, want);
 

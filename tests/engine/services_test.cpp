@@ -71,7 +71,8 @@ TEST_F(EngineTest, FileReaderFollowsAChainInOneDeliveryInIssueOrder) {
         urls.push_back("file://" + p);
     }
     std::vector<int> order;
-    for (int i = 0; i < 8; ++i) e().files().read(urls[size_t(i)], [&order, i](bool, std::string) { order.push_back(i); });
+    for (int i = 0; i < 8; ++i)
+        e().files().read(urls[size_t(i)], [&order, i](bool, std::string) { order.push_back(i); });
     e().files().read("bad:" + urls[0], [&order](bool ok, std::string) { order.push_back(ok ? 99 : 8); });
     e().files().waitAll();
     e().files().deliver();

@@ -24,7 +24,10 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"江湖路遠，俠客行。", 4, {"江湖路", "遠，俠客", "行。"}, "a comma never starts a line: the character before moves with it"},
+    {"江湖路遠，俠客行。",
+     4,
+     {"江湖路", "遠，俠客", "行。"},
+     "a comma never starts a line: the character before moves with it"},
     {"少俠請看「秒殺」二字", 5, {"少俠請看", "「秒殺」二", "字"}, "an opening bracket never ends a line"},
     {"他說：「走！」", 4, {"他說：", "「走！」"}, "runs of marks stay with their character"},
     {"獲得銀子1000兩", 5, {"獲得銀子", "1000兩"}, "numbers stay whole"},
@@ -93,7 +96,8 @@ TEST(TextFont, KaiFaceWithTraditionalFormsCoversTheGamesTexts) {
     TTF_Font* font = eng::fontAt(32);
     ASSERT_NE(font, nullptr);
     // Traditional forms, the simplified words the game shows as they stand, marks.
-    for (char32_t c : decodeUtf8("江湖路崑崙崆峒武當少林銀子根骨力道內力輕功點一下繼續秒杀枪没子弹全属性，。、「」！？：-0123456789"))
+    for (char32_t c : decodeUtf8(
+             "江湖路崑崙崆峒武當少林銀子根骨力道內力輕功點一下繼續秒杀枪没子弹全属性，。、「」！？：-0123456789"))
         EXPECT_TRUE(TTF_GlyphIsProvided32(font, c)) << encodeUtf8(std::u32string(1, c));
 }
 
@@ -116,9 +120,13 @@ TEST(TextLineBreak, WordsOfTheListStayWhole) {
         {"一套武功圖譜", 5, {"一套武功", "圖譜"}, "the break falls between two words"},
         {"上山討教", 3, {"上山", "討教"}, "the reading with the fewest pieces wins over a longer first match"},
         {"打開設定。", 3, {"打開", "設定。"}, "a closing mark still travels with the word before it"},
-        {"交錢通過（扣除身上所有銀子）", 10, {"交錢通過", "（扣除身上所有銀子）"},
+        {"交錢通過（扣除身上所有銀子）",
+         10,
+         {"交錢通過", "（扣除身上所有銀子）"},
          "a bracketed phrase that fits on a line is not split"},
-        {"交錢通過（扣除身上所有銀子）", 8, {"交錢通過（扣除", "身上所有銀子）"},
+        {"交錢通過（扣除身上所有銀子）",
+         8,
+         {"交錢通過（扣除", "身上所有銀子）"},
          "a phrase longer than a line breaks between its words"},
         {"交錢（扣除）通過", 4, {"交錢", "（扣除）", "通過"}, "words after the phrase go on as usual"},
         {"小人小人小人", 1, {"小", "人", "小", "人", "小", "人"}, "a word wider than the line is split by character"},
@@ -127,8 +135,7 @@ TEST(TextLineBreak, WordsOfTheListStayWhole) {
         EXPECT_EQ(breakLines(c.text, c.width, fakeWidth, words), c.lines) << c.why << ": " << c.text;
     }
     // Without the list the same text breaks at any character.
-    EXPECT_EQ(breakLines("石壁上刻著小人", 6, fakeWidth, Lexicon()),
-              (std::vector<std::string>{"石壁上刻著小", "人"}));
+    EXPECT_EQ(breakLines("石壁上刻著小人", 6, fakeWidth, Lexicon()), (std::vector<std::string>{"石壁上刻著小", "人"}));
 }
 
 TEST(TextLineBreak, WordListFileAndDefault) {
@@ -144,7 +151,8 @@ TEST(TextLineBreak, WordListFileAndDefault) {
     Lexicon cut = Lexicon::parse("以 內力\n以內\n在 洞口");
     EXPECT_EQ(cut.runCount(), 3u) << "a line of one word is a run of one piece";
     EXPECT_EQ(breakLines("以內力", 2, fakeWidth, cut), (std::vector<std::string>{"以", "內力"}));
-    EXPECT_EQ(breakLines("以內", 1, fakeWidth, cut), (std::vector<std::string>{"以", "內"})) << "a word wider than the line";
+    EXPECT_EQ(breakLines("以內", 1, fakeWidth, cut), (std::vector<std::string>{"以", "內"}))
+        << "a word wider than the line";
     EXPECT_EQ(breakLines("不在以內力", 3, fakeWidth, cut), (std::vector<std::string>{"不在", "以內力"}))
         << "a run the list lacks is read with its words (以內|力, the longer first piece)";
 

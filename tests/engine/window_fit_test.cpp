@@ -13,13 +13,13 @@ TEST(WindowFit, ShrinksToTheScreenWithItsTitleBarKeepingTheShape) {
         bool shrunk;
     };
     const Case cases[] = {
-        {540, 960, 1920, 1080, {}, false},            // 960 and a title bar fit 1080 lines
-        {540, 960, 1920, 1000, {}, true},             // ... but not the 1000 a panel leaves
-        {540, 960, 1366, 768, {30, 0, 0, 0}, true},   // a small laptop screen
+        {540, 960, 1920, 1080, {}, false},           // 960 and a title bar fit 1080 lines
+        {540, 960, 1920, 1000, {}, true},            // ... but not the 1000 a panel leaves
+        {540, 960, 1366, 768, {30, 0, 0, 0}, true},  // a small laptop screen
         {540, 960, 1200, 2000, {}, false},
-        {1080, 1920, 1200, 2000, {}, false},           // 1920 + 38 + 6 fits 2000
+        {1080, 1920, 1200, 2000, {}, false},  // 1920 + 38 + 6 fits 2000
         {1080, 1920, 2560, 1440, {}, true},
-        {540, 960, 1200, 960, {0, 0, 0, 0}, false},    // no frame at all (a bare X server)
+        {540, 960, 1200, 960, {0, 0, 0, 0}, false},  // no frame at all (a bare X server)
     };
     for (const Case& c : cases) {
         WindowSize s = fitWindow(c.w, c.h, c.uw, c.uh, c.f);

@@ -49,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A value always equals its own text form when it is a string.
         if (at->is_string()) {
             bool eq = false;
-            if (!eng::compareValues(*at, "==", at->get<std::string>(), eq, why) || !eq)
-                __builtin_trap();
+            if (!eng::compareValues(*at, "==", at->get<std::string>(), eq, why) || !eq) __builtin_trap();
         }
     }
     return 0;

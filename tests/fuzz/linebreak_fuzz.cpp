@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::u32string in, joined, line;
     if (!decode(text, in)) return 0;
     for (const std::string& l : lines) {
-        if (!decode(l, line)) __builtin_trap();  // a character cut in two
+        if (!decode(l, line)) __builtin_trap();                                       // a character cut in two
         if (width > 0 && cells(l) > width && ink(line).size() > 1) __builtin_trap();  // too wide
         joined += line;
     }

@@ -138,7 +138,7 @@ TEST_F(AttrTest, RolePanelShowsTheValuesAndTheNearestTitle) {
     EXPECT_FALSE(visible("ui_role"));
 
     // A rank an edited or old save put outside 1..6 shows the nearest title.
-    const std::pair<int, const char*> ranks[] = {{1, "江湖菜鳥"}, {6, "江湖泰斗"}, {0, "江湖菜鳥"},
+    const std::pair<int, const char*> ranks[] = {{1, "江湖菜鳥"},  {6, "江湖泰斗"}, {0, "江湖菜鳥"},
                                                  {-4, "江湖菜鳥"}, {7, "江湖泰斗"}, {1000, "江湖泰斗"}};
     for (auto [rank, title] : ranks) {
         MyPlay::total_role_value[4] = rank;

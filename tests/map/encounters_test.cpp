@@ -47,16 +47,12 @@ TEST_F(NpcTest, TestsPassAtTheirThresholdAndFailBelowIt) {
         bool pass;
     };
     const Case cases[] = {
-        {"力道", "3", {3, 3, 0, 0, 1}, 0, true},    // exactly the threshold
-        {"力道", "3", {3, 2, 9, 9, 1}, 99, false},
-        {"內力", "4", {3, 0, 4, 0, 1}, 0, true},
-        {"內力", "4", {3, 9, 3, 9, 1}, 0, false},
-        {"輕功", "2", {3, 0, 0, 2, 1}, 0, true},
-        {"輕功", "2", {3, 5, 5, 1, 1}, 0, false},
-        {"銀子", "20", {3, 1, 1, 1, 1}, 20, true},
-        {"銀子", "20", {3, 1, 1, 1, 1}, 19, false},
-        {"力道", "x", {3, 0, 0, 0, 1}, 0, true},     // "x" is 0: always passes
-        {"根骨", "50", {0, 0, 0, 0, 1}, 0, true},    // not a tested name: always passes
+        {"力道", "3", {3, 3, 0, 0, 1}, 0, true},  // exactly the threshold
+        {"力道", "3", {3, 2, 9, 9, 1}, 99, false},  {"內力", "4", {3, 0, 4, 0, 1}, 0, true},
+        {"內力", "4", {3, 9, 3, 9, 1}, 0, false},   {"輕功", "2", {3, 0, 0, 2, 1}, 0, true},
+        {"輕功", "2", {3, 5, 5, 1, 1}, 0, false},   {"銀子", "20", {3, 1, 1, 1, 1}, 20, true},
+        {"銀子", "20", {3, 1, 1, 1, 1}, 19, false}, {"力道", "x", {3, 0, 0, 0, 1}, 0, true},  // "x" is 0: always passes
+        {"根骨", "50", {0, 0, 0, 0, 1}, 0, true},  // not a tested name: always passes
         {"", "50", {0, 0, 0, 0, 1}, 0, true},
     };
     for (const Case& c : cases) {
@@ -377,8 +373,8 @@ TEST_F(NpcTest, TestedChoicesShowTheirCheckAndItsMarkIsTheOutcome) {
             const int have = test == "力道" ? 3 : test == "內力" ? 5 : test == "輕功" ? 2 : gold;
             ASSERT_TRUE(visible("btn_select0/ui_check")) << test;
             const bool pass = have >= need;
-            EXPECT_EQ(text("ui_check/txt_check"),
-                      "「" + test + " " + std::to_string(need) + "」你有 " + std::to_string(have) + (pass ? " ○ 足夠" : " × 不足"));
+            EXPECT_EQ(text("ui_check/txt_check"), "「" + test + " " + std::to_string(need) + "」你有 " +
+                                                      std::to_string(have) + (pass ? " ○ 足夠" : " × 不足"));
             kinds.insert(test);
             (pass ? met : unmet)++;
             tap("btn_select0");
@@ -390,7 +386,8 @@ TEST_F(NpcTest, TestedChoicesShowTheirCheckAndItsMarkIsTheOutcome) {
     EXPECT_GT(unmet, 0);
 
     // A test the game does not judge, and a threshold of "x": no check.
-    for (const auto& [name, threshold] : std::vector<std::pair<std::string, std::string>>{{"根骨", "5"}, {"", "3"}, {"力道", "x"}}) {
+    for (const auto& [name, threshold] :
+         std::vector<std::pair<std::string, std::string>>{{"根骨", "5"}, {"", "3"}, {"力道", "x"}}) {
         NpcCells cells;
         cells.test = name, cells.threshold = threshold;
         npc = cells;
@@ -408,8 +405,10 @@ TEST_F(NpcTest, TestedChoicesShowTheirCheckAndItsMarkIsTheOutcome) {
     EXPECT_EQ(text("ui_check/txt_check"), "「力道 3」你有 3 ○ 足夠");
     for (int kind : {8, 6}) {
         Logo::game_place_index = kind;
-        if (kind == 8) m->dealArrive();
-        else m->makeSelect();
+        if (kind == 8)
+            m->dealArrive();
+        else
+            m->makeSelect();
         EXPECT_TRUE(visible("btn_select0"));
         EXPECT_FALSE(visible("btn_select0/ui_check")) << kind;
     }

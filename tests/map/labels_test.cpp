@@ -12,9 +12,7 @@
 namespace {
 
 std::vector<size_t> lineLengths(const eng::Text& t) {
-    auto measure = [&](std::string_view s) {
-        return t.fontSize * static_cast<float>(eng::text::decodeUtf8(s).size());
-    };
+    auto measure = [&](std::string_view s) { return t.fontSize * static_cast<float>(eng::text::decodeUtf8(s).size()); };
     std::vector<size_t> out;
     for (const auto& l : eng::text::breakLines(t.text, t.size.x, measure))
         out.push_back(eng::text::decodeUtf8(l).size());
@@ -42,10 +40,10 @@ TEST_F(LabelFit, LabelsWrapIntoEvenLinesInsideTheButton) {
         std::vector<size_t> lines;
     } cases[] = {
         {"上山討教", 420, {4}},
-        {"拍拍錢袋說包在我", 420, {8}},                  // 8 em fits 420 px at 44
-        {"拍拍錢袋說包在我身上", 420, {5, 5}},           // 10 em does not
-        {"請大夫施針（觀看影片）", 420, {5, 6}},         // no line ends on （
-        {"交錢通過（扣除身上所有銀子）", 420, {7, 7}},   // wider than a line at 44: not 9 and 5
+        {"拍拍錢袋說包在我", 420, {8}},                 // 8 em fits 420 px at 44
+        {"拍拍錢袋說包在我身上", 420, {5, 5}},          // 10 em does not
+        {"請大夫施針（觀看影片）", 420, {5, 6}},        // no line ends on （
+        {"交錢通過（扣除身上所有銀子）", 420, {7, 7}},  // wider than a line at 44: not 9 and 5
         // The info text: twenty a line at full width would leave 近。 alone;
         // with the word list the even break falls after the comma.
         {"黑暗中亮起兩點綠光，低沉的喘息聲越來越近。", 880, {10, 11}},

@@ -111,14 +111,22 @@ TEST(TablesFormat, NumberCells) {
         bool ok;
         int value;
     } cases[] = {
-        {"12", false, true, 12},          {"-3", false, true, -3},
-        {"0", true, true, 0},             {"x", true, true, 0},
-        {"x", false, false, 0},           {"X", true, false, 0},
-        {" 3", true, false, 0},           {"3 ", true, false, 0},
-        {"+3", true, false, 0},           {"", true, false, 0},
-        {"-", true, false, 0},            {"1e3", true, false, 0},
-        {"2147483647", false, true, 2147483647}, {"-2147483648", false, true, -2147483647 - 1},
-        {"2147483648", false, false, 0},  {"99999999999999999999", false, false, 0},
+        {"12", false, true, 12},
+        {"-3", false, true, -3},
+        {"0", true, true, 0},
+        {"x", true, true, 0},
+        {"x", false, false, 0},
+        {"X", true, false, 0},
+        {" 3", true, false, 0},
+        {"3 ", true, false, 0},
+        {"+3", true, false, 0},
+        {"", true, false, 0},
+        {"-", true, false, 0},
+        {"1e3", true, false, 0},
+        {"2147483647", false, true, 2147483647},
+        {"-2147483648", false, true, -2147483647 - 1},
+        {"2147483648", false, false, 0},
+        {"99999999999999999999", false, false, 0},
         {"１", false, false, 0},  // full-width digit
     };
     for (const Case& c : cases) {
@@ -166,7 +174,7 @@ TEST(TablesChecker, ReportsEachPlantedFaultAtItsLineAndColumn) {
     struct Case {
         const char* what;
         bool character;
-        int line;               // line to change (1-based), 0 for none
+        int line;  // line to change (1-based), 0 for none
         std::string replacement;
         int wantLine, wantColumn;
         const char* wantText;
@@ -254,10 +262,9 @@ TEST(TablesChecker, LoadProblemNamesTheFileAndWhy) {
         {"LF line ends", join(all, "\n"), npc, "npc6.csv: no usable rows (0 of 5 variants whole)", "LF without CR"},
         {"empty", "", npc, "npc6.csv: no usable rows", "header has 1 cells"},
         {"random bytes", random, npc, "npc6.csv: no usable rows", "not valid UTF-8"},
-        {"one column", "note\r\nx\r\na\r\nb\r\nc\r\nd\r\ne\r\nf", grove, "zhulin_data.csv: no usable rows (0 of 10 situations",
-         "header has 1 cells; expected at least 2"},
-        {"cut short", join({all.begin(), all.begin() + 22}), npc, "npc6.csv: only 3 of 5 variants whole",
-         "found 20"},
+        {"one column", "note\r\nx\r\na\r\nb\r\nc\r\nd\r\ne\r\nf", grove,
+         "zhulin_data.csv: no usable rows (0 of 10 situations", "header has 1 cells; expected at least 2"},
+        {"cut short", join({all.begin(), all.begin() + 22}), npc, "npc6.csv: only 3 of 5 variants whole", "found 20"},
     };
     for (const Case& c : cases) {
         tables::Parsed p = tables::parse(c.text, c.layout.file);

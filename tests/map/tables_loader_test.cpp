@@ -60,7 +60,8 @@ struct TablesLoader : ::testing::Test {
         write("yiguan_data.csv", crlf(grid(mark + "clinic", 5, 5)));
         write("dongxue_data.csv", crlf(grid(mark + "cave", 2, 50)));
         write("zhulin_data.csv", crlf(grid(mark + "bamboo", 2, 50)));
-        for (int k = 1; k <= rules::kCharacterCount; ++k) write("npc" + std::to_string(k) + ".csv", crlf(grid(mark + "npc" + std::to_string(k), 5, 30)));
+        for (int k = 1; k <= rules::kCharacterCount; ++k)
+            write("npc" + std::to_string(k) + ".csv", crlf(grid(mark + "npc" + std::to_string(k), 5, 30)));
     }
     // One completion per call: the loader issues the next read from inside it.
     void step() {
@@ -111,7 +112,8 @@ TEST_F(TablesLoader, EachTableIsReplacedJustBeforeItIsStored) {
     EXPECT_EQ(MyPlay::yiguan_data[2][0], "clinic 2 0");
     step();
     step();
-    EXPECT_EQ(MyPlay::npc_data.size(), size_t(rules::kCharacterCount)) << "npc tables stay until the bamboo forest is stored";
+    EXPECT_EQ(MyPlay::npc_data.size(), size_t(rules::kCharacterCount))
+        << "npc tables stay until the bamboo forest is stored";
     step();  // zhulin stored, npc_data emptied, npc1 requested
     EXPECT_EQ(MyPlay::zhulin_data[1][0], "new bamboo 1 0");
     EXPECT_TRUE(MyPlay::npc_data.empty());

@@ -70,8 +70,8 @@ TEST_F(MapTest, PlaceKindFollowsTheMoveCount) {
     struct Case {
         int count, lo, hi;
     };
-    const Case cases[] = {{1, 1, 5},   {11, 6, 6},   {15, 8, 11},  {30, 1, 5},  {41, 6, 6},   {60, 1, 5},
-                          {71, 6, 6},  {75, 8, 11},  {100, 7, 7},  {101, 6, 6}, {135, 8, 11}, {200, 7, 7}};
+    const Case cases[] = {{1, 1, 5},  {11, 6, 6},  {15, 8, 11}, {30, 1, 5},  {41, 6, 6},   {60, 1, 5},
+                          {71, 6, 6}, {75, 8, 11}, {100, 7, 7}, {101, 6, 6}, {135, 8, 11}, {200, 7, 7}};
     Logo::teach_index0 = 1;
     for (const Case& c : cases) {
         Logo::cell_count = c.count - 1;
@@ -104,7 +104,9 @@ TEST_F(MapTest, PlaceKindFollowsTheMoveCount) {
             ASSERT_EQ(top.size(), 1u);
             EXPECT_EQ(top[0]->localPosition.y, 0);
             EXPECT_EQ(top[0]->child("img_pai")->get<eng::Image>()->picture,
-                      "app/img_room" + std::to_string(kind == 3 ? 10 : kind == 6 ? 11 : 12));
+                      "app/img_room" + std::to_string(kind == 3   ? 10
+                                                      : kind == 6 ? 11
+                                                                  : 12));
         } else if (kind >= 8) {
             EXPECT_TRUE(top.empty());
             EXPECT_TRUE(p->child("img_pai")->activeSelf());
@@ -262,8 +264,8 @@ TEST_F(MapTest, DumpShowsTheClassFieldsAndTheLiveMap) {
 // counts leaving 15 when divided by 60) and the attributes; gone while an
 // encounter's text stands there.
 TEST_F(MapTest, RoadCardNamesThePlaceAndCountsTheMovesToTheNextGate) {
-    const std::pair<int, int> toGate[] = {{0, 15}, {1, 14}, {14, 1}, {15, 60}, {16, 59}, {59, 16},
-                                          {60, 15}, {74, 1}, {75, 60}, {134, 1}};
+    const std::pair<int, int> toGate[] = {{0, 15},  {1, 14},  {14, 1}, {15, 60}, {16, 59},
+                                          {59, 16}, {60, 15}, {74, 1}, {75, 60}, {134, 1}};
     for (auto [count, moves] : toGate) EXPECT_EQ(MyPlay::movesToGate(count), moves) << "at move count " << count;
 
     Logo::teach_index0 = 1;

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else {
-            std::fprintf(stderr, "usage: render_demo [--size WxH] [--shot FILE] [--seconds S] [--fullscreen] [--scene NAME]\n");
+            std::fprintf(stderr,
+                         "usage: render_demo [--size WxH] [--shot FILE] [--seconds S] [--fullscreen] [--scene NAME]\n");
             return 2;
         }
     }

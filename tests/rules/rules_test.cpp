@@ -34,10 +34,10 @@ TEST(RulesRoad, TheScheduleFixesTheClinicTheShopAndTheGatesAndDrawsInTheGamesOrd
         std::vector<std::pair<int, int>> draws;
     };
     const Case cases[] = {
-        {1, rules::kGrove, {{1, 6}}},           // an ordinary move: 1..5
-        {11, rules::kClinic, {{1, 6}}},         // every 30 from 11
+        {1, rules::kGrove, {{1, 6}}},    // an ordinary move: 1..5
+        {11, rules::kClinic, {{1, 6}}},  // every 30 from 11
         {41, rules::kClinic, {{1, 6}}},
-        {100, rules::kShop, {{1, 6}}},          // every 100 from 100
+        {100, rules::kShop, {{1, 6}}},               // every 100 from 100
         {15, rules::kFirstGate, {{1, 6}, {8, 12}}},  // every 60 from 15: the sect is drawn too
         {75, rules::kFirstGate, {{1, 6}, {8, 12}}},
         {60, rules::kGrove, {{1, 6}}},
@@ -104,7 +104,11 @@ TEST(RulesRewards, NamesReachTheirAttributesAndTestsCompareWithTheThreshold) {
     EXPECT_TRUE(rules::passesTest("無", 99, hero, 0));
     EXPECT_FALSE(rules::testedValue("根骨", hero, 0)) << "根骨 is never tested";
 
-    EXPECT_EQ(rules::meditationGain(5, [](int, int) -> int { ADD_FAILURE() << "no draw below the top rank"; return 0; }),
+    EXPECT_EQ(rules::meditationGain(5,
+                                    [](int, int) -> int {
+                                        ADD_FAILURE() << "no draw below the top rank";
+                                        return 0;
+                                    }),
               rules::Attr::Rank);
     EXPECT_EQ(rules::meditationGain(6, [](int lo, int hi) { return hi - 1; }), rules::Attr::Agility);
     EXPECT_EQ(rules::addClamped(2147483600, 100), 2147483647);

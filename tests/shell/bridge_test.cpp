@@ -70,7 +70,7 @@ TEST_F(BridgeTest, RewardWhoseControllerWasRemovedDoesNothing) {
     e().host().report("videoSuccess");
     EXPECT_EQ(r->got, 1);
     o->destroy();
-    frames(1);  // deleted at the flush
+    frames(1);                          // deleted at the flush
     e().host().report("videoSuccess");  // must not reach freed memory (ASan run)
     e().loadSceneNow("MyPlay");
     e().host().report("videoSuccess");

@@ -6,8 +6,8 @@
 
 #include "shell_fixture.h"
 
-using shelltest::ShellTest;
 using shelltest::readFile;
+using shelltest::ShellTest;
 
 namespace {
 int clampLines() {
@@ -52,16 +52,26 @@ TEST_F(ShellTest, EveryStoredKeyIsReadIntoItsOwnField) {
         int value = 0;  // 0: the next of 100, 101, ...
     };
     const Case cases[] = {
-        {"free_think", &Logo::free_think},        {"video_think", &Logo::video_think},
-        {"first_game", &Logo::first_game},        {"is_sound", &Logo::is_sound},
-        {"world_index", &Logo::world_index},      {"role_max_hp", &Logo::role_max_hp},
-        {"teach_index0", &Logo::teach_index0},    {"teach_index1", &Logo::teach_index1},
-        {"teach_index2", &Logo::teach_index2},    {"task_index", &Logo::task_index},
-        {"chaping0", &Logo::chaping0},            {"total_xiuwei", &Logo::total_xiuwei},
-        {"player_value0", &Logo::player_value[0]}, {"player_value1", &Logo::player_value[1], 7},
-        {"player_value2", &Logo::player_value[2]}, {"canjuan_open0", &Logo::canjuan_open[0]},
-        {"canjuan_open1", &Logo::canjuan_open[1]}, {"canjuan_open2", &Logo::canjuan_open[2]},
-        {"player_shoot_num", &Logo::player_shoot_num}, {"game_place_index", &Logo::game_place_index, 9},
+        {"free_think", &Logo::free_think},
+        {"video_think", &Logo::video_think},
+        {"first_game", &Logo::first_game},
+        {"is_sound", &Logo::is_sound},
+        {"world_index", &Logo::world_index},
+        {"role_max_hp", &Logo::role_max_hp},
+        {"teach_index0", &Logo::teach_index0},
+        {"teach_index1", &Logo::teach_index1},
+        {"teach_index2", &Logo::teach_index2},
+        {"task_index", &Logo::task_index},
+        {"chaping0", &Logo::chaping0},
+        {"total_xiuwei", &Logo::total_xiuwei},
+        {"player_value0", &Logo::player_value[0]},
+        {"player_value1", &Logo::player_value[1], 7},
+        {"player_value2", &Logo::player_value[2]},
+        {"canjuan_open0", &Logo::canjuan_open[0]},
+        {"canjuan_open1", &Logo::canjuan_open[1]},
+        {"canjuan_open2", &Logo::canjuan_open[2]},
+        {"player_shoot_num", &Logo::player_shoot_num},
+        {"game_place_index", &Logo::game_place_index, 9},
         {"cell_count", &Logo::cell_count},
     };
     launch();
@@ -84,10 +94,14 @@ TEST_F(ShellTest, SavedValuesTheGameCannotUseAreClampedOnLoadInOneLine) {
         int stored, loaded;
     };
     const Case cases[] = {
-        {"cell_count", &Logo::cell_count, -5, 0},          {"cell_count", &Logo::cell_count, INT_MAX, INT_MAX},
-        {"game_place_index", &Logo::game_place_index, 12, 0}, {"game_place_index", &Logo::game_place_index, INT_MIN, 0},
-        {"game_place_index", &Logo::game_place_index, 11, 11}, {"player_value1", &Logo::player_value[1], INT_MAX, 20},
-        {"player_value1", &Logo::player_value[1], INT_MIN, 0},   {"player_value1", &Logo::player_value[1], 20, 20},
+        {"cell_count", &Logo::cell_count, -5, 0},
+        {"cell_count", &Logo::cell_count, INT_MAX, INT_MAX},
+        {"game_place_index", &Logo::game_place_index, 12, 0},
+        {"game_place_index", &Logo::game_place_index, INT_MIN, 0},
+        {"game_place_index", &Logo::game_place_index, 11, 11},
+        {"player_value1", &Logo::player_value[1], INT_MAX, 20},
+        {"player_value1", &Logo::player_value[1], INT_MIN, 0},
+        {"player_value1", &Logo::player_value[1], 20, 20},
     };
     launch();
     for (const Case& c : cases) {
@@ -127,9 +141,9 @@ TEST_F(ShellTest, DayCodeCountsCalendarDays) {
         eng::Date d;
         int code;
     };
-    for (const Case& c : {Case{{1970, 1, 1}, 0}, Case{{2026, 1, 31}, 20484}, Case{{2026, 2, 1}, 20485},
-                          Case{{2027, 1, 31}, 20849}, Case{{2024, 2, 29}, 19782}, Case{{2024, 3, 1}, 19783},
-                          Case{{2026, 12, 25}, 20812}})
+    for (const Case& c :
+         {Case{{1970, 1, 1}, 0}, Case{{2026, 1, 31}, 20484}, Case{{2026, 2, 1}, 20485}, Case{{2027, 1, 31}, 20849},
+          Case{{2024, 2, 29}, 19782}, Case{{2024, 3, 1}, 19783}, Case{{2026, 12, 25}, 20812}})
         EXPECT_EQ(Logo::dayCode(c.d), c.code) << c.d.year << "-" << c.d.month << "-" << c.d.day;
 }
 
@@ -146,12 +160,10 @@ TEST_F(ShellTest, DayResetRunsOnlyOnALaterCalendarDay) {
         bool resets;
     };
     const Step steps[] = {
-        {{2026, 2, 1}, true},    // a month's end is a new day
-        {{2026, 2, 1}, false},
-        {{2026, 1, 15}, false},  // clock set back: no new day
-        {{2026, 2, 1}, false},   // and forward again to the same day
-        {{2026, 2, 2}, true},
-        {{2027, 2, 2}, true},    // a year later
+        {{2026, 2, 1}, true},                           // a month's end is a new day
+        {{2026, 2, 1}, false}, {{2026, 1, 15}, false},  // clock set back: no new day
+        {{2026, 2, 1}, false},                          // and forward again to the same day
+        {{2026, 2, 2}, true},  {{2027, 2, 2}, true},    // a year later
     };
     int resets = 1;
     int stored = Logo::dayCode({2026, 1, 31});
@@ -192,9 +204,9 @@ TEST_F(ShellTest, ScreenClassFromHeightOverWidth) {
     struct Case {
         int w, h, cls;
     };
-    for (const Case& c : {Case{1080, 1920, 0}, Case{1536, 2048, 1}, Case{1080, 2160, 2}, Case{1000, 1500, 0},
-                          Case{1000, 1800, 0}, Case{1000, 1801, 2}, Case{1000, 1499, 1}, Case{540, 960, 0},
-                          Case{1920, 1080, 1}, Case{720, 1600, 2}})
+    for (const Case& c :
+         {Case{1080, 1920, 0}, Case{1536, 2048, 1}, Case{1080, 2160, 2}, Case{1000, 1500, 0}, Case{1000, 1800, 0},
+          Case{1000, 1801, 2}, Case{1000, 1499, 1}, Case{540, 960, 0}, Case{1920, 1080, 1}, Case{720, 1600, 2}})
         EXPECT_EQ(Logo::screenClass(c.w, c.h), c.cls) << c.w << "x" << c.h;
 }
 

@@ -122,12 +122,14 @@ TEST_F(ShellTest, DumpCarriesEveryFieldAndTheHostCalls) {
     Logo::enemy_id_list = {5, 6};
     nlohmann::json d = e().dump();
     ASSERT_TRUE(d.contains("logo"));
-    for (const char* k : {"devide_index", "first_game", "is_sound", "world_index", "gk_layer_index", "all_role_atk",
-                          "role_max_hp", "role_hp", "all_role_shoot_num", "cell_count", "game_place_index",
-                          "game_need_kill", "all_boss_index", "all_enemy_min_hp", "all_enemy_max_hp", "all_boss_hp",
-                          "battle_index", "task_index", "total_xiuwei", "teach_index0", "teach_index1", "teach_index2",
-                          "teach_index3", "chaping0", "day_time", "free_think", "video_think", "player_value",
-                          "canjuan_open", "player_shoot_num", "help_open", "enemy_id_list"})
+    for (const char* k :
+         {"devide_index",     "first_game",     "is_sound",       "world_index",        "gk_layer_index",
+          "all_role_atk",     "role_max_hp",    "role_hp",        "all_role_shoot_num", "cell_count",
+          "game_place_index", "game_need_kill", "all_boss_index", "all_enemy_min_hp",   "all_enemy_max_hp",
+          "all_boss_hp",      "battle_index",   "task_index",     "total_xiuwei",       "teach_index0",
+          "teach_index1",     "teach_index2",   "teach_index3",   "chaping0",           "day_time",
+          "free_think",       "video_think",    "player_value",   "canjuan_open",       "player_shoot_num",
+          "help_open",        "enemy_id_list"})
         EXPECT_TRUE(d["logo"].contains(k)) << k;
     EXPECT_EQ(d["logo"]["player_value"], nlohmann::json::array({1, 1, 1}));
     EXPECT_EQ(d["logo"]["enemy_id_list"], nlohmann::json::array({5, 6}));

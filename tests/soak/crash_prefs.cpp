@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
             std::freopen("/dev/null", "wb", stderr);
             setenv("JH_PREFS_TRACE", "1", 1);
             std::string s = std::to_string(seed * 1000 + unsigned(k));
-            execl(bin.c_str(), bin.c_str(), "--headless", "--autoplay", "--seconds", "100000",
-                  "--save-dir", dir.c_str(), "--seed", s.c_str(), (char*)nullptr);
+            execl(bin.c_str(), bin.c_str(), "--headless", "--autoplay", "--seconds", "100000", "--save-dir",
+                  dir.c_str(), "--seed", s.c_str(), (char*)nullptr);
             _exit(127);
         }
         // Let the child start and reach its first write, then strike at a
@@ -153,9 +153,8 @@ int main(int argc, char** argv) {
                 continue;
             }
             std::cerr << "kill " << k << ": key " << key << " holds "
-                      << (it == now.end() ? std::string("nothing") : std::to_string(it->second))
-                      << ", announced last " << last << (hasPrev ? ", before that " + std::to_string(prev) : "")
-                      << "\n";
+                      << (it == now.end() ? std::string("nothing") : std::to_string(it->second)) << ", announced last "
+                      << last << (hasPrev ? ", before that " + std::to_string(prev) : "") << "\n";
             ++failures;
         }
         // Keys nobody touched in this run keep what the previous run left.
@@ -169,8 +168,8 @@ int main(int argc, char** argv) {
         }
         for (auto& e : fs::directory_iterator(dir))
             if (e.path().filename().string().find(".bad-") != std::string::npos) {
-                std::cerr << "kill " << k << ": a run found prefs.txt unreadable and kept it aside as "
-                          << e.path() << "\n";
+                std::cerr << "kill " << k << ": a run found prefs.txt unreadable and kept it aside as " << e.path()
+                          << "\n";
                 ++failures;
                 fs::remove(e.path());
             }

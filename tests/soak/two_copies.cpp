@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
         std::map<std::string, int32_t> v;
         std::string text = readFile(prefs);
         if (!eng::Prefs::parse(text, v, "jianghu")) {
-            if (++badReads <= 3) std::cerr << "read " << done << " found a file that does not parse: '" << text << "'\n";
+            if (++badReads <= 3)
+                std::cerr << "read " << done << " found a file that does not parse: '" << text << "'\n";
         }
         if (other) {
             int st = 0;

@@ -71,11 +71,16 @@ bool load(const std::string& dir, Tables& t) {
             clean = false;
         }
         EventTable table = tables::parse(ss.str(), l.file).table;
-        if (l.file == "shangpu_data.csv") t.shangpu = table;
-        else if (l.file == "yiguan_data.csv") t.yiguan = table;
-        else if (l.file == "dongxue_data.csv") t.dongxue = table;
-        else if (l.file == "zhulin_data.csv") t.zhulin = table;
-        else t.npc.push_back(table);
+        if (l.file == "shangpu_data.csv")
+            t.shangpu = table;
+        else if (l.file == "yiguan_data.csv")
+            t.yiguan = table;
+        else if (l.file == "dongxue_data.csv")
+            t.dongxue = table;
+        else if (l.file == "zhulin_data.csv")
+            t.zhulin = table;
+        else
+            t.npc.push_back(table);
     }
     if (!clean) std::fprintf(stderr, "warning: the tables have problems (above)\n");
     return true;
@@ -131,8 +136,8 @@ struct Sim {
         int amount = num(e, 4, b + row, true);
         addRoleValue(h, name, amount);
         static const char* rowName[] = {"", "", "", "pass", "fail", "other"};
-        Tally& tally = outcomes["npc" + std::to_string(npc) + " v" + std::to_string(variant) + " " +
-                                rowName[row] + " " + name];
+        Tally& tally =
+            outcomes["npc" + std::to_string(npc) + " v" + std::to_string(variant) + " " + rowName[row] + " " + name];
         ++tally.count;
         tally.total += amount;
     }
@@ -169,14 +174,22 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::string v = argv[i + 1];
-        if (k == "--dir") dir = v;
-        else if (k == "--runs") runs = std::max(1, std::atoi(v.c_str()));
-        else if (k == "--seed") seed = std::strtoull(v.c_str(), nullptr, 10);
-        else if (k == "--moves-per-day") perDay = std::max(1, std::atoi(v.c_str()));
-        else if (k == "--player") player = v;
-        else if (k == "--gates") gates = std::clamp(std::atoi(v.c_str()), 1, 100);
-        else if (k == "--zero-at") zeroAt = std::max(1, std::atoi(v.c_str()));
-        else if (k == "--expect-fit") expectFit = std::atof(v.c_str());
+        if (k == "--dir")
+            dir = v;
+        else if (k == "--runs")
+            runs = std::max(1, std::atoi(v.c_str()));
+        else if (k == "--seed")
+            seed = std::strtoull(v.c_str(), nullptr, 10);
+        else if (k == "--moves-per-day")
+            perDay = std::max(1, std::atoi(v.c_str()));
+        else if (k == "--player")
+            player = v;
+        else if (k == "--gates")
+            gates = std::clamp(std::atoi(v.c_str()), 1, 100);
+        else if (k == "--zero-at")
+            zeroAt = std::max(1, std::atoi(v.c_str()));
+        else if (k == "--expect-fit")
+            expectFit = std::atof(v.c_str());
         else {
             std::fprintf(stderr, "unknown option %s\n", k.c_str());
             return 2;
@@ -263,8 +276,7 @@ int main(int argc, char** argv) {
     if (listOutcomes) {
         std::printf("outcomes over all journeys (taken, amount summed, per journey):\n");
         for (const auto& [key, tally] : sim.outcomes)
-            std::printf("  %-28s %8ld %8ld %7.2f\n", key.c_str(), tally.count, tally.total,
-                        double(tally.total) / runs);
+            std::printf("  %-28s %8ld %8ld %7.2f\n", key.c_str(), tally.count, tally.total, double(tally.total) / runs);
     }
     return rc;
 }

@@ -43,9 +43,12 @@ bool heroFor(const std::string& name, int move, Hero& out) {
     }
     if (name == "p10" || name == "median") {
         const bool p10 = name == "p10";
-        if (move == 75) out = p10 ? Hero{6, 3, 6} : Hero{8, 6, 6};
-        else if (move == 135) out = p10 ? Hero{13, 8, 6} : Hero{17, 15, 6};
-        else return false;
+        if (move == 75)
+            out = p10 ? Hero{6, 3, 6} : Hero{8, 6, 6};
+        else if (move == 135)
+            out = p10 ? Hero{13, 8, 6} : Hero{17, 15, 6};
+        else
+            return false;
         return true;
     }
     return std::sscanf(name.c_str(), "%d,%d,%d", &out.hp, &out.atk, &out.volley) == 3;
@@ -150,7 +153,8 @@ void print(const char* policy, int move, const std::string& heroName, Hero h, in
 }
 
 void header() {
-    std::printf("| player   | move | hero (hp/atk/volley) | won | lost | timed out | median s to win | median s to lose | kills |\n");
+    std::printf(
+        "| player   | move | hero (hp/atk/volley) | won | lost | timed out | median s to win | median s to lose | kills |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|\n");
 }
 
@@ -172,11 +176,16 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::string v = argv[++i];
-        if (k == "--policy") policyArg = v;
-        else if (k == "--move") move = std::atoi(v.c_str());
-        else if (k == "--hero") heroArg = v;
-        else if (k == "--seeds") seeds = std::max(1, std::atoi(v.c_str()));
-        else if (k == "--first-seed") first = std::strtoull(v.c_str(), nullptr, 10);
+        if (k == "--policy")
+            policyArg = v;
+        else if (k == "--move")
+            move = std::atoi(v.c_str());
+        else if (k == "--hero")
+            heroArg = v;
+        else if (k == "--seeds")
+            seeds = std::max(1, std::atoi(v.c_str()));
+        else if (k == "--first-seed")
+            first = std::strtoull(v.c_str(), nullptr, 10);
         else {
             std::fprintf(stderr, "unknown option %s\n", k.c_str());
             return 2;

@@ -18,8 +18,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> words(
-        icu::BreakIterator::createWordInstance(icu::Locale("zh", "TW"), status));
+    std::unique_ptr<icu::BreakIterator> words(icu::BreakIterator::createWordInstance(icu::Locale("zh", "TW"), status));
     if (U_FAILURE(status)) {
         std::fprintf(stderr, "icu_words: no word break iterator: %s\n", u_errorName(status));
         return 1;

@@ -12,7 +12,7 @@ class Bomb : public eng::Behaviour {
 public:
     eng::Ref<eng::Skeleton> sp_efx;
     int bmob_atk = 0;
-    int bmob_type = 0;   // 0 bomb (bmob_atk), 1 pickup blast
+    int bmob_type = 0;  // 0 bomb (bmob_atk), 1 pickup blast
 
     void initEfx(int t_type, int t_atk);
     void EventHandler(const std::string& type, const std::string& clip);

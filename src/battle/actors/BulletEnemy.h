@@ -10,7 +10,7 @@ public:
     float counter = 0;
     float delay_bullet = 2.0f;
     eng::Ref<eng::GameObject> sp_enemy;
-    int bullet_index = 0;     // 100: live
+    int bullet_index = 0;  // 100: live
     float b_angle = 0;
     int bullet_atk = 1;
 

@@ -46,8 +46,8 @@ void Enemy::start() {
 
 void Enemy::initEnemy() {
     move_speed = E().rng().rangeF(5, 7);
-    float hp = is_boss ? float(Logo::all_boss_hp)
-                       : float(E().rng().range(Logo::all_enemy_min_hp, Logo::all_enemy_max_hp + 1));
+    float hp =
+        is_boss ? float(Logo::all_boss_hp) : float(E().rng().range(Logo::all_enemy_min_hp, Logo::all_enemy_max_hp + 1));
     enemy_hp = enemy_max_hp = hp;
     enemy_atk = 1;
 }
@@ -81,8 +81,7 @@ void Enemy::enemyAct(int index) {
             attachListener();
             act_index = 20;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -215,8 +214,8 @@ void Enemy::addBulletEnemy(int type) {
     if (!g || !g->sp_layer) return;
     eng::Vec3 p = gameObject().position();
     eng::Vec3 at{p.x, p.y + 0.6f, p.z - 0.1f};
-    eng::GameObject* b = gameObject().scene().instantiate("Pre/bullet_b" + std::to_string(kind),
-                                                          g->sp_layer.get(), at, 0);
+    eng::GameObject* b =
+        gameObject().scene().instantiate("Pre/bullet_b" + std::to_string(kind), g->sp_layer.get(), at, 0);
     if (!b) return;
     auto* be = b->get<BulletEnemy>();
     if (be) {

@@ -13,10 +13,10 @@
 
 class Enemy : public eng::Behaviour {
 public:
-    eng::Ref<eng::Skeleton> sp_efx;   // dj xz gj shf aid
+    eng::Ref<eng::Skeleton> sp_efx;  // dj xz gj shf aid
     eng::Ref<eng::Body> rigid_body;
-    int enemy_index = 0;              // kind; casters: 3 8 9 10 12 16 17
-    int act_index = -1;               // -1 none, 10 idle, 11 walk, 1 attack, 20 hurt
+    int enemy_index = 0;  // kind; casters: 3 8 9 10 12 16 17
+    int act_index = -1;   // -1 none, 10 idle, 11 walk, 1 attack, 20 hurt
     float sp_angle = 0;
     bool in_dead = false;
     float dead_time = 0;
@@ -50,8 +50,8 @@ public:
     float getItem_atk() const;
     void enemyInDu();
 
-    void awake() override;   // creation
-    void start() override;   // first frame
+    void awake() override;  // creation
+    void start() override;  // first frame
     void fixedUpdate() override;
 
     // The shared list shuffle (random insertion).

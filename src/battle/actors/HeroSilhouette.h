@@ -8,7 +8,7 @@
 
 class HeroSilhouette : public eng::Behaviour {
 public:
-    eng::Ref<eng::Skeleton> ghost;  // plays what the body plays (Role::play)
+    eng::Ref<eng::Skeleton> ghost;    // plays what the body plays (Role::play)
     eng::Ref<eng::GameObject> layer;  // the battle layer with the enemies
     // An enemy this close (scene units, feet to feet) stands over the figure.
     static constexpr float kNearX = 0.95f, kNearY = 1.5f;

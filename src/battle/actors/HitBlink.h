@@ -11,7 +11,7 @@ class HitBlink : public eng::Behaviour {
 public:
     eng::Ref<Role> role;
     eng::Ref<eng::Skeleton> body;
-    static constexpr float kRedFor = 0.12f;   // seconds of the ink-red flash
+    static constexpr float kRedFor = 0.12f;  // seconds of the ink-red flash
     static constexpr float kBlinkEvery = 0.08f;
 
     void update() override;

@@ -12,15 +12,15 @@
 class Role : public eng::Behaviour {
 public:
     eng::Ref<eng::Joystick> joysk;
-    eng::Ref<eng::Skeleton> sp_efx;       // body: dj, xz, gj; flipX = facing right
-    eng::Ref<eng::Skeleton> sp_ghost;     // the body again, drawn over a crowd (HeroSilhouette)
+    eng::Ref<eng::Skeleton> sp_efx;    // body: dj, xz, gj; flipX = facing right
+    eng::Ref<eng::Skeleton> sp_ghost;  // the body again, drawn over a crowd (HeroSilhouette)
     eng::Ref<eng::Body> rigid_body;
-    eng::Ref<eng::Skeleton> efx_add_hp;   // heal effect "add_hp"
-    eng::Ref<eng::GameObject> efx_lingbo; // invincible
-    eng::Ref<eng::GameObject> efx_baonu;  // rage
-    eng::Ref<eng::GameObject> dao_layer;  // blade ring
-    eng::Ref<eng::GameObject> efx_jzz;    // shield
-    int act_index = 10;                   // 10 idle, 0 walk, 1 attack
+    eng::Ref<eng::Skeleton> efx_add_hp;    // heal effect "add_hp"
+    eng::Ref<eng::GameObject> efx_lingbo;  // invincible
+    eng::Ref<eng::GameObject> efx_baonu;   // rage
+    eng::Ref<eng::GameObject> dao_layer;   // blade ring
+    eng::Ref<eng::GameObject> efx_jzz;     // shield
+    int act_index = 10;                    // 10 idle, 0 walk, 1 attack
     bool atk_ing = false;
     bool be_hiting = false;
     float hiting_time = 0;

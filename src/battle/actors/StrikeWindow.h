@@ -11,10 +11,10 @@
 
 class StrikeWindow : public eng::Behaviour {
 public:
-    eng::Ref<eng::Skeleton> body;      // the enemy's figure
-    eng::Ref<eng::Collider> sensor;    // the body sensor it switches
+    eng::Ref<eng::Skeleton> body;    // the enemy's figure
+    eng::Ref<eng::Collider> sensor;  // the body sensor it switches
     std::string clip = "gj";
-    float from = 0.5f, to = 0.8f;      // fractions of the clip's length
+    float from = 0.5f, to = 0.8f;  // fractions of the clip's length
 
     void start() override;
     void fixedUpdate() override;

@@ -30,24 +30,24 @@ public:
     // --- scene references (wired by the scene; never assigned here) ---
     eng::Ref<eng::GameObject> main_camera;
     eng::Ref<eng::GameObject> main_canvas;
-    eng::Ref<eng::Camera> main_cvc;             // the battle camera
-    eng::Ref<eng::GameObject> other_layer;      // parent of the settings panel
+    eng::Ref<eng::Camera> main_cvc;         // the battle camera
+    eng::Ref<eng::GameObject> other_layer;  // parent of the settings panel
     eng::Ref<eng::GameObject> other2_layer;
     std::array<eng::Ref<eng::GameObject>, 2> sp_help;  // 0 heals, 1 shields; each has a Skeleton
     eng::Ref<eng::GameObject> map_layer;
     eng::Ref<eng::Joystick> joysk;
-    eng::Ref<eng::GameObject> sp_role;          // the hero, carries Role
-    eng::Ref<eng::GameObject> sp_layer;         // the battle layer
+    eng::Ref<eng::GameObject> sp_role;   // the hero, carries Role
+    eng::Ref<eng::GameObject> sp_layer;  // the battle layer
     eng::Ref<eng::GameObject> ui_teach;
     eng::Ref<eng::GameObject> ui_talk;
-    eng::Ref<eng::GameObject> ui_boss_hp;       // child "img_boss_hp": Image with hasFill
-    eng::Ref<eng::GameObject> ui_end;           // victory panel
-    eng::Ref<eng::GameObject> ui_relive;        // revive panel
-    eng::Ref<eng::GameObject> ui_ts;            // tip panel, child "txt"
-    eng::Ref<eng::GameObject> ui_layer;         // battle HUD root
-    eng::Ref<eng::GameObject> hp_layer;         // child "txt_hp"
-    eng::Ref<eng::Text> txt_alive;              // kill counter
-    eng::Ref<eng::GameObject> img_be_hit;       // hit flash overlay
+    eng::Ref<eng::GameObject> ui_boss_hp;  // child "img_boss_hp": Image with hasFill
+    eng::Ref<eng::GameObject> ui_end;      // victory panel
+    eng::Ref<eng::GameObject> ui_relive;   // revive panel
+    eng::Ref<eng::GameObject> ui_ts;       // tip panel, child "txt"
+    eng::Ref<eng::GameObject> ui_layer;    // battle HUD root
+    eng::Ref<eng::GameObject> hp_layer;    // child "txt_hp"
+    eng::Ref<eng::Text> txt_alive;         // kill counter
+    eng::Ref<eng::GameObject> img_be_hit;  // hit flash overlay
     eng::Ref<eng::AudioSource> as_bg;
     eng::Ref<eng::AudioSource> as_dead;
     eng::Ref<eng::AudioSource> as_hit;
@@ -58,31 +58,31 @@ public:
     // One line a field: type, name, value at creation, meaning. The fields
     // and the dump are made from this list; creation and the first frame set
     // the battle's start values (Game_setup.cpp).
-#define GAME_BATTLE_STATE(X)                                                                                          \
-    X(bool, role_wudi_state, false)  /* invincible (20 s): revival, pickup 1 */                                       \
-    X(float, role_wudi_time, 0)      /* its elapsed seconds */                                                        \
-    X(bool, role_jzz_state, false)   /* shielded (5 s): companion 1 */                                                \
-    X(float, role_jzz_time, 0)       /* its elapsed seconds */                                                        \
-    X(bool, role_baonu_state, false) /* rage (5 s): pickup 2; every hit kills an ordinary enemy */                    \
-    X(float, role_baonu_time, 0)     /* its elapsed seconds */                                                        \
-    X(bool, role_dao_state, false)   /* blade ring (5 s): pickup 4 */                                                 \
-    X(float, role_dao_time, 0)       /* its elapsed seconds */                                                        \
-    X(bool, is_win, false)           /* outcome given to the last dealEnd; nothing reads it */                        \
-    X(float, role_be_hit_time, 0)    /* seconds the hit flash has shown */                                            \
-    X(int, video_index, 0)           /* 1 once the revival video is asked for; videoSuccess revives only then */      \
-    X(int, game_kill_num, 0)         /* enemies killed in this battle */                                              \
-    X(int, game_enemy_max_num, 0)    /* enemies still to spawn after the opening group */                             \
-    X(int, game_role_atk, 0)         /* damage of one hero shot or blast */                                           \
-    X(float, counter_help0, 0)       /* companion timers */                                                           \
-    X(float, counter_help1, 0)                                                                                        \
-    X(float, counter_shoot, 0)       /* fire timer */                                                                 \
-    X(bool, role_can_shoot, true)    /* the fire timer runs (joystick released) */                                    \
-    X(int, role_shoot_num, 0)        /* shots per volley */                                                           \
-    X(bool, game_no_be_hit, true)    /* cleared by the first hit that costs health; nothing reads it */               \
-    X(int, temp_add_enemy, 4)        /* enemy cap: spawning only while fewer are present; up to 8 */                 \
-    X(float, battle_time, 0)         /* seconds fought until the kill target was reached (pauses not counted) */     \
-    X(bool, xiuwei_credited, false)  /* the battle's cultivation and record are in the save (once a battle) */      \
-    X(int, gold_lost, 0)             /* silver the last defeat took */
+#define GAME_BATTLE_STATE(X)                                                                                     \
+    X(bool, role_wudi_state, false)  /* invincible (20 s): revival, pickup 1 */                                  \
+    X(float, role_wudi_time, 0)      /* its elapsed seconds */                                                   \
+    X(bool, role_jzz_state, false)   /* shielded (5 s): companion 1 */                                           \
+    X(float, role_jzz_time, 0)       /* its elapsed seconds */                                                   \
+    X(bool, role_baonu_state, false) /* rage (5 s): pickup 2; every hit kills an ordinary enemy */               \
+    X(float, role_baonu_time, 0)     /* its elapsed seconds */                                                   \
+    X(bool, role_dao_state, false)   /* blade ring (5 s): pickup 4 */                                            \
+    X(float, role_dao_time, 0)       /* its elapsed seconds */                                                   \
+    X(bool, is_win, false)           /* outcome given to the last dealEnd; nothing reads it */                   \
+    X(float, role_be_hit_time, 0)    /* seconds the hit flash has shown */                                       \
+    X(int, video_index, 0)           /* 1 once the revival video is asked for; videoSuccess revives only then */ \
+    X(int, game_kill_num, 0)         /* enemies killed in this battle */                                         \
+    X(int, game_enemy_max_num, 0)    /* enemies still to spawn after the opening group */                        \
+    X(int, game_role_atk, 0)         /* damage of one hero shot or blast */                                      \
+    X(float, counter_help0, 0)       /* companion timers */                                                      \
+    X(float, counter_help1, 0)                                                                                   \
+    X(float, counter_shoot, 0)      /* fire timer */                                                             \
+    X(bool, role_can_shoot, true)   /* the fire timer runs (joystick released) */                                \
+    X(int, role_shoot_num, 0)       /* shots per volley */                                                       \
+    X(bool, game_no_be_hit, true)   /* cleared by the first hit that costs health; nothing reads it */           \
+    X(int, temp_add_enemy, 4)       /* enemy cap: spawning only while fewer are present; up to 8 */              \
+    X(float, battle_time, 0)        /* seconds fought until the kill target was reached (pauses not counted) */  \
+    X(bool, xiuwei_credited, false) /* the battle's cultivation and record are in the save (once a battle) */    \
+    X(int, gold_lost, 0)            /* silver the last defeat took */
 
 #define GAME_DECLARE(type, name, start) type name = start;
     GAME_BATTLE_STATE(GAME_DECLARE)
@@ -97,34 +97,34 @@ public:
     // the fight was stopped because a panel covers the courtyard.
     bool end_decided = false;
     bool panel_pause = false;
-    eng::Ref<eng::GameObject> set_panel;  // the last settings panel opened (listed a frame later)
+    eng::Ref<eng::GameObject> set_panel;    // the last settings panel opened (listed a frame later)
     eng::Ref<eng::GameObject> pickup_line;  // the first battle's word over a pickup, while shown
 
     // --- class-level battle state ---
     // One line a field: type, name, first-use value, meaning. The fields,
     // their definitions, the reset and the dump are made from this list. The
     // controller's creation sets the battle's start values (Game_setup.cpp).
-#define GAME_CLASS_STATE(X)                                                                                           \
-    X(int, DEBUG_OPEN, 0)             /* 1: choosing revival revives at once, without the video */                    \
-    X(int, relive_count, 0)           /* raised by videoRelive; nothing reads it */                                   \
-    X(int, game_enemy_num, 0)         /* enemies under the battle layer, counted every fixed tick */                  \
-    X(int, game_talk_index, 0)        /* nothing reads it */                                                          \
-    X(int, game_get_xiuwei, 0)        /* cultivation won in this battle: each dead enemy's maximum health */          \
-    X(int, in_dead_index, 0)          /* once-only latch of the layer ordering's clearing step */                     \
-    X(bool, in_dead_state, false)     /* battle over: fixed-tick work of the battle stops */                          \
-    X(bool, in_relive_state, false)   /* the same, while reviving */                                                  \
-    X(int, in_clear_state, 0)         /* 0 playing, 1 target reached, 2 victory declared */                           \
-    X(float, counter_clear, 0)        /* seconds in clear state 1 */                                                  \
-    X(float, game_fire_angle, 0)      /* blade ring angle in degrees; never reset by a battle */                      \
-    X(int, level_baoji, 0)            /* critical-hit chance, percent */                                              \
-    X(int, level_wudi, 0)             /* nothing reads it */                                                          \
-    X(int, level_second_kill, 0)      /* instant-kill chance, percent */                                              \
-    X(int, level_du, 0)               /* burn on hit when above 0 */                                                  \
-    X(int, level_bomb, 0)             /* blast at an enemy's death when above 0 */                                    \
-    X(int, level_shoot_dis, 5)        /* targeting range of the hero's fire, scene units */                           \
-    X(float, level_shoot_speed, 0.5f) /* seconds between volleys */                                                   \
-    X(std::vector<int>, game_skill_list, std::vector<int>()) /* nothing reads it */                                   \
-    X(bool, is_talk_end, false)       /* nothing uses it */
+#define GAME_CLASS_STATE(X)                                                                                  \
+    X(int, DEBUG_OPEN, 0)             /* 1: choosing revival revives at once, without the video */           \
+    X(int, relive_count, 0)           /* raised by videoRelive; nothing reads it */                          \
+    X(int, game_enemy_num, 0)         /* enemies under the battle layer, counted every fixed tick */         \
+    X(int, game_talk_index, 0)        /* nothing reads it */                                                 \
+    X(int, game_get_xiuwei, 0)        /* cultivation won in this battle: each dead enemy's maximum health */ \
+    X(int, in_dead_index, 0)          /* once-only latch of the layer ordering's clearing step */            \
+    X(bool, in_dead_state, false)     /* battle over: fixed-tick work of the battle stops */                 \
+    X(bool, in_relive_state, false)   /* the same, while reviving */                                         \
+    X(int, in_clear_state, 0)         /* 0 playing, 1 target reached, 2 victory declared */                  \
+    X(float, counter_clear, 0)        /* seconds in clear state 1 */                                         \
+    X(float, game_fire_angle, 0)      /* blade ring angle in degrees; never reset by a battle */             \
+    X(int, level_baoji, 0)            /* critical-hit chance, percent */                                     \
+    X(int, level_wudi, 0)             /* nothing reads it */                                                 \
+    X(int, level_second_kill, 0)      /* instant-kill chance, percent */                                     \
+    X(int, level_du, 0)               /* burn on hit when above 0 */                                         \
+    X(int, level_bomb, 0)             /* blast at an enemy's death when above 0 */                           \
+    X(int, level_shoot_dis, 5)        /* targeting range of the hero's fire, scene units */                  \
+    X(float, level_shoot_speed, 0.5f) /* seconds between volleys */                                          \
+    X(std::vector<int>, game_skill_list, std::vector<int>()) /* nothing reads it */                          \
+    X(bool, is_talk_end, false)                              /* nothing uses it */
 
 #define GAME_DECLARE(type, name, initial) static type name;
     GAME_CLASS_STATE(GAME_DECLARE)

@@ -72,8 +72,8 @@ void Game::refrushEndPanel(bool firstSeal) {
     std::string seal;
     if (sect >= 0) {
         const shell::Progress& p = shell::progress();
-        seal = firstSeal ? std::string("初得") + sectName(sect) + "派印記" :
-                           std::string(sectName(sect)) + "派已勝 " + std::to_string(p.seal_wins[size_t(sect)]) + " 回";
+        seal = firstSeal ? std::string("初得") + sectName(sect) + "派印記"
+                         : std::string(sectName(sect)) + "派已勝 " + std::to_string(p.seal_wins[size_t(sect)]) + " 回";
     }
     // Written top to bottom, as a seal is cut.
     const std::string name = sect >= 0 ? sectName(sect) : "";
@@ -85,10 +85,11 @@ void Game::refrushEndPanel(bool firstSeal) {
 void Game::refrushRelivePanel() {
     eng::GameObject* panel = ui_relive.get();
     if (!panel) return;
-    setText(panel, "txt_info", gold_lost > 0 ? "銀子 -" + std::to_string(gold_lost) + "，盡數失落。"
-                                             : "身上已無銀子可失。");
-    setText(panel, "txt_keep", "閉目調息片刻，便可重振旗鼓再戰；\n就此下山，仍得修為 +" + std::to_string(game_get_xiuwei) +
-                                   "，\n武藝分毫不減，山門也算過了。");
+    setText(panel, "txt_info",
+            gold_lost > 0 ? "銀子 -" + std::to_string(gold_lost) + "，盡數失落。" : "身上已無銀子可失。");
+    setText(panel, "txt_keep",
+            "閉目調息片刻，便可重振旗鼓再戰；\n就此下山，仍得修為 +" + std::to_string(game_get_xiuwei) +
+                "，\n武藝分毫不減，山門也算過了。");
 }
 
 void Game::dealEnd(bool t_win) {
@@ -173,8 +174,7 @@ void Game::videoRelive() {
 
 void Game::btnMain(int index) {
     if (index != 2) return;
-    eng::GameObject* o =
-        gameObject().scene().instantiate("Pre/set_layer", other_layer.get(), {0, 0, 0}, 0);
+    eng::GameObject* o = gameObject().scene().instantiate("Pre/set_layer", other_layer.get(), {0, 0, 0}, 0);
     if (o)
         if (auto* s = o->get<SetLayer>()) s->target_as = as_bg;
     // The fight stops now, not a frame later; update() resumes it on close.

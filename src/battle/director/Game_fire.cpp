@@ -152,20 +152,16 @@ void Game::addBullet_item(int type, Vec3 pos) {
     }
 }
 
-void Game::addZhaDan(int, Vec3 pos) {
-    gameObject().scene().instantiate("Pre/sp_zha", sp_layer.get(), pos, 0);
-}
+void Game::addZhaDan(int, Vec3 pos) { gameObject().scene().instantiate("Pre/sp_zha", sp_layer.get(), pos, 0); }
 
 void Game::addBmob(const std::string& t_str, Vec3 pos, int type, int atk) {
-    GameObject* o = gameObject().scene().instantiate("Pre/" + t_str, sp_layer.get(),
-                                                     {pos.x, pos.y, pos.z - 0.1f}, 0);
+    GameObject* o = gameObject().scene().instantiate("Pre/" + t_str, sp_layer.get(), {pos.x, pos.y, pos.z - 0.1f}, 0);
     if (!o) return;
     if (auto* b = o->get<Bomb>()) b->initEfx(type, atk);
 }
 
 void Game::addBmob_ex(Vec3 pos, int type, int atk) {
-    GameObject* o =
-        gameObject().scene().instantiate("Pre/efx_bmob2", sp_layer.get(), {pos.x, pos.y, -1}, 0);
+    GameObject* o = gameObject().scene().instantiate("Pre/efx_bmob2", sp_layer.get(), {pos.x, pos.y, -1}, 0);
     if (!o) return;
     if (auto* b = o->get<Bomb>()) b->initEfx(type, atk);
 }

@@ -14,8 +14,8 @@ const char* const kLabelTag = "up_txt";
 }  // namespace
 
 void Game::addNum(int t_num, Vec3 pos, int num_type) {
-    static const char* const kPaths[] = {"Pre/up_txt", "Pre/up_txt_b", "Pre/up_txt_sk",
-                                         "Pre/up_txt_burn", "Pre/up_txt_miss"};
+    static const char* const kPaths[] = {"Pre/up_txt", "Pre/up_txt_b", "Pre/up_txt_sk", "Pre/up_txt_burn",
+                                         "Pre/up_txt_miss"};
     if (num_type < 0 || num_type > 4) return;
     Vec3 at{pos.x, pos.y + 1, -30};
     // Labels rising over the same spot at once (two kills in one frame) stack

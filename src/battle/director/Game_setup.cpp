@@ -163,7 +163,8 @@ const char* pickupWord(int kind) {
         case 0: return "走過拾取\n炸開四周，回氣血";
         case 1: return "走過拾取\n二十秒刀槍不入";
         case 2: return "走過拾取\n五秒一擊必殺";
-        case 3: case 5: return "走過拾取\n飛刃四射";
+        case 3:
+        case 5: return "走過拾取\n飛刃四射";
         case 4: return "走過拾取\n刀輪護身五秒";
         case 6: return "走過拾取\n回一點氣血";
         default: return "";
@@ -186,7 +187,8 @@ void Game::showPickupLine() {
     }
     if (!nearest) return;
     // A child of the pickup: it goes when the pickup is taken.
-    eng::GameObject* line = gameObject().scene().instantiate("Pre/pickup_line", &nearest->gameObject(), {0, 0.75f, -0.2f});
+    eng::GameObject* line =
+        gameObject().scene().instantiate("Pre/pickup_line", &nearest->gameObject(), {0, 0.75f, -0.2f});
     if (!line) return;
     if (auto* t = line->get<eng::TextMesh>()) t->text = pickupWord(nearest->item_index);
     pickup_line = eng::Ref<eng::GameObject>(line);

@@ -12,8 +12,8 @@ namespace cy = rules::courtyard;
 
 void Game::refrushAlive() {
     if (txt_alive)
-        txt_alive->text = std::to_string(Logo::game_need_kill - game_kill_num) + " / " +
-                          std::to_string(Logo::game_need_kill);
+        txt_alive->text =
+            std::to_string(Logo::game_need_kill - game_kill_num) + " / " + std::to_string(Logo::game_need_kill);
 }
 
 void Game::initGameLevel() {
@@ -49,8 +49,7 @@ void Game::gameAddEnemy() {
 }
 
 eng::GameObject* Game::addEnemy(int index, eng::Vec3 pos) {
-    eng::GameObject* o = gameObject().scene().instantiate("Pre/enemy" + std::to_string(index),
-                                                          sp_layer.get(), pos, 0);
+    eng::GameObject* o = gameObject().scene().instantiate("Pre/enemy" + std::to_string(index), sp_layer.get(), pos, 0);
     if (!o) return nullptr;
     if (auto* e = o->get<Enemy>()) e->initEnemy();
     return o;
@@ -60,8 +59,8 @@ eng::GameObject* Game::addBoss() {
     int side = E().rng().range(0, 100);
     float y = E().rng().rangeF(cy::kBossYLow, cy::kBossYHigh);
     eng::GameObject* o =
-        gameObject().scene().instantiate("Pre/enemy" + std::to_string(Logo::all_boss_index),
-                                         sp_layer.get(), {side < 50 ? cy::kBossX : -cy::kBossX, y, -1}, 0);
+        gameObject().scene().instantiate("Pre/enemy" + std::to_string(Logo::all_boss_index), sp_layer.get(),
+                                         {side < 50 ? cy::kBossX : -cy::kBossX, y, -1}, 0);
     if (!o) return nullptr;
     if (auto* e = o->get<Enemy>()) {
         e->is_boss = true;
