@@ -30,26 +30,14 @@ mkdir -p "$work"
 : >"$log"
 say() { echo "box2d: $*" >&2; }
 run() { "$@" >>"$log" 2>&1 || { say "failed: $* (see $log)"; tail -30 "$log" >&2; exit 1; }; }
+. "$(dirname "$0")/debian-src.sh"
 
-# Debian's source package, through an apt configuration of our own (the
-# system's sources stay as they are), from the archive the system uses.
+# Debian's source package (scripts/debian-src.sh).
 src=$work/src
 if [ ! -f "$src/.fetched" ]; then
   say "fetching Debian's box2d source package"
-  uri=$(sed -n 's/^URIs: *//p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -1)
-  [ -n "$uri" ] || uri=$(sed -n 's/^deb \(http[^ ]*\) .*/\1/p' /etc/apt/sources.list 2>/dev/null | head -1)
-  [ -n "$uri" ] || { say "cannot find the Debian archive in the system's apt sources"; exit 1; }
-  suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-  apt=$work/apt
   rm -rf "$src"
-  mkdir -p "$apt/parts" "$apt/lists/partial" "$src"
-  printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-    "$uri" "$suite" >"$apt/parts/src.sources"
-  aptopts=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt/parts"
-           -o Dir::State::Lists="$apt/lists" -o Debug::NoLocking=1)
-  run apt-get "${aptopts[@]}" update
-  (cd "$src" && run apt-get "${aptopts[@]}" source --download-only box2d=2.4.1-3)
-  touch "$src/.fetched"
+  fetch_debian_sources "$src" "$work/apt" box2d=2.4.1-3
 fi
 
 # The upstream tarball (Debian's two patches touch only its tests and docs).
