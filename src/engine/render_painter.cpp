@@ -694,11 +694,17 @@ void Painter::drawCanvases(Engine& e) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Cv& a, const Cv& b) { return a.c->order < b.c->order; });
 
-    SDL_Rect inner{static_cast<int>(std::lround(lb_.x)), static_cast<int>(std::lround(lb_.y)),
-                   static_cast<int>(std::lround(lb_.w)), static_cast<int>(std::lround(lb_.h))};
+    auto box = [](const Letterbox& l) {
+        return SDL_Rect{static_cast<int>(std::lround(l.x)), static_cast<int>(std::lround(l.y)),
+                        static_cast<int>(std::lround(l.w)), static_cast<int>(std::lround(l.h))};
+    };
     for (const Cv& cv : canvases) {
         GameObject& root = cv.c->gameObject();
+        // Each canvas is kept to its own letterbox, not the default one: a
+        // landscape canvas on a wide screen is wider than the portrait page.
         Letterbox lb = Letterbox::fit(sw_, sh_, cv.c->referenceSize);
+        const SDL_Rect inner = box(lb);
+        setClip(&inner);
         std::function<void(GameObject&)> visit = [&](GameObject& o) {
             if (!o.alive() || !o.activeSelf()) return;
             UiXf xf = uiTransform(o, root);
@@ -795,6 +801,8 @@ void Painter::drawCanvases(Engine& e) {
         };
         visit(root);
     }
+    const SDL_Rect page = box(lb_);
+    setClip(&page);
 }
 
 void Painter::drawStickOf(Engine& e) {

@@ -167,6 +167,28 @@ TEST(RenderDraw, ACanvasOfAnotherReferenceSizeIsPressedWhereItIsDrawn) {
     }
 }
 
+// On a wide screen a landscape canvas fills the width while the portrait
+// page is a band in the middle: each is cut at its own edges.
+TEST(RenderDraw, EachCanvasIsClippedToItsOwnLetterbox) {
+    const int w = 1000, h = 700;
+    auto e = headlessEngine(w, h, "cvclip");
+    buildScene(*e, "S", [&](Scene& s) {
+        rect(canvasIn(s), "past_page", {-540, 0}, {300, 300}, kBlue);  // across the page's left edge
+        GameObject* cv = s.create("landscape");
+        cv->add<Canvas>()->referenceSize = {1920, 1080};
+        rect(cv, "left", {-800, 0}, {160, 100}, kRed);
+        rect(cv, "past_own", {0, 700}, {200, 400}, kGreen);  // half above its own top edge
+    });
+    Picture p(shotOf(*e, "cvclip"));
+    Letterbox page = Letterbox::fit(w, h), wide = Letterbox::fit(w, h, {1920, 1080});
+    ASSERT_LT(wide.toScreen({-800, 0}).x, page.x) << "the case needs the rect outside the page";
+    EXPECT_TRUE(near(p.at(wide.toScreen({-800, 0})), kRed)) << "drawn in full inside its own canvas";
+    EXPECT_TRUE(near(p.at(wide.toScreen({0, 520})), kGreen));
+    EXPECT_FALSE(near(p.at(wide.toScreen({0, 620})), kGreen)) << "cut at its own canvas's top";
+    EXPECT_TRUE(near(p.at(page.toScreen({-460, 0})), kBlue));
+    EXPECT_FALSE(near(p.at(page.toScreen({-620, 0})), kBlue)) << "the page's canvas stays cut at the page's edge";
+}
+
 TEST(RenderDraw, LowerWorldZIsDrawnInFrontAndOrderInLayerBreaksTies) {
     auto e = headlessEngine(540, 960, "z");
     addTestPictures(*e, tempDir("pics"));
