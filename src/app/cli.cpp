@@ -280,9 +280,7 @@ int run(const CliOptions& opts, const Content& content) {
     }
 
     eng::EngineOptions eo;
-    eo.appId = "jianghu";
-    eo.title = "江湖路";
-    eo.saveFormat = "jianghu";  // every save ever written starts "# jianghu prefs 1"
+    if (content.identify) content.identify(eo);
     eo.headless = opts.headless;
     eo.assetsDir = assets;
     eo.saveDir = opts.saveDir;

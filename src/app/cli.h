@@ -12,7 +12,8 @@
 
 namespace eng {
 class Engine;
-}
+struct EngineOptions;
+}  // namespace eng
 
 namespace app {
 
@@ -43,6 +44,8 @@ struct Content {
     // The word list lines break with, for texts drawn before registerAll (the
     // second copy's message card).
     std::function<void(const std::string& assetsDir)> loadWords;
+    // The program's name, window title and save format; unset, the engine's.
+    std::function<void(eng::EngineOptions&)> identify;
 };
 
 // Build the engine, register content, load the first scene, then drive it by

@@ -17,6 +17,12 @@
 
 namespace content {
 
+void identify(eng::EngineOptions& o) {
+    o.appId = "jianghu";
+    o.title = "江湖路";
+    o.saveFormat = "jianghu";  // every save ever written starts "# jianghu prefs 1"
+}
+
 void loadWordList(const std::string& assetsDir) {
     const std::string path = assetsDir + "/text/words.txt";
     std::string all, why;

@@ -5,9 +5,15 @@
 
 namespace eng {
 class Engine;
-}
+struct EngineOptions;
+}  // namespace eng
 
 namespace content {
+
+// What the game is to the system: its name (the user's data folder, the
+// window class), its window's title and its save format. The program and the
+// game's test fixtures start their engines with these.
+void identify(eng::EngineOptions& o);
 
 // All of the below, in order; then the host's reports are routed to the game.
 void registerAll(eng::Engine& e);

@@ -177,4 +177,4 @@ void registerAll(Engine& e) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return app::main(argc, argv, {registerAll, "DriverTest", {}}); }
+int main(int argc, char** argv) { return app::main(argc, argv, {registerAll, "DriverTest", {}, {}}); }

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "engine/physics.h"
-#include "engine_fixture.h"
+#include "common/engine_fixture.h"
 
 using namespace eng;
-using enginetest::EngineTest;
+using testfix::EngineTest;
 
 namespace {
 
@@ -51,11 +51,7 @@ uint64_t worldHash(Scene& s) {
 
 struct DeterminismTest : EngineTest {
     uint64_t run(uint64_t seed) {
-        engine.reset();
-        EngineOptions o;
-        o.saveDir = dir;
-        o.seed = seed;
-        engine = std::make_unique<Engine>(o);
+        makeEngine([&](EngineOptions& o) { o.seed = seed; });
         e().scenes().add("field", [](Scene& s) { s.create("field")->add<Spawner>(); });
         e().loadSceneNow("field");
         for (int i = 0; i < 300; ++i) e().frame(1.0 / 60);

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine_fixture.h"
+#include "common/engine_fixture.h"
 
 using namespace eng;
-using enginetest::EngineTest;
+using testfix::EngineTest;
 namespace fs = std::filesystem;
 
 TEST_F(EngineTest, FolderNamesOfAnyKindMakeAddressesTheReaderFinds) {
@@ -44,12 +44,10 @@ TEST_F(EngineTest, FolderNamesOfAnyKindMakeAddressesTheReaderFinds) {
     }
 
     // The engine's assets address goes the same way, also from a relative folder.
-    engine.reset();
-    EngineOptions o;
-    o.saveDir = dir;
-    o.host = "none";
-    o.assetsDir = fs::relative(base / "rel%41", fs::current_path()).string();
-    engine = std::make_unique<Engine>(o);
+    makeEngine([&](EngineOptions& o) {
+        o.host = "none";
+        o.assetsDir = fs::relative(base / "rel%41", fs::current_path()).string();
+    });
     EXPECT_EQ(e().assetsUrl().rfind("file:///", 0), 0u) << e().assetsUrl();
     bool ok = false;
     e().files().read(e().assetsUrl() + "tables/npc1.csv", [&](bool k, std::string) { ok = k; });

@@ -4,10 +4,10 @@
 // tweens, the flush and a requested load.
 #include <fstream>
 
-#include "engine_fixture.h"
+#include "common/engine_fixture.h"
 
 using namespace eng;
-using enginetest::EngineTest;
+using testfix::EngineTest;
 
 namespace {
 

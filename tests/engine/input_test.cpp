@@ -1,10 +1,10 @@
 // Pointer input through the canvases, the joystick, screen mapping and the dump.
 #include <nlohmann/json.hpp>
 
-#include "engine_fixture.h"
+#include "common/engine_fixture.h"
 
 using namespace eng;
-using enginetest::EngineTest;
+using testfix::EngineTest;
 
 namespace {
 
@@ -21,10 +21,6 @@ struct InputTest : EngineTest {
         b->size = size;
         b->onClick = [clicks] { ++*clicks; };
         return b;
-    }
-    void tap(Vec2 p) {
-        e().pointerDown(p);
-        e().pointerUp(p);
     }
 };
 
@@ -58,14 +54,14 @@ TEST_F(InputTest, TopmostButtonGetsThePressAndBlockingImagesShield) {
     im->blocksInput = true;
     panel->localPosition = {0, -500, 0};
     scene().endBuild();
-    frames(1);
+    steps(1);
 
-    tap({30, 0});
+    tapAt({30, 0});
     EXPECT_EQ(over, 1);
     EXPECT_EQ(under, 0);
-    tap({-150, 0});
+    tapAt({-150, 0});
     EXPECT_EQ(under, 1);
-    tap({200, 50});  // both under and hud contain it; hud's canvas is above
+    tapAt({200, 50});  // both under and hud contain it; hud's canvas is above
     EXPECT_EQ(hud, 1);
     EXPECT_EQ(under, 1);
 
@@ -77,17 +73,17 @@ TEST_F(InputTest, TopmostButtonGetsThePressAndBlockingImagesShield) {
 
     // A blocking panel over the button shields it.
     panel->localPosition = {0, 0, 0};
-    tap({-100, 0});
+    tapAt({-100, 0});
     EXPECT_EQ(under, 1);
     EXPECT_EQ(e().buttonAt({-100, 0}), nullptr);
     // Hidden panel: the button is reachable again; hidden buttons are not.
     panel->setActive(false);
-    tap({-100, 0});
+    tapAt({-100, 0});
     EXPECT_EQ(under, 2);
     panel->setActive(false);
     under = 0;
     scene().findObject("btn_under")->setActive(false);
-    tap({-100, 0});
+    tapAt({-100, 0});
     EXPECT_EQ(under, 0);
 
     // Scale scales the hit area.
@@ -98,7 +94,7 @@ TEST_F(InputTest, TopmostButtonGetsThePressAndBlockingImagesShield) {
     // A button removed between press and release does not fire (or crash).
     e().pointerDown({150, 0});
     scene().findObject("btn_hud")->destroy();
-    frames(1);
+    steps(1);
     e().pointerUp({150, 0});
     EXPECT_EQ(hud, 1);
 }
@@ -115,12 +111,12 @@ TEST_F(InputTest, HostCardTakesPressesFirst) {
     ASSERT_NE(card, nullptr);
     int clicks = 0;
     button(canvas("c", 0), "btn", {0, 0}, {200, 200}, &clicks);
-    frames(1);
-    tap({0, 0});
+    steps(1);
+    tapAt({0, 0});
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(card->pointers, 1);
     card->shown = false;
-    tap({0, 0});
+    tapAt({0, 0});
     EXPECT_EQ(clicks, 1);
 }
 
@@ -132,7 +128,7 @@ TEST_F(InputTest, JoystickFromDragAndFromTheOverride) {
     j->on = true;
     j->radius = 100;
     j->axisSpeedX = 3;
-    frames(1);
+    steps(1);
     EXPECT_EQ(e().activeJoystick(), j);
 
     // A press on nothing starts a floating drag at the press point.
@@ -152,13 +148,13 @@ TEST_F(InputTest, JoystickFromDragAndFromTheOverride) {
 
     // The driver's override holds across frames until released.
     e().setJoystickOverride(Vec2{1, -0.5f});
-    frames(3);
+    steps(3);
     EXPECT_TRUE(j->dragged());
     EXPECT_EQ(j->horizontal(), 1);
     EXPECT_EQ(j->vertical(), -0.5f);
     EXPECT_FLOAT_EQ(j->speedX(), 1 * 3 * 0.02f) << "axis x axis speed x frame delta";
     e().setJoystickOverride(std::nullopt);
-    frames(1);
+    steps(1);
     EXPECT_FALSE(j->dragged());
     EXPECT_EQ(j->horizontal(), 0);
 
@@ -206,7 +202,7 @@ TEST_F(InputTest, DumpListsUiObjectsSectionsAndPrefs) {
     e().loadSceneNow("T");
     e().addDumpSection("logo", [] { return nlohmann::json{{"cell_count", 15}}; });
     e().prefs().setInt("is_sound", 1);
-    frames(1);
+    steps(1);
     nlohmann::json d = e().dump();
     EXPECT_EQ(d["scene"], "T");
     EXPECT_EQ(d["time_scale"], 1.0);

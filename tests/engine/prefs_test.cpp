@@ -8,10 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine_fixture.h"
+#include "common/engine_fixture.h"
 
 using namespace eng;
-using enginetest::EngineTest;
+using testfix::EngineTest;
 namespace fs = std::filesystem;
 
 namespace {
@@ -444,9 +444,10 @@ TEST_F(PrefsTest, TheDefaultSaveFolderFollowsTheXdgRules) {
     setenv("HOME", h.c_str(), 1);
     for (const Case& c : cases) {
         c.xdgValue ? setenv("XDG_DATA_HOME", c.xdgValue->c_str(), 1) : unsetenv("XDG_DATA_HOME");
-        EngineOptions o;
-        o.appId = "t";
-        Engine en(o);
+        Engine& en = makeEngine([](EngineOptions& o) {
+            o.saveDir.clear();  // the user's data folder, found from the environment
+            o.appId = "t";
+        });
         if (c.want.empty()) {
             EXPECT_NE(en.saveDirProblem(), "") << c.why;
             EXPECT_EQ(en.prefs().path(), "") << "nothing is written anywhere";

@@ -5,10 +5,10 @@
 
 #include "engine/physics.h"
 #include "engine/rigs.h"
-#include "engine_fixture.h"
+#include "common/engine_fixture.h"
 
 using namespace eng;
-using enginetest::EngineTest;
+using testfix::EngineTest;
 
 namespace {
 
@@ -86,13 +86,13 @@ TEST_F(SceneTest, DisabledAndInactiveSkipTicksAndStartLater) {
     Rec* off = addRec(p, "off");
     off->enabled = false;
     p->setActive(false);
-    frames(3);
+    steps(3);
     EXPECT_FALSE(r->started()) << "inactive parent: no start yet";
     EXPECT_EQ(r->fixed, 0);
     EXPECT_FALSE(ch->activeInHierarchy());
     EXPECT_TRUE(ch->activeSelf());
     p->setActive(true);
-    frames(2);
+    steps(2);
     EXPECT_TRUE(r->started());
     EXPECT_EQ(r->fixed, 2);
     EXPECT_EQ(r->frames, 2);
@@ -109,7 +109,7 @@ TEST_F(SceneTest, RefsToRemovedObjectsAndBehavioursCountAsNone) {
     Ref<GameObject> none;
     int ran = 0;
     auto guardedCall = guarded(beh, [&](Rec&) { ++ran; });
-    frames(1);
+    steps(1);
     ASSERT_TRUE(rb);
     parent->destroy();
     // At once: the whole subtree and its behaviours count as none.
@@ -120,7 +120,7 @@ TEST_F(SceneTest, RefsToRemovedObjectsAndBehavioursCountAsNone) {
     EXPECT_TRUE(rb == nullptr);
     // Still listed until the flush, but dead.
     EXPECT_EQ(scene().roots().size(), 1u);
-    frames(1);
+    steps(1);
     EXPECT_TRUE(scene().roots().empty());
     EXPECT_EQ(scene().objectCount(), 0u);
     // After deletion: reading through the refs never touches freed memory (ASan).
@@ -133,7 +133,7 @@ TEST_F(SceneTest, RefsToRemovedObjectsAndBehavioursCountAsNone) {
 
 TEST_F(SceneTest, NewObjectsJoinChildListsAtTheFlush) {
     GameObject* root = scene().create("root");
-    frames(1);
+    steps(1);
     ASSERT_EQ(scene().roots().size(), 1u);
     GameObject* a = scene().create("a", root);
     GameObject* b = scene().create("b", a);  // under a still-pending parent
@@ -164,7 +164,7 @@ TEST_F(SceneTest, TagLookupSeesObjectsNotYetFlushed) {
     GameObject* hidden = scene().create("hidden", layer);
     hidden->setActive(false);
     scene().endBuild();
-    frames(1);
+    steps(1);
     // Made outside a build: none of these is in a child list until the flush.
     GameObject* under = scene().create("under", hidden);
     under->tag = "npc";
@@ -271,7 +271,7 @@ TEST_F(SceneTest, InstantiateBuildsTemplatesAndRejectsUnknownPaths) {
         EXPECT_TRUE(g_calls.empty());
     });
     GameObject* layer = scene().create("sp_layer");
-    frames(1);
+    steps(1);
     GameObject* en = scene().instantiate("Pre/enemy7", layer, {1, 2, 0}, 30);
     ASSERT_NE(en, nullptr);
     EXPECT_EQ(en->name, "enemy7");
@@ -282,7 +282,7 @@ TEST_F(SceneTest, InstantiateBuildsTemplatesAndRejectsUnknownPaths) {
         << "awake after the builder, in creation order";
     EXPECT_NE(en->child("hp"), nullptr) << "the template's own subtree is listed at once";
     EXPECT_TRUE(layer->children().empty()) << "the copy joins its parent at the flush";
-    frames(1);
+    steps(1);
     EXPECT_EQ(layer->children().size(), 1u);
 
     e().templates().add("Pre/broken", [](GameObject& root) {
@@ -291,7 +291,7 @@ TEST_F(SceneTest, InstantiateBuildsTemplatesAndRejectsUnknownPaths) {
     });
     EXPECT_EQ(scene().instantiate("Pre/broken", layer, {0, 0, 0}), nullptr);
     EXPECT_EQ(std::find(g_calls.begin(), g_calls.end(), "half:awake"), g_calls.end());
-    frames(1);
+    steps(1);
     EXPECT_EQ(layer->children().size(), 1u) << "nothing of the broken copy is left";
     EXPECT_TRUE(logged("bad table cell"));
 
@@ -324,7 +324,7 @@ TEST_F(SceneTest, SceneLoadKeepsKeptObjectsAndRemovesTheRest) {
         addRec(s.create("ctl2"), "ctl2");
     });
     e().loadSceneNow("A");
-    frames(1);
+    steps(1);
     Ref<GameObject> bridge(scene().findObject("bridge"));
     Ref<GameObject> ctl(scene().findObject("ctl"));
     ASSERT_TRUE(bridge);
@@ -344,7 +344,7 @@ TEST_F(SceneTest, SceneLoadKeepsKeptObjectsAndRemovesTheRest) {
     EXPECT_NE(scene().findObject("ctl2"), nullptr);
     EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "ctl:destroy"), g_calls.end());
     EXPECT_EQ(std::find(g_calls.begin(), g_calls.end(), "bridge:destroy"), g_calls.end());
-    frames(2);
+    steps(2);
     EXPECT_GT(bridgeRec->fixed, fixedBefore + 1) << "kept behaviours keep ticking";
     EXPECT_EQ(built, (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(scene().physics().bodyCount(), 1u) << "the kept body moved to the new world, the rest went";
@@ -376,7 +376,7 @@ TEST_F(SceneTest, KeptBodyColliderAndSkeletonWorkInTheNextScene) {
     });
     e().scenes().add("B", [](Scene& s) { s.create("gate")->add<Collider>()->radius = 0.4f; });
     e().loadSceneNow("A");
-    frames(1);
+    steps(1);
     Ref<GameObject> hero(scene().findObject("hero"));
     hero->setPosition({-3, 0, 0});
     e().loadSceneNow("B");
@@ -388,7 +388,7 @@ TEST_F(SceneTest, KeptBodyColliderAndSkeletonWorkInTheNextScene) {
     sk->addCompleteListener(sk, [&](const std::string& clip) { done.push_back(clip); });
     sk->play("go", true);
     hero->get<Body>()->setVelocity({50, 0});  // one unit a step, through the gate
-    frames(30);
+    steps(30);
     EXPECT_GT(hero->position().x, 20.0f) << "the body moves in the new world";
     EXPECT_EQ(hero->get<Toucher>()->met, std::vector<std::string>{"gate"}) << "its collider meets the new scene's";
     EXPECT_EQ(done, std::vector<std::string>{"go"}) << "the frame loop advances the kept skeleton";
@@ -433,7 +433,7 @@ TEST_F(SceneTest, OnDestroyMayReachTheEngineWhenTheEngineGoes) {
     int seen = 0;
     scene().create("a")->add<Looker>(&seen);
     scene().create("other");
-    frames(1);
+    steps(1);
     engine.reset();
     EXPECT_EQ(seen, 1) << "other is already dead (refs none) when a's onDestroy runs";
 }

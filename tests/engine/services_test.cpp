@@ -4,10 +4,10 @@
 
 #include "engine/assert.h"
 #include "engine/render.h"
-#include "engine_fixture.h"
+#include "common/engine_fixture.h"
 
 using namespace eng;
-using enginetest::EngineTest;
+using testfix::EngineTest;
 
 TEST_F(EngineTest, FileReaderDeliversOnTheMainThreadInLaterFrames) {
     std::string path = dir + "/t a.csv";
@@ -231,14 +231,14 @@ TEST_F(EngineTest, NullAudioTracksWhatWouldPlay) {
     EXPECT_TRUE(music->isPlaying());
     EXPECT_EQ(music->playCount(), 1);
     EXPECT_EQ(e().audio().history, (std::vector<std::string>{"bgm_map", "click"}));
-    frames(200);  // four seconds
+    steps(200);  // four seconds
     EXPECT_TRUE(music->isPlaying()) << "a loop plays until stopped";
     EXPECT_FALSE(fx->isPlaying()) << "a one-shot ends";
     music->stop();
     EXPECT_FALSE(music->isPlaying());
     music->play();
     o->destroy();
-    frames(1);
+    steps(1);
     // The source is gone; the audio holds nothing of it.
     e().audio().update();
 }

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/physics.h"
-#include "engine_fixture.h"
+#include "common/engine_fixture.h"
 
 using namespace eng;
-using enginetest::EngineTest;
+using testfix::EngineTest;
 
 namespace {
 
@@ -83,14 +83,14 @@ TEST_F(TimeTest, TimeScaleZeroStopsTicksTweensAndClipsButButtonsWork) {
     shot->add<Body>()->setVelocity({5, 0});
     shot->add<Collider>();
 
-    frames(1);
+    steps(1);
     float shotX = shot->position().x;
     EXPECT_GT(shotX, 0) << "the world moves while time runs";
     int fixedBefore = t->fixed;
     float xBefore = mover->localPosition.x;
     float clipBefore = s->clipTime();
     e().time().timeScale = 0;
-    frames(20);
+    steps(20);
     EXPECT_EQ(t->fixed, fixedBefore);
     EXPECT_EQ(mover->localPosition.x, xBefore);
     EXPECT_EQ(tweenDone, 0);
@@ -104,7 +104,7 @@ TEST_F(TimeTest, TimeScaleZeroStopsTicksTweensAndClipsButButtonsWork) {
     EXPECT_EQ(clicks, 1) << "buttons work while time stands still";
 
     e().time().timeScale = 1;
-    frames(30);
+    steps(30);
     EXPECT_EQ(tweenDone, 1);
     EXPECT_FLOAT_EQ(mover->localPosition.x, 10);
     EXPECT_FALSE(s->playing());
@@ -117,21 +117,21 @@ TEST_F(TimeTest, TweensEaseCompleteOncePauseAndDieWithTheirObject) {
     int done = 0;
     e().tweens().moveY(o, 1, 1.0f, [&] { ++done; });
     e().tweens().scale(o, {2, 2, 1}, 1.0f, {}, Ease::Linear);
-    frames(25);  // half-way
+    steps(25);  // half-way
     EXPECT_NEAR(o->localPosition.y, applyEase(Ease::OutQuad, 0.5f), 1e-4) << "out-quad by default";
     EXPECT_NEAR(o->localPosition.y, 0.75f, 1e-4);
     EXPECT_NEAR(o->localScale.x, 1.5f, 1e-4);
 
     e().tweens().pauseAll(o);
-    frames(100);
+    steps(100);
     EXPECT_NEAR(o->localPosition.y, 0.75f, 1e-4) << "paused tweens stay put";
     EXPECT_EQ(done, 0);
     e().tweens().resumeAll(o);
-    frames(30);
+    steps(30);
     EXPECT_EQ(done, 1);
     EXPECT_FLOAT_EQ(o->localPosition.y, 1);
     EXPECT_FLOAT_EQ(o->localScale.x, 2);
-    frames(10);
+    steps(10);
     EXPECT_EQ(done, 1) << "completion runs once";
     EXPECT_EQ(e().tweens().activeCount(), 0u);
 
@@ -146,7 +146,7 @@ TEST_F(TimeTest, TweensEaseCompleteOncePauseAndDieWithTheirObject) {
     });
     e().tweens().killAll(o);
     gone->destroy();
-    frames(10);
+    steps(10);
     EXPECT_EQ(goneDone, 0);
     EXPECT_EQ(killedDone, 0);
     EXPECT_EQ(chained, 1);
@@ -155,7 +155,7 @@ TEST_F(TimeTest, TweensEaseCompleteOncePauseAndDieWithTheirObject) {
     int after = 0;
     e().tweens().delay(o, 0.02f, [&] { e().tweens().clear(); });
     e().tweens().delay(o, 0.02f, [&] { ++after; });
-    frames(2);
+    steps(2);
     EXPECT_EQ(after, 0);
     EXPECT_EQ(e().tweens().activeCount(), 0u);
 }
@@ -174,7 +174,7 @@ TEST_F(TimeTest, ClipCompletionsReachEachLiveListenerOnce) {
     EXPECT_EQ(s->listenerCount(), 2u);
 
     s->play("gj", true);
-    frames(30);
+    steps(30);
     EXPECT_EQ(heard, (std::vector<std::string>{"a:gj", "b:gj"}));
     EXPECT_FALSE(s->playing());
     EXPECT_FLOAT_EQ(s->clipTime(), 0.5f) << "holds the last frame";
@@ -182,25 +182,25 @@ TEST_F(TimeTest, ClipCompletionsReachEachLiveListenerOnce) {
     // A removed owner hears nothing, and nothing touches it.
     heard.clear();
     b->destroy();
-    frames(1);
+    steps(1);
     s->play("gj", true);
-    frames(30);
+    steps(30);
     EXPECT_EQ(heard, (std::vector<std::string>{"a:gj"}));
 
     // Stored repeat 0: a completion at every loop end, forever.
     heard.clear();
     s->play("dj", false);
-    frames(76);  // 1.52 s: three loop ends
+    steps(76);  // 1.52 s: three loop ends
     EXPECT_EQ(heard, (std::vector<std::string>{"a:dj", "a:dj", "a:dj"}));
     EXPECT_TRUE(s->playing());
 
     // Stored repeat 3: plays three times, then one completion.
     heard.clear();
     s->play("xz", false);
-    frames(74);
+    steps(74);
     EXPECT_TRUE(heard.empty());
     EXPECT_TRUE(s->playing());
-    frames(2);
+    steps(2);
     EXPECT_EQ(heard, (std::vector<std::string>{"a:xz"}));
     EXPECT_FALSE(s->playing());
 
@@ -210,7 +210,7 @@ TEST_F(TimeTest, ClipCompletionsReachEachLiveListenerOnce) {
         if (clip == "gj") s->play("dj", false);
     });
     s->play("gj", true);
-    frames(26);
+    steps(26);
     EXPECT_EQ(s->current(), "dj");
     EXPECT_TRUE(s->playing());
 
@@ -223,7 +223,7 @@ TEST_F(TimeTest, ClipCompletionsReachEachLiveListenerOnce) {
 TEST_F(TimeTest, PoseInterpolatesKeysAndMirrorsWhenFlipped) {
     Skeleton* s = skeleton();
     s->play("gj", true);
-    frames(13);  // 0.26 s: just past half of the arm's 0.5 s key span
+    steps(13);  // 0.26 s: just past half of the arm's 0.5 s key span
     s->stop();
     auto pose = s->pose();
     ASSERT_EQ(pose.size(), 2u);

@@ -24,7 +24,7 @@ TEST_F(ShellTest, FirstLaunchPlaysMusicShowsTheDialogAndCallsNoHost) {
     ASSERT_GE(ratio, 0);
     EXPECT_GT(reset, ratio);
     // The dialog covers the title: the start button cannot be reached.
-    tap("btn_start");
+    tapOver("btn_start");
     frames(2);
     EXPECT_EQ(scene().name(), "Logo");
     EXPECT_EQ(logIndex("world_index = "), -1);
