@@ -18,6 +18,7 @@
 #include "app/hosts.h"
 #include "engine/assets_dir.h"
 #include "engine/driver.h"
+#include "engine/files.h"
 #include "engine/engine.h"
 #include "engine/message_card.h"
 #include "engine/render.h"
@@ -84,6 +85,50 @@ const char* const kNeedsDisplay =
     "jianghu: the game needs a display to open its window (DISPLAY is not set).\n"
     "Run it without one: jianghu --headless --script FILE, or "
     "jianghu --headless --autoplay --seconds 60\n";
+
+// A reason the game cannot start: on standard error, and for a window also on
+// screen, in the game's own card where a font is found (a system message box
+// may show boxes for the text), else in the system's message box.
+void tellCannotStart(const CliOptions& opts, const std::string& log, const std::string& text, const std::string& assets,
+                     const Content& content, bool assetsThere) {
+    std::cerr << "jianghu: " << log << "\n";
+    if (opts.headless) return;
+    if (assetsThere && content.loadWords) content.loadWords(assets);
+    if (eng::showMessageCard({"江湖路", text, "確定"}, assets, "jianghu")) return;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "江湖路", text.c_str(), nullptr) != 0)
+        std::cerr << "jianghu: (no message box: " << SDL_GetError() << ")\n";
+}
+
+// What the player reads when the assets folder will not do, and the log's line.
+void assetsMessage(const eng::AssetsProblem& p, const std::string& dir, std::string& log, std::string& text) {
+    const bool fromEnv = std::getenv("JH_ASSETS_DIR") && *std::getenv("JH_ASSETS_DIR");
+    const std::string where = fromEnv ? " (named by JH_ASSETS_DIR)" : "";
+    std::string missing, missingZh;
+    for (const std::string& m : p.missing) {
+        missing += (missing.empty() ? "" : ", ") + m + "/";
+        missingZh += (missingZh.empty() ? "" : "、") + std::string(m == "pictures" ? "圖片" : "表格");
+    }
+    switch (p.kind) {
+        case eng::AssetsProblem::Missing:
+            log = "the game's files are not there: no folder " + dir + where;
+            text = "找不到遊戲的資料夾。遊戲找過：\n" + dir;
+            break;
+        case eng::AssetsProblem::NotAFolder:
+            log = "the game's files are not there: " + dir + where + " is not a folder";
+            text = "遊戲的資料夾不見了，那裡是一個檔案：\n" + dir;
+            break;
+        case eng::AssetsProblem::Unreadable:
+            log = "the game's files cannot be read: " + dir + where + ": " + p.why;
+            text = "遊戲的資料夾無法讀取：\n" + dir;
+            break;
+        default:
+            log = "the game's files are incomplete: " + dir + where + " has no " + missing;
+            text = "遊戲的資料夾裡缺少" + missingZh + "：\n" + dir;
+            break;
+    }
+    log += "; reinstall the game" + std::string(fromEnv ? ", or set JH_ASSETS_DIR to the folder that holds them" : "");
+    text += "\n請重新安裝遊戲。";
+}
 
 }  // namespace
 
@@ -277,6 +322,30 @@ int run(const CliOptions& opts, const Content& content) {
         // Without these SDL falls back to an invisible off-screen window.
         std::cerr << kNeedsDisplay;
         return 1;
+    }
+
+#ifndef __EMSCRIPTEN__  // the site packs its assets with the program
+    // Without its pictures and tables the window would open grey and wordless.
+    if (const eng::AssetsProblem p = eng::checkAssetsDir(assets); p.kind != eng::AssetsProblem::None) {
+        std::string log, text;
+        assetsMessage(p, assets, log, text);
+        tellCannotStart(opts, log, text, assets, content, false);
+        return 1;
+    }
+#endif
+    if (!opts.saveDir.empty()) {
+        // A folder given that cannot be made would be played without a save:
+        // the player's progress would be lost at the end without a word.
+        std::string why;
+        if (!eng::makeFolder(opts.saveDir, why)) {
+            tellCannotStart(opts,
+                            "cannot make the save folder " + opts.saveDir + ": " + why +
+                                "; nothing could be saved, so the game does not start (give --save-dir a folder "
+                                "that can be made)",
+                            "無法建立存檔的資料夾：\n" + opts.saveDir + "\n進度無法保存，遊戲不開始。", assets, content,
+                            true);
+            return 1;
+        }
     }
 
     eng::EngineOptions eo;

@@ -1,6 +1,10 @@
 #include "engine/assets_dir.h"
 
+#include <dirent.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -25,6 +29,33 @@ std::string findAssetsDir() {
         if (fs::is_directory(installed, ec)) return installed.string();
     }
     return JH_ASSETS_DIR;
+}
+
+AssetsProblem checkAssetsDir(const std::string& dir) {
+    namespace fs = std::filesystem;
+    AssetsProblem p;
+    std::error_code ec;
+    const fs::file_status st = fs::status(dir, ec);
+    if (!fs::exists(st)) {
+        p.kind = AssetsProblem::Missing;
+        return p;
+    }
+    if (!fs::is_directory(st)) {
+        p.kind = AssetsProblem::NotAFolder;
+        return p;
+    }
+    // Listing it is what reading a picture needs first (search and read permission).
+    DIR* d = opendir(dir.c_str());
+    if (!d) {
+        p.kind = AssetsProblem::Unreadable;
+        p.why = std::strerror(errno);
+        return p;
+    }
+    closedir(d);
+    for (const char* part : kNeededAssets)
+        if (!fs::is_directory(fs::path(dir) / part, ec)) p.missing.push_back(part);
+    if (!p.missing.empty()) p.kind = AssetsProblem::Incomplete;
+    return p;
 }
 
 }  // namespace eng

@@ -19,6 +19,7 @@
 #endif
 
 #include "engine/assets_dir.h"
+#include "engine/files.h"
 #include "engine/render.h"
 #include "engine/text_render.h"
 
@@ -27,21 +28,6 @@ namespace eng {
 namespace {
 Engine* g_engine = nullptr;
 bool g_inFrame = false;  // inside Engine::frame (the one engine runs on the main thread)
-
-// Why a folder could not be made, in words ("File exists" for a link to a
-// folder that is not there says nothing).
-std::string whyNoFolder(const std::string& dir, const std::error_code& ec) {
-    namespace fs = std::filesystem;
-    std::error_code e2;
-    fs::path p = dir;
-    for (; !p.empty(); p = p.parent_path()) {
-        if (fs::is_symlink(p, e2) && !fs::exists(p, e2))
-            return p.string() + " is a symbolic link to a folder that is not there";
-        if (fs::exists(p, e2) && !fs::is_directory(p, e2)) return p.string() + " is not a folder";
-        if (p == p.parent_path()) break;
-    }
-    return ec.message();
-}
 
 #ifndef __EMSCRIPTEN__
 // The user's data folder by the XDG rules: XDG_DATA_HOME when it is an
@@ -84,13 +70,12 @@ std::string resolveSaveDir(const std::string& wanted, const std::string& appId, 
         }
     }
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir, ec)) {
-        const std::string why = "cannot make the save folder " + dir + ": " + whyNoFolder(dir, ec);
-        // The default folder must be one a later start finds again; a folder
-        // given on the command line is played without (nothing written over
-        // a save that may be there once it comes back).
+    std::string why;
+    if (!makeFolder(dir, why)) {
+        why = "cannot make the save folder " + dir + ": " + why;
+        // The default folder must be one a later start finds again. A folder
+        // given is played without (nothing written over a save that may be
+        // there once it comes back); the program refuses one before this.
         if (wanted.empty()) {
             problem = why;
             return {};

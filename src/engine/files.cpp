@@ -78,6 +78,28 @@ bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out,
     return true;
 }
 
+bool makeFolder(const std::string& dir, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!ec && fs::is_directory(dir, ec)) return true;
+    // In words: "File exists" for a link to a folder that is not there says nothing.
+    std::error_code e2;
+    for (fs::path p = dir; !p.empty(); p = p.parent_path()) {
+        if (fs::is_symlink(p, e2) && !fs::exists(p, e2)) {
+            why = p.string() + " is a symbolic link to a folder that is not there";
+            return false;
+        }
+        if (fs::exists(p, e2) && !fs::is_directory(p, e2)) {
+            why = p.string() + " is not a folder";
+            return false;
+        }
+        if (p == p.parent_path()) break;
+    }
+    why = ec ? ec.message() : "it is not a folder";
+    return false;
+}
+
 bool isRegularFile(const std::string& path, std::string& why) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {

@@ -22,6 +22,10 @@ bool readRegularFile(const std::string& path, size_t maxBytes, std::string& out,
 // A regular file is there (stat only: nothing opened, so a FIFO cannot
 // block); for a library that opens the file itself.
 bool isRegularFile(const std::string& path, std::string& why);
+// Makes `dir` and its parents; false with `why` in words (a link to a folder
+// that is not there, a file in the way, the system's error) when it is not a
+// folder after.
+bool makeFolder(const std::string& dir, std::string& why);
 // The limit for the game's own data files (pictures, sounds, tables, rigs).
 inline constexpr size_t kMaxDataFile = size_t(64) << 20;
 

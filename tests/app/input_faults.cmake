@@ -5,6 +5,9 @@
 #                 the tables load and the encounters show their texts
 #   lf_tables     all the tables with LF line ends (an autocrlf checkout):
 #                 one log line for each, and the map says so instead of blank buttons
+#   cannot_start  an assets folder missing, a file, unreadable or without its
+#                 pictures and tables; a --save-dir that cannot be made: a message
+#                 naming the folder and why, exit code 1, nothing written
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -105,6 +108,53 @@ elseif(CASE STREQUAL "lf_tables")
     message(FATAL_ERROR "expected one log line for each of the ${_want} tables, found ${_n}:\n${out}")
   endif()
   expect_in("${out}" "tables: zhulin_data.csv: no usable rows")
+
+elseif(CASE STREQUAL "cannot_start")
+  file(WRITE ${WORK}/afile "x")
+  file(MAKE_DIRECTORY ${WORK}/bare/sounds)
+  set(_cases "${WORK}/gone|no folder ${WORK}/gone" "${WORK}/afile|${WORK}/afile (named by JH_ASSETS_DIR) is not a folder"
+             "${WORK}/bare|has no pictures/, tables/")
+  execute_process(COMMAND id -u OUTPUT_VARIABLE _uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT _uid STREQUAL "0")  # root reads every folder
+    file(MAKE_DIRECTORY ${WORK}/locked)
+    file(CHMOD ${WORK}/locked PERMISSIONS OWNER_WRITE)
+    list(APPEND _cases "${WORK}/locked|cannot be read: ${WORK}/locked")
+  endif()
+  foreach(c ${_cases})
+    string(REPLACE "|" ";" c "${c}")
+    list(GET c 0 _dir)
+    list(GET c 1 _says)
+    foreach(how --autoplay --script=/dev/null)
+      run_game(EXIT 1 ASSETS ${_dir} ARGS --headless ${how} --save-dir ${WORK}/save_a)
+      expect_in("${out}" "${_says}")
+      expect_in("${out}" "reinstall the game")
+    endforeach()
+  endforeach()
+  if(EXISTS ${WORK}/save_a/prefs.txt)
+    message(FATAL_ERROR "a run without its assets wrote a save")
+  endif()
+  if(EXISTS ${WORK}/locked)
+    file(CHMOD ${WORK}/locked PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  endif()
+  # A --save-dir that cannot be made: refused, and nothing made on the way.
+  file(CREATE_LINK ${WORK}/drive/saves ${WORK}/link SYMBOLIC)
+  foreach(c "${WORK}/afile/saves|${WORK}/afile is not a folder"
+            "${WORK}/link|${WORK}/link is a symbolic link to a folder that is not there")
+    string(REPLACE "|" ";" c "${c}")
+    list(GET c 0 _dir)
+    list(GET c 1 _says)
+    run_game(EXIT 1 ARGS --headless --autoplay --seconds 5 --save-dir ${_dir})
+    expect_in("${out}" "cannot make the save folder ${_dir}: ${_says}")
+    expect_in("${out}" "the game does not start")
+  endforeach()
+  if(EXISTS ${WORK}/drive)
+    message(FATAL_ERROR "the refused save folder's target was made")
+  endif()
+  # One that can be made is made, parents too.
+  run_game(EXIT 0 ARGS --headless --autoplay --seconds 5 --save-dir ${WORK}/new/deep/saves)
+  if(NOT EXISTS ${WORK}/new/deep/saves/prefs.txt)
+    message(FATAL_ERROR "a --save-dir that can be made was not used:\n${out}")
+  endif()
 
 else()
   message(FATAL_ERROR "unknown CASE '${CASE}'")
