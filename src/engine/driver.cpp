@@ -101,6 +101,31 @@ int runDriver(Engine& e, std::istream& in, std::ostream& out) {
         return false;
     };
 
+    // Keys go through the player's map as in the window; confirm and pause
+    // have nothing to act on here (no focus, no pause card).
+    HeldKeys held;
+    StickInput keyStick;
+    bool keysDrive = false;
+    auto pressKey = [&](int k, bool down) {
+        if (e.capturing()) {
+            if (down)
+                e.deliverCapture(k == keyFromName("Escape") ? Captured{Captured::Cancelled}
+                                                            : Captured{Captured::Key, k});
+            return;
+        }
+        const std::optional<Action> act = held.key(e.inputMap, k, down);
+        if (down && act == Action::Back) {
+            if (e.host().blocksInput())
+                e.host().dismiss();
+            else if (e.onBack)
+                e.onBack();
+        }
+        held.directions(e.inputMap, keyStick);
+        auto axis = keyStick.axis();
+        if (axis || keysDrive) e.setJoystickOverride(axis);
+        keysDrive = bool(axis);
+    };
+
     for (;;) {
         const Read r = readLine(in, line);
         if (r == Read::End) break;
@@ -132,6 +157,10 @@ int runDriver(Engine& e, std::istream& in, std::ostream& out) {
             quit = run(1);
         } else if (c.name == "drag") {
             e.setJoystickOverride(Vec2{c.x, c.y});
+        } else if (c.name == "key") {
+            const int k = keyFromName(c.args[0]);
+            if (!k) return bad("key: no key named '" + c.args[0] + "' (names as SDL gives them: A, Left, Return)");
+            pressKey(k, c.args[1] == "down");
         } else if (c.name == "release") {
             e.setJoystickOverride(std::nullopt);
         } else if (c.name == "report") {

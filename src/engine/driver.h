@@ -1,5 +1,5 @@
 // The headless driver: runs the game from a script of commands.
-//   wait S | frames N | tap NAME | drag X Y | release | report NAME |
+//   wait S | frames N | tap NAME | drag X Y | release | key NAME down|up | report NAME |
 //   date YYYY-MM-DD | size WxH | shot FILE | dump | expect KEY OP VALUE | quit
 // Exit codes: 0 done, 1 an expect failed, 2 a bad line (unknown command, bad
 // argument, a tap that finds no active button).

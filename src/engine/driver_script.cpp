@@ -144,6 +144,15 @@ bool parseCommand(const std::string& rawLine, Command& out, std::string& error) 
         out.y = float(y);
         return true;
     }
+    if (cmd == "key") {
+        // key NAME down|up; the name is looked up when it runs.
+        if (!argc(2)) return false;
+        if (out.args[1] != "down" && out.args[1] != "up") {
+            error = "key needs NAME down or NAME up, got '" + out.args[1] + "'";
+            return false;
+        }
+        return true;
+    }
     if (cmd == "release" || cmd == "dump" || cmd == "quit") return argc(0);
     if (cmd == "report") {
         // The name of a host report, as a host would send it: a short word.

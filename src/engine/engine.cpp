@@ -171,12 +171,29 @@ void Engine::loadSceneNow(const std::string& name) {
     performLoad(name);
 }
 
+void Engine::captureInput(std::function<bool(const Captured&)> fn) {
+    cancelCapture();
+    capture_ = std::move(fn);
+}
+
+void Engine::cancelCapture() { deliverCapture({Captured::Cancelled}); }
+
+bool Engine::deliverCapture(const Captured& c) {
+    if (!capture_) return false;
+    // Moved out first: the callback may start the next capture, or end its panel.
+    auto fn = std::move(capture_);
+    capture_ = nullptr;
+    if (!fn(c) && c.kind != Captured::Cancelled && !capture_) capture_ = std::move(fn);
+    return true;
+}
+
 void Engine::performLoad(const std::string& name) {
     const SceneBuilder* found = scenes_.find(name);
     if (!found) {
         log("loadScene: no scene named '" + name + "'");
         return;
     }
+    cancelCapture();  // the panel that asked is going
     SceneBuilder build = *found;
     removeAll(*scene_, true);
     auto next = std::make_unique<Scene>(name, &templates_);

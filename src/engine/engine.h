@@ -18,6 +18,7 @@
 #include "game_time.h"
 #include "host.h"
 #include "joystick.h"
+#include "keyboard_gamepad.h"  // InputMap, Captured
 #include "overlay_look.h"
 #include "physics.h"
 #include "platform.h"  // Rng, Date
@@ -145,6 +146,19 @@ public:
     // The player's back key (Esc) in a window: the game closes its topmost
     // panel and returns true, or returns false and the key pauses the game.
     std::function<bool()> onBack;
+    // The keys and controller buttons of each action, read by the window and
+    // the driver at every press; the game puts the player's here.
+    InputMap inputMap = InputMap::defaults();
+    // The next key or controller button pressed goes to `fn` instead of the
+    // game (a panel asking for a new key); Esc and a scene load cancel it.
+    // `fn` returns true when it took the press, false to keep listening. A
+    // new capture replaces the one under way, which hears Cancelled.
+    void captureInput(std::function<bool(const Captured&)> fn);
+    void cancelCapture();
+    bool capturing() const { return bool(capture_); }
+    // The window and the driver hand a press to the capture; false: none.
+    bool deliverCapture(const Captured& c);
+
     // While true, a resize of the window or a switch to or from full screen
     // pauses the game with the card (the game sets it where a moment's
     // blindness costs, the battle).
@@ -182,6 +196,7 @@ private:
     std::optional<Vec2> joyOverride_;
     std::vector<std::pair<std::string, std::function<nlohmann::json()>>> dumpSections_;
     std::vector<std::function<void()>> frameHooks_;
+    std::function<bool(const Captured&)> capture_;
     std::string notice_;
     double noticeLeft_ = 0;
 };

@@ -100,6 +100,7 @@ private:
     void openControllers();
     void feedStick(Engine& e);
     void padButton(Engine& e, int button);
+    void pressFocus(Engine& e);  // the focused button, pressed as a pointer would
     void drawOverlay(Engine& e, OverlayCanvas& c);
 
     SDL_Window* win_;
@@ -111,6 +112,7 @@ private:
     bool pointerHeld_ = false;
     bool stickDriven_ = false;  // our override is set on the engine
     StickInput stick_;
+    HeldKeys held_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     bool controllersOpen_ = false;
     Ref<Button> focus_;
@@ -147,6 +149,7 @@ void SdlWindow::suspend(Engine& e) {
         e.pointerUp({1e6f, 1e6f});  // let go of any drag, far from every button
     }
     stick_ = StickInput{};
+    held_ = HeldKeys{};
     feedStick(e);
 }
 
@@ -192,39 +195,47 @@ void SdlWindow::feedStick(Engine& e) {
     }
 }
 
+void SdlWindow::pressFocus(Engine& e) {
+    for (auto& t : focusTargets(e))
+        if (t.button == focus_.get()) {
+            // Through the real input path, so what lies on top is what gets pressed.
+            e.pointerDown(t.centre);
+            e.pointerUp(t.centre);
+            return;
+        }
+}
+
 void SdlWindow::padButton(Engine& e, int b) {
-    if (b == SDL_CONTROLLER_BUTTON_START && !e.host().blocksInput()) {
+    if (e.capturing()) {
+        e.deliverCapture({Captured::Button, b});
+        return;
+    }
+    const std::optional<Action> act = e.inputMap.forButton(b);
+    if (act == Action::Pause && !e.host().blocksInput()) {
         togglePause(e);
         return;
     }
     if (waitClick_ || playerPaused_) {
-        if (b == SDL_CONTROLLER_BUTTON_A) resume(e);
+        if (act == Action::Confirm) resume(e);
         return;
     }
-    if (suspended_) return;
+    if (suspended_ || !act) return;
     if (e.host().blocksInput()) {
-        // B on a host card is its close button; A does nothing there, so a
-        // player mashing A never throws a rewarded video away.
-        if (b == SDL_CONTROLLER_BUTTON_B) e.host().dismiss();
+        // Back on a host card is its close button; confirm does nothing
+        // there, so a player mashing A never throws a rewarded video away.
+        if (act == Action::Back) e.host().dismiss();
         return;
     }
     Vec2 dir;
-    switch (b) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: dir = {0, 1}; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: dir = {0, -1}; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: dir = {-1, 0}; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: dir = {1, 0}; break;
-        case SDL_CONTROLLER_BUTTON_A: {
-            auto targets = focusTargets(e);
-            for (auto& t : targets)
-                if (t.button == focus_.get()) {
-                    // Through the real input path, so what lies on top is what gets pressed.
-                    e.pointerDown(t.centre);
-                    e.pointerUp(t.centre);
-                    return;
-                }
+    switch (*act) {
+        case Action::Up: dir = {0, 1}; break;
+        case Action::Down: dir = {0, -1}; break;
+        case Action::Left: dir = {-1, 0}; break;
+        case Action::Right: dir = {1, 0}; break;
+        case Action::Confirm: pressFocus(e); return;
+        case Action::Back:
+            if (e.onBack) e.onBack();  // the topmost panel closes; with none, nothing
             return;
-        }
         default: return;
     }
     auto targets = focusTargets(e);
@@ -300,34 +311,36 @@ void SdlWindow::handle(Engine& e, const SDL_Event& ev) {
                 toggleFullscreen();
                 break;  // the Enter of Alt+Enter goes nowhere else
             }
-            if (down && (waitClick_ || playerPaused_) && (k == SDLK_RETURN || k == SDLK_SPACE)) {
+            if (e.capturing()) {
+                // The panel asking for a new key hears it, and nothing else does.
+                if (down && !ev.key.repeat)
+                    e.deliverCapture(k == SDLK_ESCAPE ? Captured{Captured::Cancelled} : Captured{Captured::Key, k});
+                break;
+            }
+            const std::optional<Action> act = held_.key(e.inputMap, k, down);
+            if (down && (waitClick_ || playerPaused_) && (act == Action::Confirm || act == Action::Pause)) {
                 resume(e);
                 break;
             }
-            if (down && !ev.key.repeat && k == SDLK_ESCAPE && !suspended_ && !waitClick_) {
+            if (down && !ev.key.repeat && act == Action::Back && !suspended_ && !waitClick_) {
                 // Back first: the host's card or the game's topmost panel
-                // closes; with nothing open, Esc pauses.
+                // closes; with nothing open, back pauses.
                 if (e.host().blocksInput()) {
                     e.host().dismiss();
                     break;
                 }
                 if (e.onBack && e.onBack()) break;
             }
-            if (down && !ev.key.repeat && (k == SDLK_ESCAPE || k == SDLK_p) && !e.host().blocksInput()) {
+            if (down && !ev.key.repeat && (act == Action::Back || act == Action::Pause) && !e.host().blocksInput()) {
                 togglePause(e);
                 break;
             }
-            switch (k) {
-                case SDLK_a:
-                case SDLK_LEFT: stick_.left = down; break;
-                case SDLK_d:
-                case SDLK_RIGHT: stick_.right = down; break;
-                case SDLK_w:
-                case SDLK_UP: stick_.up = down; break;
-                case SDLK_s:
-                case SDLK_DOWN: stick_.down = down; break;
-                default: break;
+            if (down && !ev.key.repeat && act == Action::Confirm && focusShown_ && !suspended_ &&
+                !e.host().blocksInput()) {
+                pressFocus(e);
+                break;
             }
+            held_.directions(e.inputMap, stick_);
             if (!suspended_) feedStick(e);
             break;
         }

@@ -2,6 +2,8 @@
 // the direction keys, a controller's left stick; and its speed values.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include "engine/keyboard_gamepad.h"
 #include "render_util.h"
 
@@ -152,4 +154,121 @@ TEST(JoystickInput, DpadFocusMovesBetweenReachableButtons) {
     EXPECT_EQ(moveFocus(targets, left, {0, -1}), below);
     EXPECT_EQ(moveFocus(targets, right, {0, -1}), below);
     EXPECT_EQ(moveFocus(targets, left, {-1, 0}), left);  // nothing further: stays
+}
+
+// The player's map of keys and buttons: what a binding does to the others,
+// and what a store may hold.
+TEST(InputMapping, BindingSwapsOrRefusesAndNeverLeavesAnActionUnreachable) {
+    using R = InputMap::Result;
+    struct Case {
+        const char* what;
+        Action a;
+        int slot;
+        int code;
+        R want;
+        Action other;  // for Swapped / Refused by another binding
+    } cases[] = {
+        {"a free key", Action::Left, 0, SDLK_j, R::Set, Action::Up},
+        {"its own key", Action::Left, 0, SDLK_a, R::Unchanged, Action::Up},
+        {"another's key swaps", Action::Left, 0, SDLK_d, R::Swapped, Action::Right},
+        {"into an empty slot: nothing to give back", Action::Pause, 1, SDLK_w, R::Refused, Action::Up},
+        {"Esc is kept for back", Action::Pause, 1, SDLK_ESCAPE, R::Refused, Action::Up},
+        {"nor is back's Esc moved", Action::Back, 0, SDLK_j, R::Refused, Action::Up},
+        {"F11 is the window's", Action::Up, 0, SDLK_F11, R::Refused, Action::Up},
+        {"a button swaps too", Action::Confirm, kPadSlot, SDL_CONTROLLER_BUTTON_B, R::Swapped, Action::Back},
+        {"a free button", Action::Pause, kPadSlot, SDL_CONTROLLER_BUTTON_Y, R::Set, Action::Up},
+        {"no such button", Action::Pause, kPadSlot, 999, R::Refused, Action::Up},
+    };
+    for (const Case& c : cases) {
+        InputMap m = InputMap::defaults();
+        const InputMap before = m;
+        auto got = m.assign(c.a, c.slot, c.code);
+        EXPECT_EQ(got.result, c.want) << c.what;
+        if (c.want == R::Refused || c.want == R::Unchanged) EXPECT_TRUE(m == before) << c.what;
+        if (c.want == R::Swapped) {
+            EXPECT_EQ(got.other, c.other) << c.what;
+            EXPECT_EQ(m.at(c.a, c.slot), c.code) << c.what;
+            EXPECT_EQ(m.at(c.other, got.otherSlot), before.at(c.a, c.slot)) << c.what;  // given the old one
+        }
+        if (c.want == R::Set) EXPECT_EQ(m.at(c.a, c.slot), c.code) << c.what;
+        EXPECT_TRUE(InputMap::fromInts(m.toInts())) << c.what;  // always a map a store can hold
+    }
+    InputMap m = InputMap::defaults();
+    m.assign(Action::Left, 0, SDLK_j);
+    EXPECT_EQ(m.forKey(SDLK_j), Action::Left);
+    EXPECT_EQ(m.forKey(SDLK_a), std::nullopt);
+    EXPECT_EQ(m.forKey(SDLK_LEFT), Action::Left);  // the other slot stays
+    EXPECT_EQ(m.forButton(SDL_CONTROLLER_BUTTON_START), Action::Pause);
+}
+
+TEST(InputMapping, TheStoreRoundTripsAndADamagedListReadsAsNone) {
+    InputMap m = InputMap::defaults();
+    m.assign(Action::Up, 0, SDLK_i);
+    m.assign(Action::Confirm, kPadSlot, SDL_CONTROLLER_BUTTON_X);
+    std::vector<int> v = m.toInts();
+    ASSERT_EQ(v.size(), size_t(kActionCount * kSlotCount));
+    ASSERT_TRUE(InputMap::fromInts(v));
+    EXPECT_TRUE(*InputMap::fromInts(v) == m);
+    EXPECT_TRUE(*InputMap::fromInts(std::vector<int>(v.size(), 0)) == InputMap::defaults());  // nothing stored yet
+
+    auto damaged = [&](auto change) {
+        std::vector<int> d = v;
+        change(d);
+        return !InputMap::fromInts(d);
+    };
+    const size_t pad = size_t(kPadSlot), row = size_t(kSlotCount);
+    EXPECT_TRUE(damaged([](std::vector<int>& d) { d.pop_back(); }));                              // too short
+    EXPECT_TRUE(damaged([&](std::vector<int>& d) { d[row] = d[0]; }));                            // a key twice
+    EXPECT_TRUE(damaged([&](std::vector<int>& d) { d[pad] = d[row + pad]; }));                    // a button twice
+    EXPECT_TRUE(damaged([&](std::vector<int>& d) { d[pad] = 9999; }));                            // no such button
+    EXPECT_TRUE(damaged([&](std::vector<int>& d) { d[0] = -5; }));                                // no such key
+    EXPECT_TRUE(damaged([&](std::vector<int>& d) { d[0] = d[1] = 0; }));                          // up without a key
+    EXPECT_TRUE(damaged([&](std::vector<int>& d) { d[0] = SDLK_ESCAPE, d[6 * row] = SDLK_q; }));  // Esc off back
+    EXPECT_FALSE(damaged([&](std::vector<int>& d) { d[pad] = 0; }));                              // no button is fine
+}
+
+TEST(InputMapping, HeldKeysFollowTheMapAndLetGoOfWhatNoLongerMatches) {
+    InputMap m = InputMap::defaults();
+    m.assign(Action::Left, 0, SDLK_j);
+    HeldKeys held;
+    StickInput in;
+    EXPECT_EQ(held.key(m, SDLK_a, true), std::nullopt);  // the old key does nothing
+    held.directions(m, in);
+    EXPECT_FALSE(in.axis());
+    EXPECT_EQ(held.key(m, SDLK_j, true), Action::Left);
+    held.directions(m, in);
+    ASSERT_TRUE(in.axis());
+    EXPECT_FLOAT_EQ(in.axis()->x, -1);
+    m = InputMap::defaults();  // reset while J is held
+    held.directions(m, in);
+    ASSERT_TRUE(in.axis());  // A, held all along, is left again
+    held.key(m, SDLK_a, false);
+    held.directions(m, in);
+    EXPECT_FALSE(in.axis());
+}
+
+// A capture takes the next press; a new one, a scene load or a cancel ends
+// it with Cancelled, and a callback may decline a press to keep listening.
+TEST(InputMapping, ACaptureHearsOnePressAndEndsCleanly) {
+    Arena a("capture");
+    Engine& e = *a.e;
+    std::vector<Captured::Kind> heard;
+    auto listen = [&](bool take) {
+        return [&heard, take](const Captured& c) {
+            heard.push_back(c.kind);
+            return take;
+        };
+    };
+    EXPECT_FALSE(e.deliverCapture({Captured::Key, SDLK_j}));  // none under way
+    e.captureInput(listen(false));
+    EXPECT_TRUE(e.deliverCapture({Captured::Button, 0}));
+    EXPECT_TRUE(e.capturing());    // declined: still listening
+    e.captureInput(listen(true));  // replaces it: the first hears Cancelled
+    EXPECT_TRUE(e.deliverCapture({Captured::Key, SDLK_j}));
+    EXPECT_FALSE(e.capturing());
+    e.captureInput(listen(true));
+    buildScene(e, "Other", [](Scene&) {});  // its panel is gone
+    EXPECT_FALSE(e.capturing());
+    EXPECT_EQ(heard,
+              (std::vector<Captured::Kind>{Captured::Button, Captured::Cancelled, Captured::Key, Captured::Cancelled}));
 }

@@ -431,3 +431,59 @@ TEST(RenderWindow, EscClosesThePanelOnTopFirstAndAResizePausesWhenAsked) {
     EXPECT_LT(gaps[2], 0.2) << "a resize the game did not ask about";
     EXPECT_GE(gaps[3], 0.2) << "a resize while asked: paused until Esc";
 }
+
+// The window reads the player's map: a remapped key moves the stick and the
+// old one does not; a remapped back key closes the panel; while a panel
+// captures, the next key goes to it alone and Esc cancels.
+TEST(RenderWindow, RemappedKeysDriveTheStickAndACaptureTakesTheNextKey) {
+    WindowRig w;
+    if (!w.e->window()) GTEST_SKIP() << "no dummy video driver";
+    Engine& e = *w.e;
+    e.inputMap.assign(Action::Left, 0, SDLK_j);
+    e.inputMap.assign(Action::Back, 1, SDLK_BACKSPACE);
+    int backs = 0;
+    e.onBack = [&] { return ++backs, true; };
+    std::vector<Captured> heard;
+    auto listen = [&](const Captured& c) { return heard.push_back(c), true; };
+    float oldKey = 9, newKey = 9, duringCapture = 9;
+    int stage = 0;
+    e.addFrameHook([&] {
+        if (e.time().realtimeSinceStartup > 10) e.quit();
+        switch (stage++) {
+            case 0: w.pushKey(SDLK_a, true); break;
+            case 2:
+                oldKey = w.joy->horizontal();
+                w.pushKey(SDLK_a, false);
+                w.pushKey(SDLK_j, true);
+                break;
+            case 4:
+                newKey = w.joy->horizontal();
+                w.pushKey(SDLK_j, false);
+                w.pushKey(SDLK_BACKSPACE, true);
+                w.pushKey(SDLK_BACKSPACE, false);
+                break;
+            case 6:
+                e.captureInput(listen);
+                w.pushKey(SDLK_j, true);  // heard, and moves nothing
+                break;
+            case 8:
+                duringCapture = w.joy->horizontal();
+                w.pushKey(SDLK_j, false);
+                e.captureInput(listen);
+                w.pushKey(SDLK_ESCAPE, true);  // cancels, and is no back
+                w.pushKey(SDLK_ESCAPE, false);
+                break;
+            case 10: e.quit(); break;
+            default: break;
+        }
+    });
+    e.window()->run(e);
+    EXPECT_FLOAT_EQ(oldKey, 0);
+    EXPECT_FLOAT_EQ(newKey, -1);
+    EXPECT_FLOAT_EQ(duringCapture, 0);
+    EXPECT_EQ(backs, 1);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].kind, Captured::Key);
+    EXPECT_EQ(heard[0].code, SDLK_j);
+    EXPECT_EQ(heard[1].kind, Captured::Cancelled);
+}
