@@ -26,6 +26,7 @@ class Part:
         self.k = PX * SS
         self.img = new(self.w * self.k, self.h * self.k)
         self.d = ImageDraw.Draw(self.img)
+        self.shapes = []  # the outlines of the filled shapes, in pixels, for the contour strokes
 
     def p(self, x, y):
         return ((x - self.x0) * self.k, (self.y1 - y) * self.k)
@@ -35,17 +36,30 @@ class Part:
 
     def poly(self, pts, fill):
         self.d.polygon(self.pts(pts), fill=_c(fill))
+        self.shapes.append(self.pts(pts))
 
     def ellipse(self, cx, cy, rx, ry, fill):
         a = self.p(cx - rx, cy + ry)
         b = self.p(cx + rx, cy - ry)
         self.d.ellipse([a[0], a[1], b[0], b[1]], fill=_c(fill))
+        if rx > 2.5 and ry > 2.5:  # eyes and beads have no contour of their own
+            self.shapes.append([self.p(cx + rx * math.cos(a), cy + ry * math.sin(a))
+                                for a in [i * math.pi / 18 for i in range(36)]])
 
     def line(self, pts, width, fill):
         stroke(self.d, self.pts(pts), width * self.k, width * self.k, _c(fill))
 
     def taper(self, pts, w0, w1, fill):
-        stroke(self.d, self.pts(pts), w0 * self.k, w1 * self.k, _c(fill))
+        px = self.pts(pts)
+        stroke(self.d, px, w0 * self.k, w1 * self.k, _c(fill))
+        # its outline, for the contour: a strand of hair or a sash end that
+        # sticks out of the figure gets its own strokes
+        import numpy as np
+        P = np.array(ink.resample(px, max(1.0, self.k)))
+        if len(P) >= 2:
+            N = ink._normals(P)
+            hw = np.linspace(w0, w1, len(P))[:, None] * self.k / 2
+            self.shapes.append([tuple(q) for q in P + N * hw] + [tuple(q) for q in (P - N * hw)[::-1]])
 
     def finish(self, outline_color, outline_w, texture=0.09, fade=0.36, lift=0.15):
         """Brushwork over the drawn part: the colour thinned to a wash on the
@@ -60,11 +74,62 @@ class Part:
         if light:
             # the hero: a dark-jade brush contour, then a pale rim outside it
             # that thins and thickens, so the figure stands apart anywhere
-            img = brush_outline(img, max(1, int(outline_w * self.k * 0.55)), (16, 58, 50), dry_amount=0.4)
+            img = self.contour(img, outline_w * self.k * 0.75, (16, 58, 50), dry=0.35, lift=0.05)
             img = pale_rim(img, max(1, int(outline_w * self.k * 0.55)), outline_color)
         elif outline_w > 0:
-            img = brush_outline(img, max(1, int(outline_w * self.k)), outline_color, lift=lift)
+            img = self.contour(img, outline_w * self.k * 1.3, outline_color, dry=0.55, lift=lift)
         img = down(img, round(self.w * PX), round(self.h * PX))
+        return img
+
+    def contour(self, img, width, color, dry, lift):
+        """The silhouette drawn in brush strokes: where a drawn shape's
+        outline has paper on one side (found on the drawing as it stands, so
+        a seam inside the figure gets none), a few strokes follow it, each
+        pressing in, swelling and thinning, some lifting off dry before the
+        next begins."""
+        import numpy as np
+        al = np.asarray(self.img)[:, :, 3]
+        h, w = al.shape
+        r = ink.rng(_seed_of(self.img) + 101)
+        off = width * 0.6 + 1.5
+
+        def alpha_at(q):
+            xi = np.round(q[:, 0]).astype(int)
+            yi = np.round(q[:, 1]).astype(int)
+            inside = (xi >= 0) & (xi < w) & (yi >= 0) & (yi < h)
+            out = np.zeros(len(q))
+            out[inside] = al[yi[inside], xi[inside]]
+            return out
+
+        runs = []
+        for shape in self.shapes:
+            pts = ink.resample(list(shape) + [shape[0]], max(1.0, width * 0.4))
+            if len(pts) < 4:
+                continue
+            P = np.array(pts)
+            N = ink._normals(P)
+            a1, a2 = alpha_at(P + N * off), alpha_at(P - N * off)
+            on = (np.minimum(a1, a2) < 60) & (np.maximum(a1, a2) > 140)
+            if on.all():
+                runs.append(pts)
+                continue
+            # start where the outline is hidden, so a run is never cut at the ring's seam
+            s0 = int(np.argmin(on))
+            order = list(range(s0, len(pts))) + list(range(0, s0))
+            cur = []
+            for i in order:
+                if on[i]:
+                    cur.append(pts[i])
+                elif cur:
+                    runs.append(cur)
+                    cur = []
+            if cur:
+                runs.append(cur)
+        img = img.copy()
+        for run in runs:
+            if len(run) >= 3:
+                ink.brush_path(img, run, width, tuple(color) + (255,), r, dry=dry, corner=55,
+                               max_len=width * 28, lift=lift)
         return img
 
     def pivot(self):

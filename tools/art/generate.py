@@ -8,6 +8,14 @@ import json
 import os
 import sys
 
+# numpy picks its vector code by the processor at run time, and the wider
+# kinds (AVX-512 among them) round a few float results differently: a pixel
+# here and there came out one step apart on another machine. With only the
+# baseline code every x86-64 machine computes the same bits. Set before
+# numpy is first imported.
+os.environ["NPY_DISABLE_CPU_FEATURES"] = ("SSSE3 SSE41 POPCNT SSE42 AVX F16C FMA3 AVX2 AVX512F AVX512CD "
+                                          "AVX512_SKX AVX512_CLX AVX512_CNL AVX512_ICL")
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 

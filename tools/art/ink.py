@@ -570,3 +570,250 @@ def inkify(img, seed, fade=0.42, wobble=2.0, line_w=3, grain=True, lift_at=0.34)
     alpha = np.maximum(al, swell * (al > 0.01)) * 255
     res = np.concatenate([np.clip(out, 0, 255), alpha[:, :, None]], axis=2).astype(np.uint8)
     return Image.fromarray(res, "RGBA")
+
+
+# ---------------------------------------------------------------------------
+# the brush: one stroke as a hand lays it
+def resample(pts, step):
+    """Points every `step` pixels along a polyline (its ends kept)."""
+    pts = [(float(x), float(y)) for x, y in pts]
+    out = [pts[0]]
+    carry = 0.0
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        d = math.hypot(x1 - x0, y1 - y0)
+        if d == 0:
+            continue
+        s = step - carry
+        while s <= d:
+            out.append((x0 + (x1 - x0) * s / d, y0 + (y1 - y0) * s / d))
+            s += step
+        carry = d - (s - step)
+    if math.hypot(out[-1][0] - pts[-1][0], out[-1][1] - pts[-1][1]) > step * 0.3:
+        out.append(pts[-1])
+    return out
+
+
+def _normals(p):
+    """Unit normals of a point array (n, 2) by central differences."""
+    t = np.zeros_like(p)
+    t[1:-1] = p[2:] - p[:-2]
+    t[0] = p[1] - p[0]
+    t[-1] = p[-1] - p[-2]
+    ln = np.maximum(np.hypot(t[:, 0], t[:, 1]), 1e-6)
+    return np.stack([-t[:, 1] / ln, t[:, 0] / ln], axis=1)
+
+
+def _stretch(v):
+    lo, hi = v.min(), v.max()
+    return (v - lo) / max(1e-6, hi - lo)
+
+
+def brush(draw, pts, width, color=INK, seed=0, dry=0.5, press=0.5, wobble=None, end=None):
+    """One brush stroke along a polyline. The tip lands and presses (ink pools
+    in a darker knob at the start), the weight swells and thins as the hand's
+    pressure changes, the line wavers a little, and toward the end the brush
+    either presses again or lifts and runs dry, its bristles parting into
+    streaks of flying white. `end` is "press" or "lift" (chosen by the seed
+    when None); `dry` is how much of the stroke may run dry."""
+    col = tuple(color[:3])
+    a = color[3] if len(color) > 3 else 255
+    r = rng(seed)
+    step = max(0.8, width * 0.3)
+    P = np.array(resample(pts, step), np.float64)
+    n = len(P)
+    if n < 2 or width <= 0.3:
+        return
+    if end is None:
+        end = "lift" if r.rand() < 0.6 else "press"
+    N = _normals(P)
+    wob = width * 0.22 if wobble is None else wobble
+    if wob and n > 3:
+        P = P + N * ((noise1d(n, max(4.0, n / 2.5), seed + 1, 2) - 0.5) * 2 * wob)[:, None]
+        N = _normals(P)
+    t = np.linspace(0, 1, n)
+    L = (n - 1) * step
+    head = min(0.25, width * 1.2 / max(L, 1e-6))  # the knob is about a brush-width long
+    prof = 0.62 + 0.38 * np.clip(t / max(head, 1e-6), 0, 1) ** 0.5
+    prof += 0.22 * np.exp(-((t - head * 0.4) / max(head * 0.6, 1e-3)) ** 2)
+    if end == "lift":
+        prof *= 1 - 0.62 * np.clip((t - 0.62) / 0.38, 0, 1) ** 1.6
+    else:
+        prof *= 1 + 0.16 * np.exp(-((t - 1 + head * 0.4) / max(head * 0.6, 1e-3)) ** 2)
+    prof *= 1 + press * (_stretch(noise1d(n, max(6.0, n / 2.0), seed + 2, 2)) - 0.5)
+    hw = np.maximum(0.2, width * prof / 2)
+    # the stroke is laid on a mask of its own, then composited: its pale
+    # tail and parted bristles let what is beneath show through
+    pad = int(width * 2 + wob * 2 + 4)
+    x0, y0 = int(math.floor(P[:, 0].min())) - pad, int(math.floor(P[:, 1].min())) - pad
+    x1, y1 = int(math.ceil(P[:, 0].max())) + pad, int(math.ceil(P[:, 1].max())) + pad
+    mask = Image.new("L", (x1 - x0, y1 - y0), 0)
+    md = ImageDraw.Draw(mask)
+    Q = P - np.array([x0, y0], np.float64)
+    # bristles across the stroke; where one runs dry it leaves the paper showing
+    B = max(3, min(9, int(width / 1.4)))
+    dry_from = 1 - dry * (0.55 if end == "lift" else 0.3)
+    ramp = np.clip((t - dry_from) / max(1e-3, 1 - dry_from), 0, 1)
+    for j in range(B):
+        u0, u1 = -1 + 2 * j / B, -1 + 2 * (j + 1) / B
+        edge = abs((u0 + u1) / 2)  # the outer bristles part first
+        wet = _stretch(noise1d(n, max(3.0, width * 1.2 / step), seed + 10 + j, 2))
+        thresh = ramp * (0.35 + 0.5 * edge) + dry * 0.1 * np.clip(edge - 0.5, 0, 1)
+        on = wet > thresh
+        if j in (0, B - 1):  # the edges fray a little all along a dry stroke
+            on &= _stretch(noise1d(n, max(2.0, width / step), seed + 40 + j, 1)) > dry * 0.3
+        k = 0
+        while k < n:
+            if not on[k]:
+                k += 1
+                continue
+            e = k
+            while e + 1 < n and on[e + 1]:
+                e += 1
+            # the run in short pieces, each a little paler as the brush empties
+            for c0 in range(k, e, 6):
+                s = slice(c0, min(e, c0 + 6) + 1)
+                left = Q[s] + N[s] * (hw[s] * u0)[:, None]
+                right = Q[s] + N[s] * (hw[s] * u1)[:, None]
+                poly = [tuple(p) for p in left] + [tuple(p) for p in right[::-1]]
+                md.polygon(poly, fill=int(255 * (1 - 0.35 * dry * t[c0] - 0.1 * edge)))
+            k = e + 1
+    img = draw._image if isinstance(draw, ImageDraw.ImageDraw) else draw
+    layer = Image.new("RGBA", mask.size, col + (0,))
+    layer.putalpha(mask.point(lambda v: v * a // 255))
+    img.alpha_composite(layer, (x0, y0)) if x0 >= 0 and y0 >= 0 else _composite_at(img, layer, x0, y0)
+    # ink pools where the tip landed, and where it pressed again at the end
+    pool = Image.new("L", mask.size, 0)
+    pd = ImageDraw.Draw(pool)
+    for i, f in [(0, 1.0)] + ([(n - 1, 0.9)] if end == "press" else []):
+        x, y = Q[i]
+        rr = hw[i] * f
+        pd.ellipse([x - rr, y - rr, x + rr, y + rr], fill=255)
+    layer = Image.new("RGBA", mask.size, tuple(int(c * 0.8) for c in col) + (0,))
+    layer.putalpha(blur(pool, max(0.5, width * 0.12)).point(lambda v: v * a // 320))
+    img.alpha_composite(layer, (x0, y0)) if x0 >= 0 and y0 >= 0 else _composite_at(img, layer, x0, y0)
+
+
+def _composite_at(img, layer, x, y):
+    """alpha_composite at a position that may lie off the image's top or left."""
+    cx, cy = max(0, -x), max(0, -y)
+    if cx >= layer.width or cy >= layer.height:
+        return
+    img.alpha_composite(layer.crop((cx, cy, layer.width, layer.height)), (x + cx, y + cy))
+
+
+def brush_path(draw, pts, width, color, r, closed=False, dry=0.5, corner=40, max_len=None, lift=0.0):
+    """A path laid as a few brush strokes, as a hand draws a contour: a new
+    stroke at each sharp corner and along long runs, each ending a little past
+    the corner; with `lift`, a share of the joins left as small gaps."""
+    pts = [(float(x), float(y)) for x, y in pts]
+    if closed:
+        pts = pts + [pts[0]]
+    if len(pts) < 2:
+        return
+    pieces, cur = [], [pts[0]]
+    for i in range(1, len(pts)):
+        cur.append(pts[i])
+        if i < len(pts) - 1:
+            ax, ay = pts[i][0] - pts[i - 1][0], pts[i][1] - pts[i - 1][1]
+            bx, by = pts[i + 1][0] - pts[i][0], pts[i + 1][1] - pts[i][1]
+            la, lb = math.hypot(ax, ay), math.hypot(bx, by)
+            if la > 0 and lb > 0:
+                c = (ax * bx + ay * by) / (la * lb)
+                if c < math.cos(math.radians(corner)):
+                    pieces.append(cur)
+                    cur = [pts[i]]
+    pieces.append(cur)
+    max_len = max_len or width * 45
+    for piece in pieces:
+        seg = resample(piece, max(1.0, width * 0.5))
+        if len(seg) < 2:
+            continue
+        total = (len(seg) - 1) * max(1.0, width * 0.5)
+        parts = max(1, int(round(total / max_len)))
+        cuts = sorted(set([0, len(seg) - 1] + [int(len(seg) * (k + 0.3 * (r.rand() - 0.5)) / parts)
+                                                for k in range(1, parts)]))
+        for c0, c1 in zip(cuts, cuts[1:]):
+            s = seg[max(0, c0 - 1):c1 + 1]
+            if lift and r.rand() < lift and len(s) > 6:
+                s = s[2:]
+            if len(s) < 2:
+                continue
+            # a little past the corner, the way a quick hand overshoots
+            (x0, y0), (x1, y1) = s[0], s[1]
+            d = math.hypot(x1 - x0, y1 - y0) or 1
+            o = width * 0.5 * r.rand()
+            s = [(x0 - (x1 - x0) / d * o, y0 - (y1 - y0) / d * o)] + s[1:]
+            brush(draw, s, width * (0.8 + 0.4 * r.rand()), color, seed=int(r.randint(1 << 30)), dry=dry)
+
+
+def _box(xy):
+    if len(xy) == 2:
+        (x0, y0), (x1, y1) = xy
+    else:
+        x0, y0, x1, y1 = xy
+    return min(x0, x1), min(y0, y1), max(x0, x1), max(y0, y1)
+
+
+def _arc_pts(box, start, end, n=None):
+    x0, y0, x1, y1 = _box(box)
+    cx, cy, rx, ry = (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2, (y1 - y0) / 2
+    if end < start:
+        end += 360
+    n = n or max(8, int((end - start) / 6))
+    return [(cx + rx * math.cos(math.radians(start + (end - start) * i / n)),
+             cy + ry * math.sin(math.radians(start + (end - start) * i / n))) for i in range(n + 1)]
+
+
+class BrushDraw:
+    """ImageDraw for built things in the landscapes' hand: fills as drawn, but
+    every outline and line of some weight laid as brush strokes (brush_path).
+    Anything else passes through to ImageDraw."""
+
+    def __init__(self, im, seed, dry=0.45, lift=0.1):
+        self.d = ImageDraw.Draw(im)
+        self.r = rng(seed)
+        self.dry = dry
+        self.lift = lift
+
+    def __getattr__(self, name):
+        return getattr(self.d, name)
+
+    def _path(self, pts, width, color, closed):
+        brush_path(self.d, pts, width, color, self.r, closed=closed, dry=self.dry, lift=self.lift)
+
+    def line(self, xy, fill=None, width=0, joint=None):
+        pts = list(xy)
+        if pts and not isinstance(pts[0], (tuple, list)):
+            pts = list(zip(pts[0::2], pts[1::2]))
+        if width < 2 or fill is None:
+            return self.d.line(xy, fill=fill, width=width, joint=joint)
+        self._path(pts, width, fill, False)
+
+    def rectangle(self, xy, fill=None, outline=None, width=1):
+        x0, y0, x1, y1 = _box(xy)
+        self.d.rectangle([x0, y0, x1, y1], fill=fill)
+        if outline is not None:
+            self._path([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], max(width, 3), outline, True)
+
+    def polygon(self, xy, fill=None, outline=None, width=1):
+        pts = [tuple(p) for p in xy]
+        self.d.polygon(pts, fill=fill)
+        if outline is not None:
+            self._path(pts, max(width, 3), outline, True)
+
+    def ellipse(self, xy, fill=None, outline=None, width=1):
+        self.d.ellipse(xy, fill=fill)
+        if outline is not None:
+            s = self.r.rand() * 360
+            self._path(_arc_pts(xy, s, s + 360), max(width, 3), outline, False)
+
+    def chord(self, xy, start, end, fill=None, outline=None, width=1):
+        self.d.chord(xy, start, end, fill=fill)
+        if outline is not None:
+            arc = _arc_pts(xy, start, end)
+            self._path(arc + [arc[0]], max(width, 3), outline, False)
+
+    def arc(self, xy, start, end, fill=None, width=1):
+        if width < 2:
+            return self.d.arc(xy, start, end, fill=fill, width=width)
+        self._path(_arc_pts(xy, start, end), width, fill, False)

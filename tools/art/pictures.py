@@ -489,7 +489,7 @@ def _prop_canvas(w, h):
     """A prop's drawing surface, at twice its size: the picture, its drawer, its width and height."""
     W, H = w * 2, h * 2
     im = new(W, H)
-    return im, ImageDraw.Draw(im), W, H
+    return im, ink.BrushDraw(im, W + H), W, H
 
 
 def prop_stele(w, h):
@@ -726,7 +726,7 @@ def _ground(d, S, y, seed, color=(90, 84, 76, 150)):
 def place_pavilion(s):
     im, ss = _place_base(s, 1)
     S = s * ss
-    d = ImageDraw.Draw(im)
+    d = ink.BrushDraw(im, 729)
     gy = S * 0.96
     ink.pine(im, S * 0.86, gy, S * 0.62, 71, (70, 66, 60, 230), lean=-0.2)
     # pavilion: a hexagonal roof with upturned eaves on four posts
@@ -865,7 +865,7 @@ def place_cave(s):
 def place_inn_far(s):
     im, ss = _place_base(s, 4)
     S = s * ss
-    d = ImageDraw.Draw(im)
+    d = ink.BrushDraw(im, 868)
     # a distant inn with a banner (unused kind, kept for completeness)
     _house(d, S * 0.5, S * 0.95, S * 0.6, S * 0.42)
     d.line([(S * 0.86, S * 0.95), (S * 0.86, S * 0.35)], fill=INK + (255,), width=10)
@@ -899,7 +899,7 @@ def _house(d, cx, gy, w, h, wall=(226, 214, 190, 255)):
 def place_crossroads(s):
     im, ss = _place_base(s, 5)
     S = s * ss
-    d = ImageDraw.Draw(im)
+    d = ink.BrushDraw(im, 902)
     # a signpost under a willow, a well
     gy = S * 0.95
     wil = new(S, S)
@@ -915,7 +915,7 @@ def place_crossroads(s):
         pts = ink.bezier((x0, y0), (x0 + 20, y0 + 120), (x0 - 10 + r.rand() * 30, y0 + 180 + r.rand() * 200), 12)
         stroke(wd, pts, 5, 1.5, (60, 70, 52, 200))
     im.alpha_composite(wil)
-    d = ImageDraw.Draw(im)
+    d = ink.BrushDraw(im, 918)
     col = INK + (255,)
     d.rectangle([S * 0.38 - 8, S * 0.42, S * 0.38 + 8, gy], fill=(120, 90, 60, 255), outline=col, width=4)
     for k, (dx, ang) in enumerate([(-1, -8), (1, 6), (-1, 4)]):
@@ -936,7 +936,7 @@ def place_crossroads(s):
               fill=(236, 226, 200, 255), outline=col)
     t = ink.text_layer(S, S, "茶", S * 0.06, VERMILION + (255,), xy=(S * 0.215, S * 0.44))
     im.alpha_composite(t)
-    d = ImageDraw.Draw(im)
+    d = ink.BrushDraw(im, 939)
     # a well, out in front of the stall
     wx = S * 0.54
     d.rectangle([wx - 60, gy - 60, wx + 60, gy], fill=(140, 134, 126, 255), outline=col, width=6)
@@ -964,7 +964,7 @@ def place_ferry(s):
     # the water is solid: paper under it, then the river's tone, so nothing behind shows through
     ink.wash(im, np.clip(water * 2.5, 0, 1).astype(np.float32), PAPER, 1.0)
     ink.wash(im, (water * (0.75 + 0.35 * n)).astype(np.float32), (140, 158, 166), 0.8)
-    d = ImageDraw.Draw(im)
+    d = ink.BrushDraw(im, 967)
     r = ink.rng(112)
     for k in range(30):  # ripples, only where the water is
         y = cy + (r.rand() - 0.5) * ry * 1.6
@@ -977,7 +977,7 @@ def place_ferry(s):
     bank = new(S, S)
     ImageDraw.Draw(bank).ellipse([S * 0.04, S * 0.645, S * 0.56, S * 0.685], fill=(120, 124, 118, 120))
     im.alpha_composite(ink.blur(bank, 10))
-    d = ImageDraw.Draw(im)
+    d = ink.BrushDraw(im, 980)
     col = INK + (255,)
     # the jetty on the right: planks on piles standing in the water
     jy = S * 0.74
@@ -994,7 +994,7 @@ def place_ferry(s):
     rd = ImageDraw.Draw(refl)
     rd.polygon([(x, 2 * (by + 14) - y) for x, y in hull], fill=(50, 50, 54, 120))
     im.alpha_composite(ink.blur(refl, 6))
-    d = ImageDraw.Draw(im)
+    d = ink.BrushDraw(im, 997)
     d.polygon(hull, fill=(70, 54, 42, 255), outline=col)
     d.line(hull + [hull[0]], fill=col, width=6)
     d.chord([bx - 120, by - 124, bx + 100, by + 36], 180, 360, fill=(60, 52, 44, 255), outline=col, width=6)
@@ -1039,12 +1039,12 @@ def sect_gate(s):
     ss = 2
     S = s * ss
     im = new(S, S)
-    d = ImageDraw.Draw(im)
+    d = ink.BrushDraw(im, 1042)
     col = INK + (255,)
     gy = S * 0.97
     ink.pine(im, S * 0.93, gy, S * 0.5, 121, (90, 88, 82, 200), lean=-0.35)
     ink.pine(im, S * 0.07, gy, S * 0.42, 122, (90, 88, 82, 200), lean=0.35)
-    d = ImageDraw.Draw(im)
+    d = ink.BrushDraw(im, 1047)
     stone = (176, 170, 160, 255)
     py = S / 2 - 190 * ss  # the plaque's centre; the upper lintel carries it
     for x in (0.2, 0.8):
@@ -1085,7 +1085,7 @@ def room(w, h, kind):
     ss = 2
     W, H = w * ss, h * ss
     im = new(W, H)
-    d = ImageDraw.Draw(im)
+    d = ink.BrushDraw(im, 1088)
     col = INK + (255,)
     gy = H * 0.98
     r = ink.rng(131)
@@ -1212,7 +1212,7 @@ def room_top(w, h, kind):
     ss = 2
     W, H = w * ss, h * ss
     im = new(W, H)
-    d = ImageDraw.Draw(im)
+    d = ink.BrushDraw(im, 1215)
     col = INK + (255,)
     foot = H * 0.965  # the posts' stone feet end here
 
@@ -1273,7 +1273,7 @@ def room_top(w, h, kind):
         d.polygon([(bx - 46, H * 0.4), (bx + 46, H * 0.4), (bx + 46, H * 0.78), (bx, H * 0.72), (bx - 46, H * 0.78)],
                   fill=(232, 222, 196, 255), outline=col)
         im.alpha_composite(ink.text_layer(W, H, "貨", 70, VERMILION + (255,), xy=(bx, H * 0.54)))
-        d = ImageDraw.Draw(im)
+        d = ink.BrushDraw(im, 1276)
         # coins on a cord
         cx = W * 0.78
         d.line([(cx, H * 0.39), (cx, H * 0.44)], fill=col, width=4)
@@ -1458,7 +1458,7 @@ def gate(w, h, name, i):
     ink.mountains(im, H * 0.52, H * 0.22, (100, 98, 92), 160 + i, cell=200, fade=120, alpha=0.8)
     for k, x in enumerate((0.06, 0.94)):
         ink.pine(im, W * x, H * 0.5, H * 0.55, 180 + i * 3 + k, (50, 48, 44, 235), lean=0.3 if x < 0.5 else -0.3)
-    d = ImageDraw.Draw(im)
+    d = ink.BrushDraw(im, 1461)
     col = INK + (255,)
     gy = H
     wall = st["wall"] + (255,)
