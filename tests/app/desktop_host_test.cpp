@@ -4,13 +4,19 @@
 
 #include "app/desktop_host.h"
 #include "app/hosts.h"
+#include "common/engine_fixture.h"
 #include "engine/render_util.h"
 
 using namespace eng;
 using namespace render_test;
 using app::DesktopHost;
 
-TEST(HostDesktop, VideoReportsOnceAfterTheCountdownAndNothingWhenClosed) {
+// An engine only for the test that asks for one.
+struct HostDesktop : testfix::EngineTest {
+    void SetUp() override {}
+};
+
+TEST_F(HostDesktop, VideoReportsOnceAfterTheCountdownAndNothingWhenClosed) {
     DesktopHost h;
     std::vector<std::string> reports;
     h.onReport = [&](const std::string& r) { reports.push_back(r); };
@@ -44,7 +50,7 @@ TEST(HostDesktop, VideoReportsOnceAfterTheCountdownAndNothingWhenClosed) {
     EXPECT_TRUE(reports.empty());
 }
 
-TEST(HostDesktop, InterstitialShowsNothingAndEveryCallIsPrinted) {
+TEST_F(HostDesktop, InterstitialShowsNothingAndEveryCallIsPrinted) {
     DesktopHost h;
     size_t before = logHistory().size();
     EXPECT_TRUE(h.call("initGameSDK", {}));
@@ -64,7 +70,7 @@ TEST(HostDesktop, InterstitialShowsNothingAndEveryCallIsPrinted) {
     EXPECT_EQ(h.card(), DesktopHost::Card::Video);
 }
 
-TEST(HostDesktop, ThePaintingFormsLayerByLayerWithinTheCountdown) {
+TEST_F(HostDesktop, ThePaintingFormsLayerByLayerWithinTheCountdown) {
     for (int i = 0; i < DesktopHost::kPaintingLayers; ++i) {
         EXPECT_EQ(DesktopHost::layerShown(i, 0), 0.f) << i;
         EXPECT_EQ(DesktopHost::layerShown(i, DesktopHost::kVideoSeconds - 0.2f), 1.f) << i;
@@ -75,15 +81,12 @@ TEST(HostDesktop, ThePaintingFormsLayerByLayerWithinTheCountdown) {
     }
 }
 
-TEST(HostDesktop, CardsBlockTheGamesButtonsAndCountOnUnscaledTime) {
+TEST_F(HostDesktop, CardsBlockTheGamesButtonsAndCountOnUnscaledTime) {
     // The program's host, as the game's command line asks for it.
-    EngineOptions o;
-    o.width = 540;
-    o.height = 960;
-    o.saveDir = tempDir("host_save");
-    o.host = "desktop";
-    o.makeHost = app::makeHost;
-    auto e = std::make_unique<Engine>(o);
+    Engine* e = &makeEngine([](EngineOptions& o) {
+        o.host = "desktop";
+        o.makeHost = app::makeHost;
+    });
     ASSERT_STREQ(e->host().kind(), "desktop");
     int clicks = 0;
     buildScene(*e, "S", [&](Scene& s) {

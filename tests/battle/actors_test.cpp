@@ -32,7 +32,7 @@ TEST_F(HeroTest, MovesWithTheStickAndFaces) {
         role().gameObject().setPosition({0, -1.8f, -6.8f});
         engine->setJoystickOverride(c.axis);
         eng::Vec3 before = role().gameObject().position();
-        frames(1);
+        steps(1);
         eng::Vec3 after = role().gameObject().position();
         const float step = 4 * eng::Time::fixedDeltaTime;  // axis speed 4 x the fixed step
         EXPECT_NEAR(after.x - before.x, c.axis.x * step, 1e-4) << c.axis.x << "," << c.axis.y;
@@ -43,7 +43,7 @@ TEST_F(HeroTest, MovesWithTheStickAndFaces) {
         EXPECT_FALSE(g->role_can_shoot);
     }
     engine->setJoystickOverride(std::nullopt);
-    frames(1);
+    steps(1);
     EXPECT_TRUE(g->role_can_shoot);
     EXPECT_EQ(role().act_index, 10);
     EXPECT_EQ(role().sp_efx->current(), "dj");
@@ -55,24 +55,24 @@ TEST_F(HeroTest, SpeedDoesNotFollowTheFrameRate) {
     for (int fps : {30, 60, 120, 144}) {
         role().gameObject().setPosition({-2.5f, -1.8f, -6.8f});
         engine->setJoystickOverride(eng::Vec2{0.6f, 0});
-        frames(1);  // dragging starts (the attack pose, if any, is cancelled)
+        steps(1);  // dragging starts (the attack pose, if any, is cancelled)
         float x0 = role().gameObject().position().x;
         for (int i = 0; i < fps * 2; ++i) engine->frame(1.0 / fps);
         float perSecond = (role().gameObject().position().x - x0) / 2;
         EXPECT_NEAR(perSecond, 0.6f * 4, 0.6f * 4 * 0.02f) << fps << " fps";
         engine->setJoystickOverride(std::nullopt);
-        frames(1);
+        steps(1);
     }
 }
 
 TEST_F(HeroTest, TheCourtyardKeepsTheHeroIn) {
     engine->setJoystickOverride(eng::Vec2{1, 1});
-    frames(400);
+    steps(400);
     eng::Vec3 p = role().gameObject().position();
     EXPECT_LE(p.x, 3.3f + 0.1f);
     EXPECT_LE(p.y, 2.3f + 0.1f);
     engine->setJoystickOverride(eng::Vec2{-1, -1});
-    frames(800);
+    steps(800);
     p = role().gameObject().position();
     EXPECT_GE(p.x, -3.3f - 0.1f);
     EXPECT_GE(p.y, -6.6f - 0.1f);
@@ -86,23 +86,23 @@ TEST_F(HeroTest, AttackIsCancelledByADragAndOtherwisePlaysOut) {
     EXPECT_FALSE(role().sp_efx->flipX);
     eng::Vec3 before = role().gameObject().position();
     engine->setJoystickOverride(eng::Vec2{1, 0});
-    frames(1);
+    steps(1);
     EXPECT_FALSE(role().atk_ing);
     EXPECT_EQ(role().act_index, 0);
     EXPECT_EQ(role().sp_efx->current(), "xz");
     EXPECT_FLOAT_EQ(role().gameObject().position().x, before.x);  // no move in that tick
     EXPECT_TRUE(g->role_can_shoot);                               // fire stops from the next tick
-    frames(1);
+    steps(1);
     EXPECT_GT(role().gameObject().position().x, before.x);
     EXPECT_FALSE(g->role_can_shoot);
     // Released during an attack: it plays on, idle only when "gj" completes.
     engine->setJoystickOverride(std::nullopt);
-    frames(1);
+    steps(1);
     role().makeAtk(0);
-    frames(5);
+    steps(5);
     EXPECT_TRUE(role().atk_ing);
     EXPECT_EQ(role().sp_efx->current(), "gj");
-    frames(15);  // the test clip lasts 0.3 s
+    steps(15);  // the test clip lasts 0.3 s
     EXPECT_FALSE(role().atk_ing);
     EXPECT_EQ(role().act_index, 10);
     EXPECT_EQ(role().sp_efx->current(), "dj");
@@ -115,11 +115,11 @@ TEST_F(HeroTest, HitsDodgesShieldAndInvincibility) {
     role().roleBeAttack();
     EXPECT_EQ(Logo::role_hp, 3);
     EXPECT_EQ(text("txt_hp"), "x 3");
-    EXPECT_TRUE(shown("img_be_hit"));
+    EXPECT_TRUE(visible("img_be_hit"));
     EXPECT_TRUE(role().be_hiting);
     EXPECT_FALSE(g->game_no_be_hit);
-    frames(ticksUntil(0.1f, false));
-    EXPECT_FALSE(shown("img_be_hit"));
+    steps(ticksUntil(0.1f, false));
+    EXPECT_FALSE(visible("img_be_hit"));
     // Shielded or invincible: nothing lost, no flash, no sound.
     size_t sounds = engine->audio().history.size();
     for (int state = 0; state < 2; ++state) {
@@ -127,7 +127,7 @@ TEST_F(HeroTest, HitsDodgesShieldAndInvincibility) {
         g->role_wudi_state = state == 1;
         role().roleBeAttack();
         EXPECT_EQ(Logo::role_hp, 3);
-        EXPECT_FALSE(shown("img_be_hit"));
+        EXPECT_FALSE(visible("img_be_hit"));
     }
     EXPECT_EQ(engine->audio().history.size(), sounds);
     g->role_jzz_state = g->role_wudi_state = false;
@@ -148,15 +148,15 @@ TEST_F(HeroTest, AHitTurnsTheHeroInkRedThenItBlinks) {
     Logo::role_hp = 5;
     eng::Skeleton* body = role().sp_efx.get();
     role().roleBeAttack();
-    frames(1);
+    steps(1);
     EXPECT_GT(body->tint.r, body->tint.g + 100);  // ink-red
     std::set<int> alphas;
     while (role().be_hiting) {
-        frames(1);
+        steps(1);
         if (role().be_hiting) alphas.insert(body->tint.a);
     }
     EXPECT_TRUE(alphas.count(255) && alphas.count(70)) << "blinks between seen and half seen";
-    frames(1);
+    steps(1);
     EXPECT_EQ(body->tint.r, 255);
     EXPECT_EQ(body->tint.a, 255);
 }
@@ -171,29 +171,29 @@ TEST_F(HeroTest, HealthStaysInRangeAndHealing) {
     role().addRoleHp();
     EXPECT_EQ(Logo::role_hp, 3);
     EXPECT_TRUE(role().efx_add_hp->gameObject().activeSelf());
-    frames(25);  // the heal clip completes and hides itself
+    steps(25);  // the heal clip completes and hides itself
     EXPECT_FALSE(role().efx_add_hp->gameObject().activeSelf());
 }
 
 TEST_F(HeroTest, SkillVisualsAndTheBladeRing) {
     g->role_dao_state = true;
     g->role_baonu_state = true;
-    frames(1);
+    steps(1);
     EXPECT_TRUE(role().dao_layer->activeSelf());
     EXPECT_TRUE(role().efx_baonu->activeSelf());
     EXPECT_FALSE(role().efx_jzz->activeSelf());
     float a = Game::game_fire_angle;
-    frames(10);
+    steps(10);
     EXPECT_FLOAT_EQ(Game::game_fire_angle, a + 60);
     EXPECT_FLOAT_EQ(role().dao_layer->localRotation, -Game::game_fire_angle);
-    frames(ticksUntil(5, false));
+    steps(ticksUntil(5, false));
     EXPECT_FALSE(g->role_dao_state);
-    frames(1);
+    steps(1);
     EXPECT_FALSE(role().dao_layer->activeSelf());
     float stopped = Game::game_fire_angle;
     g->role_dao_state = true;
     g->role_dao_time = 0;
-    frames(1);
+    steps(1);
     EXPECT_FLOAT_EQ(Game::game_fire_angle, stopped + 6);  // carries on where it stopped
 }
 
@@ -228,7 +228,7 @@ struct EnemyTest : BattleTest {
             e->is_boss = true;
             e->initEnemy();
         }
-        frames(1);
+        steps(1);
         return e;
     }
     eng::Vec3 heroAt(eng::Vec3 p) {
@@ -249,7 +249,7 @@ TEST_F(EnemyTest, ChaseStopsAtThreeForCastersAndOneForMelee) {
         silenceSensors(e->gameObject());
         e->rigid_body->setVelocity({0, 0});
         e->in_watch_wide = true;
-        frames(1);
+        steps(1);
         float vx = e->rigid_body->velocity().x;
         if (c.pushes)
             EXPECT_LT(vx, -1e-3) << c.number << " at " << c.dx;
@@ -257,7 +257,7 @@ TEST_F(EnemyTest, ChaseStopsAtThreeForCastersAndOneForMelee) {
             EXPECT_NEAR(vx, 0, 1e-6) << c.number << " at " << c.dx;
         EXPECT_FALSE(e->is_right);  // the hero is to its left
         e->gameObject().destroy();
-        frames(1);
+        steps(1);
     }
     // Depth counts: straight below by 0.75 is 0.75 * sqrt(2) > 1 away.
     heroAt({0, -1.8f, -6.8f});
@@ -265,7 +265,7 @@ TEST_F(EnemyTest, ChaseStopsAtThreeForCastersAndOneForMelee) {
     silenceSensors(e->gameObject());
     e->rigid_body->setVelocity({0, 0});
     e->in_watch_wide = true;
-    frames(1);
+    steps(1);
     EXPECT_GT(e->rigid_body->velocity().y, 1e-3);
 }
 
@@ -276,7 +276,7 @@ TEST_F(EnemyTest, SightSendsItAfterTheHeroWhoGetsStruckOncePerAttack) {
     // It sees the hero, walks up and comes into reach.
     int ticks = 0;
     while (!e->can_atk && ticks < 300) {
-        frames(1);
+        steps(1);
         ++ticks;
     }
     ASSERT_TRUE(e->can_atk) << "never came into reach";
@@ -284,7 +284,7 @@ TEST_F(EnemyTest, SightSendsItAfterTheHeroWhoGetsStruckOncePerAttack) {
     // First attack after 0.5 s of in-reach time.
     int reach = 0;
     while (!e->atk_ing && reach < 100) {
-        frames(1);
+        steps(1);
         ++reach;
     }
     EXPECT_NEAR(reach, ticksUntil(0.5f, false), 1);
@@ -294,22 +294,22 @@ TEST_F(EnemyTest, SightSendsItAfterTheHeroWhoGetsStruckOncePerAttack) {
     int hp = Logo::role_hp;
     int windup = 0;
     while (e->atk_ing && Logo::role_hp == hp) {
-        frames(1);
+        steps(1);
         ++windup;
     }
     // The test rig's "gj" lasts 0.4 s; the sensor wakes up to three steps later.
     EXPECT_GE(windup * 0.02f, 0.5f * 0.4f - 1e-4f);
     EXPECT_LE(windup * 0.02f, 0.5f * 0.4f + 0.07f);
-    while (e->atk_ing) frames(1);
+    while (e->atk_ing) steps(1);
     EXPECT_EQ(Logo::role_hp, hp - 1);
     // The next attack only after 1.0 s since the last one started.
     int gap = 0;
     while (!e->atk_ing && gap < 200) {
-        frames(1);
+        steps(1);
         ++gap;
     }
     EXPECT_GT(gap, 20);
-    while (e->atk_ing) frames(1);
+    while (e->atk_ing) steps(1);
     EXPECT_EQ(Logo::role_hp, hp - 2);
 }
 
@@ -323,9 +323,9 @@ TEST_F(EnemyTest, StunIgnoresHitsAndNeverAppliesToTheBoss) {
     EXPECT_EQ(e->act_index, 20);
     e->beAttack(-90, 2);  // stunned: ignored
     EXPECT_FLOAT_EQ(e->enemy_hp, 3);
-    frames(1);
+    steps(1);
     EXPECT_GT(std::fabs(e->rigid_body->velocity().x), 0.1f);  // knocked back
-    frames(ticksUntil(0.3f, true));
+    steps(ticksUntil(0.3f, true));
     EXPECT_FALSE(e->be_hiting);
     e->beAttack(-90, 2);
     EXPECT_FLOAT_EQ(e->enemy_hp, 1);
@@ -337,7 +337,7 @@ TEST_F(EnemyTest, StunIgnoresHitsAndNeverAppliesToTheBoss) {
     boss->beAttack(90, 1);
     EXPECT_FLOAT_EQ(boss->enemy_hp, 3);
     EXPECT_FALSE(boss->be_hiting);
-    frames(1);
+    steps(1);
     EXPECT_NEAR(boss->rigid_body->velocity().x, 0, 1e-6);  // no knock-back
     // Rage kills any disciple outright, never the boss.
     g->role_baonu_state = true;
@@ -351,13 +351,13 @@ TEST_F(EnemyTest, DeathDelayCreditsTheKill) {
     silenceSensors(e->gameObject());
     e->enemy_hp = 0;
     int kills = g->game_kill_num, cap = g->temp_add_enemy;
-    frames(1);
+    steps(1);
     EXPECT_TRUE(e->in_dead);
     eng::Ref<Enemy> ref(e);
-    frames(ticksUntil(0.3f, true) - 1);
+    steps(ticksUntil(0.3f, true) - 1);
     EXPECT_TRUE(ref);
     EXPECT_EQ(g->game_kill_num, kills);
-    frames(1);
+    steps(1);
     EXPECT_FALSE(ref);
     EXPECT_EQ(g->game_kill_num, kills + 1);
     EXPECT_EQ(g->temp_add_enemy, cap + 1);
@@ -366,7 +366,7 @@ TEST_F(EnemyTest, DeathDelayCreditsTheKill) {
     g->temp_add_enemy = 8;
     Enemy* e2 = spawn(7, {2, 0, -1});
     e2->enemy_hp = -3;
-    frames(30);
+    steps(30);
     EXPECT_EQ(g->temp_add_enemy, 8);
 }
 
@@ -377,7 +377,7 @@ TEST_F(EnemyTest, CasterLaunchesItsOwnProjectileAtTheHero) {
     boss->atk_delay = 0;
     boss->enemyAct(1);
     EXPECT_EQ(boss->sp_efx->current(), "shf");
-    frames(30);  // the cast completes
+    steps(30);  // the cast completes
     eng::GameObject* shot = nullptr;
     for (eng::GameObject* c : g->sp_layer->children())
         if (c->alive() && c->name == "bullet_b9") shot = c;
@@ -394,13 +394,13 @@ TEST_F(EnemyTest, LayerDepthFollowsHeightAndCountsEnemies) {
     eng::GameObject* other = engine->scene().create("other", g->sp_layer.get());
     other->tag = "bullet";
     other->localPosition = {1, 1, 7};
-    frames(2);
+    steps(2);
     EXPECT_NEAR(role().gameObject().position().z, -6.8f, 1e-4);
     EXPECT_NEAR(e->gameObject().position().z, e->gameObject().position().y - 5, 1e-4);
     EXPECT_FLOAT_EQ(other->position().z, 7);
     EXPECT_EQ(Game::game_enemy_num, 1);
     e->gameObject().destroy();
-    frames(1);
+    steps(1);
     EXPECT_EQ(Game::game_enemy_num, 0);
 }
 
@@ -412,16 +412,16 @@ TEST_F(EnemyTest, TheHeroShowsThroughACrowd) {
     auto* sk = ghost->get<eng::Skeleton>();
     ASSERT_NE(sk, nullptr);
     heroAt({0, -1.8f, -1});
-    frames(30);
+    steps(30);
     EXPECT_EQ(sk->tint.a, 0) << "alone: nothing over the hero";
     Enemy* e = spawn(7, {0.3f, -1.6f, 0});
     silenceSensors(e->gameObject());
-    frames(30);
+    steps(30);
     EXPECT_GT(sk->tint.a, 60) << "covered: the silhouette shows";
     EXPECT_LT(ghost->position().z, e->gameObject().position().z) << "drawn in front of the enemy";
     EXPECT_EQ(sk->current(), role().sp_efx->current());
     EXPECT_EQ(sk->flipX, role().sp_efx->flipX);
     e->gameObject().setPosition({3, 2, 0});
-    frames(30);
+    steps(30);
     EXPECT_EQ(sk->tint.a, 0);
 }

@@ -1,5 +1,6 @@
 // A headless engine with the whole game registered, loaded into the battle
-// scene with chosen battle parameters. One frame = one fixed step.
+// scene with chosen battle parameters. The tests run steps(n): one fixed
+// step a frame.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 #include "battle/actors/Enemy.h"
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
-#include "common/fresh_run.h"
+#include "common/engine_fixture.h"
 #include "content/content.h"
 #include "engine/engine.h"
 #include "engine/render.h"
@@ -41,20 +42,14 @@ inline Params emptyCourtyard() {
     return p;
 }
 
-struct BattleTest : ::testing::Test {
-    testrun::Run run{"jh_battle_", ::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    std::unique_ptr<eng::Engine> engine;
-
+struct BattleTest : testfix::EngineTest {
     void SetUp() override {
-        eng::EngineOptions o;
-        o.saveDir = run.dir;
-        o.seed = 11;
-        o.host = "script";
-        engine = std::make_unique<eng::Engine>(o);
+        content::identify(opts);
+        opts.seed = 11;
+        makeEngine();
         content::registerAll(*engine);
         registerTestRigs();
     }
-    void TearDown() override { engine.reset(); }
 
     // Clips of known length so completions land on known frames.
     void registerTestRigs() {
@@ -102,13 +97,10 @@ struct BattleTest : ::testing::Test {
     Game& load(const Params& p = {}) {
         setParams(p);
         engine->loadSceneNow("Game");
-        frames(1);
+        steps(1);
         Game* g = Game::share();
         EXPECT_NE(g, nullptr);
         return *g;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->frame(0.02);
     }
     Game& game() { return *Game::share(); }
     Role& role() { return *game().role(); }
@@ -120,33 +112,12 @@ struct BattleTest : ::testing::Test {
                 if (Enemy* e = c->get<Enemy>()) out.push_back(e);
         return out;
     }
-    eng::GameObject* ui(const std::string& name) { return engine->scene().findObject(name); }
-    bool shown(const std::string& name) {
-        eng::GameObject* o = ui(name);
-        return o && o->activeInHierarchy();
-    }
-    std::string text(const std::string& name) {
-        eng::GameObject* o = ui(name);
-        auto* t = o ? o->get<eng::Text>() : nullptr;
-        return t ? t->text : "<none>";
-    }
     // A text somewhere under the named panel.
     std::string panelText(const std::string& panel, const std::string& name) {
         eng::GameObject* p = ui(panel);
         eng::GameObject* o = p ? p->findDeep(name) : nullptr;
         auto* t = o ? o->get<eng::Text>() : nullptr;
         return t ? t->text : "<none>";
-    }
-    int hostCalls(const std::string& method) {
-        int n = 0;
-        for (auto& c : engine->host().calls)
-            if (c.rfind(method, 0) == 0) ++n;
-        return n;
-    }
-    bool logged(const std::string& part) const {
-        for (auto& l : eng::logHistory())
-            if (l.find(part) != std::string::npos) return true;
-        return false;
     }
     // Fixed ticks until a timer that adds the fixed step reaches `dur`
     // (strictly above it when `strict`), with the game's own float sums.

@@ -23,11 +23,11 @@ TEST_F(BattleTest, SetUpFromTheBattleParameters) {
     EXPECT_EQ(Game::level_shoot_dis, 5);
     EXPECT_FLOAT_EQ(Game::level_shoot_speed, 0.5f);
     EXPECT_FALSE(g.role_wudi_state || g.role_jzz_state || g.role_baonu_state || g.role_dao_state);
-    EXPECT_TRUE(shown("sp_role"));
-    EXPECT_TRUE(shown("ui_layer"));
+    EXPECT_TRUE(visible("sp_role"));
+    EXPECT_TRUE(visible("ui_layer"));
     for (const char* hidden :
          {"ui_end", "ui_relive", "ui_teach", "ui_ts", "ui_talk", "ui_boss_hp", "img_be_hit", "sp_help0", "sp_help1"})
-        EXPECT_FALSE(shown(hidden)) << hidden;
+        EXPECT_FALSE(visible(hidden)) << hidden;
     eng::Vec3 hp = role().gameObject().localPosition;
     EXPECT_FLOAT_EQ(hp.x, 0);
     EXPECT_FLOAT_EQ(hp.y, -1.8f);
@@ -84,7 +84,7 @@ TEST_F(BattleTest, WavesCapBossAndVictory) {
         for (Enemy* e : enemies()) dying |= e->in_dead || e->enemy_hp <= 0;
         if (!dying && !enemies().empty()) enemies().front()->enemy_hp = 0;
         size_t before = enemies().size();
-        frames(1);
+        steps(1);
         EXPECT_LE(prevLeft - g.game_enemy_max_num, 1) << "two spawns in one tick";
         EXPECT_LE(enemies().size(), before + 1);
         if (prevLeft != g.game_enemy_max_num) ++spawns;
@@ -94,9 +94,9 @@ TEST_F(BattleTest, WavesCapBossAndVictory) {
             if (e->is_boss) {
                 EXPECT_EQ(g.game_enemy_max_num, 0) << "the boss comes last";
                 bossSeen = true;
-                bossBarShown |= shown("ui_boss_hp");
+                bossBarShown |= visible("ui_boss_hp");
             }
-        if (bossSeen && enemies().empty()) bossBarHiddenAfter = !shown("ui_boss_hp");
+        if (bossSeen && enemies().empty()) bossBarHiddenAfter = !visible("ui_boss_hp");
         if (killTick < 0 && g.game_kill_num == 12) killTick = tick;
         if (Game::in_clear_state == 2) winTick = tick;
         if (killTick < 0) {
@@ -113,11 +113,11 @@ TEST_F(BattleTest, WavesCapBossAndVictory) {
     // next tick, so the win comes on the first tick more than 1.0 s after it.
     EXPECT_EQ(winTick - killTick, ticksUntil(1.0f, true));
     EXPECT_EQ(text("txt_alive"), "0 / 12");
-    EXPECT_TRUE(shown("ui_end"));
-    EXPECT_FALSE(shown("ui_relive"));
+    EXPECT_TRUE(visible("ui_end"));
+    EXPECT_FALSE(visible("ui_relive"));
     EXPECT_EQ(engine->time().timeScale, 0);
     EXPECT_TRUE(g.is_win);
-    EXPECT_EQ(hostCalls("ShowInterstitialAD"), 1);
+    EXPECT_EQ(countCalls("ShowInterstitialAD"), 1);
     // Cultivation: every kill adds its maximum health (2 each).
     EXPECT_EQ(Game::game_get_xiuwei, 24);
 }
@@ -134,20 +134,20 @@ TEST_F(BattleTest, BossBarFollowsHealthAndSurvivesZeroMaximum) {
     EXPECT_TRUE(boss->is_boss);
     EXPECT_FLOAT_EQ(std::fabs(bossObj->localPosition.x), 3.0f);
     g.ui_boss_hp->setActive(true);
-    frames(1);
+    steps(1);
     boss->enemy_hp = 1;
-    frames(1);
+    steps(1);
     auto* fill = ui("img_boss_hp")->get<eng::Image>();
     EXPECT_FLOAT_EQ(fill->fill, 0.25f);
     // A boss set up with no health at all: an empty bar, never a division by 0.
     boss->enemy_max_hp = 0;
     boss->enemy_hp = 0;
-    frames(1);
+    steps(1);
     EXPECT_TRUE(std::isfinite(fill->fill));
     EXPECT_FLOAT_EQ(fill->fill, 0);
-    frames(1);
+    steps(1);
     EXPECT_TRUE(boss->in_dead);
-    EXPECT_FALSE(shown("ui_boss_hp"));
+    EXPECT_FALSE(visible("ui_boss_hp"));
 }
 
 TEST_F(BattleTest, KillTargetZeroIsWonJustOverOneSecondAfterStart) {
@@ -157,11 +157,11 @@ TEST_F(BattleTest, KillTargetZeroIsWonJustOverOneSecondAfterStart) {
     EXPECT_TRUE(enemies().empty());
     int ticks = 1;
     while (g.in_clear_state != 2 && ticks < 200) {
-        frames(1);
+        steps(1);
         ++ticks;
     }
     EXPECT_EQ(ticks, ticksUntil(1.0f, true));
-    EXPECT_TRUE(shown("ui_end"));
+    EXPECT_TRUE(visible("ui_end"));
     EXPECT_EQ(text("txt_alive"), "0 / 0");
 }
 
@@ -184,14 +184,14 @@ TEST_F(BattleTest, DefeatTakesAllSilverAndLeavingCreditsCultivation) {
     g.role_wudi_state = false;
     Game::game_get_xiuwei = 7;
     Logo::role_hp = 0;
-    frames(1);
+    steps(1);
     EXPECT_TRUE(role().in_dead);
     // Moving the stick while down does nothing.
     eng::Vec3 at = role().gameObject().position();
     engine->setJoystickOverride(eng::Vec2{1, 0});
     int ticks = 0;
-    while (!shown("ui_relive") && ticks < 100) {
-        frames(1);
+    while (!visible("ui_relive") && ticks < 100) {
+        steps(1);
         ++ticks;
     }
     engine->setJoystickOverride(std::nullopt);
@@ -201,13 +201,13 @@ TEST_F(BattleTest, DefeatTakesAllSilverAndLeavingCreditsCultivation) {
     EXPECT_EQ(engine->time().timeScale, 0);
     EXPECT_EQ(MyPlay::total_gold, 0);
     EXPECT_EQ(engine->prefs().getInt("total_gold", -1), 0);
-    EXPECT_EQ(hostCalls("ShowInterstitialAD"), 1);
+    EXPECT_EQ(countCalls("ShowInterstitialAD"), 1);
     // Leaving: cultivation credited and saved, then the title.
     engine->scene().findObject("btn_relive_leave")->get<eng::Button>()->press();
     EXPECT_EQ(Logo::total_xiuwei, 10);
     EXPECT_EQ(engine->prefs().getInt("total_xiuwei", -1), 10);
     EXPECT_EQ(engine->time().timeScale, 1);
-    frames(1);
+    steps(1);
     EXPECT_EQ(engine->scene().name(), "Logo");
     EXPECT_EQ(Game::share(), nullptr);  // the old controller reads as none
 }
@@ -218,26 +218,26 @@ TEST_F(BattleTest, RevivalByVideoAnyNumberOfTimes) {
     g.role_wudi_state = false;
     for (int round = 0; round < 3; ++round) {
         Logo::role_hp = 0;
-        frames(30);
-        ASSERT_TRUE(shown("ui_relive")) << round;
+        steps(30);
+        ASSERT_TRUE(visible("ui_relive")) << round;
         engine->scene().findObject("btn_relive_video")->get<eng::Button>()->press();
         EXPECT_EQ(g.video_index, 1);
-        EXPECT_EQ(hostCalls("showRewardVideoAD"), round + 1);
-        EXPECT_TRUE(shown("ui_relive"));  // nothing until the host reports
+        EXPECT_EQ(countCalls("showRewardVideoAD"), round + 1);
+        EXPECT_TRUE(visible("ui_relive"));  // nothing until the host reports
         engine->host().report("videoSuccess");
-        EXPECT_FALSE(shown("ui_relive"));
+        EXPECT_FALSE(visible("ui_relive"));
         EXPECT_EQ(Logo::role_hp, Logo::role_max_hp);
         EXPECT_EQ(text("txt_hp"), "x 5");
         EXPECT_FALSE(role().in_dead);
         EXPECT_TRUE(g.role_wudi_state);
         EXPECT_EQ(engine->time().timeScale, 1);
         // 20 s of invincibility.
-        frames(ticksUntil(20, false) - 1);
+        steps(ticksUntil(20, false) - 1);
         EXPECT_TRUE(g.role_wudi_state);
-        frames(1);
+        steps(1);
         EXPECT_FALSE(g.role_wudi_state);
     }
-    EXPECT_EQ(hostCalls("ShowInterstitialAD"), 3);
+    EXPECT_EQ(countCalls("ShowInterstitialAD"), 3);
 }
 
 TEST_F(BattleTest, DebugOpenRevivesAtOnceAndALaterReportAgain) {
@@ -246,12 +246,12 @@ TEST_F(BattleTest, DebugOpenRevivesAtOnceAndALaterReportAgain) {
     g.role_wudi_state = false;
     Game::DEBUG_OPEN = 1;
     Logo::role_hp = 0;
-    frames(30);
-    ASSERT_TRUE(shown("ui_relive"));
+    steps(30);
+    ASSERT_TRUE(visible("ui_relive"));
     engine->scene().findObject("btn_relive_video")->get<eng::Button>()->press();
-    EXPECT_FALSE(shown("ui_relive"));
+    EXPECT_FALSE(visible("ui_relive"));
     EXPECT_TRUE(g.role_wudi_state);
-    frames(100);
+    steps(100);
     EXPECT_NEAR(g.role_wudi_time, 2.0f, 0.05f);
     Logo::role_hp = 2;
     engine->host().report("videoSuccess");
@@ -264,16 +264,16 @@ TEST_F(BattleTest, AFallAfterTheKillTargetIsNoDefeat) {
     Params p;
     p.need_kill = 0;
     load(p);
-    frames(20);
+    steps(20);
     Logo::role_hp = 0;
-    frames(28);  // down, and past the 0.5 s that would end the battle
+    steps(28);  // down, and past the 0.5 s that would end the battle
     EXPECT_TRUE(role().in_dead);
-    EXPECT_FALSE(shown("ui_relive"));
-    frames(20);
-    EXPECT_TRUE(shown("ui_end"));
-    EXPECT_FALSE(shown("ui_relive"));
+    EXPECT_FALSE(visible("ui_relive"));
+    steps(20);
+    EXPECT_TRUE(visible("ui_end"));
+    EXPECT_FALSE(visible("ui_relive"));
     EXPECT_EQ(MyPlay::total_gold, 25);
-    EXPECT_EQ(hostCalls("ShowInterstitialAD"), 1);
+    EXPECT_EQ(countCalls("ShowInterstitialAD"), 1);
 }
 
 // The hero's fall and the victory may come due in the same fixed tick, or a
@@ -302,19 +302,19 @@ TEST_F(BattleTest, FallAndVictoryInTheSameTickEndTheBattleOnce) {
         int ends = 0;
         for (int t = 0; t < toWin + 60; ++t) {
             if (t == fallAt) Logo::role_hp = 0;
-            frames(1);
-            ends = int(shown("ui_end")) + int(shown("ui_relive"));
+            steps(1);
+            ends = int(visible("ui_end")) + int(visible("ui_relive"));
             if (ends) break;
         }
-        frames(30);  // nothing more happens once it has ended
-        EXPECT_TRUE(shown("ui_end"));
-        EXPECT_FALSE(shown("ui_relive"));
+        steps(30);  // nothing more happens once it has ended
+        EXPECT_TRUE(visible("ui_end"));
+        EXPECT_FALSE(visible("ui_relive"));
         EXPECT_TRUE(g.is_win);
-        EXPECT_EQ(hostCalls("ShowInterstitialAD"), 1);
+        EXPECT_EQ(countCalls("ShowInterstitialAD"), 1);
         EXPECT_EQ(MyPlay::total_gold, 30);
         EXPECT_EQ(engine->prefs().getInt("total_gold", -1), -1);  // never written
         engine->scene().findObject("btn_end")->get<eng::Button>()->press();
-        frames(1);
+        steps(1);
         EXPECT_EQ(engine->scene().name(), "MyPlay");
     }
     // A fall before the target is reached is a defeat, and a victory that
@@ -325,14 +325,14 @@ TEST_F(BattleTest, FallAndVictoryInTheSameTickEndTheBattleOnce) {
     quietHero();
     g.role_wudi_state = false;
     Logo::role_hp = 0;
-    frames(toLose);
-    ASSERT_TRUE(shown("ui_relive"));
+    steps(toLose);
+    ASSERT_TRUE(visible("ui_relive"));
     g.game_kill_num = 1;
     Game::in_clear_state = 1;
     Game::counter_clear = 2;
     g.dealEnd(true);
-    EXPECT_FALSE(shown("ui_end"));
-    EXPECT_EQ(hostCalls("ShowInterstitialAD"), 1);
+    EXPECT_FALSE(visible("ui_end"));
+    EXPECT_EQ(countCalls("ShowInterstitialAD"), 1);
 }
 
 TEST_F(BattleTest, RevivalAfterADefeatCanEndAgain) {
@@ -342,15 +342,15 @@ TEST_F(BattleTest, RevivalAfterADefeatCanEndAgain) {
     quietHero();
     g.role_wudi_state = false;
     Logo::role_hp = 0;
-    frames(ticksUntil(0.5f, true) + 1);
-    ASSERT_TRUE(shown("ui_relive"));
+    steps(ticksUntil(0.5f, true) + 1);
+    ASSERT_TRUE(visible("ui_relive"));
     Game::DEBUG_OPEN = 1;
     g.btnRelive(1);
-    EXPECT_FALSE(shown("ui_relive"));
+    EXPECT_FALSE(visible("ui_relive"));
     g.game_kill_num = 1;
-    frames(ticksUntil(1.0f, true));
-    EXPECT_TRUE(shown("ui_end"));
-    EXPECT_EQ(hostCalls("ShowInterstitialAD"), 2);
+    steps(ticksUntil(1.0f, true));
+    EXPECT_TRUE(visible("ui_end"));
+    EXPECT_EQ(countCalls("ShowInterstitialAD"), 2);
 }
 
 // A hero whose 力道 fell to 0 still deals 1; the attribute is not touched.
@@ -371,21 +371,21 @@ TEST_F(BattleTest, TeachPanelOnTheFirstBattleOnly) {
     Params p;
     p.teach_seen = 0;
     Game& g = load(p);
-    EXPECT_TRUE(shown("ui_teach"));
+    EXPECT_TRUE(visible("ui_teach"));
     EXPECT_EQ(engine->time().timeScale, 0);
     float shoot = g.counter_shoot;
-    frames(50);
+    steps(50);
     EXPECT_FLOAT_EQ(g.counter_shoot, shoot);
     EXPECT_EQ(g.game_enemy_max_num, 6);
     engine->scene().findObject("btn_teach_close")->get<eng::Button>()->press();
-    EXPECT_FALSE(shown("ui_teach"));
+    EXPECT_FALSE(visible("ui_teach"));
     EXPECT_EQ(engine->time().timeScale, 1);
     EXPECT_EQ(Logo::teach_index1, 1);
     EXPECT_EQ(engine->prefs().getInt("teach_index1", 0), 1);
     // The next battle starts at once (the store keeps the 1).
     engine->loadSceneNow("Game");
-    frames(1);
-    EXPECT_FALSE(shown("ui_teach"));
+    steps(1);
+    EXPECT_FALSE(visible("ui_teach"));
     EXPECT_EQ(engine->time().timeScale, 1);
 }
 
@@ -398,30 +398,30 @@ TEST_F(BattleTest, SettingsPanelPausesTheFight) {
     EXPECT_EQ(engine->time().timeScale, 0);
     float shoot = g.counter_shoot;
     eng::Vec3 e0 = enemies().front()->gameObject().position();
-    frames(100);
+    steps(100);
     EXPECT_FLOAT_EQ(g.counter_shoot, shoot);
     EXPECT_FLOAT_EQ(enemies().front()->gameObject().position().x, e0.x);
     EXPECT_EQ(Logo::role_hp, 5);
     // Two panels: the fight goes on only when the last one closes.
     engine->scene().findObject("btn_main_set")->get<eng::Button>()->press();
-    frames(1);
+    steps(1);
     ASSERT_EQ(g.other_layer->children().size(), 2u);
     g.other_layer->children()[1]->get<SetLayer>()->btnClose();
-    frames(2);
+    steps(2);
     EXPECT_EQ(engine->time().timeScale, 0);
     g.other_layer->children()[0]->get<SetLayer>()->btnClose();
-    frames(2);
+    steps(2);
     EXPECT_EQ(engine->time().timeScale, 1);
-    frames(5);
+    steps(5);
     EXPECT_GT(g.counter_shoot, shoot);
     // Opened over the victory panel and closed: time stays stopped.
     g.dealEnd(true);
     engine->scene().findObject("btn_main_set")->get<eng::Button>()->press();
-    frames(1);
+    steps(1);
     g.other_layer->children()[0]->get<SetLayer>()->btnClose();
-    frames(2);
+    steps(2);
     EXPECT_EQ(engine->time().timeScale, 0);
-    EXPECT_TRUE(shown("ui_end"));
+    EXPECT_TRUE(visible("ui_end"));
 }
 
 // The back key closes the panel on top (the settings over the fight, the
@@ -431,38 +431,38 @@ TEST_F(BattleTest, TheBackKeyClosesThePanelOnTop) {
     Params p;
     p.teach_seen = 0;
     Game& g = load(p);
-    ASSERT_TRUE(shown("ui_teach"));
+    ASSERT_TRUE(visible("ui_teach"));
     EXPECT_TRUE(content::closeTopPanel(*engine));
-    EXPECT_FALSE(shown("ui_teach"));
+    EXPECT_FALSE(visible("ui_teach"));
     EXPECT_EQ(engine->time().timeScale, 1);
     engine->scene().findObject("btn_main_set")->get<eng::Button>()->press();
-    frames(2);
+    steps(2);
     ASSERT_EQ(engine->time().timeScale, 0);
     EXPECT_TRUE(content::closeTopPanel(*engine));
-    frames(2);
+    steps(2);
     EXPECT_TRUE(g.other_layer->children().empty());
     EXPECT_EQ(engine->time().timeScale, 1) << "the fight goes on";
     EXPECT_FALSE(content::closeTopPanel(*engine)) << "nothing open: the key may pause";
     g.dealEnd(true);
-    frames(1);
+    steps(1);
     EXPECT_FALSE(content::closeTopPanel(*engine));
-    EXPECT_TRUE(shown("ui_end"));
+    EXPECT_TRUE(visible("ui_end"));
 }
 
 // The pause card sits over the half of the courtyard the hero is not in.
 TEST_F(BattleTest, ThePauseCardKeepsOffTheHero) {
     Game& g = load(emptyCourtyard());
-    frames(1);
+    steps(1);
     EXPECT_FLOAT_EQ(engine->look.pause.y, Game::kPauseCardHigh) << "the hero starts low: the card goes high";
     g.sp_role->setPosition({0, 2.0f, -1});
-    frames(1);
+    steps(1);
     EXPECT_FLOAT_EQ(engine->look.pause.y, Game::kPauseCardLow);
     g.sp_role->setPosition({0, -5.0f, -1});
-    frames(1);
+    steps(1);
     EXPECT_FLOAT_EQ(engine->look.pause.y, Game::kPauseCardHigh);
     EXPECT_TRUE(engine->pauseOnResize) << "a resize mid-battle pauses";
     engine->loadSceneNow("MyPlay");
-    frames(1);
+    steps(1);
     EXPECT_FALSE(engine->pauseOnResize) << "not on the map";
 }
 
@@ -471,18 +471,18 @@ TEST_F(BattleTest, VictoryButtonLoadsTheMapAndOtherPanels) {
     p.need_kill = 0;
     Game& g = load(p);
     g.makeGameTS("小心埋伏");
-    EXPECT_TRUE(shown("ui_ts"));
+    EXPECT_TRUE(visible("ui_ts"));
     EXPECT_EQ(engine->time().timeScale, 0);
     engine->scene().findObject("btn_game_ts_close")->get<eng::Button>()->press();
-    EXPECT_FALSE(shown("ui_ts"));
+    EXPECT_FALSE(visible("ui_ts"));
     EXPECT_EQ(engine->time().timeScale, 1);
     g.btnEnd(0);
     EXPECT_FALSE(engine->sceneLoadPending());
-    frames(60);
-    ASSERT_TRUE(shown("ui_end"));
+    steps(60);
+    ASSERT_TRUE(visible("ui_end"));
     engine->scene().findObject("btn_end")->get<eng::Button>()->press();
     EXPECT_EQ(engine->time().timeScale, 1);
-    frames(1);
+    steps(1);
     EXPECT_EQ(engine->scene().name(), "MyPlay");
     EXPECT_EQ(Logo::game_place_index, 8);  // the map starts at that gate
 }
@@ -493,31 +493,31 @@ TEST_F(BattleTest, SettingsOpenerAndCompanions) {
     p.max_hp = 10;
     Game& g = load(p);
     quietHero();
-    EXPECT_TRUE(shown("sp_help0"));
-    EXPECT_TRUE(shown("sp_help1"));
+    EXPECT_TRUE(visible("sp_help0"));
+    EXPECT_TRUE(visible("sp_help1"));
     Logo::role_hp = 4;
     g.role_wudi_state = false;
     const int heal = ticksUntil(5, false), shield = ticksUntil(15, false);
-    frames(heal - 2);  // the first frame already ran one tick
+    steps(heal - 2);  // the first frame already ran one tick
     EXPECT_EQ(Logo::role_hp, 4);
-    frames(1);
+    steps(1);
     EXPECT_EQ(Logo::role_hp, 6);  // 1 from the companion, 1 more through the hero's heal
     EXPECT_EQ(g.sp_help[0]->get<eng::Skeleton>()->current(), "shf");
-    frames(shield - heal - 1);
+    steps(shield - heal - 1);
     EXPECT_FALSE(g.role_jzz_state);
-    frames(1);
+    steps(1);
     EXPECT_TRUE(g.role_jzz_state);
     // Time stopped: the companions' timers stand still.
     float c0 = g.counter_help0;
     engine->time().timeScale = 0;
-    frames(50);
+    steps(50);
     EXPECT_FLOAT_EQ(g.counter_help0, c0);
     engine->time().timeScale = 1;
 
     g.btnMain(1);
     EXPECT_EQ(g.other_layer->children().size(), 0u);
     engine->scene().findObject("btn_main_set")->get<eng::Button>()->press();
-    frames(1);
+    steps(1);
     ASSERT_EQ(g.other_layer->children().size(), 1u);
     EXPECT_EQ(g.other_layer->children()[0]->name, "set_layer");
     auto* panel = g.other_layer->children()[0]->get<SetLayer>();
@@ -547,11 +547,11 @@ TEST_F(BattleTest, CultivationIsCreditedOncePerBattleOnEveryPath) {
         quietHero();
         g.role_wudi_state = false;
         Game::game_get_xiuwei = 7;
-        frames(100);  // two seconds of fighting
+        steps(100);  // two seconds of fighting
         if (path != Victory) {
             Logo::role_hp = 0;
-            frames(ticksUntil(0.5f, true) + 1);
-            ASSERT_TRUE(shown("ui_relive"));
+            steps(ticksUntil(0.5f, true) + 1);
+            ASSERT_TRUE(visible("ui_relive"));
             EXPECT_EQ(panelText("ui_relive", "txt_info"), "銀子 -40，盡數失落。");
             EXPECT_NE(text("txt_keep").find("修為 +7"), std::string::npos) << text("txt_keep");
             EXPECT_EQ(Logo::total_xiuwei, 3) << "nothing is credited while the panel waits";
@@ -568,11 +568,11 @@ TEST_F(BattleTest, CultivationIsCreditedOncePerBattleOnEveryPath) {
             Game::DEBUG_OPEN = 1;
             g.btnRelive(1);
             Game::DEBUG_OPEN = 0;
-            ASSERT_FALSE(shown("ui_relive"));
+            ASSERT_FALSE(visible("ui_relive"));
         }
         g.game_kill_num = 1;
-        frames(ticksUntil(1.0f, true) + 1);
-        ASSERT_TRUE(shown("ui_end"));
+        steps(ticksUntil(1.0f, true) + 1);
+        ASSERT_TRUE(visible("ui_end"));
         EXPECT_EQ(Logo::total_xiuwei, 10);
         EXPECT_EQ(engine->prefs().getInt("total_xiuwei", -1), 10);
         EXPECT_EQ(rec.battles_won, 1);
@@ -588,7 +588,7 @@ TEST_F(BattleTest, CultivationIsCreditedOncePerBattleOnEveryPath) {
         EXPECT_EQ(text("txt_next"), "再走 60 步，便到下一座山門");
         // Back to the map: nothing more is added.
         engine->scene().findObject("btn_end")->get<eng::Button>()->press();
-        frames(2);
+        steps(2);
         EXPECT_EQ(engine->scene().name(), "MyPlay");
         EXPECT_EQ(Logo::total_xiuwei, 10);
     }

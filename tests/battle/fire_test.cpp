@@ -125,7 +125,7 @@ TEST_F(FireTest, ShotsFlyStraightAlongTheirAim) {
     heroAt(0, -2);
     g->role_shoot_num = 3;
     g->addPlayerBullet(30);
-    frames(1);
+    steps(1);
     auto shots = named("player_bullet");
     ASSERT_EQ(shots.size(), 3u);
     for (GameObject* s : shots) {
@@ -139,7 +139,7 @@ TEST_F(FireTest, ShotsFlyStraightAlongTheirAim) {
     // The push acts once: the speed holds and the shots keep their heading.
     eng::Vec2 v0 = shots[0]->get<eng::Body>()->velocity();
     eng::Vec3 p0 = shots[0]->localPosition;
-    frames(20);
+    steps(20);
     EXPECT_NEAR(shots[0]->get<eng::Body>()->velocity().length(), v0.length(), 1e-3);
     eng::Vec3 p1 = shots[0]->localPosition;
     EXPECT_NEAR((p1 - p0).xy().length(), v0.length() * 0.4f, 0.05f);
@@ -205,7 +205,7 @@ TEST_F(FireTest, RangeCountsDepthAsTheLayerSetsIt) {
         float hx = c.dx > 0 ? -1.5f : 1.5f;
         heroAt(hx, -1.8f);
         Enemy* e = still(7, hx + c.dx, -1.8f + c.dy);
-        frames(1);  // the layer ordering gives both their depth
+        steps(1);  // the layer ordering gives both their depth
         ASSERT_NEAR(e->gameObject().localPosition.z, e->gameObject().localPosition.y - 5, 1e-4);
         int sounds = g->as_shoot->playCount();
         role().atk_ing = false;
@@ -227,18 +227,18 @@ TEST_F(FireTest, TimerWaitsWhileDraggingAndGoesOnFromWhereItStood) {
     still(7, 2.5f, -1.8f);
     g->counter_shoot = 0;
     const int period = ticksUntil(0.5f, false);  // 25 steps
-    frames(period - 1);
+    steps(period - 1);
     EXPECT_TRUE(named("player_bullet").empty());
-    frames(1);
+    steps(1);
     EXPECT_EQ(named("player_bullet").size(), 1u);  // at 0.5 s exactly
     EXPECT_FLOAT_EQ(g->counter_shoot, 0);
     clearShots();
 
-    frames(10);  // 0.2 s into the next wait
+    steps(10);  // 0.2 s into the next wait
     float stood = g->counter_shoot;
     EXPECT_NEAR(stood, 0.2f, 1e-4);
     engine->setJoystickOverride(eng::Vec2{0.05f, 0});
-    frames(60);
+    steps(60);
     EXPECT_FALSE(g->role_can_shoot);
     EXPECT_TRUE(named("player_bullet").empty());
     EXPECT_NEAR(g->counter_shoot, stood, 0.021f);  // at most the step before the hero noticed
@@ -246,9 +246,9 @@ TEST_F(FireTest, TimerWaitsWhileDraggingAndGoesOnFromWhereItStood) {
     engine->setJoystickOverride(std::nullopt);
     int left = 0;
     for (float t = resumed; !(t >= 0.5f); t += eng::Time::fixedDeltaTime) ++left;
-    frames(left - 1);
+    steps(left - 1);
     EXPECT_TRUE(named("player_bullet").empty());
-    frames(2);  // the hero notices the release one step, the controller the next
+    steps(2);  // the hero notices the release one step, the controller the next
     EXPECT_EQ(named("player_bullet").size(), 1u);
 }
 
@@ -273,7 +273,7 @@ TEST_F(FireTest, PickupBurstsAndOtherPatterns) {
         EXPECT_EQ(cross[k]->get<Bullet>()->bullet_type, 12);
         EXPECT_FLOAT_EQ(cross[k]->get<Bullet>()->delay_bullet, 1.0f);
     }
-    frames(1);
+    steps(1);
     // The ring's shot at 80 degrees heads left, the cross's at 180 down.
     eng::Vec2 v = ring[4]->get<eng::Body>()->velocity();  // 80 degrees
     EXPECT_LT(v.x, 0);
@@ -305,7 +305,7 @@ TEST_F(FireTest, PickupBurstsAndOtherPatterns) {
     EXPECT_FLOAT_EQ(side[2]->localPosition.y, -1.3f);
     EXPECT_FLOAT_EQ(side[1]->localScale.x, -1);
     EXPECT_FLOAT_EQ(side[2]->get<Bullet>()->delay_bullet, 0.2f);
-    frames(1);
+    steps(1);
     EXPECT_LT(side[0]->get<eng::Body>()->velocity().x, -1);
     EXPECT_GT(side[1]->get<eng::Body>()->velocity().x, 1);
     clearShots();
@@ -352,12 +352,12 @@ TEST_F(FireTest, BlastsAndMarkersArePlacedUnderTheLayer) {
     g->addBmob_ex({0, 0, 0}, 1, 0);
     EXPECT_EQ(named("efx_bmob2")[1]->get<Bomb>()->sp_efx->current(), "item_efx0");
     // Every blast goes when its clip completes; the marker after 2 s.
-    frames(ticksUntil(0.6f, false) + 1);
+    steps(ticksUntil(0.6f, false) + 1);
     EXPECT_TRUE(named("bomb_efx").empty());
     EXPECT_TRUE(named("item_efx0").empty());
     EXPECT_TRUE(named("efx_bmob2").empty());
     EXPECT_EQ(named("sp_zha").size(), 1u);
-    frames(ticksUntil(2.0f, false));
+    steps(ticksUntil(2.0f, false));
     EXPECT_TRUE(named("sp_zha").empty());
     g->dealSkill();  // accepted, does nothing
 }

@@ -39,12 +39,12 @@ TEST_F(FireTest, OrdinaryShotHitsOnceAndIsUsedUpEvenOnAStunnedEnemy) {
     g->role_shoot_num = 1;
     g->addPlayerBullet(-90);
     Ref<GameObject> shot(named("player_bullet").at(0));
-    int steps = 0;
-    while (shot && steps < 60) {
-        frames(1);
-        ++steps;
+    int ran = 0;
+    while (shot && ran < 60) {
+        steps(1);
+        ++ran;
     }
-    EXPECT_LT(steps, 25) << "used up on its hit, long before its 1 s flight";
+    EXPECT_LT(ran, 25) << "used up on its hit, long before its 1 s flight";
     EXPECT_FLOAT_EQ(e->enemy_hp, 5);  // the stunned enemy takes nothing
     auto sparks = named("hit_efx");
     ASSERT_EQ(sparks.size(), 1u);  // but the spark shows where it struck
@@ -54,11 +54,11 @@ TEST_F(FireTest, OrdinaryShotHitsOnceAndIsUsedUpEvenOnAStunnedEnemy) {
 
     // Not stunned: the hero's attack, its number and the enemy's own spark.
     e->be_hiting = false;
-    frames(ticksUntil(0.3f, false));  // the first spark is gone meanwhile
+    steps(ticksUntil(0.3f, false));  // the first spark is gone meanwhile
     EXPECT_TRUE(named("hit_efx").empty());
     g->role_shoot_num = 2;
     g->addPlayerBullet(-90);  // two shots, one hit: the second finds it stunned
-    for (int i = 0; i < 25 && !named("player_bullet").empty(); ++i) frames(1);
+    for (int i = 0; i < 25 && !named("player_bullet").empty(); ++i) steps(1);
     EXPECT_TRUE(named("player_bullet").empty());
     EXPECT_FLOAT_EQ(e->enemy_hp, 3);
     auto nums = numbers();
@@ -80,10 +80,10 @@ TEST_F(FireTest, RingShotDefeatsEveryEnemyItCrossesAndATenthOfTheBoss) {
     ring->get<Bullet>()->delay_bullet = 2.0f;
     Game::pushAlong(ring, 400, 0);
     Ref<GameObject> r(ring);
-    frames(50);  // 1 s: 6 units up, past all three
+    steps(50);  // 1 s: 6 units up, past all three
     ASSERT_TRUE(r) << "a ring shot flies on through what it hits";
     EXPECT_GT(ring->localPosition.y, 0.5f);
-    frames(20);  // the last one's death delay
+    steps(20);  // the last one's death delay
     EXPECT_FALSE(a || b || c);
     EXPECT_EQ(g->game_kill_num, 3);
     EXPECT_EQ(Game::game_get_xiuwei, 27);
@@ -95,16 +95,16 @@ TEST_F(FireTest, RingShotDefeatsEveryEnemyItCrossesAndATenthOfTheBoss) {
     Enemy* boss = still(10, 0, 0, true);
     ASSERT_FLOAT_EQ(boss->enemy_max_hp, 50);
     g->addBullet_item(10, {0, -4, -9});  // 4 below: only the upward shot reaches it
-    frames(60);
+    steps(60);
     EXPECT_FLOAT_EQ(boss->enemy_hp, 45);
     Game::level_baoji = 100;
     g->addBullet_item(10, {0, -4, -9});
-    frames(60);
+    steps(60);
     EXPECT_FLOAT_EQ(boss->enemy_hp, 35);
     Game::level_baoji = 0;
     // Cross shots (type 12) deal the same.
     g->addBullet_item(12, {0, -4, -9});
-    frames(60);
+    steps(60);
     EXPECT_FLOAT_EQ(boss->enemy_hp, 30);
     // A critical from a saved 力道 at the top stops there: it never wraps
     // round into a heal.
@@ -120,7 +120,7 @@ TEST_F(FireTest, PickupBlastDefeatsDisciplesAndDealsATenthOfTheBossTruncated) {
     Enemy* disciple = still(7, 1.0f, 0.5f);
     Enemy* boss = still(10, -0.5f, 0, true);
     g->addBmob("item_efx0", {0, 0, -5}, 1, 0);
-    frames(1);
+    steps(1);
     EXPECT_FLOAT_EQ(disciple->enemy_hp, 0);  // the full 9 of its maximum
     EXPECT_FLOAT_EQ(boss->enemy_hp, 7);      // 7 / 10 truncated: nothing
     bool zero = false;
@@ -131,24 +131,24 @@ TEST_F(FireTest, PickupBlastDefeatsDisciplesAndDealsATenthOfTheBossTruncated) {
     // It hits what enters it while it plays, once per entry, and goes with its clip.
     Enemy* late = still(13, 3.0f, 0);
     late->gameObject().localPosition.x = 0.6f;  // walks in
-    frames(1);
+    steps(1);
     EXPECT_FLOAT_EQ(late->enemy_hp, 0);
-    frames(ticksUntil(0.6f, false));
+    steps(ticksUntil(0.6f, false));
     EXPECT_TRUE(named("item_efx0").empty());
 
     // A bomb (type 0) deals its own attack.
     Enemy* other = still(14, 2.5f, -3);
     g->addBmob("bomb_efx", {2.5f, -3, -8}, 0, 4);
-    frames(1);
+    steps(1);
     EXPECT_FLOAT_EQ(other->enemy_hp, 5);
-    frames(ticksUntil(0.3f, true) + 1);  // the stun is over, still inside the blast
+    steps(ticksUntil(0.3f, true) + 1);  // the stun is over, still inside the blast
     EXPECT_FLOAT_EQ(other->enemy_hp, 5) << "no second hit without a second entry";
 }
 
 TEST_F(FireTest, EnemyProjectileLandsOnlyOnTheHurtBox) {
     open(quiet(5));
     heroAt(0, -2);
-    frames(1);
+    steps(1);
     auto fly = [&](float x, float y, eng::Vec2 v, int index = 100) {
         GameObject* o = engine->scene().instantiate("Pre/bullet_b8", g->sp_layer.get(), {x, y, -7});
         o->get<BulletEnemy>()->bullet_index = index;
@@ -157,17 +157,17 @@ TEST_F(FireTest, EnemyProjectileLandsOnlyOnTheHurtBox) {
     };
     // Half a unit beside the hero: through its body collider, clear of the hurt-box.
     Ref<GameObject> grazing = fly(0.5f, -4, {0, 4});
-    frames(60);
+    steps(60);
     EXPECT_TRUE(grazing) << "passes on";
     EXPECT_EQ(Logo::role_hp, 5);
     EXPECT_GT(grazing->localPosition.y, 0);
     grazing->destroy();
 
     Ref<GameObject> straight = fly(0, -4, {0, 4});
-    for (int i = 0; i < 40 && straight; ++i) frames(1);
+    for (int i = 0; i < 40 && straight; ++i) steps(1);
     EXPECT_FALSE(straight) << "removed on the hurt-box";
     EXPECT_EQ(Logo::role_hp, 4);
-    EXPECT_TRUE(shown("img_be_hit"));
+    EXPECT_TRUE(visible("img_be_hit"));
     EXPECT_EQ(named("hit_efx", &role().gameObject()).size(), 1u);
 
     // Shielded or invincible: removed, and it costs nothing.
@@ -177,14 +177,14 @@ TEST_F(FireTest, EnemyProjectileLandsOnlyOnTheHurtBox) {
         g->role_wudi_state = state == 1;
         g->role_wudi_time = 0;
         Ref<GameObject> p = fly(-2, -1.9f, {4, 0});
-        frames(40);
+        steps(40);
         EXPECT_FALSE(p) << state;
         EXPECT_EQ(Logo::role_hp, 4) << state;
     }
     g->role_jzz_state = g->role_wudi_state = false;
     // A spent projectile (any index but 100) hurts nothing and flies on.
     Ref<GameObject> spent = fly(0, -4, {0, 4}, 0);
-    frames(40);
+    steps(40);
     EXPECT_TRUE(spent);
     EXPECT_EQ(Logo::role_hp, 4);
 }
@@ -205,13 +205,13 @@ TEST_F(FireTest, FlightTimesEndAtGreaterOrEqual) {
     Ref<GameObject> forever = make("Pre/player_bullet", 11, 0.04f);
     Ref<GameObject> ring = make("Pre/bullet_item0", 10, 0.04f);
     Ref<GameObject> foe = make("Pre/bullet_b3", 0, 0.04f);
-    frames(1);
+    steps(1);
     EXPECT_TRUE(dart && ring && foe);
-    frames(1);
+    steps(1);
     EXPECT_FALSE(dart);
     EXPECT_FALSE(ring);
     EXPECT_FALSE(foe);
-    frames(200);
+    steps(200);
     EXPECT_TRUE(forever) << "type 11 never expires";
 
     // A Chapter goes 2 s after its first frame, at the step reaching 2.0.
@@ -219,9 +219,9 @@ TEST_F(FireTest, FlightTimesEndAtGreaterOrEqual) {
     holder->add<Chapter>();
     Ref<GameObject> ch(holder);
     const int n = ticksUntil(2.0f, false);
-    frames(n - 1);
+    steps(n - 1);
     EXPECT_TRUE(ch);
-    frames(1);
+    steps(1);
     EXPECT_FALSE(ch);
 }
 
@@ -245,7 +245,7 @@ TEST_F(FireTest, EachPickupKind) {
         it->get<Item>()->initItem(c.kind);
         EXPECT_EQ(it->get<eng::Sprite>()->picture, c.picture);
         Ref<GameObject> item(it);
-        frames(1);
+        steps(1);
         EXPECT_FALSE(item) << "consumed: kind " << c.kind;
         const float fresh = 0.021f;  // set to 0 at the touch, one step since at most
         EXPECT_EQ(g->role_wudi_time < fresh, c.kind == 1) << c.kind;
@@ -292,7 +292,7 @@ TEST_F(FireTest, TheCourtyardLaysOutItsPickups) {
     ASSERT_NE(ring, items.end());
     Ref<GameObject> r(*ring);
     heroAt((*ring)->localPosition.x, (*ring)->localPosition.y);
-    frames(1);
+    steps(1);
     EXPECT_FALSE(r);
     EXPECT_EQ(named("bullet_item0").size(), 18u);
 }
@@ -334,9 +334,9 @@ TEST_F(FireTest, HitNumbersRiseAndGoAfterThreeTenths) {
         EXPECT_EQ(made[0]->localPosition, (Vec3{1.5f, -1, -30}));  // 1 above, depth -30
         EXPECT_EQ(made[0]->get<UpTxt>()->is_baoji, c.kind == 1);
         EXPECT_EQ(made[0]->localScale, c.kind == 1 ? (Vec3{0.1f, 0.1f, 1}) : (Vec3{1, 1, 1}));
-        frames(20);
+        steps(20);
     }
-    frames(10);
+    steps(10);
     EXPECT_TRUE(numbers().empty());
     // 5 and -1 show nothing.
     g->addNum(3, {0, 0, 0}, 5);
@@ -346,7 +346,7 @@ TEST_F(FireTest, HitNumbersRiseAndGoAfterThreeTenths) {
     // The critical pop: a tenth of its size to 1.2 while rising 0.3 in 0.1 s.
     g->addNum(12, {0, 0, -3}, 1);
     Ref<GameObject> crit(named("up_txt_b").at(0));
-    frames(6);
+    steps(6);
     EXPECT_NEAR(crit->localScale.x, 1.2f, 1e-3);
     EXPECT_NEAR(crit->localScale.y, 1.2f, 1e-3);
     EXPECT_NEAR(crit->localPosition.y, 1.3f, 1e-3);
@@ -354,15 +354,15 @@ TEST_F(FireTest, HitNumbersRiseAndGoAfterThreeTenths) {
     // the critical, not over it, and goes on its own time.
     g->addNum(4, {0, 0, -3}, 0);
     Ref<GameObject> plain(named("up_txt").at(0));
-    frames(4);
+    steps(4);
     EXPECT_NEAR(plain->localPosition.y, 1.3f + 0.45f + 0.3f, 0.02f);
     EXPECT_FLOAT_EQ(plain->localScale.x, 1);
-    frames(4);  // 0.28 s for the critical
+    steps(4);  // 0.28 s for the critical
     EXPECT_TRUE(crit);
-    frames(2);  // 0.32 s
+    steps(2);  // 0.32 s
     EXPECT_FALSE(crit);
     EXPECT_TRUE(plain);
-    frames(6);
+    steps(6);
     EXPECT_FALSE(plain);
 
     // Under an object: at (x, y, -1) within it, moving with it.
@@ -375,7 +375,7 @@ TEST_F(FireTest, HitNumbersRiseAndGoAfterThreeTenths) {
     EXPECT_EQ(under[0]->localPosition, (Vec3{0.5f, 0.5f, -1}));
     EXPECT_EQ(textOf(under[0]), "-7");
     EXPECT_TRUE(under[0]->get<UpTxt>()->is_baoji);
-    frames(1);
+    steps(1);
     EXPECT_FALSE(under[0]->get<UpTxt>()->is_baoji) << "cleared at its first frame";
 }
 
@@ -397,11 +397,11 @@ TEST_F(FireTest, EffectsPlayOnceAndGo) {
     EXPECT_EQ(hit[0]->get<Efx>()->sp_efx->current(), "hit_efx");
     EXPECT_EQ(dead[0]->get<Efx>()->sp_efx->current(), "dead_efx");
     // A spark 0.3 s, the splash 0.5 s.
-    frames(ticksUntil(0.3f, false) + 1);
+    steps(ticksUntil(0.3f, false) + 1);
     EXPECT_TRUE(named("hit_efx").empty());
     EXPECT_TRUE(named("hit_efx", host).empty());
     EXPECT_EQ(named("dead_efx").size(), 1u);
-    frames(ticksUntil(0.2f, false) + 1);
+    steps(ticksUntil(0.2f, false) + 1);
     EXPECT_TRUE(named("dead_efx").empty());
     // An effect told to play another clip stays when it completes.
     g->addEfx("hit_efx", {0, 0, 0}, 0);

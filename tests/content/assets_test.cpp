@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "battle/actors/StrikeWindow.h"
+#include "common/engine_fixture.h"
 #include "content/battle_content.h"
 #include "content/battle_fx.h"
 #include "content/content.h"
@@ -113,21 +114,22 @@ ArtList readArtList() {
     return list;
 }
 
-class AssetsTest : public ::testing::Test {
-protected:
+struct AssetsTest : testfix::EngineTest {
     void SetUp() override {
-        eng::EngineOptions o;
-        o.headless = true;
-        o.assetsDir = assetsDir();
-        o.saveDir = ::testing::TempDir() + "/jh_assets_save";  // never the player's own folder
-        o.host = "none";
-        engine = std::make_unique<eng::Engine>(o);
+        content::identify(opts);
+        opts.assetsDir = assetsDir();
+        opts.host = "none";
+        makeEngine();
         engine->pictures().scan(assetsDir() + "/pictures");
         content::registerRigs(*engine);
         list = readArtList();
     }
-    std::unique_ptr<eng::Engine> engine;
     ArtList list;
+};
+
+// A rigs file of its own: the engine is made once the file is written.
+struct RigsFile : testfix::EngineTest {
+    void SetUp() override {}
 };
 
 TEST_F(AssetsTest, ListIsReadWhole) {
@@ -361,22 +363,20 @@ TEST(Sounds, EffectsAndLoopsAreShippedInTheirFormat) {
     }
 }
 
-TEST(RigsFile, BrokenFileRegistersNothing) {
-    const std::string dir = ::testing::TempDir() + "/jh_rigs_broken";
-    std::system(("mkdir -p " + dir + "/rigs").c_str());
+TEST_F(RigsFile, BrokenFileRegistersNothing) {
+    std::filesystem::create_directories(dir + "/rigs");
     {
         std::ofstream f(dir + "/rigs/rigs.json");
         f << R"({"rigs":[{"name":"ok","unit":1,"parts":[],"clips":[]},{"name":"bad","unit":1,"parts":[],)"
              R"("clips":[{"name":"dj","duration":1,"tracks":[{"part":"x","keys":[[0,1]]}]}]}]})";
     }
-    eng::EngineOptions o;
-    o.headless = true;
-    o.assetsDir = dir;
-    o.saveDir = dir + "/save";
-    o.host = "none";
-    eng::Engine e(o);
-    content::registerRigs(e);
-    EXPECT_TRUE(e.rigs().names().empty());
+    makeEngine([&](eng::EngineOptions& o) {
+        o.assetsDir = dir;
+        o.saveDir = dir + "/save";
+        o.host = "none";
+    });
+    content::registerRigs(e());
+    EXPECT_TRUE(e().rigs().names().empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "common/engine_fixture.h"
 #include "content/content.h"
 #include "content/staging.h"
 #include "engine/assets_dir.h"
@@ -14,16 +15,13 @@
 
 namespace {
 
-class StagingTest : public ::testing::Test {
-protected:
+struct StagingTest : testfix::EngineTest {
     void SetUp() override {
-        eng::EngineOptions o;
-        o.headless = true;
-        o.assetsDir = eng::findAssetsDir();
-        o.saveDir = ::testing::TempDir() + "/jh_staging_save";
-        o.host = "none";
-        engine = std::make_unique<eng::Engine>(o);
-        engine->pictures().scan(o.assetsDir + "/pictures");
+        content::identify(opts);
+        opts.assetsDir = eng::findAssetsDir();
+        opts.host = "none";
+        makeEngine();
+        engine->pictures().scan(opts.assetsDir + "/pictures");
         content::registerRigs(*engine);
     }
     bool rigHasPart(const std::string& rig, const std::string& part) {
@@ -41,7 +39,6 @@ protected:
         else
             EXPECT_TRUE(engine->pictures().has(p->picture)) << where << ": no picture " << p->picture;
     }
-    std::unique_ptr<eng::Engine> engine;
 };
 
 TEST_F(StagingTest, EveryVariantIsStagedOnce) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/engine_fixture.h"
 #include "common/fresh_run.h"
 #include "common/test_dirs.h"
 #include "content/content.h"
@@ -128,15 +129,7 @@ struct Box {
 };
 
 // Every wrapping text box in the three scenes and in every template.
-std::set<Box> gameBoxes() {
-    testrun::Run run("jh_words_", "boxes");
-    eng::EngineOptions opts;
-    opts.saveDir = run.dir;
-    opts.host = "script";
-    opts.width = 540;
-    opts.height = 960;
-    eng::Engine engine(opts);
-    content::registerAll(engine);
+std::set<Box> gameBoxes(eng::Engine& engine) {
     std::set<Box> boxes;
     auto collect = [&] {
         engine.scene().insertPending();
@@ -153,9 +146,14 @@ std::set<Box> gameBoxes() {
     return boxes;
 }
 
+// The game's engine only where a test needs its scenes.
+struct ShippedWords : testfix::EngineTest {
+    void SetUp() override { content::identify(opts); }
+};
+
 }  // namespace
 
-TEST(ShippedWords, EveryTextIsInTheList) {
+TEST_F(ShippedWords, EveryTextIsInTheList) {
     const eng::text::Lexicon words = eng::text::Lexicon::parse(testdirs::readFile(assetsDir() + "/text/words.txt"));
     const auto texts = shippedTexts();
     ASSERT_GT(texts.size(), 500u);
@@ -170,7 +168,7 @@ TEST(ShippedWords, EveryTextIsInTheList) {
                                  << " runs of the game's texts are not in it (" << some << " ); run  " << kRegenerate;
 }
 
-TEST(ShippedWords, EveryTextBreaksBetweenWordsAtEveryWidth) {
+TEST_F(ShippedWords, EveryTextBreaksBetweenWordsAtEveryWidth) {
     eng::setFontAssetsDir(assetsDir());
     ASSERT_TRUE(eng::fontAvailable()) << "no font (assets/fonts/fonts.txt)";
     const eng::text::Lexicon words = eng::text::Lexicon::parse(testdirs::readFile(assetsDir() + "/text/words.txt"));
@@ -183,7 +181,11 @@ TEST(ShippedWords, EveryTextBreaksBetweenWordsAtEveryWidth) {
         bool operator<(const Width& o) const { return px != o.px ? px < o.px : wrap < o.wrap; }
     };
     std::set<Width> widths;
-    const auto boxes = gameBoxes();
+    makeEngine();  // 540x960
+    content::registerAll(e());
+    const auto boxes = gameBoxes(e());
+    engine.reset();
+    testrun::resetClassState();  // the breaks below use the list read above, not the game's
     ASSERT_GT(boxes.size(), 10u);
     for (const Box& b : boxes) {
         if (b.width < 8 * b.fontSize) continue;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "common/engine_fixture.h"
 #include "common/fresh_run.h"
 #include "common/test_dirs.h"
 #include "engine/engine.h"
@@ -78,20 +79,14 @@ inline EventTable videoTable(const std::string& tag, const std::string& name, co
     return t;
 }
 
-struct MapTest : ::testing::Test {
-    testrun::Run run{"jh_map_", ::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    const std::string& dir = run.dir;
-    std::unique_ptr<eng::Engine> engine;
-    eng::EngineOptions opts;
-
+struct MapTest : testfix::EngineTest {
     void SetUp() override {
-        opts.saveDir = dir;
+        content::identify(opts);
         opts.seed = 11;
-        opts.host = "script";
         opts.width = 540;
         opts.height = 960;
         opts.date = eng::Date{2026, 3, 14};
-        engine = std::make_unique<eng::Engine>(opts);
+        makeEngine();
         content::registerAll(*engine);
         // The battle registers the real one; the gate only needs a target.
         if (!engine->scenes().has("Game")) engine->scenes().add("Game", [](eng::Scene&) {});
@@ -105,15 +100,6 @@ struct MapTest : ::testing::Test {
         // test sets stand.
         engine->prefs().setInt("day_time", Logo::dayCode(*opts.date));
     }
-    void TearDown() override { engine.reset(); }
-
-    eng::Engine& e() { return *engine; }
-    eng::Scene& scene() { return engine->scene(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->frame(1.0 / 60);
-    }
-    void seconds(double s) { frames(int(s * 60 + 0.5)); }
-
     // Opens the map as the title's start button does and runs its first frame;
     // then waits for the loader and puts the fixture tables in.
     MyPlay* openMap(bool fixtures = true) {
@@ -139,22 +125,6 @@ struct MapTest : ::testing::Test {
         MyPlay::npc_data.assign(rules::kCharacterCount, npcTable(npc));
     }
 
-    // An object by name, or by "PARENT/NAME" as the dump keys a repeated name.
-    eng::GameObject* ui(const std::string& name) {
-        size_t slash = name.find('/');
-        if (slash == std::string::npos) return scene().findObject(name);
-        eng::GameObject* parent = scene().findObject(name.substr(0, slash));
-        return parent ? parent->child(name.substr(slash + 1)) : nullptr;
-    }
-    bool visible(const std::string& name) {
-        eng::GameObject* o = ui(name);
-        return o && o->activeInHierarchy();
-    }
-    std::string text(const std::string& name) {
-        eng::GameObject* o = ui(name);
-        auto* t = o ? o->get<eng::Text>() : nullptr;
-        return t ? t->text : "<none>";
-    }
     std::string label(const std::string& button) {
         eng::GameObject* o = ui(button);
         eng::GameObject* t = o ? o->child("txt") : nullptr;
@@ -164,19 +134,6 @@ struct MapTest : ::testing::Test {
         eng::GameObject* p = ui(panel);
         eng::GameObject* t = p ? p->findDeep("txt_info") : nullptr;
         return t && t->get<eng::Text>() ? t->get<eng::Text>()->text : "<none>";
-    }
-    // A press and release at the centre of the named object, through the real
-    // input path: whatever lies on top there gets it.
-    void tap(const std::string& name) {
-        eng::GameObject* o = ui(name);
-        ASSERT_NE(o, nullptr) << name;
-        ASSERT_TRUE(o->activeInHierarchy()) << name << " is hidden";
-        eng::Vec2 c, s;
-        ASSERT_TRUE(e().canvasRect(*o, c, s)) << name;
-        ASSERT_EQ(e().buttonAt(c), o->get<eng::Button>()) << name << " is covered";
-        e().pointerDown(c);
-        e().pointerUp(c);
-        frames(1);
     }
     // Walks to a place of `kind` as the go button does after its draw.
     void walkTo(MyPlay* m, int kind) {
@@ -191,16 +148,6 @@ struct MapTest : ::testing::Test {
     void arriveAt(MyPlay* m, int kind) {
         walkTo(m, kind);
         seconds(0.8);
-    }
-    int countCalls(const std::string& call) {
-        int n = 0;
-        for (auto& c : e().host().calls) n += c == call;
-        return n;
-    }
-    int logCount(const std::string& line) const {
-        int n = 0;
-        for (auto& l : eng::logHistory()) n += l == line;
-        return n;
     }
     int pref(const std::string& key) { return e().prefs().getInt(key, -999); }
     // The place sprites on a layer, in child order.

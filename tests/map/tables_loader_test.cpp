@@ -6,8 +6,7 @@
 #include <fstream>
 #include <memory>
 
-#include "common/fresh_run.h"
-#include "engine/engine.h"
+#include "common/engine_fixture.h"
 #include "rules/EventTable.h"
 #include "rules/characters.h"
 #include "map/MyPlay.h"
@@ -34,25 +33,22 @@ std::vector<std::string> grid(const std::string& tag, int columns, int rows) {
     return lines;
 }
 
-struct TablesLoader : ::testing::Test {
-    testrun::Run run{"jh_tables_", ::testing::UnitTest::GetInstance()->current_test_info()->name()};
-    fs::path dir = run.dir;
-    std::unique_ptr<eng::Engine> engine;
+struct TablesLoader : testfix::EngineTest {
+    const fs::path root = run.dir;  // the assets folder; the save below it
 
     void SetUp() override {
-        fs::create_directories(dir / "tables");
-        fs::create_directories(dir / "save");
-        eng::EngineOptions o;
-        o.assetsDir = dir.string();
-        o.saveDir = (dir / "save").string();
-        o.seed = 1;
-        o.host = "none";
-        engine = std::make_unique<eng::Engine>(o);
+        fs::create_directories(root / "tables");
+        fs::create_directories(root / "save");
+        makeEngine([&](eng::EngineOptions& o) {
+            o.assetsDir = root.string();
+            o.saveDir = (root / "save").string();
+            o.seed = 1;
+            o.host = "none";
+        });
         writeAll("");
     }
-    void TearDown() override { engine.reset(); }
     void write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir / "tables" / name, std::ios::binary) << bytes;
+        std::ofstream(root / "tables" / name, std::ios::binary) << bytes;
     }
     // Every file in its shape; `mark` tells one generation of files from another.
     void writeAll(const std::string& mark) {
@@ -73,11 +69,6 @@ struct TablesLoader : ::testing::Test {
         for (int i = 0; i < 100 && engine->files().pending() > 0; ++i) step();
         ASSERT_EQ(engine->files().pending(), 0u);
     }
-    bool logged(const std::string& part) const {
-        for (const auto& l : eng::logHistory())
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
 };
 
 }  // namespace
@@ -85,7 +76,7 @@ struct TablesLoader : ::testing::Test {
 TEST_F(TablesLoader, ReadsTheFourteenFilesIntoTheirTables) {
     MyPlay my;
     loadAll(my);
-    EXPECT_EQ(my.filepath, "file://" + dir.string() + "/tables/");
+    EXPECT_EQ(my.filepath, "file://" + root.string() + "/tables/");
     EXPECT_EQ(my.read_step, rules::kTableCount);
     ASSERT_EQ(MyPlay::shangpu_data.size(), 5u);
     EXPECT_EQ(MyPlay::shangpu_data[2][0], "shop 2 0");
@@ -183,8 +174,8 @@ TEST_F(TablesLoader, NamedTableCellsReadSafely) {
 }
 
 TEST_F(TablesLoader, FaultyFilesLoadSoundly) {
-    fs::remove(dir / "tables" / "zhulin_data.csv");
-    fs::remove(dir / "tables" / "npc4.csv");
+    fs::remove(root / "tables" / "zhulin_data.csv");
+    fs::remove(root / "tables" / "npc4.csv");
     auto lf = grid("npc2", 5, 30);
     std::string lfText;
     for (auto& l : lf) lfText += l + "\n";
