@@ -1643,22 +1643,34 @@ def _danger_base(W, H):
 
 
 def danger_dart(w, h):
+    # A barbed arrowhead: the hero's dart is a smooth diamond, so the two
+    # differ by shape even where their colours look alike.
     ss = 4
     W, H = w * ss, h * ss
     im = _danger_base(W, H)
     d = ImageDraw.Draw(im)
-    d.polygon([(W / 2, 2), (W * 0.82, H * 0.5), (W / 2, H - 2), (W * 0.18, H * 0.5)], fill=DANGER + (255,),
-              outline=(60, 0, 24, 255))
-    d.polygon([(W / 2, H * 0.15), (W * 0.62, H * 0.5), (W / 2, H * 0.7), (W * 0.38, H * 0.5)], fill=(255, 220, 236, 255))
+    pts = [(W / 2, H * 0.05), (W * 0.9, H * 0.5), (W * 0.64, H * 0.42), (W * 0.64, H * 0.93), (W * 0.36, H * 0.93),
+           (W * 0.36, H * 0.42), (W * 0.1, H * 0.5)]
+    d.polygon(pts, fill=DANGER + (255,), outline=(60, 0, 24, 255))
+    d.line(pts + [pts[0]], fill=(60, 0, 24, 255), width=6)
+    d.line([(W / 2, H * 0.14), (W / 2, H * 0.86)], fill=(255, 220, 236, 255), width=8)
     return down(im, w, h)
 
 
 def danger_orb(s):
+    # Spiked all round, unlike the hero's smooth orb.
     ss = 4
     S = s * ss
     im = _danger_base(S, S)
     d = ImageDraw.Draw(im)
-    d.ellipse([S * 0.18, S * 0.18, S * 0.82, S * 0.82], fill=DANGER + (255,), outline=(60, 0, 24, 255), width=8)
+    spikes = 10
+    pts = []
+    for k in range(spikes * 2):
+        a = k * math.pi / spikes
+        r = S * (0.48 if k % 2 == 0 else 0.3)
+        pts.append((S / 2 + math.sin(a) * r, S / 2 - math.cos(a) * r))
+    d.polygon(pts, fill=DANGER + (255,), outline=(60, 0, 24, 255))
+    d.line(pts + [pts[0]], fill=(60, 0, 24, 255), width=6)
     d.ellipse([S * 0.34, S * 0.34, S * 0.66, S * 0.66], fill=(255, 220, 236, 255))
     return down(im, s, s)
 
@@ -1694,12 +1706,18 @@ def danger_needles(w, h):
 
 
 def danger_crescent(w, h):
+    # Toothed along its back, unlike the hero's smooth crescent of qi.
     ss = 4
     W, H = w * ss, h * ss
     im = _danger_base(W, H)
     m = new(W, H)
     d = ImageDraw.Draw(m)
     d.ellipse([W * 0.07, H * 0.1, W * 0.93, H * 1.3], fill=(255, 255, 255, 255))
+    cx, cy, rx, ry = W * 0.5, H * 0.7, W * 0.43, H * 0.6
+    for k in range(7):
+        a = math.radians(208 + k * 20.7)
+        at = lambda t, f: (cx + math.cos(a + t) * rx * f, cy + math.sin(a + t) * ry * f)
+        d.polygon([at(-0.13, 0.97), at(0, 1.14), at(0.13, 0.97)], fill=(255, 255, 255, 255))
     d.ellipse([W * 0.07, H * 0.36, W * 0.93, H * 1.56], fill=(0, 0, 0, 0))
     col = new(W, H, DANGER + (255,))
     col.putalpha(m.split()[3])
