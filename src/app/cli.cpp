@@ -94,8 +94,10 @@ void tellCannotStart(const CliOptions& opts, const std::string& log, const std::
     std::cerr << "jianghu: " << log << "\n";
     if (opts.headless) return;
     if (assetsThere && content.loadWords) content.loadWords(assets);
-    if (eng::showMessageCard({"江湖路", text, "確定"}, assets, "jianghu")) return;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "江湖路", text.c_str(), nullptr) != 0)
+    eng::EngineOptions id;
+    if (content.identify) content.identify(id);
+    if (eng::showMessageCard({id.title, text, "確定"}, assets, id.appId)) return;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, id.title.c_str(), text.c_str(), nullptr) != 0)
         std::cerr << "jianghu: (no message box: " << SDL_GetError() << ")\n";
 }
 

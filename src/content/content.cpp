@@ -53,9 +53,13 @@ void registerLook(eng::Engine& e) {
     s.baseDisc = {kInk.r, kInk.g, kInk.b, 70};
     s.knobDisc = {kVermilion.r, kVermilion.g, kVermilion.b, 200};
     eng::NoticeLook& n = e.look.notice;
-    n.y = 700;  // across the top, below the status row
     n.band = {kInk.r, kInk.g, kInk.b, 225};
     n.ink = kPaper;
+    // Across the top, below the status row; on the title, above the name
+    // (whose strokes reach up to about 640), where it hides nothing.
+    constexpr float kNoticeTop = 700, kNoticeOverTitle = 835;
+    n.y = kNoticeTop;
+    e.addFrameHook([&e] { e.look.notice.y = e.scene().name() == "Logo" ? kNoticeOverTitle : kNoticeTop; });
 }
 
 }  // namespace
