@@ -109,6 +109,13 @@ void Logo::loadStore() {
         clamped.keep("best_tenths" + std::to_string(i), p.best_tenths[i], 0, INT_MAX, 0);
     }
     clamped.keep("teach_item", p.teach_item, 0, 1, 1);
+    // The settings of the second page; the key map checks itself in the engine.
+    clamped.keep("music_volume", p.music_volume, 0, 4, std::clamp(p.music_volume, 0, 4));
+    clamped.keep("effects_volume", p.effects_volume, 0, 4, std::clamp(p.effects_volume, 0, 4));
+    clamped.keep("text_size", p.text_size, 0, 1, 0);
+    clamped.keep("fewer_flashes", p.fewer_flashes, 0, 1, 0);
+    clamped.keep("road_speed", p.road_speed, 1, 2, 1);
+    clamped.keep("gentle_battle", p.gentle_battle, 0, 1, 0);
     clamped.log();
     resetDay();
 }

@@ -95,7 +95,14 @@ struct Progress {
     X(int, battles_lost, 0, saved(0))     /* sect battles left from the revive panel */                                   \
     X(Ints, seal_wins, Ints(4), saved(0)) /* wins at each sect's gate (崑崙 崆峒 武當 少林); above 0: its seal */ \
     X(Ints, best_tenths, Ints(4), saved(0)) /* quickest win at each sect, tenths of a second; 0: none yet */              \
-    X(int, teach_item, 0, saved(0))         /* 1 once the first battle has told what a pickup does */
+    X(int, teach_item, 0, saved(0))         /* 1 once the first battle has told what a pickup does */                     \
+    X(int, music_volume, 4, saved(4))       /* music volume in quarters, 0 to 4; the sound switch mutes it too */         \
+    X(int, effects_volume, 4, saved(4))     /* effects volume in quarters, 0 to 4; muted by the switch too */             \
+    X(int, text_size, 0, saved(0))          /* 0 normal text, 1 large */                                                  \
+    X(int, fewer_flashes, 0, saved(0))      /* 1: a hit blinks the hero and tints the border, no screen flash */          \
+    X(int, road_speed, 1, saved(1))         /* walk between places: 1 the usual pace, 2 twice as fast */                  \
+    X(int, gentle_battle, 0, saved(0))      /* 1: enemies move and strike at three quarters of their pace */              \
+    X(Ints, key_map, Ints(21), saved(0))    /* 7 actions x (key 1, key 2, pad button + 1); all 0: defaults */
 
 #define PROGRESS_DECLARE(type, name, initial, how) type name = initial;
     LOGO_STORE(PROGRESS_DECLARE)

@@ -43,6 +43,12 @@ TEST_F(ShellTest, FreshSaveGivesEveryLoadedFieldTheDefaultOfItsKey) {
     std::map<std::string, int32_t> written{{"day_time", 20484}, {"free_think", 0}, {"video_think", 0}};
     EXPECT_EQ(e().prefs().all(), written);
     EXPECT_EQ(Logo::has_agree(), 0);
+    // An old save holds none of the second page's keys: the defaults.
+    const shell::Progress& p = shell::progress();
+    EXPECT_EQ((std::vector<int>{p.music_volume, p.effects_volume, p.text_size, p.fewer_flashes, p.road_speed,
+                                p.gentle_battle}),
+              (std::vector<int>{4, 4, 0, 0, 1, 0}));
+    EXPECT_EQ(p.key_map, std::vector<int>(21, 0));
 }
 
 TEST_F(ShellTest, EveryStoredKeyIsReadIntoItsOwnField) {
@@ -73,6 +79,14 @@ TEST_F(ShellTest, EveryStoredKeyIsReadIntoItsOwnField) {
         {"player_shoot_num", &Logo::player_shoot_num},
         {"game_place_index", &Logo::game_place_index, 9},
         {"cell_count", &Logo::cell_count},
+        {"music_volume", &shell::progress().music_volume, 2},
+        {"effects_volume", &shell::progress().effects_volume, 3},
+        {"text_size", &shell::progress().text_size, 1},
+        {"fewer_flashes", &shell::progress().fewer_flashes, 1},
+        {"road_speed", &shell::progress().road_speed, 2},
+        {"gentle_battle", &shell::progress().gentle_battle, 1},
+        {"key_map0", &shell::progress().key_map[0]},
+        {"key_map20", &shell::progress().key_map[20]},
     };
     launch();
     e().prefs().setInt("day_time", 20484);  // today: the daily flags stay as stored
@@ -102,6 +116,17 @@ TEST_F(ShellTest, SavedValuesTheGameCannotUseAreClampedOnLoadInOneLine) {
         {"player_value1", &Logo::player_value[1], INT_MAX, 20},
         {"player_value1", &Logo::player_value[1], INT_MIN, 0},
         {"player_value1", &Logo::player_value[1], 20, 20},
+        // the settings of the second page
+        {"music_volume", &shell::progress().music_volume, 9, 4},
+        {"music_volume", &shell::progress().music_volume, -2, 0},
+        {"effects_volume", &shell::progress().effects_volume, 3, 3},
+        {"effects_volume", &shell::progress().effects_volume, INT_MIN, 0},
+        {"text_size", &shell::progress().text_size, 2, 0},
+        {"fewer_flashes", &shell::progress().fewer_flashes, -1, 0},
+        {"road_speed", &shell::progress().road_speed, 0, 1},
+        {"road_speed", &shell::progress().road_speed, 2, 2},
+        {"road_speed", &shell::progress().road_speed, 8, 1},
+        {"gentle_battle", &shell::progress().gentle_battle, 5, 0},
     };
     launch();
     for (const Case& c : cases) {
