@@ -12,11 +12,14 @@ using namespace render_test;
 
 namespace {
 
+struct JoystickInput : RenderTest {};
+struct InputMapping : RenderTest {};
+
 struct Arena {
-    std::unique_ptr<Engine> e;
+    Engine* e;
     Joystick* joy = nullptr;
     Button* btn = nullptr;
-    explicit Arena(const char* tag) : e(headlessEngine(540, 960, tag)) {
+    explicit Arena(RenderTest& t) : e(t.headlessEngine(540, 960)) {
         buildScene(*e, "Arena", [this](Scene& s) {
             GameObject* cv = s.create("canvas");
             cv->add<Canvas>();
@@ -34,7 +37,7 @@ struct Arena {
 
 }  // namespace
 
-TEST(JoystickInput, KeysGiveUnitAxesAndDiagonalsAreNotFaster) {
+TEST_F(JoystickInput, KeysGiveUnitAxesAndDiagonalsAreNotFaster) {
     struct Case {
         bool l, r, u, d;
         std::optional<Vec2> want;
@@ -56,7 +59,7 @@ TEST(JoystickInput, KeysGiveUnitAxesAndDiagonalsAreNotFaster) {
     }
 }
 
-TEST(JoystickInput, ControllerStickHasADeadZoneAndUpIsPositive) {
+TEST_F(JoystickInput, ControllerStickHasADeadZoneAndUpIsPositive) {
     EXPECT_NEAR(padAxis(0, -32768).y, 1, 1e-4);  // pushed up
     EXPECT_NEAR(padAxis(32767, 0).x, 1, 1e-4);
     StickInput in;
@@ -71,8 +74,8 @@ TEST(JoystickInput, ControllerStickHasADeadZoneAndUpIsPositive) {
     EXPECT_NEAR(in.axis()->y, 1, 1e-4);
 }
 
-TEST(JoystickInput, EachInputGivesAxesAndSpeedValues) {
-    Arena a("joy");
+TEST_F(JoystickInput, EachInputGivesAxesAndSpeedValues) {
+    Arena a(*this);
     const float dt = 1 / 60.f;
     // Keys (or a controller) reach the engine through the same override.
     StickInput keys;
@@ -120,8 +123,8 @@ TEST(JoystickInput, EachInputGivesAxesAndSpeedValues) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST(JoystickInput, DpadFocusMovesBetweenReachableButtons) {
-    auto e = headlessEngine(540, 960, "focus");
+TEST_F(JoystickInput, DpadFocusMovesBetweenReachableButtons) {
+    auto e = headlessEngine(540, 960);
     Button *left = nullptr, *right = nullptr, *below = nullptr, *covered = nullptr;
     buildScene(*e, "S", [&](Scene& s) {
         GameObject* cv = s.create("canvas");
@@ -158,7 +161,7 @@ TEST(JoystickInput, DpadFocusMovesBetweenReachableButtons) {
 
 // The player's map of keys and buttons: what a binding does to the others,
 // and what a store may hold.
-TEST(InputMapping, BindingSwapsOrRefusesAndNeverLeavesAnActionUnreachable) {
+TEST_F(InputMapping, BindingSwapsOrRefusesAndNeverLeavesAnActionUnreachable) {
     using R = InputMap::Result;
     struct Case {
         const char* what;
@@ -201,7 +204,7 @@ TEST(InputMapping, BindingSwapsOrRefusesAndNeverLeavesAnActionUnreachable) {
     EXPECT_EQ(m.forButton(SDL_CONTROLLER_BUTTON_START), Action::Pause);
 }
 
-TEST(InputMapping, TheStoreRoundTripsAndADamagedListReadsAsNone) {
+TEST_F(InputMapping, TheStoreRoundTripsAndADamagedListReadsAsNone) {
     InputMap m = InputMap::defaults();
     m.assign(Action::Up, 0, SDLK_i);
     m.assign(Action::Confirm, kPadSlot, SDL_CONTROLLER_BUTTON_X);
@@ -227,7 +230,7 @@ TEST(InputMapping, TheStoreRoundTripsAndADamagedListReadsAsNone) {
     EXPECT_FALSE(damaged([&](std::vector<int>& d) { d[pad] = 0; }));                              // no button is fine
 }
 
-TEST(InputMapping, HeldKeysFollowTheMapAndLetGoOfWhatNoLongerMatches) {
+TEST_F(InputMapping, HeldKeysFollowTheMapAndLetGoOfWhatNoLongerMatches) {
     InputMap m = InputMap::defaults();
     m.assign(Action::Left, 0, SDLK_j);
     HeldKeys held;
@@ -249,8 +252,8 @@ TEST(InputMapping, HeldKeysFollowTheMapAndLetGoOfWhatNoLongerMatches) {
 
 // A capture takes the next press; a new one, a scene load or a cancel ends
 // it with Cancelled, and a callback may decline a press to keep listening.
-TEST(InputMapping, ACaptureHearsOnePressAndEndsCleanly) {
-    Arena a("capture");
+TEST_F(InputMapping, ACaptureHearsOnePressAndEndsCleanly) {
+    Arena a(*this);
     Engine& e = *a.e;
     std::vector<Captured::Kind> heard;
     auto listen = [&](bool take) {

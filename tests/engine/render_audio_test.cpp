@@ -49,11 +49,13 @@ bool waitFor(Audio& a, bool want) {
     return a.hasDevice() == want;
 }
 
+struct RenderAudio : RenderTest {};
+
 }  // namespace
 
-TEST(RenderAudio, MixerPlaysLoopsAndEffectsAndStops) {
+TEST_F(RenderAudio, MixerPlaysLoopsAndEffectsAndStops) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto e = headlessEngine(540, 960, "audio");
+    auto e = headlessEngine(540, 960);
     std::string dir = tempDir("sounds");
     writeWav(dir + "/click.wav", 0.3);
     writeWav(dir + "/bg_map.wav", 0.5);
@@ -87,12 +89,12 @@ TEST(RenderAudio, MixerPlaysLoopsAndEffectsAndStops) {
     unsetenv("SDL_AUDIODRIVER");
 }
 
-TEST(RenderAudio, NoDeviceMeansSilentButTracked) {
+TEST_F(RenderAudio, NoDeviceMeansSilentButTracked) {
     // The disk driver writing into a folder that does not exist: a device
     // that fails to open, on any machine.
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "/nonexistent/jianghu/audio.raw", 1);
-    auto e = headlessEngine(540, 960, "audio2");
+    auto e = headlessEngine(540, 960);
     auto audio = makeAudio(true, tempDir("sounds2"));
     AudioSource* src = nullptr;
     buildScene(*e, "S", [&](Scene& s) {

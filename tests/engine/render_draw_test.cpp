@@ -41,6 +41,8 @@ GameObject* rect(GameObject* parent, const char* name, Vec2 pos, Vec2 size, Colo
     return o;
 }
 
+struct RenderDraw : RenderTest {};
+
 std::string shotOf(Engine& e, const std::string& tag) {
     std::string f = tempDir("shots") + "/" + tag + ".png";
     EXPECT_TRUE(writeShot(e, f));
@@ -49,9 +51,9 @@ std::string shotOf(Engine& e, const std::string& tag) {
 
 }  // namespace
 
-TEST(RenderDraw, ShotIsAPngOfTheScreenSizeWithBarsOutsideTheCanvas) {
+TEST_F(RenderDraw, ShotIsAPngOfTheScreenSizeWithBarsOutsideTheCanvas) {
     for (Size sz : kSizes) {
-        auto e = headlessEngine(sz.w, sz.h, "size");
+        auto e = headlessEngine(sz.w, sz.h);
         buildScene(*e, "S", [](Scene& s) { canvasIn(s); });
         Picture p(shotOf(*e, "size" + std::to_string(sz.w)));
         ASSERT_TRUE(p.ok());
@@ -65,8 +67,8 @@ TEST(RenderDraw, ShotIsAPngOfTheScreenSizeWithBarsOutsideTheCanvas) {
     }
 }
 
-TEST(RenderDraw, AWideWindowShowsTheMarginPictureInItsBars) {
-    auto e = headlessEngine(1600, 960, "margin");
+TEST_F(RenderDraw, AWideWindowShowsTheMarginPictureInItsBars) {
+    auto e = headlessEngine(1600, 960);
     addTestPictures(*e, tempDir("margin_pics"));
     e->marginPicture = "t/halves";  // red left half, blue right half, scaled to cover the window
     buildScene(*e, "S", [](Scene& s) { canvasIn(s); });
@@ -76,8 +78,7 @@ TEST(RenderDraw, AWideWindowShowsTheMarginPictureInItsBars) {
     EXPECT_TRUE(near(p.at(1580, 480), kBlue));
     EXPECT_TRUE(near(p.at(800, 480), kClear));  // the page itself is untouched
     // a window of the canvas's own shape has no bars and shows none of it
-    e.reset();
-    auto e2 = headlessEngine(540, 960, "margin2");
+    auto e2 = headlessEngine(540, 960);  // in place of the first
     addTestPictures(*e2, tempDir("margin_pics2"));
     e2->marginPicture = "t/halves";
     buildScene(*e2, "S", [](Scene& s) { canvasIn(s); });
@@ -85,9 +86,9 @@ TEST(RenderDraw, AWideWindowShowsTheMarginPictureInItsBars) {
     EXPECT_TRUE(near(p2.at(1, 480), kClear));
 }
 
-TEST(RenderDraw, TheButtonUnderAPointIsTheOneDrawnThereAtEverySize) {
+TEST_F(RenderDraw, TheButtonUnderAPointIsTheOneDrawnThereAtEverySize) {
     for (Size sz : kSizes) {
-        auto e = headlessEngine(sz.w, sz.h, "hit");
+        auto e = headlessEngine(sz.w, sz.h);
         Button *low = nullptr, *high = nullptr, *blocked = nullptr;
         buildScene(*e, "S", [&](Scene& s) {
             GameObject* cv = canvasIn(s);
@@ -134,10 +135,10 @@ TEST(RenderDraw, TheButtonUnderAPointIsTheOneDrawnThereAtEverySize) {
 
 // A canvas of another reference size is fitted to the screen on its own, and
 // a press finds its buttons where they are drawn (the driver's tap too).
-TEST(RenderDraw, ACanvasOfAnotherReferenceSizeIsPressedWhereItIsDrawn) {
+TEST_F(RenderDraw, ACanvasOfAnotherReferenceSizeIsPressedWhereItIsDrawn) {
     const Vec2 ref{1920, 1080};
     for (Size sz : kSizes) {
-        auto e = headlessEngine(sz.w, sz.h, "ref");
+        auto e = headlessEngine(sz.w, sz.h);
         Button* wide = nullptr;
         buildScene(*e, "S", [&](Scene& s) {
             canvasIn(s);
@@ -169,9 +170,9 @@ TEST(RenderDraw, ACanvasOfAnotherReferenceSizeIsPressedWhereItIsDrawn) {
 
 // On a wide screen a landscape canvas fills the width while the portrait
 // page is a band in the middle: each is cut at its own edges.
-TEST(RenderDraw, EachCanvasIsClippedToItsOwnLetterbox) {
+TEST_F(RenderDraw, EachCanvasIsClippedToItsOwnLetterbox) {
     const int w = 1000, h = 700;
-    auto e = headlessEngine(w, h, "cvclip");
+    auto e = headlessEngine(w, h);
     buildScene(*e, "S", [&](Scene& s) {
         rect(canvasIn(s), "past_page", {-540, 0}, {300, 300}, kBlue);  // across the page's left edge
         GameObject* cv = s.create("landscape");
@@ -189,8 +190,8 @@ TEST(RenderDraw, EachCanvasIsClippedToItsOwnLetterbox) {
     EXPECT_FALSE(near(p.at(page.toScreen({-620, 0})), kBlue)) << "the page's canvas stays cut at the page's edge";
 }
 
-TEST(RenderDraw, LowerWorldZIsDrawnInFrontAndOrderInLayerBreaksTies) {
-    auto e = headlessEngine(540, 960, "z");
+TEST_F(RenderDraw, LowerWorldZIsDrawnInFrontAndOrderInLayerBreaksTies) {
+    auto e = headlessEngine(540, 960);
     addTestPictures(*e, tempDir("pics"));
     buildScene(*e, "S", [](Scene& s) {
         s.create("cam")->add<Camera>()->orthoSize = 5;
@@ -217,8 +218,8 @@ TEST(RenderDraw, LowerWorldZIsDrawnInFrontAndOrderInLayerBreaksTies) {
 
 // A clip rectangle keeps its object's subtree inside it; objects outside the
 // subtree draw past it as before.
-TEST(RenderDraw, AClipRectKeepsItsSubtreeInside) {
-    auto e = headlessEngine(540, 960, "clip");
+TEST_F(RenderDraw, AClipRectKeepsItsSubtreeInside) {
+    auto e = headlessEngine(540, 960);
     addTestPictures(*e, tempDir("pics"));
     buildScene(*e, "S", [](Scene& s) {
         s.create("cam")->add<Camera>()->orthoSize = 5;
@@ -248,8 +249,8 @@ TEST(RenderDraw, AClipRectKeepsItsSubtreeInside) {
     EXPECT_TRUE(near(p.at(v.toScreen({0, -4.5f})), kBlue));
 }
 
-TEST(RenderDraw, CameraFollowsItsTargetAndStaysInsideItsBounds) {
-    auto e = headlessEngine(540, 960, "cam");
+TEST_F(RenderDraw, CameraFollowsItsTargetAndStaysInsideItsBounds) {
+    auto e = headlessEngine(540, 960);
     addTestPictures(*e, tempDir("pics"));
     Camera* cam = nullptr;
     GameObject* hero = nullptr;
@@ -275,8 +276,8 @@ TEST(RenderDraw, CameraFollowsItsTargetAndStaysInsideItsBounds) {
     EXPECT_FLOAT_EQ(v.centre.x, 4 - 4 * 0.5625f);  // right edge of the view on the bound
 }
 
-TEST(RenderDraw, ImagesFillFromTheLeftMirrorRotateAndScrollWhenTiled) {
-    auto e = headlessEngine(1080, 1920, "img");
+TEST_F(RenderDraw, ImagesFillFromTheLeftMirrorRotateAndScrollWhenTiled) {
+    auto e = headlessEngine(1080, 1920);
     addTestPictures(*e, tempDir("pics"));
     buildScene(*e, "S", [](Scene& s) {
         GameObject* cv = canvasIn(s);
@@ -310,8 +311,8 @@ TEST(RenderDraw, ImagesFillFromTheLeftMirrorRotateAndScrollWhenTiled) {
     EXPECT_TRUE(near(at({160, -300}), kClear));
 }
 
-TEST(RenderDraw, OnlyActiveObjectsDrawAndAMissingPictureLogsOnce) {
-    auto e = headlessEngine(540, 960, "miss");
+TEST_F(RenderDraw, OnlyActiveObjectsDrawAndAMissingPictureLogsOnce) {
+    auto e = headlessEngine(540, 960);
     buildScene(*e, "S", [](Scene& s) {
         GameObject* cv = canvasIn(s);
         GameObject* hidden = rect(cv, "hidden_parent", {0, 0}, {10, 10}, kGreen);
@@ -332,8 +333,8 @@ TEST(RenderDraw, OnlyActiveObjectsDrawAndAMissingPictureLogsOnce) {
     EXPECT_TRUE(near(p.at(lb.toScreen({0, -400})), kClear));
 }
 
-TEST(RenderDraw, RigPartsArePosedFlippedAndDepthOrdered) {
-    auto e = headlessEngine(540, 960, "rig");
+TEST_F(RenderDraw, RigPartsArePosedFlippedAndDepthOrdered) {
+    auto e = headlessEngine(540, 960);
     addTestPictures(*e, tempDir("pics"));
     RigDef d;
     d.name = "two";
@@ -361,8 +362,8 @@ TEST(RenderDraw, RigPartsArePosedFlippedAndDepthOrdered) {
     EXPECT_TRUE(near(p.at(v.toScreen({0.75f, -2})), kClear));
 }
 
-TEST(RenderDraw, TextIsDrawnWithItsOutlineAndReusedBetweenFrames) {
-    auto e = headlessEngine(540, 960, "text");
+TEST_F(RenderDraw, TextIsDrawnWithItsOutlineAndReusedBetweenFrames) {
+    auto e = headlessEngine(540, 960);
     buildScene(*e, "S", [](Scene& s) {
         GameObject* cv = canvasIn(s);
         GameObject* o = s.create("txt", cv);
@@ -412,8 +413,8 @@ TEST(RenderDraw, TextIsDrawnWithItsOutlineAndReusedBetweenFrames) {
     SDL_FreeSurface(surf);
 }
 
-TEST(RenderDraw, LineBreakingWidthsAgreeWithTheFont) {
-    auto e = headlessEngine(540, 960, "widths");
+TEST_F(RenderDraw, LineBreakingWidthsAgreeWithTheFont) {
+    headlessEngine(540, 960);  // finds the font
     if (!fontAvailable()) GTEST_SKIP() << "no font installed";
     // The cached advances stand in for the font's own measure: a line they
     // call short enough must not come out wider than its box.
@@ -425,11 +426,11 @@ TEST(RenderDraw, LineBreakingWidthsAgreeWithTheFont) {
     EXPECT_EQ(advanceWidth("江湖", 38), 2 * advanceWidth("江", 38)) << "per character, cached";
 }
 
-TEST(RenderDraw, ShowcaseSceneDrawsAtTheReferenceSizes) {
+TEST_F(RenderDraw, ShowcaseSceneDrawsAtTheReferenceSizes) {
     // Also leaves the pictures for the docs when JH_SHOT_DIR is set.
     const char* out = std::getenv("JH_SHOT_DIR");
     for (Size sz : {Size{540, 960}, Size{1080, 1920}, Size{1536, 2048}}) {
-        auto e = headlessEngine(sz.w, sz.h, "showcase");
+        auto e = headlessEngine(sz.w, sz.h);
         addTestPictures(*e, tempDir("pics"));
         registerShowcase(*e);
         e->loadSceneNow("RenderShowcase");
@@ -452,7 +453,7 @@ TEST(RenderDraw, ShowcaseSceneDrawsAtTheReferenceSizes) {
     }
 }
 
-TEST(RenderDraw, PicturesRoundTripShrinkAndDecodeAhead) {
+TEST_F(RenderDraw, PicturesRoundTripShrinkAndDecodeAhead) {
     // 64 x 32: the left half opaque red, the right half clear.
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < 32; ++y)
@@ -509,8 +510,8 @@ TEST(RenderDraw, PicturesRoundTripShrinkAndDecodeAhead) {
     SDL_FreeSurface(b);
 }
 
-TEST(RenderDraw, AStreamingPainterHoldsPicturesAtTheirDrawnSizeWhileTheSceneDrawsThem) {
-    auto e = headlessEngine(540, 960, "stream");
+TEST_F(RenderDraw, AStreamingPainterHoldsPicturesAtTheirDrawnSizeWhileTheSceneDrawsThem) {
+    auto e = headlessEngine(540, 960);
     const std::string dir = tempDir("stream_pics");
     SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 1000, 1000, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(big, nullptr, 0xFF0000FFu);
@@ -540,7 +541,7 @@ TEST(RenderDraw, AStreamingPainterHoldsPicturesAtTheirDrawnSizeWhileTheSceneDraw
     SDL_FreeSurface(surf);
 }
 
-TEST(RenderDraw, RigsReadInTheBackgroundComeInBeforeTheirFirstUse) {
+TEST_F(RenderDraw, RigsReadInTheBackgroundComeInBeforeTheirFirstUse) {
     Rigs rigs;
     std::promise<Rigs::Later> read;
     rigs.addLater(read.get_future());
@@ -569,8 +570,8 @@ TEST(RenderDraw, RigsReadInTheBackgroundComeInBeforeTheirFirstUse) {
 }
 
 // A damaged rigs.json: numbers no pose has, chains too long or too deep.
-TEST(RenderDraw, DamagedRigsAreLeftOutOrPosedWithoutRecursionAndNeverCrashTheRenderer) {
-    auto e = headlessEngine(540, 960, "rigbad");
+TEST_F(RenderDraw, DamagedRigsAreLeftOutOrPosedWithoutRecursionAndNeverCrashTheRenderer) {
+    auto e = headlessEngine(540, 960);
     addTestPictures(*e, tempDir("pics"));
     auto part = [](std::string name, std::string parent) {
         return RigPart{std::move(name), "t/white", std::move(parent), {1, 0}, {0.5f, 0.5f}, {10, 10}, 0, 0, kRed};

@@ -1,5 +1,5 @@
-// Helpers for drawing tests: a headless engine with a scene built in place,
-// and reading pixels back from a shot.
+// Helpers for drawing tests: headless engines of chosen sizes with a scene
+// built in place, and reading pixels back from a shot.
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "common/engine_fixture.h"
 #include "engine/engine.h"
 #include "engine/render.h"
 
@@ -21,14 +22,17 @@ inline std::string tempDir(const std::string& name) {
     return d.string();
 }
 
-inline std::unique_ptr<eng::Engine> headlessEngine(int w, int h, const std::string& tag) {
-    eng::EngineOptions o;
-    o.headless = true;
-    o.width = w;
-    o.height = h;
-    o.saveDir = tempDir(tag + "_save");
-    return std::make_unique<eng::Engine>(o);
-}
+// Drawing tests make engines of several screen sizes, one after another.
+struct RenderTest : testfix::EngineTest {
+    void SetUp() override {}
+    // A headless engine of w x h pixels in place of the last one.
+    eng::Engine* headlessEngine(int w, int h) {
+        return &makeEngine([&](eng::EngineOptions& o) {
+            o.width = w;
+            o.height = h;
+        });
+    }
+};
 
 inline void buildScene(eng::Engine& e, const std::string& name, std::function<void(eng::Scene&)> fn) {
     e.scenes().add(name, std::move(fn));

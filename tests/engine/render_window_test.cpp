@@ -17,25 +17,28 @@ using namespace render_test;
 
 namespace {
 
+struct RenderWindow : testfix::EngineTest {
+    void SetUp() override {}
+};
+
 struct WindowRig {
-    std::unique_ptr<Engine> e;
+    Engine* e;
     Button *left = nullptr, *right = nullptr;
     int leftClicks = 0, rightClicks = 0;
     Joystick* joy = nullptr;
 
     // makeHost: the engine's host (unset: the script host, there being no
     // desktop host in the engine).
-    explicit WindowRig(std::function<std::unique_ptr<Host>(const std::string&)> makeHost = {}) {
+    explicit WindowRig(testfix::EngineTest& t, std::function<std::unique_ptr<Host>(const std::string&)> makeHost = {}) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         // The dummy window never has focus, and SDL drops controller input
         // of an unfocused app unless told otherwise.
         setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
-        EngineOptions o;
-        o.headless = false;
-        o.saveDir = tempDir("window_save");
-        o.makeHost = std::move(makeHost);
-        e = std::make_unique<Engine>(o);
+        e = &t.makeEngine([&](EngineOptions& o) {
+            o.headless = false;
+            o.makeHost = std::move(makeHost);
+        });
         if (!e->window()) return;
         buildScene(*e, "W", [this](Scene& s) {
             GameObject* cv = s.create("canvas");
@@ -106,8 +109,8 @@ double wallNow() {
 
 }  // namespace
 
-TEST(RenderWindow, FocusLossPausesUntilAClickOnTheCardAndAltEnterPressesNothing) {
-    WindowRig w;
+TEST_F(RenderWindow, FocusLossPausesUntilAClickOnTheCardAndAltEnterPressesNothing) {
+    WindowRig w(*this);
     if (!w.e->window()) GTEST_SKIP() << "no dummy video driver";
     Engine& e = *w.e;
     int stage = 0, waitFrames = 0;
@@ -174,8 +177,8 @@ TEST(RenderWindow, FocusLossPausesUntilAClickOnTheCardAndAltEnterPressesNothing)
 
 // Esc, P and a controller's Start stop the game (the card says 暫停) and the
 // same keys, or a click on the card, let it go on; no frame runs meanwhile.
-TEST(RenderWindow, EscPAndStartPauseAndResume) {
-    WindowRig w;
+TEST_F(RenderWindow, EscPAndStartPauseAndResume) {
+    WindowRig w(*this);
     if (!w.e->window()) GTEST_SKIP() << "no dummy video driver";
     Engine& e = *w.e;
     struct Pause {
@@ -239,8 +242,8 @@ TEST(RenderWindow, EscPAndStartPauseAndResume) {
     EXPECT_FLOAT_EQ(e.time().timeScale, 1);  // the game's own pause is untouched
 }
 
-TEST(RenderWindow, KeysAndAHotPluggedControllerDriveTheStickAndTheMenus) {
-    WindowRig w;
+TEST_F(RenderWindow, KeysAndAHotPluggedControllerDriveTheStickAndTheMenus) {
+    WindowRig w(*this);
     if (!w.e->window()) GTEST_SKIP() << "no dummy video driver";
     Engine& e = *w.e;
     int stage = 0;
@@ -313,7 +316,7 @@ TEST(RenderWindow, KeysAndAHotPluggedControllerDriveTheStickAndTheMenus) {
 // A controller's B closes a host's card (the desktop's rest scene) as its
 // close button would; A does nothing there, so a player mashing A never
 // throws a rewarded video away.
-TEST(RenderWindow, PadBClosesAHostsCard) {
+TEST_F(RenderWindow, PadBClosesAHostsCard) {
     struct Card : Host {
         bool shown = true;
         bool call(const std::string&, const std::vector<int>&) override { return true; }
@@ -322,7 +325,7 @@ TEST(RenderWindow, PadBClosesAHostsCard) {
         void dismiss() override { shown = false; }
     };
     Card* card = nullptr;
-    WindowRig w([&](const std::string&) {
+    WindowRig w(*this, [&](const std::string&) {
         auto h = std::make_unique<Card>();
         card = h.get();
         return h;
@@ -350,14 +353,11 @@ TEST(RenderWindow, PadBClosesAHostsCard) {
     EXPECT_EQ(w.leftClicks + w.rightClicks, 0);
 }
 
-TEST(RenderWindow, NoDisplayMeansNoWindowAndAClearMessage) {
+TEST_F(RenderWindow, NoDisplayMeansNoWindowAndAClearMessage) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already open in this process (run tests one by one)";
     setenv("SDL_VIDEODRIVER", "no_such_display", 1);
-    EngineOptions o;
-    o.headless = false;
-    o.saveDir = tempDir("nodisplay_save");
     testing::internal::CaptureStderr();
-    Engine e(o);
+    Engine& e = makeEngine([](EngineOptions& o) { o.headless = false; });
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(e.window(), nullptr);
     EXPECT_NE(err.find("needs a display"), std::string::npos) << err;
@@ -368,8 +368,8 @@ TEST(RenderWindow, NoDisplayMeansNoWindowAndAClearMessage) {
 // Esc goes back before it pauses: the game's topmost panel closes first, and
 // only with nothing left to close does Esc stop the game. A resize pauses
 // only while the game asks for it (the battle does).
-TEST(RenderWindow, EscClosesThePanelOnTopFirstAndAResizePausesWhenAsked) {
-    WindowRig w;
+TEST_F(RenderWindow, EscClosesThePanelOnTopFirstAndAResizePausesWhenAsked) {
+    WindowRig w(*this);
     if (!w.e->window()) GTEST_SKIP() << "no dummy video driver";
     Engine& e = *w.e;
     int open = 1, closed = 0;
@@ -435,8 +435,8 @@ TEST(RenderWindow, EscClosesThePanelOnTopFirstAndAResizePausesWhenAsked) {
 // The window reads the player's map: a remapped key moves the stick and the
 // old one does not; a remapped back key closes the panel; while a panel
 // captures, the next key goes to it alone and Esc cancels.
-TEST(RenderWindow, RemappedKeysDriveTheStickAndACaptureTakesTheNextKey) {
-    WindowRig w;
+TEST_F(RenderWindow, RemappedKeysDriveTheStickAndACaptureTakesTheNextKey) {
+    WindowRig w(*this);
     if (!w.e->window()) GTEST_SKIP() << "no dummy video driver";
     Engine& e = *w.e;
     e.inputMap.assign(Action::Left, 0, SDLK_j);
