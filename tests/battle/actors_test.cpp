@@ -239,10 +239,13 @@ struct EnemyTest : BattleTest {
 
 TEST_F(EnemyTest, ChaseStopsAtThreeForCastersAndOneForMelee) {
     struct Case {
-        int number;  // 7 melee disciple, 10 caster master
+        int number;
         float dx;
         bool pushes;
-    } cases[] = {{7, 1.05f, true}, {7, 0.95f, false}, {10, 3.05f, true}, {10, 2.95f, false}};
+    } cases[] = {{meleeDisciple(), 1.05f, true},
+                 {meleeDisciple(), 0.95f, false},
+                 {castingMaster(), 3.05f, true},
+                 {castingMaster(), 2.95f, false}};
     for (const Case& c : cases) {
         heroAt({0, -1.8f, -6.8f});
         Enemy* e = spawn(c.number, {c.dx, -1.8f, -1});
@@ -261,7 +264,7 @@ TEST_F(EnemyTest, ChaseStopsAtThreeForCastersAndOneForMelee) {
     }
     // Depth counts: straight below by 0.75 is 0.75 * sqrt(2) > 1 away.
     heroAt({0, -1.8f, -6.8f});
-    Enemy* e = spawn(7, {0, -2.55f, -1});
+    Enemy* e = spawn(meleeDisciple(), {0, -2.55f, -1});
     silenceSensors(e->gameObject());
     e->rigid_body->setVelocity({0, 0});
     e->in_watch_wide = true;
@@ -272,7 +275,7 @@ TEST_F(EnemyTest, ChaseStopsAtThreeForCastersAndOneForMelee) {
 TEST_F(EnemyTest, SightSendsItAfterTheHeroWhoGetsStruckOncePerAttack) {
     Logo::role_max_hp = Logo::role_hp = 50;
     heroAt({0, -1.8f, -6.8f});
-    Enemy* e = spawn(7, {2.5f, -1.8f, -1});
+    Enemy* e = spawn(meleeDisciple(), {2.5f, -1.8f, -1});
     // It sees the hero, walks up and comes into reach.
     int ticks = 0;
     while (!e->can_atk && ticks < 300) {
@@ -315,7 +318,7 @@ TEST_F(EnemyTest, SightSendsItAfterTheHeroWhoGetsStruckOncePerAttack) {
 
 TEST_F(EnemyTest, StunIgnoresHitsAndNeverAppliesToTheBoss) {
     heroAt({0, -5, -10});
-    Enemy* e = spawn(7, {2, 0, -1});
+    Enemy* e = spawn(meleeDisciple(), {2, 0, -1});
     silenceSensors(e->gameObject());
     e->beAttack(-90, 2);
     EXPECT_FLOAT_EQ(e->enemy_hp, 3);
@@ -330,7 +333,7 @@ TEST_F(EnemyTest, StunIgnoresHitsAndNeverAppliesToTheBoss) {
     e->beAttack(-90, 2);
     EXPECT_FLOAT_EQ(e->enemy_hp, 1);
 
-    Enemy* boss = spawn(10, {-2, 0, -1}, true);
+    Enemy* boss = spawn(castingMaster(), {-2, 0, -1}, true);
     silenceSensors(boss->gameObject());
     boss->rigid_body->setVelocity({0, 0});
     boss->beAttack(90, 1);
@@ -347,7 +350,7 @@ TEST_F(EnemyTest, StunIgnoresHitsAndNeverAppliesToTheBoss) {
 
 TEST_F(EnemyTest, DeathDelayCreditsTheKill) {
     heroAt({0, -5, -10});
-    Enemy* e = spawn(7, {2, 0, -1});
+    Enemy* e = spawn(meleeDisciple(), {2, 0, -1});
     silenceSensors(e->gameObject());
     e->enemy_hp = 0;
     int kills = g->game_kill_num, cap = g->temp_add_enemy;
@@ -364,7 +367,7 @@ TEST_F(EnemyTest, DeathDelayCreditsTheKill) {
     EXPECT_EQ(Game::game_get_xiuwei, 5);
     // The cap stops at 8.
     g->temp_add_enemy = 8;
-    Enemy* e2 = spawn(7, {2, 0, -1});
+    Enemy* e2 = spawn(meleeDisciple(), {2, 0, -1});
     e2->enemy_hp = -3;
     steps(30);
     EXPECT_EQ(g->temp_add_enemy, 8);
@@ -372,7 +375,7 @@ TEST_F(EnemyTest, DeathDelayCreditsTheKill) {
 
 TEST_F(EnemyTest, CasterLaunchesItsOwnProjectileAtTheHero) {
     heroAt({0, -1.8f, -6.8f});
-    Enemy* boss = spawn(9, {3, -1.8f, -1}, true);
+    Enemy* boss = spawn(castingMaster(1), {3, -1.8f, -1}, true);
     silenceSensors(boss->gameObject());
     boss->atk_delay = 0;
     boss->enemyAct(1);
@@ -380,7 +383,7 @@ TEST_F(EnemyTest, CasterLaunchesItsOwnProjectileAtTheHero) {
     steps(30);  // the cast completes
     eng::GameObject* shot = nullptr;
     for (eng::GameObject* c : g->sp_layer->children())
-        if (c->alive() && c->name == "bullet_b9") shot = c;
+        if (c->alive() && c->name == "bullet_b" + std::to_string(kindOf(castingMaster(1)))) shot = c;
     ASSERT_NE(shot, nullptr);
     EXPECT_GT(shot->get<eng::Body>()->velocity().length(), 1);
     EXPECT_LT(shot->get<eng::Body>()->velocity().x, 0);  // toward the hero on its left
@@ -388,7 +391,7 @@ TEST_F(EnemyTest, CasterLaunchesItsOwnProjectileAtTheHero) {
 }
 
 TEST_F(EnemyTest, LayerDepthFollowsHeightAndCountsEnemies) {
-    Enemy* e = spawn(7, {3, 2.2f, -1});
+    Enemy* e = spawn(meleeDisciple(), {3, 2.2f, -1});
     silenceSensors(e->gameObject());
     heroAt({0, -1.8f, -1});
     eng::GameObject* other = engine->scene().create("other", g->sp_layer.get());
@@ -414,7 +417,7 @@ TEST_F(EnemyTest, TheHeroShowsThroughACrowd) {
     heroAt({0, -1.8f, -1});
     steps(30);
     EXPECT_EQ(sk->tint.a, 0) << "alone: nothing over the hero";
-    Enemy* e = spawn(7, {0.3f, -1.6f, 0});
+    Enemy* e = spawn(meleeDisciple(), {0.3f, -1.6f, 0});
     silenceSensors(e->gameObject());
     steps(30);
     EXPECT_GT(sk->tint.a, 60) << "covered: the silhouette shows";

@@ -20,13 +20,38 @@
 
 namespace battletest {
 
+// The templates the tests fight, found by what they are rather than by their
+// numbers, so that renumbering the templates moves no test: the nth sect's
+// (in the sects' order) whose disciples strike in melee, or whose master casts.
+inline int meleeDisciple(int nth = 0) {
+    for (const rules::Sect& s : rules::kSects)
+        if (!rules::isCaster(s.enemyKind) && nth-- == 0) return s.enemy;
+    ADD_FAILURE() << "not so many sects with melee disciples";
+    return 0;
+}
+inline int castingMaster(int nth = 0) {
+    for (const rules::Sect& s : rules::kSects)
+        if (rules::isCaster(s.bossKind) && nth-- == 0) return s.boss;
+    ADD_FAILURE() << "not so many sects with a casting master";
+    return 0;
+}
+// A template's kind (enemy_index), which names its projectile "bullet_bK".
+inline int kindOf(int number) {
+    for (const rules::Sect& s : rules::kSects) {
+        if (s.enemy == number) return s.enemyKind;
+        if (s.boss == number) return s.bossKind;
+    }
+    ADD_FAILURE() << "no sect fights with template " << number;
+    return 0;
+}
+
 struct Params {
     int max_hp = 5;
     int atk = 1;
     int shoot_num = 1;
     int need_kill = 10;
-    std::vector<int> ids{7};
-    int boss = 10;
+    std::vector<int> ids{meleeDisciple()};
+    int boss = castingMaster();
     int enemy_hp = 2;
     int boss_hp = 2;
     int place = 8;

@@ -46,7 +46,7 @@ TEST_F(BattleTest, SetUpFromTheBattleParameters) {
         EXPECT_EQ(e->enemy_max_hp, 2);
         EXPECT_GE(e->move_speed, 5);
         EXPECT_LE(e->move_speed, 7);
-        EXPECT_EQ(e->gameObject().name, "enemy7");
+        EXPECT_EQ(e->gameObject().name, "enemy" + std::to_string(meleeDisciple()));
     }
     EXPECT_EQ(g.game_enemy_max_num, 6);
     EXPECT_EQ(text("txt_alive"), "10 / 10");

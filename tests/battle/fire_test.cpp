@@ -34,7 +34,7 @@ TEST_F(FireTest, AimFollowsTheTargetsSide) {
     };
     for (const Case& c : cases) {
         heroAt(0, -1.8f);
-        Enemy* e = still(7, c.dx, -1.8f + c.dy);
+        Enemy* e = still(meleeDisciple(), c.dx, -1.8f + c.dy);
         role().sp_efx->flipX = !c.facesRight;
         g->dealShoot();
         auto shots = named("player_bullet");
@@ -148,8 +148,8 @@ TEST_F(FireTest, ShotsFlyStraightAlongTheirAim) {
 TEST_F(FireTest, FirstInHierarchyOrderIsTheTargetNotTheNearest) {
     open();
     heroAt(0, -1.8f);
-    Enemy* far = still(7, 3.5f, -1.8f);    // earlier in the layer, 3.5 away to the right
-    Enemy* near = still(7, -1.0f, -1.8f);  // later, 1 away to the left
+    Enemy* far = still(meleeDisciple(), 3.5f, -1.8f);    // earlier in the layer, 3.5 away to the right
+    Enemy* near = still(meleeDisciple(), -1.0f, -1.8f);  // later, 1 away to the left
     g->dealShoot();
     auto shots = named("player_bullet");
     ASSERT_EQ(shots.size(), 1u);
@@ -178,8 +178,8 @@ TEST_F(FireTest, FirstInHierarchyOrderIsTheTargetNotTheNearest) {
     // later direct child of the layer.
     GameObject* group = engine->scene().create("group", g->sp_layer.get());
     settle();
-    Enemy* later = still(7, -1.0f, -1.8f);  // a direct child, left
-    Enemy* nested = still(7, 2.0f, -1.8f);  // moved under the group, right
+    Enemy* later = still(meleeDisciple(), -1.0f, -1.8f);  // a direct child, left
+    Enemy* nested = still(meleeDisciple(), 2.0f, -1.8f);  // moved under the group, right
     nested->gameObject().setParent(group);
     settle();
     g->dealShoot();
@@ -204,7 +204,7 @@ TEST_F(FireTest, RangeCountsDepthAsTheLayerSetsIt) {
         // Both inside the courtyard's walls, which would push them back.
         float hx = c.dx > 0 ? -1.5f : 1.5f;
         heroAt(hx, -1.8f);
-        Enemy* e = still(7, hx + c.dx, -1.8f + c.dy);
+        Enemy* e = still(meleeDisciple(), hx + c.dx, -1.8f + c.dy);
         steps(1);  // the layer ordering gives both their depth
         ASSERT_NEAR(e->gameObject().localPosition.z, e->gameObject().localPosition.y - 5, 1e-4);
         int sounds = g->as_shoot->playCount();
@@ -224,7 +224,7 @@ TEST_F(FireTest, TimerWaitsWhileDraggingAndGoesOnFromWhereItStood) {
     open();
     Game::level_shoot_speed = 0.5f;
     heroAt(0, -1.8f);
-    still(7, 2.5f, -1.8f);
+    still(meleeDisciple(), 2.5f, -1.8f);
     g->counter_shoot = 0;
     const int period = ticksUntil(0.5f, false);  // 25 steps
     steps(period - 1);

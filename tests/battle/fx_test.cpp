@@ -33,7 +33,7 @@ Params quiet(int enemyHp, int bossHp = 5, int atk = 2) {
 TEST_F(FireTest, OrdinaryShotHitsOnceAndIsUsedUpEvenOnAStunnedEnemy) {
     open(quiet(5, 5, 2));
     heroAt(-1.5f, -1.8f);
-    Enemy* e = still(7, 1.0f, -1.8f);
+    Enemy* e = still(meleeDisciple(), 1.0f, -1.8f);
     e->be_hiting = true;
     e->hiting_time = -100;  // stays stunned
     g->role_shoot_num = 1;
@@ -72,9 +72,9 @@ TEST_F(FireTest, RingShotDefeatsEveryEnemyItCrossesAndATenthOfTheBoss) {
     open(quiet(9, 50, 1));
     heroAt(-3, -6);
     // Held by reference: each is removed after its death delay.
-    Ref<Enemy> a(still(7, 0, -3.5f));
-    Ref<Enemy> b(still(13, 0, -2.0f));
-    Ref<Enemy> c(still(15, 0, -0.5f));
+    Ref<Enemy> a(still(meleeDisciple(), 0, -3.5f));
+    Ref<Enemy> b(still(meleeDisciple(1), 0, -2.0f));
+    Ref<Enemy> c(still(meleeDisciple(2), 0, -0.5f));
     GameObject* ring = engine->scene().instantiate("Pre/bullet_item0", g->sp_layer.get(), {0, -5, -5});
     ring->get<Bullet>()->bullet_type = 10;
     ring->get<Bullet>()->delay_bullet = 2.0f;
@@ -92,7 +92,7 @@ TEST_F(FireTest, RingShotDefeatsEveryEnemyItCrossesAndATenthOfTheBoss) {
 
     // A boss of 50 takes 5 from each ring shot that touches it, 10 on a critical.
     heroAt(-3, -6);
-    Enemy* boss = still(10, 0, 0, true);
+    Enemy* boss = still(castingMaster(), 0, 0, true);
     ASSERT_FLOAT_EQ(boss->enemy_max_hp, 50);
     g->addBullet_item(10, {0, -4, -9});  // 4 below: only the upward shot reaches it
     steps(60);
@@ -117,8 +117,8 @@ TEST_F(FireTest, RingShotDefeatsEveryEnemyItCrossesAndATenthOfTheBoss) {
 TEST_F(FireTest, PickupBlastDefeatsDisciplesAndDealsATenthOfTheBossTruncated) {
     open(quiet(9, 7, 3));
     heroAt(-3, -6);
-    Enemy* disciple = still(7, 1.0f, 0.5f);
-    Enemy* boss = still(10, -0.5f, 0, true);
+    Enemy* disciple = still(meleeDisciple(), 1.0f, 0.5f);
+    Enemy* boss = still(castingMaster(), -0.5f, 0, true);
     g->addBmob("item_efx0", {0, 0, -5}, 1, 0);
     steps(1);
     EXPECT_FLOAT_EQ(disciple->enemy_hp, 0);  // the full 9 of its maximum
@@ -129,7 +129,7 @@ TEST_F(FireTest, PickupBlastDefeatsDisciplesAndDealsATenthOfTheBossTruncated) {
     EXPECT_EQ(named("hit_efx", &boss->gameObject()).size(), 1u);
 
     // It hits what enters it while it plays, once per entry, and goes with its clip.
-    Enemy* late = still(13, 3.0f, 0);
+    Enemy* late = still(meleeDisciple(1), 3.0f, 0);
     late->gameObject().localPosition.x = 0.6f;  // walks in
     steps(1);
     EXPECT_FLOAT_EQ(late->enemy_hp, 0);
@@ -137,7 +137,7 @@ TEST_F(FireTest, PickupBlastDefeatsDisciplesAndDealsATenthOfTheBossTruncated) {
     EXPECT_TRUE(named("item_efx0").empty());
 
     // A bomb (type 0) deals its own attack.
-    Enemy* other = still(14, 2.5f, -3);
+    Enemy* other = still(meleeDisciple(3), 2.5f, -3);
     g->addBmob("bomb_efx", {2.5f, -3, -8}, 0, 4);
     steps(1);
     EXPECT_FLOAT_EQ(other->enemy_hp, 5);
