@@ -126,6 +126,8 @@ public:
     // hinted_gate is the gate's move count, hinted_at the stop it was told at).
     static std::string meditationHint();
     static int hinted_gate, hinted_at;
+    // After a meditation (its day flag set): retire the advice, redraw the card.
+    void meditated();
     // "力道已盡失" for each of `touched` that fell from above 0 to 0, or "".
     static std::string zeroWarning(const std::vector<int>& before, const std::vector<int>& after,
                                    const std::vector<int>& touched);

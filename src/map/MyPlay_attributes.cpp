@@ -171,6 +171,7 @@ void MyPlay::btnThink_press(int index) {
             Logo::free_think = 1;
             shell::progress().save(Logo::free_think);
             refrushThink();
+            meditated();
             break;
         case 10:
             video_index = 0;
@@ -180,6 +181,13 @@ void MyPlay::btnThink_press(int index) {
         case 20: show(part(ui_think, "get_layer"), false); break;
         default: break;
     }
+}
+
+void MyPlay::meditated() {
+    // The advice was taken: the card drops it and shows the new rank at once,
+    // so the road never says 今日尚未打坐 over a hero who just meditated.
+    if (hinted_at == Logo::cell_count) hinted_at = -1;
+    refrushRoad();
 }
 
 void MyPlay::dealThinkResult() {
@@ -205,6 +213,7 @@ void MyPlay::videoSuccess() {
         Logo::video_think = 1;
         shell::progress().save(Logo::video_think);
         refrushThink();
+        meditated();
     } else if (video_index == 1 || video_index == 2) {
         const EventTable& t = video_index == 1 ? yiguan_data : shangpu_data;
         const std::string file = video_index == 1 ? "yiguan_data.csv" : "shangpu_data.csv";

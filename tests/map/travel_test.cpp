@@ -332,3 +332,40 @@ TEST_F(MapTest, RoadCardAdvisesMeditationOnceBeforeAGate) {
     m->refrushRoad();
     EXPECT_EQ(text("txt_attrs"), "山門將近，今日尚未打坐，不妨先打坐：\n根骨、力道、內力、輕功之一可長一分。");
 }
+
+// Meditating where the card advises it: the card drops the advice at once and
+// shows the rank just reached, by either meditation (the video's is reported
+// later). Before, the card kept saying 今日尚未打坐 until the next stop.
+TEST_F(MapTest, MeditatingAtTheAdviceShowsTheNewRankOnTheCard) {
+    const std::string hint = "山門將近，今日尚未打坐，不妨先打坐：\n修為每進一層，戰鬥中每輪便多發一枚飛鏢。";
+    struct Case {
+        int freeThink;
+        const char* press;
+        const char* rank;
+    };
+    for (const Case& c : {Case{0, "btn_make", "略有小成"}, Case{1, "btn_video", "略有小成"}}) {
+        SCOPED_TRACE(c.press);
+        Logo::teach_index0 = 1;
+        Logo::cell_count = 9;
+        Logo::free_think = c.freeThink;
+        Logo::video_think = 0;
+        MyPlay::hinted_gate = MyPlay::hinted_at = -1;
+        MyPlay* m = openMap();
+        ASSERT_NE(m, nullptr);
+        MyPlay::total_role_value[4] = 1;
+        m->btnGo();  // move 10: five away
+        seconds(3.3 + 1.5);
+        m->btnScreen();
+        ASSERT_EQ(text("txt_attrs"), hint);
+        tap("btn_think");
+        tap(c.press);
+        if (std::string(c.press) == "btn_video") e().host().report("videoSuccess");
+        EXPECT_EQ(MyPlay::total_role_value[4], 2);
+        EXPECT_EQ(text("txt_attrs").rfind("根骨 ", 0), 0u) << text("txt_attrs");
+        EXPECT_NE(text("txt_attrs").find(std::string("修為　") + c.rank), std::string::npos);
+        tap("btn_get_close");
+        tap("btn_think_close");
+        m->refrushRoad();
+        EXPECT_NE(text("txt_attrs"), hint) << "told once, and taken";
+    }
+}
