@@ -5,7 +5,7 @@
 // alternating step by step, which would share and evict the caches):
 //   build/bench/battle_bench --benchmark_repetitions=7
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
-// Fields: RealBattle, the game playing itself from the title into a 50-kill
+// Fields: RealBattle, the game playing itself from the title into a 30-kill
 // sect-gate battle (enemies reach the hero, shots hit, blasts go off);
 // FullField, 8 disciples, the boss, 100 shots and 50 hit numbers laid out so
 // that nothing touches; Courtyard/N and GrownFloor/N, N objects. Teardown/N:
@@ -309,7 +309,7 @@ GameRun runField(const Field& f, Recording* rec) {
     return r;
 }
 
-// The game playing itself from the title, one move before a 50-kill sect
+// The game playing itself from the title, one move before a 30-kill sect
 // gate, then kBattleSteps frames of that battle (or until it ends).
 constexpr int kBattleSteps = 1500;
 GameRun runRealBattle(Recording* rec) {

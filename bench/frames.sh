@@ -26,7 +26,7 @@ LAYERS = 3
 def battle(size, k):
     save = os.path.join(tmp, f"save{size}{k}")
     os.makedirs(save)
-    # The next move is a sect gate (move 75: 50 kills to win, so the field fills).
+    # The next move is a sect gate (move 75: 30 kills to win, so the field fills).
     with open(os.path.join(save, "prefs.txt"), "w") as f:
         f.write("# jianghu prefs 1\ncell_count=74\nhas_agree=1\nteach_index0=1\nteach_index1=1\n"
                 "total_role_value0=400\ntotal_role_value1=20\ntotal_role_value2=10\n"
