@@ -93,10 +93,46 @@ void buildTitle(eng::Scene& s) {
     ads->add<RemoveIfExist>();
 }
 
+// The second page of the settings: one row a setting, its name on the left.
+// The row below the last (y -340) is kept for the keys' page.
+void buildSetPage2(GameObject& root, SetLayer* set) {
+    GameObject* page = root.scene().create("page2", &root);
+    page->setActive(false);
+    auto label = [&](const char* name, const char* str, float y) {
+        ui_kit::text(page, name, str, {-210, y}, 50, {340, 90});
+    };
+    using Step = void (SetLayer::*)(int);
+    auto volumeRow = [&](const std::string& key, const char* str, float y, Step step) {
+        label(("txt_" + key).c_str(), str, y);
+        ui_kit::button(page, "btn_" + key + "_down", "－", {50, y}, {100, 100},
+                       eng::guarded(set, [step](SetLayer& p) { (p.*step)(-1); }), "ui/btn_ink", 60);
+        GameObject* marks = page->scene().create(key + "_marks", page);
+        marks->localPosition = {205, y, 0};
+        for (int i = 0; i < 4; ++i)
+            ui_kit::image(marks, "mark" + std::to_string(i), "", {-66.f + 44.f * i, 0}, {30, 64}, ui_kit::kVermilion);
+        ui_kit::button(page, "btn_" + key + "_up", "＋", {360, y}, {100, 100},
+                       eng::guarded(set, [step](SetLayer& p) { (p.*step)(1); }), "ui/btn_ink", 60);
+    };
+    using Toggle = void (SetLayer::*)();
+    auto switchRow = [&](const std::string& key, const char* str, float y, Toggle toggle) {
+        label(("txt_" + key).c_str(), str, y);
+        ui_kit::button(page, "btn_" + key, "", {205, y}, {300, 100},
+                       eng::guarded(set, [toggle](SetLayer& p) { (p.*toggle)(); }), "ui/btn_red", 48);
+    };
+    volumeRow("music", "音樂", 440, &SetLayer::stepMusic);
+    volumeRow("effects", "音效", 310, &SetLayer::stepEffects);
+    switchRow("text_size", "字級", 180, &SetLayer::toggleTextSize);
+    switchRow("fewer_flashes", "減少閃爍", 50, &SetLayer::toggleFewerFlashes);
+    switchRow("road_speed", "趕路", -80, &SetLayer::toggleRoadSpeed);
+    switchRow("gentle_battle", "從容對戰", -210, &SetLayer::toggleGentleBattle);
+    ui_kit::button(page, "btn_back", "返回", {0, -520}, {300, 110},
+                   eng::guarded(set, [](SetLayer& p) { p.showPage(1); }), "ui/btn_ink", 50);
+}
+
 void buildSetLayer(GameObject& root) {
     auto* set = root.add<SetLayer>();
-    ui_kit::panel(&root, "panel", {760, 780});
-    ui_kit::text(&root, "txt_title", "設定", {0, 290}, 64, {600, 90}, ui_kit::kVermilion);
+    ui_kit::panel(&root, "panel", SetLayer::sheetSize(1));
+    ui_kit::text(&root, "txt_title", "設定", {0, 330}, 64, {600, 90}, ui_kit::kVermilion);
     ui_kit::text(&root, "txt_sound", "聲音", {0, 170}, 48, {400, 70});
     GameObject* press = ui_kit::button(&root, "btn_press", "", {0, -60}, {220, 220},
                                        eng::guarded(set, [](SetLayer& p) { p.btnPress(); }), "app/btn_on");
@@ -110,8 +146,11 @@ void buildSetLayer(GameObject& root) {
             t->outline = false;
         }
     }
-    ui_kit::button(&root, "btn_close", "", {320, 330}, {110, 110}, eng::guarded(set, [](SetLayer& p) { p.btnClose(); }),
+    ui_kit::button(&root, "btn_close", "", {320, 370}, {110, 110}, eng::guarded(set, [](SetLayer& p) { p.btnClose(); }),
                    "ui/btn_close");
+    ui_kit::button(&root, "btn_more", "更多設定", {0, -335}, {320, 96},
+                   eng::guarded(set, [](SetLayer& p) { p.showPage(2); }), "ui/btn_ink", 46);
+    buildSetPage2(root, set);
 }
 
 void buildTsLayer(GameObject& root) {

@@ -154,6 +154,15 @@ public:
 
     bool hasDevice() const override { return state_ == Ready; }
 
+    float level(const AudioSource& s) const override {
+        if (state_ != Ready) return silent_->level(s);
+        if (!isPlaying(s)) return 0;
+        if (&s == musicOwner_ && Mix_PlayingMusic()) return float(Mix_VolumeMusic(-1)) / MIX_MAX_VOLUME;
+        for (int ch = 0; ch < kChannels; ++ch)
+            if (owner_[ch] == &s && Mix_Playing(ch)) return float(Mix_Volume(ch, -1)) / MIX_MAX_VOLUME;
+        return 0;
+    }
+
     void update() override {
         silent_->update();
         if (state_ == NotStarted) {
@@ -212,6 +221,15 @@ public:
 
 private:
     static constexpr int kChannels = 24;
+
+    void gainsChanged() override {
+        silent_->setGain(false, gain(false));
+        silent_->setGain(true, gain(true));
+        if (state_ == Ready) applyVolume();
+    }
+    int mixLevel(float volume, bool music) const {
+        return muted_ ? 0 : static_cast<int>(std::clamp(volume, 0.f, 1.f) * gain(music) * MIX_MAX_VOLUME + 0.5f);
+    }
     enum State { NotStarted, Opening, Ready, Failed };
 
     std::string fileOf(const std::string& clip) const {
@@ -263,13 +281,12 @@ private:
         ownerLife_[ch] = s.token();
         ownerLoop_[ch] = s.loop;
         volume_[ch] = s.volume;
-        Mix_Volume(ch, muted_ ? 0 : static_cast<int>(std::clamp(s.volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+        Mix_Volume(ch, mixLevel(s.volume, false));
     }
 
     void applyVolume() {
-        for (int ch = 0; ch < kChannels; ++ch)
-            Mix_Volume(ch, muted_ ? 0 : static_cast<int>(std::clamp(volume_[ch], 0.f, 1.f) * MIX_MAX_VOLUME));
-        Mix_VolumeMusic(muted_ ? 0 : static_cast<int>(std::clamp(musicVolume_, 0.f, 1.f) * MIX_MAX_VOLUME));
+        for (int ch = 0; ch < kChannels; ++ch) Mix_Volume(ch, mixLevel(volume_[ch], false));
+        Mix_VolumeMusic(mixLevel(musicVolume_, true));
     }
 
     std::string dir_;

@@ -53,6 +53,7 @@ public:
         return it->second.loop || now() < it->second.until;
     }
     void setMuted(bool m) override { muted_ = m; }
+    float level(const AudioSource& s) const override { return muted_ || !isPlaying(s) ? 0.f : scaled(s); }
     bool hasDevice() const override { return false; }
     void update() override {
         for (auto it = playing_.begin(); it != playing_.end();)

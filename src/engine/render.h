@@ -4,6 +4,7 @@
 // Uses core.h and the audio source here; SDL2 and SDL2_mixer in the sources.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,17 @@ public:
     virtual void setMuted(bool m) = 0;
     virtual bool hasDevice() const = 0;
     virtual void update() {}
+    // Gains of the two buses, 0..1, on top of each source's own volume: the
+    // music (music sources) and the effects (every other). They change what
+    // plays at once.
+    void setGain(bool music, float g) {
+        gain_[music ? 1 : 0] = std::clamp(g, 0.f, 1.f);
+        gainsChanged();
+    }
+    float gain(bool music) const { return gain_[music ? 1 : 0]; }
+    // How loud `s` is heard now, 0..1, as the device is set: 0 when it is not
+    // playing or the audio is muted.
+    virtual float level(const AudioSource& s) const = 0;
     // Play requests, "clip" in order (tests read it). Bounded: a long run
     // keeps only the most recent ones.
     std::vector<std::string> history;
@@ -32,6 +44,14 @@ public:
         if (history.size() >= kHistoryCap) history.erase(history.begin(), history.begin() + kHistoryCap / 2);
         history.push_back(clip);
     }
+
+protected:
+    virtual void gainsChanged() {}
+    // The level the bus gives a source of that volume.
+    float scaled(const AudioSource& s) const { return std::clamp(s.volume, 0.f, 1.f) * gain(s.music); }
+
+private:
+    float gain_[2] = {1, 1};
 };
 // device=false: silent, state tracked. device=true: SDL2_mixer, falling back
 // to silent when no device opens (never blocks start-up).

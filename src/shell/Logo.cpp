@@ -117,6 +117,7 @@ void Logo::loadStore() {
     clamped.keep("road_speed", p.road_speed, 1, 2, 1);
     clamped.keep("gentle_battle", p.gentle_battle, 0, 1, 0);
     clamped.log();
+    shell::applyVolumes();
     resetDay();
 }
 

@@ -113,3 +113,49 @@ TEST_F(RenderAudio, NoDeviceMeansSilentButTracked) {
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
 }
+
+// The music and effects gains set what the device plays at, on top of each
+// source's volume: at once for what is playing, and for what starts later;
+// muting still silences both. The same answers without a device.
+TEST(RenderAudio, BusGainsReachTheMixerAndTheSilentAudioAlike) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (bool device : {true, false}) {
+        SCOPED_TRACE(device ? "mixer" : "silent");
+        auto e = headlessEngine(540, 960, "audio3");
+        std::string dir = tempDir("sounds3");
+        writeWav(dir + "/click.wav", 2.0);
+        writeWav(dir + "/bg_map.wav", 0.5);
+        auto audio = makeAudio(device, dir);
+        AudioSource *music = nullptr, *click = nullptr;
+        buildScene(*e, "S", [&](Scene& s) {
+            music = s.create("as_bg")->add<AudioSource>();
+            music->clip = "bg_map";
+            music->music = true;
+            click = s.create("as_btn")->add<AudioSource>();
+            click->clip = "click";
+            click->volume = 0.5f;
+        });
+        audio->setGain(true, 0.5f);  // before the device opens
+        if (device) ASSERT_TRUE(waitFor(*audio, true)) << SDL_GetError();
+        EXPECT_EQ(audio->level(*music), 0);  // nothing plays yet
+        audio->play(*music);
+        audio->play(*click);
+        EXPECT_NEAR(audio->level(*music), 0.5, 0.01);
+        EXPECT_NEAR(audio->level(*click), 0.5, 0.01);  // its own volume, full effects gain
+        audio->setGain(false, 0.5f);
+        EXPECT_NEAR(audio->level(*click), 0.25, 0.01);
+        EXPECT_NEAR(audio->level(*music), 0.5, 0.01);  // the other bus untouched
+        audio->setGain(true, 7);                       // kept inside 0..1
+        EXPECT_EQ(audio->gain(true), 1);
+        EXPECT_NEAR(audio->level(*music), 1, 0.01);
+        audio->setMuted(true);
+        EXPECT_EQ(audio->level(*music), 0);
+        EXPECT_EQ(audio->level(*click), 0);
+        audio->setMuted(false);
+        EXPECT_NEAR(audio->level(*click), 0.25, 0.01);
+        audio->setGain(false, 0);
+        EXPECT_EQ(audio->level(*click), 0);
+        audio.reset();
+    }
+    unsetenv("SDL_AUDIODRIVER");
+}

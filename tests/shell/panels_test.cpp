@@ -1,4 +1,5 @@
 // The settings panel (sound switch and the opener's music) and the tip panel.
+#include "engine/render.h"
 #include "shell/LayerTS.h"
 #include "shell/SetLayer.h"
 #include "shell_fixture.h"
@@ -114,4 +115,89 @@ TEST_F(PanelTest, TipPanelShowsItsTextAndBothButtonsOnlyClose) {
         EXPECT_EQ(ui("ts_layer"), nullptr) << button;
         EXPECT_EQ(hostCalls().size(), calls) << button;  // no video is asked for
     }
+}
+
+TEST_F(PanelTest, SecondPageIsReachedFromTheFirstAndLeadsBack) {
+    tap("btn_set");
+    SetLayer* set = setPanels()[0];
+    eng::GameObject& root = set->gameObject();
+    EXPECT_FALSE(root.child("page2")->activeSelf());
+    tap("btn_more");
+    EXPECT_EQ(set->page(), 2);
+    for (const char* name : SetLayer::kPage1) EXPECT_FALSE(root.child(name)->activeInHierarchy()) << name;
+    EXPECT_EQ(root.child("panel")->child("sheet")->get<eng::Image>()->size.y, SetLayer::sheetSize(2).y);
+    tap("btn_back");
+    EXPECT_EQ(set->page(), 1);
+    EXPECT_FALSE(root.child("page2")->activeSelf());
+    tap("btn_press");  // the sound switch answers again
+    EXPECT_EQ(Logo::is_sound, 0);
+    tap("btn_more");
+    tap("btn_close");  // closes from the second page too
+    EXPECT_TRUE(setPanels().empty());
+}
+
+TEST_F(PanelTest, EverySwitchOfTheSecondPageIsSavedAndKeptAfterARestart) {
+    struct Case {
+        const char* button;
+        const char* key;
+        int shell::Progress::*field;
+        int usual, changed;
+        const char* label;  // shown once changed
+    };
+    const Case cases[] = {
+        {"btn_text_size", "text_size", &shell::Progress::text_size, 0, 1, "大字"},
+        {"btn_fewer_flashes", "fewer_flashes", &shell::Progress::fewer_flashes, 0, 1, "開"},
+        {"btn_road_speed", "road_speed", &shell::Progress::road_speed, 1, 2, "兩倍"},
+        {"btn_gentle_battle", "gentle_battle", &shell::Progress::gentle_battle, 0, 1, "開"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(shell::progress().*c.field, c.usual);
+        tap("btn_set");
+        tap("btn_more");
+        tap(c.button);
+        EXPECT_EQ(shell::progress().*c.field, c.changed);
+        EXPECT_EQ(e().prefs().getInt(c.key, -1), c.changed);
+        EXPECT_EQ(ui(c.button)->child("txt")->get<eng::Text>()->text, c.label);
+        launchTitle();  // a new start of the program
+        EXPECT_EQ(shell::progress().*c.field, c.changed);
+        tap("btn_set");
+        tap("btn_more");
+        EXPECT_EQ(ui(c.button)->child("txt")->get<eng::Text>()->text, c.label);
+        tap(c.button);  // and back
+        EXPECT_EQ(shell::progress().*c.field, c.usual);
+        EXPECT_EQ(e().prefs().getInt(c.key, -1), c.usual);
+        tap("btn_close");
+    }
+}
+
+TEST_F(PanelTest, VolumeStepsReachTheAudioAndSurviveARestart) {
+    ASSERT_TRUE(music()->isPlaying());
+    EXPECT_FLOAT_EQ(e().audio().level(*music()), 1);
+    tap("btn_set");
+    tap("btn_more");
+    tap("btn_music_down");
+    EXPECT_EQ(shell::progress().music_volume, 3);
+    EXPECT_FLOAT_EQ(e().audio().level(*music()), 0.75f);
+    for (int i = 0; i < 5; ++i) tap("btn_music_down");  // stops at silence
+    EXPECT_EQ(shell::progress().music_volume, 0);
+    EXPECT_EQ(e().audio().level(*music()), 0);
+    EXPECT_TRUE(music()->isPlaying());  // quiet, not stopped: the switch stays the sound's own
+    tap("btn_music_up");
+    tap("btn_music_up");
+    tap("btn_effects_down");
+    EXPECT_FLOAT_EQ(e().audio().level(*music()), 0.5f);
+    EXPECT_FLOAT_EQ(e().audio().gain(false), 0.75f);
+    for (int i = 0; i < 3; ++i) tap("btn_effects_up");  // stops at full
+    EXPECT_EQ(shell::progress().effects_volume, 4);
+    tap("btn_effects_down");
+    launchTitle();
+    EXPECT_EQ(shell::progress().music_volume, 2);
+    EXPECT_EQ(shell::progress().effects_volume, 3);
+    EXPECT_FLOAT_EQ(e().audio().level(*music()), 0.5f);
+    EXPECT_FLOAT_EQ(e().audio().gain(false), 0.75f);
+    // The sound switch still silences it all.
+    tap("btn_set");
+    tap("btn_press");
+    EXPECT_EQ(e().audio().level(*music()), 0);
 }
