@@ -117,11 +117,11 @@ TEST_F(RenderAudio, NoDeviceMeansSilentButTracked) {
 // The music and effects gains set what the device plays at, on top of each
 // source's volume: at once for what is playing, and for what starts later;
 // muting still silences both. The same answers without a device.
-TEST(RenderAudio, BusGainsReachTheMixerAndTheSilentAudioAlike) {
+TEST_F(RenderAudio, BusGainsReachTheMixerAndTheSilentAudioAlike) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     for (bool device : {true, false}) {
         SCOPED_TRACE(device ? "mixer" : "silent");
-        auto e = headlessEngine(540, 960, "audio3");
+        auto e = headlessEngine(540, 960);
         std::string dir = tempDir("sounds3");
         writeWav(dir + "/click.wav", 2.0);
         writeWav(dir + "/bg_map.wav", 0.5);
