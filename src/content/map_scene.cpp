@@ -102,8 +102,7 @@ void buildNpc(GameObject& root, int k) {
     int variant = -1;
     if (MyPlay* m = MyPlay::share(); m && m->game_npc_index == k && !room) variant = m->game_npc_rand_id;
     const Staging& st = stagingFor(k, variant);
-    // npc9 and npc10 are taller: their feet are 55 px further below the origin
-    const float feet = (k == 9 || k == 10) ? -55.0f : 0.0f;
+    const float feet = rules::isTall(k) ? -rules::kTallLift : 0.0f;  // below a taller figure's origin
     const float lift = poseLift(st.pose);
     auto addProps = [&](bool behind) {
         for (const auto& name : st.props) {

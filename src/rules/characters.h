@@ -2,6 +2,7 @@
 // where a character's figure stands on the map.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace rules {
@@ -20,8 +21,17 @@ constexpr int kVariants = 5, kVariantRows = 6;
 constexpr int kSituations = 10, kSituationRows = 5;
 
 inline std::string characterName(int k) { return "npc" + std::to_string(k); }
-// Height of a character's figure on the map: 9 and 10 are drawn standing on
-// the road's line, the others a little lower.
-constexpr float figureY(int k) { return (k == 9 || k == 10) ? 0.0f : -55.0f; }
+// The characters whose figures are drawn taller (tools/art reads this list).
+// A taller figure's origin stands kTallLift px higher on the map and its feet
+// lie as far below it, so every figure's feet meet the same line.
+constexpr std::array<int, 2> kTallCharacters{9, 10};
+constexpr bool isTall(int k) {
+    for (int t : kTallCharacters)
+        if (t == k) return true;
+    return false;
+}
+constexpr float kTallLift = 55.0f;
+// Height of a character's figure's origin on the map.
+constexpr float figureY(int k) { return isTall(k) ? 0.0f : -kTallLift; }
 
 }  // namespace rules

@@ -5,6 +5,8 @@ Every figure shares one skeleton, designed in rig units with the figure about
 `unit` (rig units per scene unit of its owner) sets its size on screen.
 """
 import math
+import os
+import re
 
 from PIL import Image, ImageDraw
 
@@ -313,13 +315,26 @@ LOOKS = {
                   weapon="longsword"),                                                               # white-haired sword
 }
 
+def _characters():
+    """The count of characters and those drawn taller, read from the game's
+    rules, so the rigs made here are the ones the game asks for."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "rules", "characters.h")
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    count = int(re.search(r"constexpr int kCharacterCount = (\d+);", text).group(1))
+    tall = re.search(r"kTallCharacters\{([\d, ]+)\}", text).group(1)
+    return count, tuple(int(k) for k in tall.split(","))
+
+
+CHARACTERS, TALL = _characters()
+
 # How thin a figure's colour is washed (toward the paper) and where its
 # contour lifts off: the battle's figures keep their sect colours apart and
 # their contours nearly whole (a crisp battle); the road's characters are
 # washed lighter and their contours break more.
 FADE = {k: 0.22 for k in ("kunlun", "kongtong", "wudang", "shaolin", "boss_kunlun", "boss_kongtong", "boss_wudang",
                           "boss_shaolin", "healer", "guard")}
-LIFT = {"npc%d" % i: 0.3 for i in range(1, 11)}
+LIFT = {"npc%d" % i: 0.3 for i in range(1, CHARACTERS + 1)}
 
 # Weapons: picture bounds in local units (tip up, origin at the grip) and the
 # rest angle of the weapon in the world (degrees, 0 up, + counter-clockwise).
@@ -947,8 +962,8 @@ FIGURE_RIGS = [
     ("boss_shaolin", "boss_shaolin", 5.2, "scene units before the boss scale 0.4 (~2.1 on screen)"),
     ("companion0", "healer", 1.3, "scene units (battle)"),
     ("companion1", "guard", 1.3, "scene units (battle)"),
-] + [("npc%d" % i, "npc%d" % i, 410 if i in (9, 10) else 300, "reference pixels (map canvas)")
-     for i in range(1, 11)]
+] + [("npc%d" % i, "npc%d" % i, 410 if i in TALL else 300, "reference pixels (map canvas)")
+     for i in range(1, CHARACTERS + 1)]
 
 
 def clips_for(name, look):
