@@ -35,6 +35,7 @@ void loadWordList(const std::string& assetsDir);
 
 void registerRigs(eng::Engine& e);         // rigs.cpp: figures and effect rigs
 void registerTitleScene(eng::Engine& e);   // title_scene.cpp: "Logo", Pre/set_layer, Pre/ts_layer
+void registerKeysPanel(eng::Engine& e);    // keys_panel.cpp: Pre/keys_layer
 void registerMapScene(eng::Engine& e);     // map_scene.cpp: "MyPlay", place and npc templates
 void registerBattleScene(eng::Engine& e);  // battle_scene.cpp: "Game" and its templates
 

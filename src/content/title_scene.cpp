@@ -170,6 +170,7 @@ void registerTitleScene(eng::Engine& e) {
     e.scenes().add("Logo", buildTitle);
     e.templates().add("Pre/set_layer", buildSetLayer);
     e.templates().add("Pre/ts_layer", buildTsLayer);
+    registerKeysPanel(e);  // the settings' keys page
     AdsManager::routeHostReports();
 
     e.addDumpSection("logo", Logo::dumpSection);

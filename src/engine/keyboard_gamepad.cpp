@@ -44,7 +44,15 @@ std::optional<Action> InputMap::forButton(int button) const {
 
 namespace {
 
-bool knownKey(int key) { return key != 0 && SDL_GetKeyName(SDL_Keycode(key))[0] != 0; }
+// A key a keyboard sends: a printable character, one of the few control
+// characters keys give, or a key named by its scancode.
+bool knownKey(int key) {
+    const bool byScancode = (key & SDLK_SCANCODE_MASK) && (key & ~SDLK_SCANCODE_MASK) > SDL_SCANCODE_UNKNOWN &&
+                            (key & ~SDLK_SCANCODE_MASK) < SDL_NUM_SCANCODES;
+    const bool character = (key >= 32 && key < 127) || key == SDLK_BACKSPACE || key == SDLK_TAB || key == SDLK_RETURN ||
+                           key == SDLK_ESCAPE || key == SDLK_DELETE;
+    return (byScancode || character) && SDL_GetKeyName(SDL_Keycode(key))[0] != 0;
+}
 bool knownButton(int b) { return b >= 0 && b < SDL_CONTROLLER_BUTTON_MAX; }
 
 }  // namespace

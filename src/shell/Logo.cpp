@@ -13,6 +13,7 @@
 #include "rules/places.h"
 #include "shell/LayerTS.h"
 #include "shell/Logo2.h"
+#include "shell/KeysLayer.h"
 #include "shell/SetLayer.h"
 
 using eng::E;
@@ -118,6 +119,7 @@ void Logo::loadStore() {
     clamped.keep("gentle_battle", p.gentle_battle, 0, 1, 0);
     clamped.log();
     shell::applyVolumes();
+    KeysLayer::applySaved();
     resetDay();
 }
 

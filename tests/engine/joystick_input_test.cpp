@@ -225,6 +225,7 @@ TEST_F(InputMapping, TheStoreRoundTripsAndADamagedListReadsAsNone) {
     EXPECT_TRUE(damaged([&](std::vector<int>& d) { d[pad] = d[row + pad]; }));                    // a button twice
     EXPECT_TRUE(damaged([&](std::vector<int>& d) { d[pad] = 9999; }));                            // no such button
     EXPECT_TRUE(damaged([&](std::vector<int>& d) { d[0] = -5; }));                                // no such key
+    EXPECT_TRUE(damaged([&](std::vector<int>& d) { d[0] = 5; }));                                 // nor a control code
     EXPECT_TRUE(damaged([&](std::vector<int>& d) { d[0] = d[1] = 0; }));                          // up without a key
     EXPECT_TRUE(damaged([&](std::vector<int>& d) { d[0] = SDLK_ESCAPE, d[6 * row] = SDLK_q; }));  // Esc off back
     EXPECT_FALSE(damaged([&](std::vector<int>& d) { d[pad] = 0; }));                              // no button is fine
