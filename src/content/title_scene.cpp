@@ -94,7 +94,7 @@ void buildTitle(eng::Scene& s) {
 }
 
 // The second page of the settings: one row a setting, its name on the left.
-// The row below the last (y -340) is kept for the keys' page.
+// The last row opens the keys' page.
 void buildSetPage2(GameObject& root, SetLayer* set) {
     GameObject* page = root.scene().create("page2", &root);
     page->setActive(false);
@@ -125,6 +125,9 @@ void buildSetPage2(GameObject& root, SetLayer* set) {
     switchRow("fewer_flashes", "減少閃爍", 50, &SetLayer::toggleFewerFlashes);
     switchRow("road_speed", "趕路", -80, &SetLayer::toggleRoadSpeed);
     switchRow("gentle_battle", "從容對戰", -210, &SetLayer::toggleGentleBattle);
+    label("txt_keys", "按鍵", -340);
+    ui_kit::button(page, "btn_keys", "更改", {205, -340}, {300, 100},
+                   eng::guarded(set, [](SetLayer& p) { p.openKeys(); }), "ui/btn_ink", 48);
     ui_kit::button(page, "btn_back", "返回", {0, -520}, {300, 110},
                    eng::guarded(set, [](SetLayer& p) { p.showPage(1); }), "ui/btn_ink", 50);
 }

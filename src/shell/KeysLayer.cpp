@@ -30,10 +30,20 @@ const char* KeysLayer::actionName(Action a) {
 
 std::string KeysLayer::keyLabel(int key) {
     static const std::map<std::string, std::string> names = {
-        {"Up", "↑"},           {"Down", "↓"},       {"Left", "←"},        {"Right", "→"},
-        {"Return", "Enter"},   {"Space", "空白鍵"}, {"Escape", "Esc"},    {"Backspace", "退格鍵"},
-        {"Left Shift", "左 Shift"}, {"Right Shift", "右 Shift"}, {"Left Ctrl", "左 Ctrl"}, {"Right Ctrl", "右 Ctrl"},
-        {"Left Alt", "左 Alt"}, {"Right Alt", "右 Alt"},
+        {"Up", "↑"},
+        {"Down", "↓"},
+        {"Left", "←"},
+        {"Right", "→"},
+        {"Return", "Enter"},
+        {"Space", "空白鍵"},
+        {"Escape", "Esc"},
+        {"Backspace", "退格鍵"},
+        {"Left Shift", "左 Shift"},
+        {"Right Shift", "右 Shift"},
+        {"Left Ctrl", "左 Ctrl"},
+        {"Right Ctrl", "右 Ctrl"},
+        {"Left Alt", "左 Alt"},
+        {"Right Alt", "右 Alt"},
     };
     const std::string n = eng::keyName(key);
     if (n.empty()) return "—";
@@ -43,10 +53,21 @@ std::string KeysLayer::keyLabel(int key) {
 
 std::string KeysLayer::buttonLabel(int button) {
     static const std::map<std::string, std::string> names = {
-        {"a", "A"},           {"b", "B"},          {"x", "X"},           {"y", "Y"},
-        {"back", "Back"},     {"guide", "Home"},   {"start", "Start"},   {"leftstick", "左搖桿"},
-        {"rightstick", "右搖桿"}, {"leftshoulder", "LB"}, {"rightshoulder", "RB"}, {"dpup", "十字上"},
-        {"dpdown", "十字下"}, {"dpleft", "十字左"}, {"dpright", "十字右"},
+        {"a", "A"},
+        {"b", "B"},
+        {"x", "X"},
+        {"y", "Y"},
+        {"back", "Back"},
+        {"guide", "Home"},
+        {"start", "Start"},
+        {"leftstick", "左搖桿"},
+        {"rightstick", "右搖桿"},
+        {"leftshoulder", "LB"},
+        {"rightshoulder", "RB"},
+        {"dpup", "十字上"},
+        {"dpdown", "十字下"},
+        {"dpleft", "十字左"},
+        {"dpright", "十字右"},
     };
     const std::string n = eng::buttonName(button);
     if (n.empty()) return "—";
@@ -97,8 +118,7 @@ void KeysLayer::btnCell(Action a, int slot) {
     capturing_ = true;
     action_ = a;
     slot_ = slot;
-    status_ = std::string("「") + actionName(a) + "」：請按下新的" + (isPad(slot) ? "手把按鈕" : "鍵") +
-              "（Esc 取消）";
+    status_ = std::string("「") + actionName(a) + "」：請按下新的" + (isPad(slot) ? "手把按鈕" : "鍵") + "（Esc 取消）";
     e.captureInput([self = eng::Ref<KeysLayer>(this)](const eng::Captured& c) {
         bool took = true;
         if (KeysLayer* p = self.get(); p && p->capturing_) p->heard(c, took);

@@ -76,6 +76,11 @@ void SetLayer::btnPress() {
 
 void SetLayer::btnClose() { gameObject().destroy(); }
 
+void SetLayer::openKeys() {
+    eng::GameObject& root = gameObject();
+    root.scene().instantiate("Pre/keys_layer", root.parent(), root.localPosition);
+}
+
 void SetLayer::showPage(int page) {
     page_ = page == 2 ? 2 : 1;
     eng::GameObject& root = gameObject();

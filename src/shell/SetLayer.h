@@ -26,6 +26,8 @@ public:
     void toggleFewerFlashes();
     void toggleRoadSpeed();
     void toggleGentleBattle();
+    // The keys' page ("Pre/keys_layer"), over this panel until it is closed.
+    void openKeys();
 
     // The objects only the first page shows (the title and the close button
     // are on both).

@@ -13,7 +13,6 @@ using shelltest::ShellTest;
 
 namespace {
 struct KeysTest : ShellTest {
-    KeysLayer* keys = nullptr;
     void SetUp() override {
         ShellTest::SetUp();
         launchTitle();
@@ -25,11 +24,12 @@ struct KeysTest : ShellTest {
         e().loadSceneNow("Logo");
         frames(1);
     }
+    // As a player reaches it: 設定, 更多設定, then 按鍵's 更改.
     void open() {
-        eng::GameObject* o = scene().instantiate("Pre/keys_layer", logo()->other_layer.get(), {0, 0, 0});
-        ASSERT_NE(o, nullptr);
-        keys = o->get<KeysLayer>();
-        frames(1);
+        tap("btn_set");
+        tap("btn_more");
+        tap("btn_keys");
+        ASSERT_NE(ui("txt_status"), nullptr);
     }
     std::string cell(Action a, int s) { return text(KeysLayer::cellName(a, s) + "/txt"); }
     void press(Action a, int s) { tap(KeysLayer::cellName(a, s)); }
@@ -128,6 +128,7 @@ TEST_F(KeysTest, AWaitEndsWithItsPanel) {
     EXPECT_TRUE(content::closeTopPanel(e()));  // the back key, had it not been captured
     frames(1);
     EXPECT_EQ(ui("txt_status"), nullptr);
+    EXPECT_TRUE(visible("btn_keys"));  // back on the settings' second page
     EXPECT_FALSE(e().capturing());
     EXPECT_FALSE(e().deliverCapture({Captured::Key, SDLK_j}));  // nobody hears it
     EXPECT_EQ(e().inputMap.forKey(SDLK_j), std::nullopt);
