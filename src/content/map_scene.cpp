@@ -6,6 +6,7 @@
 // up. The road of map/map_bg runs from y -23 (far side) to y -249 (near side);
 // the walker's and the characters' feet stand on it at about y -190.
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -120,20 +121,34 @@ void buildNpc(GameObject& root, int k) {
     addProps(false);
 }
 
+// The props a scene laid on its place, so that a later deal can take them back
+// (they may not be in the place's child list yet: made this frame).
+struct SceneProps : eng::Component {
+    std::vector<eng::Ref<GameObject>> laid;
+};
+
 // A grove's or a cave's scene whose text names what the place's picture
-// lacks (a stream): the prop joins the place, and slides away with it.
+// lacks (a stream): the prop joins the place, and slides away with it. An
+// arrival may deal its scene more than once (the arriving and the leaving
+// place both end their moves): the last deal's text is the one shown, so it
+// replaces what an earlier deal laid.
 void stageScene(MyPlay& play, int kind, int scene) {
     GameObject* layer = play.event_layer.get();
     if (!layer) return;
-    for (const auto& sc : sceneStagings()) {
-        if (sc.place != kind || sc.scene != scene) continue;
-        for (GameObject* o : layer->children()) {
-            auto* sp = o->get<SpPlace>();
-            // the place arriving (its move ends as the scene is chosen) or arrived
-            if (!sp || (sp->move_index != 1 && sp->move_index != 2)) continue;
+    for (GameObject* o : layer->children()) {
+        auto* sp = o->get<SpPlace>();
+        // the place arriving (its move ends as the scene is chosen) or arrived
+        if (!sp || (sp->move_index != 1 && sp->move_index != 2)) continue;
+        auto* laid = o->get<SceneProps>();
+        if (!laid) laid = o->add<SceneProps>();
+        for (auto& r : laid->laid)
+            if (GameObject* g = r.get()) g->destroy();
+        laid->laid.clear();
+        for (const auto& sc : sceneStagings()) {
+            if (sc.place != kind || sc.scene != scene) continue;
             for (const auto& name : sc.props)
                 if (const Prop* p = findProp(name); p && !p->picture.empty())
-                    ui_kit::image(o, "prop_" + name, p->picture, sc.at, p->size);
+                    laid->laid.emplace_back(ui_kit::image(o, "prop_" + name, p->picture, sc.at, p->size));
         }
     }
 }
@@ -317,11 +332,8 @@ void buildMap(eng::Scene& s) {
                                                             m.btnSelect(index);
                                                     }),
                                        index == 0 ? "ui/btn_red" : "ui/btn_ink", 40);
-        // The labels are the tables' own words, often long: keep them legible.
-        // At 40 the gate's （扣除身上所有銀子） fits one line of the button.
-        auto* t = b->child("txt")->get<eng::Text>();
-        t->outline = true;
-        t->outlineColor = {34, 28, 24, 200};
+        // The labels are the tables' own words, often long; at 40 the gate's
+        // （扣除身上所有銀子） fits one line of the button. Their rim is the button's.
         return b;
     };
     play->btn_choose0 = eng::Ref<GameObject>(choice("btn_choose0", -250, 0, 0));

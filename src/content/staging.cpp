@@ -20,7 +20,7 @@ const std::vector<Staging> kNpc = {
     {2, 3, "sit", {"qin_on_knees"}},            // 彈斷了一根弦
     {2, 4, "stand", {}},                        // 閉目問道
     {3, 0, "stand", {"table"}},                 // 賭桌前，搖著骰盅
-    {3, 1, "stand", {}},                        // 輸紅了眼的賭客
+    {3, 1, "stand", {"bench"}},                 // 輸紅了眼的賭客……掄起板凳便砸
     {3, 2, "stand", {}},                        // 遞來一張字條
     {3, 3, "stand", {"table"}},                 // 比擲骰子
     {3, 4, "stand", {"chest"}},                 // 搬出一口鐵箱
@@ -58,15 +58,19 @@ const std::vector<Staging> kNpc = {
     {10, 1, "high", {"branch"}},                // 立在梢頭之上
     {10, 2, "stand", {}},                       // 以劍尖挑起落葉
     {10, 3, "stand", {}},                       // 要收徒
-    {10, 4, "stand", {}},                       // 猛虎攔路，負手站在一旁
+    {10, 4, "stand", {"tiger"}},                // 猛虎攔在路上，負手站在一旁
 };
 
 // Scenes whose text names something the place's picture lacks.
 const std::vector<SceneStaging> kScenes = {
-    {1, 4, {"hut"}, {-150, -170}},   // 竹林深處有一間茅屋，門前晾著草藥
-    {1, 6, {"stele"}, {150, -190}},  // 竹林中立著一塊殘碑
-    {1, 7, {"snake"}, {120, -440}},  // 一條青竹蛇盤在路中央
-    {1, 9, {"stream"}, {0, -300}},   // 竹林盡頭是一道清溪
+    {1, 1, {"rain"}, {0, 0}},           // 一陣急雨打得竹葉沙沙作響
+    {1, 2, {"cut_bamboo"}, {0, -190}},  // 地上散落著斷竹與劍痕
+    {1, 4, {"hut"}, {-150, -170}},      // 竹林深處有一間茅屋，門前晾著草藥
+    {1, 6, {"stele"}, {150, -190}},     // 竹林中立著一塊殘碑
+    {1, 5, {"partridges"}, {0, 170}},   // 一群竹雞受了驚，撲稜稜地掠過你的頭頂
+    {1, 7, {"snake"}, {120, -440}},     // 一條青竹蛇盤在路中央
+    {1, 8, {"moonlight"}, {0, 0}},      // 月光透過竹葉灑落一地碎銀
+    {1, 9, {"stream"}, {0, -300}},      // 竹林盡頭是一道清溪
 };
 
 // Positions from the figure's origin (a scene's props stand where its entry
@@ -84,6 +88,12 @@ const std::vector<Prop> kProps = {
     {"hut", "map/prop_hut", {0, 0}, {420, 340}, true},
     {"stele", "map/prop_stele", {0, 0}, {200, 300}, true},
     {"snake", "map/prop_snake", {0, 0}, {240, 110}, true},
+    {"rain", "map/prop_rain", {0, 0}, {700, 700}, false},
+    {"cut_bamboo", "map/prop_cut_bamboo", {0, 0}, {520, 300}, true},
+    {"partridges", "map/prop_partridges", {0, 0}, {600, 300}, false},
+    {"moonlight", "map/prop_moonlight", {0, 0}, {700, 700}, false},
+    {"tiger", "map/prop_tiger", {-170, -95}, {380, 230}, true},
+    {"bench", "map/prop_bench", {-150, 60}, {260, 200}, false},
 };
 
 const Staging kStanding{0, 0, "stand", {}};

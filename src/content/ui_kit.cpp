@@ -41,11 +41,12 @@ GameObject* button(GameObject* parent, const std::string& name, const std::strin
     b->size = size;
     b->onClick = std::move(onClick);
     GameObject* t = text(o, "txt", label, {0, 0}, fontSize, {size.x - 24, size.y}, kPaper);
-    // The brush font's strokes are thin: an ink rim keeps the label legible
-    // on the glossy red and black pictures, at small window sizes too.
+    // The brush font's strokes are thin: a rim keeps the label legible on
+    // the glossy pictures, at small window sizes too. On the red it is a deep
+    // red, not ink: an ink rim made the paper letters read heavy and dark.
     auto* tt = t->get<eng::Text>();
     tt->outline = true;
-    tt->outlineColor = {34, 28, 24, 200};
+    tt->outlineColor = picture == "ui/btn_red" ? kRedRim : eng::Color{34, 28, 24, 200};
     return o;
 }
 

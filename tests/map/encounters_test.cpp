@@ -1,6 +1,7 @@
 // Place encounters end to end: characters and their tests, the grove and the
 // cave with their second leg, the clinic and the shop paid by a watched video,
 // and the sect gates with the battle set-up.
+#include "content/staging.h"
 #include "map_fixture.h"
 #include "rules/places.h"
 #include "rules/sects.h"
@@ -418,4 +419,52 @@ TEST_F(NpcTest, TestedChoicesShowTheirCheckAndItsMarkIsTheOutcome) {
     m->makeChoose();
     EXPECT_TRUE(visible("btn_choose0"));
     EXPECT_EQ(ui("btn_choose0")->findDeep("ui_check"), nullptr);
+}
+
+namespace {
+
+// The props a grove or cave scene laid on the places on screen.
+std::multiset<std::string> scenePropsShown(MyPlay* m) {
+    std::multiset<std::string> got;
+    for (eng::GameObject* o : m->event_layer->children()) {
+        auto* sp = o->get<SpPlace>();
+        if (!o->alive() || !sp || (sp->move_index != 1 && sp->move_index != 2)) continue;
+        for (eng::GameObject* c : o->children())
+            if (c->alive() && c->name.rfind("prop_", 0) == 0) got.insert(c->name);
+    }
+    return got;
+}
+
+std::multiset<std::string> scenePropsOf(int kind, int scene) {
+    std::multiset<std::string> want;
+    for (const auto& sc : content::sceneStagings())
+        if (sc.place == kind && sc.scene == scene)
+            for (const auto& p : sc.props) want.insert("prop_" + p);
+    return want;
+}
+
+}  // namespace
+
+// A scene shows the props its own text names and no other: an arrival deals
+// its scene twice (the arriving and the leaving place both end their moves),
+// and what the first deal laid must not stay behind the second's text.
+TEST_F(NpcTest, AGroveSceneShowsOnlyThePropsOfTheSceneItTells) {
+    m = openMap();
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(m->stage_scene);
+    m->stage_scene(*m, 1, 2);  // two deals in one frame, as at an arrival
+    m->stage_scene(*m, 1, 1);
+    frames(1);
+    EXPECT_EQ(scenePropsShown(m), scenePropsOf(1, 1));
+    ASSERT_FALSE(scenePropsOf(1, 1).empty());
+    for (int walk = 0; walk < 6; ++walk) {
+        m = openMap();
+        ASSERT_NE(m, nullptr);
+        m->game_move_step = 1;
+        arriveAt(m, 1);
+        const std::string info = text("hud/txt_info");
+        ASSERT_EQ(info.rfind("竹林情境", 0), 0u) << info;
+        const int s = std::stoi(info.substr(std::string("竹林情境").size()));
+        EXPECT_EQ(scenePropsShown(m), scenePropsOf(1, s)) << "scene " << s;
+    }
 }

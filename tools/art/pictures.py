@@ -209,34 +209,77 @@ def rest_painting(w, h):
            (W, H * 0.82), (W, H)]
     rock.alpha_composite(cliff(W, H, pts, 303))
     ink.pine(rock, W * 0.84, H * 0.8, H * 0.42, 304, INK + (240,), lean=-0.3)
-    sitter = new(W, H)
-    d = ImageDraw.Draw(sitter)
-    cx, gy = W * 0.62, H * 0.79
-    u = W * 0.042
-    robe = JADE + (240,)
-    # seen from behind: the robe spread over crossed legs, rounded shoulders,
-    # hair gathered in a topknot, the white headband's ends trailing
-    hem = tuple(int(c * 0.72) for c in JADE) + (240,)
-    d.ellipse([cx - u * 1.7, gy - u * 0.8, cx + u * 1.7, gy + u * 0.25], fill=hem)
-    body = ink.bezier((cx - u * 1.45, gy - u * 0.2), (cx - u * 1.3, gy - u * 2.6), (cx, gy - u * 2.7), 16) + \
-        ink.bezier((cx, gy - u * 2.7), (cx + u * 1.3, gy - u * 2.6), (cx + u * 1.45, gy - u * 0.2), 16)
-    d.polygon(body, fill=robe)
-    stroke(d, body, u * 0.16, u * 0.07, INK + (230,), jitter=0.4, seed=305)
-    stroke(d, [(cx, gy - u * 2.6), (cx + u * 0.1, gy - u * 0.6)], u * 0.08, u * 0.03, (20, 110, 96, 200))
-    d.ellipse([cx - u * 0.62, gy - u * 3.75, cx + u * 0.62, gy - u * 2.55], fill=INK + (250,))
-    d.ellipse([cx - u * 0.28, gy - u * 4.15, cx + u * 0.28, gy - u * 3.6], fill=INK + (250,))
-    stroke(d, [(cx - u * 0.6, gy - u * 3.25), (cx, gy - u * 3.32), (cx + u * 0.6, gy - u * 3.25)], u * 0.2, u * 0.2,
-           (246, 252, 248, 255))
-    stroke(d, ink.bezier((cx + u * 0.5, gy - u * 3.25), (cx + u * 1.2, gy - u * 3.0), (cx + u * 1.7, gy - u * 3.4), 12),
-           u * 0.16, u * 0.05, (246, 252, 248, 240))
-    # a thread of qi rising from the sitter
-    for k in range(3):
-        x0 = cx + (k - 1) * u * 0.5
-        stroke(d, ink.bezier((x0, gy - u * 4.2), (x0 + u * (1 - k), gy - u * 5.6), (x0, gy - u * 7.2), 16),
-               u * 0.12, u * 0.02, (120, 200, 180, 120))
+    sitter = rest_sitter(W, H, W * 0.62, H * 0.79, W * 0.042)
     seal = ink.seal(int(W * 0.09), "靜")
     sitter.alpha_composite(seal, (int(W * 0.14), int(H * 0.14)))
     return [finish(far), finish(near), finish(rock), finish(sitter)]
+
+
+def rest_sitter(W, H, cx, gy, u):
+    """The hero in meditation, seen from behind, in ink: the robe a jade wash
+    over crossed legs, its contour, sleeves and folds in brush strokes that
+    press and lift, the hair in wet ink, the white headband's ends trailing."""
+    im = new(W, H)
+    d = ImageDraw.Draw(im)
+    paper = np.array(PAPER, np.float32)
+    jade = tuple(int(v) for v in np.array(JADE, np.float32) * 0.72 + paper * 0.28)
+    deep = tuple(int(v) for v in np.array(JADE, np.float32) * 0.5)
+    # the robe spread over the crossed legs
+    lap = ink.bezier((cx - u * 2.3, gy - u * 0.05), (cx, gy - u * 1.5), (cx + u * 2.3, gy - u * 0.05), 20) + \
+        ink.bezier((cx + u * 2.3, gy - u * 0.05), (cx, gy + u * 0.45), (cx - u * 2.3, gy - u * 0.05), 20)
+    d.polygon(lap, fill=tuple(int(c * 0.88) for c in jade) + (250,))
+    # the back: narrow at the neck, round shoulders, a waist, out to the lap
+    half = [(0.32, 2.85), (0.8, 2.72), (1.12, 2.45), (1.2, 2.0), (1.05, 1.3), (1.15, 0.7), (1.5, 0.15)]
+    back = [(cx - u * x, gy - u * y) for x, y in half] + [(cx + u * x, gy - u * y) for x, y in reversed(half)]
+    d.polygon(back, fill=jade + (250,))
+    # the sleeves hang from the shoulders to the hands resting on the knees
+    sleeves = []
+    for s in (-1, 1):
+        sl = [(cx + s * u * 1.1, gy - u * 2.5), (cx + s * u * 1.55, gy - u * 1.9), (cx + s * u * 1.85, gy - u * 0.9),
+              (cx + s * u * 1.95, gy - u * 0.4), (cx + s * u * 1.35, gy - u * 0.35), (cx + s * u * 1.1, gy - u * 1.4)]
+        d.polygon(sl, fill=tuple(int(c * 0.95) for c in jade) + (250,))
+        sleeves.append(sl)
+    # neck, then the hair in wet ink, the knot darkest
+    d.rectangle([cx - u * 0.22, gy - u * 3.05, cx + u * 0.22, gy - u * 2.75], fill=(214, 186, 156, 250))
+    im = ink.inkify(im, 306, fade=0.15, wobble=3, line_w=4)
+    hair = new(W, H)
+    hd = ImageDraw.Draw(hair)
+    hd.ellipse([cx - u * 0.55, gy - u * 3.9, cx + u * 0.55, gy - u * 2.9], fill=(40, 34, 30, 245))
+    hd.ellipse([cx - u * 0.25, gy - u * 4.25, cx + u * 0.25, gy - u * 3.75], fill=INK + (255,))
+    im.alpha_composite(ink.rough_alpha(ink.blur(hair, 1.2), 307, 0.2, 5))
+    k = [310]
+
+    def b(pts, wd, col=INK + (235,), end=None, dry=0.5):
+        k[0] += 1
+        ink.brush(im, pts, wd, col, seed=k[0], dry=dry, end=end)
+
+    P = lambda x, y: (cx + u * x, gy - u * y)
+    for s in (-1, 1):
+        # the shoulder and the sleeve's outer edge in one stroke, pressing in at the neck
+        b([P(s * 0.3, 2.85), P(s * 0.8, 2.74), P(s * 1.12, 2.5), P(s * 1.55, 1.9), P(s * 1.85, 0.9), P(s * 1.97, 0.38)],
+          u * 0.19, end="lift")
+        # the sleeve's inner edge, the arm within it
+        b([P(s * 1.12, 2.05), P(s * 1.08, 1.4), P(s * 1.35, 0.4)], u * 0.1, end="lift", dry=0.6)
+        # the knee under the robe, out to the lap's edge
+        b(ink.bezier(P(s * 1.95, 0.42), P(s * 2.35, 0.25), P(s * 2.25, -0.05), 8), u * 0.14, end="lift")
+    b(ink.bezier(P(-2.2, -0.05), P(0, -0.5), P(2.2, -0.05), 20), u * 0.15, end="lift", dry=0.7)
+    # folds down the back and across the lap
+    b(ink.bezier(P(0.02, 2.7), P(0.1, 1.6), P(0.0, 0.5), 12), u * 0.07, deep + (200,), end="lift", dry=0.6)
+    for s in (-1, 1):
+        b(ink.bezier(P(s * 0.55, 2.4), P(s * 0.75, 1.5), P(s * 0.6, 0.6), 12), u * 0.06, deep + (170,), end="lift",
+          dry=0.8)
+    b(ink.bezier(P(-1.2, 0.05), P(0, -0.25), P(1.2, 0.05), 14), u * 0.06, deep + (170,), end="lift", dry=0.8)
+    # the hair's sheen in the brush, the headband and its trailing ends
+    b(ink.bezier(P(-0.42, 3.15), P(-0.5, 3.6), P(-0.1, 3.85), 10), u * 0.08, (90, 84, 78, 200), end="lift")
+    b(ink.bezier(P(-0.56, 3.3), P(0, 3.2), P(0.56, 3.3), 10), u * 0.2, (246, 252, 248, 255), end="press", dry=0.2)
+    b(ink.bezier(P(0.45, 3.28), P(1.1, 3.05), P(1.75, 3.45), 12), u * 0.15, (246, 252, 248, 240), end="lift", dry=0.4)
+    b(ink.bezier(P(0.45, 3.22), P(0.95, 2.7), P(1.5, 2.7), 12), u * 0.12, (246, 252, 248, 230), end="lift", dry=0.4)
+    # a thread of qi rising from the sitter
+    for j in range(3):
+        x0 = (j - 1) * 0.5
+        b(ink.bezier(P(x0, 4.3), P(x0 + (1 - j), 5.7), P(x0, 7.3), 16), u * 0.12, (120, 200, 180, 120), end="lift",
+          dry=0.3)
+    return im
 
 
 def sound_switch(s, on):
@@ -483,6 +526,12 @@ def map_pictures(root):
     save(prop_hut(420, 340), root, "map/prop_hut")
     save(prop_stele(200, 300), root, "map/prop_stele")
     save(prop_snake(240, 110), root, "map/prop_snake")
+    save(prop_rain(700, 700), root, "map/prop_rain")
+    save(prop_cut_bamboo(520, 300), root, "map/prop_cut_bamboo")
+    save(prop_partridges(600, 300), root, "map/prop_partridges")
+    save(prop_moonlight(700, 700), root, "map/prop_moonlight")
+    save(prop_tiger(380, 230), root, "map/prop_tiger")
+    save(prop_bench(260, 200), root, "map/prop_bench")
 
 
 def _prop_canvas(w, h):
@@ -649,6 +698,225 @@ def prop_chest(w, h):
         d.rectangle([W * x - 10, H * 0.12, W * x + 10, H * 0.92], fill=(70, 72, 78, 255), outline=col, width=3)
     d.rectangle([W * 0.44, H * 0.36, W * 0.56, H * 0.5], fill=(200, 160, 72, 255), outline=col, width=3)
     return down(ink.inkify(im, 541, line_w=4, wobble=3), w, h)
+
+
+def prop_rain(w, h):
+    """A sudden shower over the grove: slanting streaks in pale ink, thicker
+    near, a few drops splashing on the ground."""
+    im, d, W, H = _prop_canvas(w, h)
+    r = ink.rng(581)
+    for k in range(340):
+        near = r.rand()
+        x = W * (r.rand() * 1.2 - 0.1)
+        y = H * r.rand() * 0.9
+        ln = H * (0.04 + near * 0.07)
+        dx = ln * 0.28
+        if y + ln > H * 0.94:
+            continue
+        tone = int(70 + (1 - near) * 70)
+        ink.brush(im, [(x, y), (x - dx, y + ln)], 1.5 + near * 2.5, (tone, tone + 6, tone + 12, int(110 + near * 90)),
+                  seed=k, dry=0.6, end="lift", wobble=0.3)
+    for k in range(40):  # splashes where the drops land
+        x = W * (0.05 + r.rand() * 0.9)
+        y = H * (0.9 + r.rand() * 0.06)
+        for s in (-1, 1):
+            ink.brush(im, [(x, y), (x + s * 8, y - 7)], 2.2, (90, 98, 104, 150), seed=600 + k * 2 + (s > 0))
+    return down(ink.soft_border(im, W * 0.06), w, h)
+
+
+def prop_cut_bamboo(w, h):
+    """The grove after a fight: stalks cut through on a slant, their tops
+    fallen across the path, and sword cuts scored pale across the stumps."""
+    im, d, W, H = _prop_canvas(w, h)
+    gy = H * 0.92
+    r = ink.rng(591)
+    green = (104, 118, 100, 255)
+    for k, (x, top) in enumerate(((0.12, 0.3), (0.3, 0.52), (0.72, 0.4), (0.88, 0.6))):
+        x, top = W * x, H * top
+        th = W * 0.035
+        # the stump and its slanting cut
+        pts = [(x - th / 2, gy), (x - th / 2, top + th * 0.7), (x + th / 2, top - th * 0.3), (x + th / 2, gy)]
+        d.polygon(pts, fill=green, outline=INK + (255,), width=4)
+        d.line([(x - th * 0.7, top + th * 2.6 + k * 6), (x + th * 0.7, top + th * 2.6 + k * 6)], fill=INK + (255,), width=4)
+        # a sword's gash across it: a pale slash with a dark lip
+        yy = top + (gy - top) * (0.45 + r.rand() * 0.2)
+        ink.brush(im, [(x - th * 1.1, yy + th * 0.4), (x + th * 1.1, yy - th * 0.5)], 12, (236, 230, 208, 255),
+                  seed=592 + k, end="lift", dry=0.3)
+        ink.brush(im, [(x - th * 1.0, yy + th * 0.6), (x + th * 1.0, yy - th * 0.3)], 3, INK + (230,), seed=596 + k,
+                  end="lift")
+    # the cut tops lying across the path, leaves still on them
+    for k, (x0, x1, y0) in enumerate(((0.05, 0.55, 0.86), (0.4, 0.98, 0.9), (0.2, 0.62, 0.8))):
+        a, b = (W * x0, H * y0), (W * x1, H * (y0 + 0.04 - k * 0.03))
+        ink.brush(im, [a, b], W * 0.028, (96, 112, 92, 255), seed=600 + k, dry=0.35)
+        for j in range(1, 4):
+            t = j / 4
+            px, py = a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t
+            d.line([(px, py - 9), (px, py + 9)], fill=INK + (255,), width=4)
+        lx, ly = b if k != 1 else a
+        for j in range(4):
+            ink.leaf(ImageDraw.Draw(im), (lx, ly), -math.pi * (0.15 + 0.25 * j), W * 0.07, W * 0.018,
+                     (60, 84, 60, 235))
+    # sword marks scored into the ground
+    for k in range(5):
+        x = W * (0.18 + k * 0.15 + r.rand() * 0.05)
+        ink.brush(im, [(x - 30, gy + 4), (x + 40, gy - 6)], 4, INK + (160,), seed=610 + k, end="lift", dry=0.6)
+    return down(ink.soft_border(ink.inkify(im, 612, line_w=4, wobble=3, fade=0.25), W * 0.03, top=False), w, h)
+
+
+def _bird(im, x, y, s, flap, seed):
+    """A bamboo partridge in flight, seen from the side: a plump brown body,
+    wings up or down, a short tail, a pale throat."""
+    d = ImageDraw.Draw(im)
+    body = (150, 104, 64, 255)
+    dark = (70, 52, 40, 255)
+    d.ellipse([x - s, y - s * 0.55, x + s, y + s * 0.55], fill=body)
+    d.ellipse([x - s * 1.35, y - s * 0.6, x - s * 0.55, y + s * 0.1], fill=(120, 96, 84, 255))  # head
+    d.polygon([(x - s * 1.35, y - s * 0.3), (x - s * 1.65, y - s * 0.15), (x - s * 1.33, y - s * 0.08)], fill=dark)
+    d.ellipse([x - s * 1.15, y - s * 0.4, x - s * 1.0, y - s * 0.25], fill=INK + (255,))
+    d.ellipse([x - s * 1.2, y - s * 0.05, x - s * 0.6, y + s * 0.3], fill=(220, 190, 150, 255))  # throat
+    d.polygon([(x + s * 0.85, y - s * 0.2), (x + s * 1.6, y - s * 0.05), (x + s * 1.5, y + s * 0.3),
+               (x + s * 0.8, y + s * 0.25)], fill=dark)
+    wy = -1 if flap else 1
+    wing = [(x - s * 0.4, y - s * 0.1), (x - s * 0.1, y + wy * s * 1.5), (x + s * 0.7, y + wy * s * 1.1),
+            (x + s * 0.6, y)]
+    d.polygon(wing, fill=(110, 80, 56, 255))
+    for k in range(3):
+        ink.brush(d, [(x + s * (0.1 + k * 0.18), y), (x + s * (0.05 + k * 0.2), y + wy * s * (1.1 - k * 0.15))],
+                  max(2, s * 0.12), INK + (220,), seed=seed + k, end="lift")
+    for k in range(5):  # speckles on the back
+        d.ellipse([x + s * (-0.3 + k * 0.22) - 2, y - s * 0.25 - 2, x + s * (-0.3 + k * 0.22) + 2, y - s * 0.25 + 2],
+                  fill=(240, 230, 210, 255))
+
+
+def prop_partridges(w, h):
+    """A flock of bamboo partridges flushed from the grove, flying low overhead."""
+    im, d, W, H = _prop_canvas(w, h)
+    r = ink.rng(621)
+    for k in range(7):
+        x = W * (0.1 + k * 0.13 + (r.rand() - 0.5) * 0.05)
+        y = H * (0.3 + (r.rand() - 0.3) * 0.45)
+        _bird(im, x, y, W * (0.028 + r.rand() * 0.016), k % 2 == 0, 622 + k * 5)
+    for k in range(6):  # a few feathers and leaves knocked loose
+        x, y = W * (0.1 + r.rand() * 0.8), H * (0.6 + r.rand() * 0.3)
+        ink.leaf(ImageDraw.Draw(im), (x, y), r.rand() * 6.28, W * 0.03, W * 0.008, (80, 96, 70, 220))
+    return down(ink.soft_border(ink.inkify(im, 623, line_w=3, wobble=2, fade=0.2), W * 0.03), w, h)
+
+
+def prop_moonlight(w, h):
+    """Night in the grove: a dusk wash over the place, the moon high and
+    haloed, shafts of light through the leaves and broken silver on the path."""
+    W, H = w, h
+    im = new(W, H)
+    yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
+    mx, my = W * 0.78, H * 0.15
+    d2 = np.sqrt((xx - mx) ** 2 + (yy - my) ** 2)
+    halo = np.clip(1 - d2 / (W * 0.3), 0, 1) ** 2
+    # the night sky behind the leaves, thinning down toward the path and out at
+    # the sides, so it melts into the map's paper with no edge to see
+    side = np.clip(np.minimum(xx, W - 1 - xx) / (W * 0.2), 0, 1) ** 1.5
+    edge = side * np.clip(yy / (H * 0.12), 0, 1) * np.clip((H - 1 - yy) / (H * 0.1), 0, 1)
+    night = np.clip(0.46 * np.clip(1 - yy / (H * 0.85), 0, 1) ** 0.7 - halo * 0.4, 0, 1) * edge
+    ink.wash(im, night.astype(np.float32), (40, 48, 70), 1.0)
+    # shafts of light falling to the path
+    shafts = np.zeros((H, W), np.float32)
+    for k, x in enumerate((0.25, 0.45, 0.62)):
+        cx = W * x + (yy - H * 0.2) * 0.25
+        shafts += np.clip(1 - np.abs(xx - cx) / (W * 0.035), 0, 1) * np.clip((yy - H * 0.2) / (H * 0.5), 0, 1)
+    ink.wash(im, (np.clip(shafts, 0, 1) * 0.22 * edge).astype(np.float32), (240, 240, 226), 1.0)
+    ink.wash(im, (halo * 0.35).astype(np.float32), (246, 244, 228), 1.0)
+    d = ImageDraw.Draw(im)
+    rr = W * 0.055
+    d.ellipse([mx - rr, my - rr, mx + rr, my + rr], fill=(250, 248, 232, 255))
+    # broken silver scattered on the path
+    r = ink.rng(631)
+    flecks = new(W, H)
+    fd = ImageDraw.Draw(flecks)
+    for k in range(160):
+        x = W * (0.12 + r.rand() * 0.76)
+        y = H * (0.88 + r.rand() * 0.07)
+        a = W * (0.002 + r.rand() * 0.007)
+        fd.ellipse([x - a, y - a * 0.4, x + a, y + a * 0.4], fill=(246, 246, 236, int(110 + r.rand() * 130)))
+    im.alpha_composite(flecks)
+    return ink.soft_border(im, W * 0.02)
+
+
+def prop_tiger(w, h):
+    """A tiger come down the mountain, standing across the road and facing
+    the hero: ochre wash, white belly, brush-stroke stripes."""
+    im, d, W, H = _prop_canvas(w, h)
+    ochre, pale, dark = (204, 140, 62, 255), (240, 230, 210, 255), INK + (255,)
+    gy = H * 0.94
+    # legs behind, body, legs in front
+    for x, sh in ((0.36, 0.85), (0.72, 0.85)):
+        d.polygon([(W * x - 20, H * 0.5), (W * x + 16, H * 0.5), (W * x + 12, gy - 10), (W * x - 26, gy)],
+                  fill=tuple(int(c * sh) for c in ochre[:3]) + (255,), outline=dark, width=5)
+    body = [(W * 0.24, H * 0.36), (W * 0.4, H * 0.28), (W * 0.66, H * 0.3), (W * 0.82, H * 0.34), (W * 0.86, H * 0.5),
+            (W * 0.8, H * 0.64), (W * 0.52, H * 0.68), (W * 0.3, H * 0.64), (W * 0.22, H * 0.5)]
+    d.polygon(body, fill=ochre, outline=dark, width=6)
+    d.polygon([(W * 0.32, H * 0.62), (W * 0.52, H * 0.66), (W * 0.76, H * 0.62), (W * 0.6, H * 0.58),
+               (W * 0.38, H * 0.57)], fill=pale)
+    for x in (0.28, 0.62):
+        d.polygon([(W * x - 22, H * 0.5), (W * x + 20, H * 0.5), (W * x + 16, gy - 4), (W * x - 30, gy)],
+                  fill=ochre, outline=dark, width=5)
+        d.ellipse([W * x - 36, gy - 16, W * x + 6, gy + 4], fill=pale, outline=dark, width=4)
+    # tail, curling up behind
+    ink.brush(im, ink.bezier((W * 0.84, H * 0.42), (W * 1.0, H * 0.5), (W * 0.95, H * 0.14), 16), 20, ochre,
+              seed=641, dry=0.2, end="press")
+    for k in range(4):
+        t = 0.25 + k * 0.2
+        px, py = ink.bezier((W * 0.84, H * 0.42), (W * 1.0, H * 0.5), (W * 0.95, H * 0.14), 16)[int(t * 16)]
+        ink.brush(im, [(px - 12, py - 4), (px + 12, py + 4)], 6, dark, seed=650 + k, end="lift")
+    # head, low and forward, ears back
+    d = ImageDraw.Draw(im)
+    d.ellipse([W * 0.06, H * 0.26, W * 0.32, H * 0.6], fill=ochre, outline=dark, width=6)
+    for ex in (0.17, 0.27):
+        d.polygon([(W * ex - 14, H * 0.3), (W * ex, H * 0.2), (W * ex + 14, H * 0.3)], fill=ochre, outline=dark,
+                  width=4)
+    d.ellipse([W * 0.05, H * 0.42, W * 0.2, H * 0.58], fill=pale)  # muzzle
+    d.ellipse([W * 0.06, H * 0.43, W * 0.1, H * 0.48], fill=dark)  # nose
+    d.ellipse([W * 0.12, H * 0.34, W * 0.16, H * 0.39], fill=(236, 200, 60, 255))
+    d.ellipse([W * 0.13, H * 0.35, W * 0.15, H * 0.385], fill=dark)
+    ink.brush(im, [(W * 0.1, H * 0.33), (W * 0.18, H * 0.31)], 6, dark, seed=660, end="lift")  # brow
+    ink.brush(im, [(W * 0.07, H * 0.53), (W * 0.16, H * 0.55)], 4, dark, seed=661, end="lift")  # mouth
+    for k in range(3):  # the 王 on the brow, stripes on the cheek
+        ink.brush(im, [(W * (0.2 + k * 0.03), H * 0.28), (W * (0.22 + k * 0.03), H * 0.36)], 5, dark, seed=662 + k,
+                  end="lift")
+    # stripes: tapering brush strokes down the flank
+    r = ink.rng(670)
+    for k in range(9):
+        x = W * (0.36 + k * 0.055)
+        top = H * 0.3 + abs(x - W * 0.6) * 0.1
+        ink.brush(im, ink.bezier((x, top), (x + 14, top + H * 0.1), (x - 4 + r.rand() * 8, top + H * (0.17 + r.rand() * 0.08)), 8),
+                  11, dark, seed=671 + k, end="lift", dry=0.5)
+    return down(ink.soft_border(ink.inkify(im, 680, line_w=5, wobble=3, fade=0.2), W * 0.02), w, h)
+
+
+def prop_bench(w, h):
+    """A bench swung high by the furious gambler, caught mid-swing: the long
+    seat tilted, its legs in the air, the arc of the swing behind it."""
+    im, d, W, H = _prop_canvas(w, h)
+    wood, dark = (146, 104, 66, 255), INK + (255,)
+    # the arc of the swing, in quick dry strokes
+    for k in range(3):
+        ink.brush(im, ink.bezier((W * 0.95, H * (0.85 - k * 0.05)), (W * 0.8, H * (0.1 + k * 0.05)),
+                                 (W * 0.3, H * (0.12 + k * 0.06)), 16), 10 - k * 2, (120, 110, 100, 150),
+                  seed=690 + k, dry=0.9, end="lift")
+    cx, cy, ang = W * 0.45, H * 0.42, math.radians(-22)
+    ca, sa = math.cos(ang), math.sin(ang)
+
+    def rot(x, y):
+        return (cx + x * ca - y * sa, cy + x * sa + y * ca)
+
+    seat = [rot(-W * 0.38, -H * 0.06), rot(W * 0.38, -H * 0.06), rot(W * 0.38, H * 0.03), rot(-W * 0.38, H * 0.03)]
+    for lx in (-0.3, 0.26):
+        for dx in (0, 0.05):
+            leg = [rot(W * (lx + dx), H * 0.03), rot(W * (lx + dx + 0.035), H * 0.03),
+                   rot(W * (lx + dx + 0.06), H * 0.34), rot(W * (lx + dx + 0.025), H * 0.34)]
+            d.polygon(leg, fill=tuple(int(c * 0.8) for c in wood[:3]) + (255,), outline=dark, width=4)
+        d.line([rot(W * (lx + 0.02), H * 0.2), rot(W * (lx + 0.09), H * 0.2)], fill=dark, width=5)
+    d.polygon(seat, fill=wood, outline=dark, width=6)
+    ink.brush(im, [rot(-W * 0.3, -H * 0.015), rot(W * 0.2, -H * 0.02)], 3, (90, 62, 40, 200), seed=697, end="lift")
+    return down(ink.soft_border(ink.inkify(im, 698, line_w=4, wobble=3, fade=0.2), W * 0.03), w, h)
 
 
 def brushed(im, outline=0):
