@@ -221,8 +221,11 @@ void registerBattleScene(eng::Engine& e) {
 
         GameObject* alive = s.create("alive_layer", hud);
         alive->localPosition = {190, 850, 0};
-        hudText(alive, "txt_alive_label", "餘敵", {-130, 0}, 52);
-        GameObject* aliveTxt = hudText(alive, "txt_alive", "0 / 0", {30, 0}, 64);
+        // The word ends and the count begins at a fixed gap, so a larger text
+        // size grows each away from the other.
+        hudText(alive, "txt_alive_label", "餘敵", {-75, 0}, 52)->get<eng::Text>()->align = eng::Align::Right;
+        GameObject* aliveTxt = hudText(alive, "txt_alive", "0 / 0", {-60, 0}, 64);
+        aliveTxt->get<eng::Text>()->align = eng::Align::Left;
 
         ui_kit::button(hud, "btn_main_set", "設定", {455, 850}, {150, 100}, on(g, [](Game& gg) { gg.btnMain(2); }),
                        "ui/btn_ink", 40);

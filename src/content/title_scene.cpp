@@ -8,6 +8,7 @@
 #include "content/ui_kit.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/text_flow.h"
 #include "shell/AdsManager.h"
 #include "shell/DontDestroy.h"
 #include "shell/LayerTS.h"
@@ -158,7 +159,8 @@ void buildSetLayer(GameObject& root) {
 
 void buildTsLayer(GameObject& root) {
     auto* ts = root.add<LayerTS>();
-    ui_kit::panel(&root, "panel", {820, 720});
+    ui_kit::panel(&root, "panel", {820, 720}, true, "ui/panel", false);
+    ui_kit::flow(&root, "panel/sheet");
     GameObject* txt = ui_kit::text(&root, "txt", "", {0, 70}, 44, {680, 380});
     txt->get<eng::Text>()->lineSpacing = 1.3f;
     ui_kit::button(&root, "btn_ts_close", "", {350, 300}, {110, 110},
@@ -195,6 +197,14 @@ void registerTitleScene(eng::Engine& e) {
             eng::AudioSource* music = logo->as_bg.get();
             j["music"] = music != nullptr && music->isPlaying();
         }
+        return j;
+    });
+    // The reading size and every text it crowds (text_flow.h): none, at any size.
+    e.addDumpSection("text", [] {
+        nlohmann::json j;
+        j["scale"] = eng::E().textScale;
+        j["crowded"] = eng::crowdedTexts(eng::E().scene());
+        j["count"] = j["crowded"].size();
         return j;
     });
     e.addDumpSection("ads", [] {

@@ -59,12 +59,14 @@ GameObject* sealStamp(GameObject* parent, const std::string& name, eng::Vec2 pos
     image(root, "img_core", "", {0, 0}, {size * 0.82f, size * 0.82f}, kVermilion);
     GameObject* t = text(root, "txt_name", label, {0, 0}, size * 0.36f, {size * 0.5f, size * 0.8f}, kPaper);
     t->get<eng::Text>()->lineSpacing = 1.0f;
+    t->get<eng::Text>()->fixedSize = true;  // written inside the drawn square
     return root;
 }
 
-GameObject* panel(GameObject* parent, const std::string& name, eng::Vec2 size, bool dimBack,
-                  const std::string& picture) {
+GameObject* panel(GameObject* parent, const std::string& name, eng::Vec2 size, bool dimBack, const std::string& picture,
+                  bool flows) {
     GameObject* root = parent->scene().create(name, parent);
+    if (flows) flow(root)->overlay = dimBack;
     if (dimBack) {
         GameObject* back = image(root, "back", "", {0, 0}, {1080 * 3, 1920 * 3}, kDim);
         back->get<eng::Image>()->blocksInput = true;
@@ -72,6 +74,13 @@ GameObject* panel(GameObject* parent, const std::string& name, eng::Vec2 size, b
     GameObject* sheet = image(root, "sheet", picture, {0, 0}, size);
     sheet->get<eng::Image>()->blocksInput = true;
     return root;
+}
+
+eng::TextFlow* flow(GameObject* root, const std::string& sheet, eng::TextFlow::Anchor anchor) {
+    auto* f = root->add<eng::TextFlow>();
+    f->sheet = sheet;
+    f->anchor = anchor;
+    return f;
 }
 
 }  // namespace ui_kit

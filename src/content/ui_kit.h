@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core.h"
+#include "engine/text_flow.h"
 #include "engine/ui.h"
 
 namespace ui_kit {
@@ -34,8 +35,15 @@ eng::GameObject* sealStamp(eng::GameObject* parent, const std::string& name, eng
                            const std::string& label);
 
 // A panel: a dimmed full-screen back that blocks input (optional) and a paper
-// sheet of `size` at the centre. Returns the panel root.
+// sheet of `size` at the centre. Returns the panel root, which makes room
+// for the texts put on it at the player's reading size (flows); a template
+// whose texts stand beside its panel gives its own root the flow instead.
 eng::GameObject* panel(eng::GameObject* parent, const std::string& name, eng::Vec2 size, bool dimBack = true,
-                       const std::string& picture = "ui/panel");
+                       const std::string& picture = "ui/panel", bool flows = true);
+
+// Room for the texts below `root` at the player's reading size: the sheet at
+// `sheet` (a path below root; empty: root's own picture) grows with them.
+eng::TextFlow* flow(eng::GameObject* root, const std::string& sheet = "sheet",
+                    eng::TextFlow::Anchor anchor = eng::TextFlow::Anchor::Middle);
 
 }  // namespace ui_kit

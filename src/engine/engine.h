@@ -142,6 +142,9 @@ public:
     // The pause card, the floating stick and the notice, as the program
     // wants them drawn (overlay_look.h).
     OverlayLook look;
+    // The player's reading size: every UI text (and the notice) is drawn at
+    // this many times its size (text_flow.h makes the room it needs).
+    float textScale = 1;
 
     // The player's back key (Esc) in a window: the game closes its topmost
     // panel and returns true, or returns false and the key pauses the game.

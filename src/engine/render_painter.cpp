@@ -8,6 +8,7 @@
 #include "engine.h"
 #include "platform.h"
 #include "rigs.h"
+#include "text_flow.h"
 #include "world_drawables.h"
 
 namespace eng {
@@ -88,17 +89,6 @@ UiXf uiTransform(const GameObject& o, const GameObject& canvas) {
     // Same frame as the engine's hit testing (canvasRect), so what is drawn is what is pressed.
     Vec2 p = canvas.worldToLocal(o.position().xy());
     return {p, o.rotation() - canvas.rotation(), {s.x / safe(cs.x), s.y / safe(cs.y)}};
-}
-
-// Pixel size to rasterise a text at: exact when small, else on a 4 px grid,
-// drawn scaled by `k` to the exact size. Texts whose size is tweened (hit
-// numbers popping) then reuse a few rasterisations instead of opening a
-// font and laying out again every frame.
-int rasterPx(float exact, float& k) {
-    int px = std::max(1, static_cast<int>(std::lround(exact)));
-    int q = px <= 28 ? px : 4 * static_cast<int>(std::lround(exact / 4));
-    k = exact > 0 ? exact / q : 1.f;
-    return q;
 }
 
 }  // namespace
@@ -531,8 +521,14 @@ void Painter::pass(Engine& e, const std::function<void(OverlayCanvas&)>& overlay
         // input. A long notice wraps to three lines at most.
         const NoticeLook& n = e.look.notice;
         const bool tall = e.notice().size() > 66;
-        fillRect({0, n.y}, {1000, tall ? 200.f : 110.f}, n.band);
-        text(e.notice(), {0, n.y}, tall ? 40.f : 44.f, n.ink, false, 960);
+        Text t;
+        t.text = e.notice();
+        t.fontSize = tall ? 40.f : 44.f;
+        t.size.x = 960;
+        // At a large reading size the band grows with its lines.
+        const float band = std::max(tall ? 200.f : 110.f, laidOutSize(t, readingSize(t), lb_.scale).y + 40);
+        fillRect({0, n.y}, {1000, band}, n.band);
+        text(e.notice(), {0, n.y}, readingSize(t), n.ink, false, 960);
     }
     e.host().drawOverlay(*this);
     if (overlay) overlay(*this);
@@ -750,7 +746,7 @@ void Painter::drawCanvases(Engine& e) {
                 Vec2 box{tx->size.x * std::fabs(xf.scale.x) * lb.scale, tx->size.y * std::fabs(xf.scale.y) * lb.scale};
                 TextStyle st;
                 float k = 1;
-                st.px = rasterPx(tx->fontSize * std::fabs(xf.scale.y) * lb.scale, k);
+                st.px = rasterPx(readingSize(*tx) * std::fabs(xf.scale.y) * lb.scale, k);
                 st.color = tx->color;
                 st.outline = tx->outline;
                 st.outlineColor = tx->outlineColor;

@@ -294,11 +294,10 @@ SDL_Surface* renderLine(const std::string& line, int px, int outlinePx, SDL_Colo
 
 static int outlineWidth(int px) { return std::max(1, px / 14); }
 
-SDL_Surface* renderTextBlock(const std::string& whole, const TextStyle& st) {
-    TTF_Font* font = fontAt(st.px);
-    if (!font) return nullptr;
-    int ol = st.outline ? outlineWidth(st.px) : 0;
-    TTF_Font* ofont = ol ? fontAt(st.px, ol) : nullptr;
+namespace {
+
+// The lines of a block as renderTextBlock draws them.
+std::vector<std::string> blockLines(const std::string& whole, const TextStyle& st) {
     // A block is a few lines on a phone's screen: a text far past that (a
     // damaged table) is cut, so its surfaces stay megabytes, not gigabytes.
     std::string s = whole.substr(0, std::min(whole.size(), kMaxTextBytes));
@@ -307,7 +306,43 @@ SDL_Surface* renderTextBlock(const std::string& whole, const TextStyle& st) {
     auto lines =
         text::breakLines(s, static_cast<float>(st.wrapPx), [&](std::string_view t) { return advanceWidth(t, st.px); });
     if (lines.size() > kMaxTextLines) lines.resize(kMaxTextLines);
+    return lines;
+}
+
+int blockHeight(TTF_Font* font, const TextStyle& st, size_t lines, int ol) {
     int fh = std::max(TTF_FontHeight(font), lineMetrics(st.px, 0).height);
+    int advance = std::max(1, static_cast<int>(std::lround(st.px * st.lineSpacing)));
+    return (lines == 0 ? 0 : static_cast<int>(lines - 1) * advance + fh) + 2 * ol;
+}
+
+}  // namespace
+
+int rasterPx(float exact, float& k) {
+    int px = std::max(1, static_cast<int>(std::lround(exact)));
+    int q = px <= 28 ? px : 4 * static_cast<int>(std::lround(exact / 4));
+    k = exact > 0 ? exact / q : 1.f;
+    return q;
+}
+
+TextExtent measureTextBlock(const std::string& s, const TextStyle& st) {
+    TextExtent x;
+    TTF_Font* font = s.empty() ? nullptr : fontAt(st.px);
+    if (!font) return x;
+    const int ol = st.outline ? outlineWidth(st.px) : 0;
+    const auto lines = blockLines(s, st);
+    for (const auto& l : lines) x.inkW = std::max(x.inkW, static_cast<int>(measureText(l, st.px)));
+    x.lines = lines.size();
+    x.w = std::max(x.inkW, st.wrapPx) + 2 * ol;
+    x.h = blockHeight(font, st, lines.size(), ol);
+    return x;
+}
+
+SDL_Surface* renderTextBlock(const std::string& whole, const TextStyle& st) {
+    TTF_Font* font = fontAt(st.px);
+    if (!font) return nullptr;
+    int ol = st.outline ? outlineWidth(st.px) : 0;
+    TTF_Font* ofont = ol ? fontAt(st.px, ol) : nullptr;
+    const auto lines = blockLines(whole, st);
     int advance = std::max(1, static_cast<int>(std::lround(st.px * st.lineSpacing)));
     std::vector<SDL_Surface*> fills(lines.size(), nullptr), outs(lines.size(), nullptr);
     int maxW = 0;
@@ -320,7 +355,7 @@ SDL_Surface* renderTextBlock(const std::string& whole, const TextStyle& st) {
         if (fills[i]) maxW = std::max(maxW, fills[i]->w);
     }
     int boxW = std::max(maxW, st.wrapPx) + 2 * ol;
-    int boxH = (lines.empty() ? 0 : static_cast<int>(lines.size() - 1) * advance + fh) + 2 * ol;
+    int boxH = blockHeight(font, st, lines.size(), ol);
     SDL_Surface* out = nullptr;
     if (boxW > 0 && boxH > 0) {
         out = SDL_CreateRGBSurfaceWithFormat(0, boxW, boxH, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -86,4 +86,19 @@ inline constexpr size_t kMaxTextLines = 48;
 // Lay a text block out into a surface (used by the cache; exposed for tests).
 SDL_Surface* renderTextBlock(const std::string& s, const TextStyle& st);
 
+// The block renderTextBlock lays out, measured without drawing: its surface's
+// size, the widest line as drawn and the count of lines. Zero without a font.
+struct TextExtent {
+    int w = 0, h = 0;
+    int inkW = 0;
+    size_t lines = 0;
+};
+TextExtent measureTextBlock(const std::string& s, const TextStyle& st);
+
+// Pixel size to rasterise a text at: exact when small, else on a 4 px grid,
+// drawn scaled by `k` to the exact size. Texts whose size is tweened (hit
+// numbers popping) then reuse a few rasterisations instead of opening a
+// font and laying out again every frame.
+int rasterPx(float exact, float& k);
+
 }  // namespace eng

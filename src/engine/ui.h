@@ -53,6 +53,9 @@ public:
     bool outline = false;
     Color outlineColor{250, 245, 230, 255};
     float lineSpacing = 1.2f;
+    // Drawn at fontSize at every reading size (Engine::textScale): a word
+    // that must fit a drawn shape, such as a seal's name.
+    bool fixedSize = false;
 };
 
 // A pressable rectangle (reference pixels, centred). The handler runs on the

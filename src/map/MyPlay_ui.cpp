@@ -1,5 +1,6 @@
 #include "map/MyPlay_ui.h"
 
+#include "engine/text_flow.h"
 #include "engine/text_layout.h"
 
 namespace mapui {
@@ -25,7 +26,7 @@ size_t bracketSplits(const std::vector<std::string>& lines) {
 
 void fitLabel(eng::Text& t, float maxWidth) {
     t.size.x = maxWidth;
-    const float em = t.fontSize;
+    const float em = eng::readingSize(t);
     if (em <= 0 || maxWidth <= 0) return;
     // The labels are Chinese: every character is about one em wide.
     auto measure = [em](std::string_view s) { return em * static_cast<float>(eng::text::decodeUtf8(s).size()); };

@@ -1,7 +1,7 @@
 // Every text the game can show (the tables' cells and the sources' string
 // literals) is in the shipped word list, and broken at every width a text box
-// of the game has, at the two reference window sizes, no line ends inside a
-// word of the list and no line is drawn wider than its box.
+// of the game has, at the two reference window sizes and both text sizes, no
+// line ends inside a word of the list and no line is drawn wider than its box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "engine/text_layout.h"
 #include "engine/text_render.h"
 #include "engine/ui.h"
+#include "shell/TextSize.h"
 
 namespace {
 
@@ -115,14 +116,6 @@ std::vector<std::pair<size_t, std::u32string>> hanRuns(const std::u32string& t) 
     return out;
 }
 
-// A text's pixel size as the painter rounds it.
-int rasterPx(float exact, float& k) {
-    int px = std::max(1, static_cast<int>(std::lround(exact)));
-    int q = px <= 28 ? px : 4 * static_cast<int>(std::lround(exact / 4));
-    k = exact > 0 ? exact / q : 1.f;
-    return q;
-}
-
 struct Box {
     float fontSize, width;
     bool operator<(const Box& o) const { return fontSize != o.fontSize ? fontSize < o.fontSize : width < o.width; }
@@ -175,7 +168,8 @@ TEST_F(ShippedWords, EveryTextBreaksBetweenWordsAtEveryWidth) {
     ASSERT_GT(words.runCount(), 500u);
 
     // The widths: every box that holds a line of eight characters or more (the
-    // narrower ones hold a name or a number), at 540x960 and 1080x1920.
+    // narrower ones hold a name or a number), at 540x960 and 1080x1920, at
+    // both text sizes.
     struct Width {
         int px, wrap;
         bool operator<(const Width& o) const { return px != o.px ? px < o.px : wrap < o.wrap; }
@@ -189,11 +183,12 @@ TEST_F(ShippedWords, EveryTextBreaksBetweenWordsAtEveryWidth) {
     ASSERT_GT(boxes.size(), 10u);
     for (const Box& b : boxes) {
         if (b.width < 8 * b.fontSize) continue;
-        for (float scale : {0.5f, 1.0f}) {
-            float k = 1;
-            int px = rasterPx(b.fontSize * scale, k);
-            widths.insert({px, std::max(1, static_cast<int>(b.width * scale / k))});
-        }
+        for (float scale : {0.5f, 1.0f})
+            for (int size : {shell::kTextNormal, shell::kTextLarge}) {
+                float k = 1;
+                int px = eng::rasterPx(b.fontSize * shell::textScaleFor(size) * scale, k);
+                widths.insert({px, std::max(1, static_cast<int>(b.width * scale / k))});
+            }
     }
     ASSERT_GT(widths.size(), 5u);
 
