@@ -49,6 +49,8 @@ public:
     // pieces around it, its own texts laid out by itself.
     bool overlay = false;
 
+    // Laid out before its first frame is drawn, and on every frame something changed.
+    void start() override { update(); }
     void update() override;
     // Lay out now (a test; a builder that wants the first frame right).
     void layout();

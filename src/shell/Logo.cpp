@@ -15,6 +15,7 @@
 #include "shell/Logo2.h"
 #include "shell/KeysLayer.h"
 #include "shell/SetLayer.h"
+#include "shell/TextSize.h"
 
 using eng::E;
 
@@ -166,6 +167,8 @@ void Logo::start() {
     eng::log(line.str());
 
     loadStore();
+    // Every scene after this one reads at the size the player chose.
+    shell::applyTextSize(shell::progress().text_size);
 
     if (is_sound == 1)
         if (auto* music = as_bg.get()) music->play();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/autoplay.h"
+#include "common/engine_fixture.h"
 #include "common/fresh_run.h"
 #include "common/test_dirs.h"
 #include "content/content.h"
@@ -67,24 +68,6 @@ void tableLines(std::vector<std::string>& labels, std::vector<std::string>& text
     }
 }
 
-struct Game {
-    testrun::Run run;
-    eng::Engine engine;
-    explicit Game(const Screen& s) : run("jh_textsize_", "run"), engine(options(run.dir, s)) {
-        content::registerAll(engine);
-        eng::setFontAssetsDir(eng::findAssetsDir());
-    }
-    static eng::EngineOptions options(const std::string& dir, const Screen& s) {
-        eng::EngineOptions o;
-        o.saveDir = dir;
-        o.host = "script";
-        o.width = s.w;
-        o.height = s.h;
-        o.seed = 11;
-        return o;
-    }
-};
-
 std::string some(const std::set<std::string>& lines) {
     std::string out;
     int n = 0;
@@ -93,20 +76,48 @@ std::string some(const std::set<std::string>& lines) {
     return out + (lines.size() > 12 ? "\n  ..." : "");
 }
 
+// A game at a screen size, the text size stored as a player left it.
+struct TextSize : testfix::EngineTest {
+    void SetUp() override { content::identify(opts); }
+    eng::Engine& start(const Screen& s) {
+        engine.reset();
+        testrun::resetClassState();
+        eng::Engine& e = makeEngine([&](eng::EngineOptions& o) {
+            o.saveDir = dir + "/" + std::to_string(s.w) + "x" + std::to_string(s.h) + "_" + std::to_string(s.textSize);
+            o.width = s.w;
+            o.height = s.h;
+            o.seed = 11;
+        });
+        e.prefs().setInt("text_size", s.textSize);
+        content::registerAll(e);
+        return e;
+    }
+};
+
 }  // namespace
 
-TEST(TextSize, EveryLineOfTheTablesHasRoomOnTheRoad) {
+TEST_F(TextSize, TheStoredSizeIsAppliedAtTheStart) {
+    for (const Screen& s : {kScreens[0], kScreens[1]}) {
+        start(s);
+        e().loadSceneNow("Logo");
+        frames(1);
+        EXPECT_FLOAT_EQ(e().textScale, shell::textScaleFor(s.textSize)) << name(s);
+    }
+}
+
+TEST_F(TextSize, EveryLineOfTheTablesHasRoomOnTheRoad) {
     std::vector<std::string> labels, texts;
     tableLines(labels, texts);
     ASSERT_GT(labels.size(), 100u);
     ASSERT_GT(texts.size(), 200u);
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(name(s));
-        Game g(s);
-        g.engine.loadSceneNow("MyPlay");
-        g.engine.frame(1.0 / 60);
+        start(s);
+        e().loadSceneNow("Logo");
+        frames(1);
+        e().loadSceneNow("MyPlay");
+        frames(1);
         ASSERT_TRUE(eng::fontAvailable());
-        shell::applyTextSize(s.textSize);
         MyPlay* play = MyPlay::share();
         ASSERT_NE(play, nullptr);
         mapui::show(play->ui_teach, false);
@@ -122,35 +133,34 @@ TEST(TextSize, EveryLineOfTheTablesHasRoomOnTheRoad) {
             mapui::setText(play->txt_info, texts[i % texts.size()]);
             mapui::setLabel(play->btn_select0, labels[i % labels.size()]);
             mapui::setLabel(play->btn_select1, labels[(i + 1) % labels.size()]);
-            g.engine.frame(1.0 / 60);
-            for (const auto& c : eng::crowdedTexts(g.engine.scene())) crowded.insert(c);
+            e().frame(1.0 / 60);
+            for (const auto& c : eng::crowdedTexts(e().scene())) crowded.insert(c);
         }
         EXPECT_TRUE(crowded.empty()) << crowded.size() << " crowded:" << some(crowded);
     }
 }
 
-TEST(TextSize, NothingShownOnALongJourneyIsCrowded) {
+TEST_F(TextSize, NothingShownOnALongJourneyIsCrowded) {
     for (const Screen& s : {kScreens[0], kScreens[1], kScreens[3]}) {
         SCOPED_TRACE(name(s));
-        Game g(s);
-        app::installAutoplay(g.engine);
+        start(s);
+        app::installAutoplay(e());
         const app::AutoplayStats was = app::autoplayStats();
-        g.engine.loadSceneNow("Logo");
+        e().loadSceneNow("Logo");
         // A text set during a frame's tweens is laid out in the next frame's
         // update: only what is crowded two frames running counts.
         std::set<std::string> before, crowded, scenes;
         long checks = 0;
         for (long f = 0; f < 60 * 60 * 10; ++f) {
-            if (f == 1) shell::applyTextSize(s.textSize);
-            g.engine.frame(1.0 / 60);
+            e().frame(1.0 / 60);
             if (f % 7 > 1) continue;
             std::set<std::string> now;
-            for (const auto& c : eng::crowdedTexts(g.engine.scene())) now.insert(c);
+            for (const auto& c : eng::crowdedTexts(e().scene())) now.insert(c);
             if (f % 7 == 1)
                 for (const auto& c : now)
-                    if (before.count(c)) crowded.insert(g.engine.scene().name() + ": " + c);
+                    if (before.count(c)) crowded.insert(e().scene().name() + ": " + c);
             before = now;
-            scenes.insert(g.engine.scene().name());
+            scenes.insert(e().scene().name());
             ++checks;
         }
         EXPECT_GE(scenes.size(), 2u);
@@ -174,40 +184,39 @@ bool press(eng::Engine& e, const std::string& button) {
 
 }  // namespace
 
-TEST(TextSize, EveryPanelOpensWithRoom) {
+TEST_F(TextSize, EveryPanelOpensWithRoom) {
     for (const Screen& s : kScreens) {
         SCOPED_TRACE(name(s));
-        Game g(s);
-        g.engine.loadSceneNow("Logo");
-        g.engine.frame(1.0 / 60);
-        shell::applyTextSize(s.textSize);
+        start(s);
+        e().loadSceneNow("Logo");
+        frames(1);
         std::set<std::string> crowded;
         auto look = [&](const char* where) {
-            g.engine.frame(1.0 / 60);
-            for (const auto& c : eng::crowdedTexts(g.engine.scene())) crowded.insert(std::string(where) + ": " + c);
+            e().frame(1.0 / 60);
+            for (const auto& c : eng::crowdedTexts(e().scene())) crowded.insert(std::string(where) + ": " + c);
         };
         look("the agreement");
-        ASSERT_TRUE(press(g.engine, "btn_agree"));
-        ASSERT_TRUE(press(g.engine, "btn_set"));
+        ASSERT_TRUE(press(e(), "btn_agree"));
+        ASSERT_TRUE(press(e(), "btn_set"));
         look("the title's settings");
-        ASSERT_TRUE(press(g.engine, "btn_close"));
-        ASSERT_TRUE(press(g.engine, "btn_start"));
-        g.engine.frame(1.0 / 60);
-        ASSERT_EQ(g.engine.scene().name(), "MyPlay");
+        ASSERT_TRUE(press(e(), "btn_close"));
+        ASSERT_TRUE(press(e(), "btn_start"));
+        e().frame(1.0 / 60);
+        ASSERT_EQ(e().scene().name(), "MyPlay");
         look("the map's lesson");
-        ASSERT_TRUE(press(g.engine, "btn_teach"));
+        ASSERT_TRUE(press(e(), "btn_teach"));
         look("the road card");
-        ASSERT_TRUE(press(g.engine, "btn_role_open"));
+        ASSERT_TRUE(press(e(), "btn_role_open"));
         look("the role panel");
-        ASSERT_TRUE(press(g.engine, "btn_role_close"));
-        ASSERT_TRUE(press(g.engine, "btn_think"));
+        ASSERT_TRUE(press(e(), "btn_role_close"));
+        ASSERT_TRUE(press(e(), "btn_think"));
         look("the meditation panel");
-        ASSERT_TRUE(press(g.engine, "btn_make"));
+        ASSERT_TRUE(press(e(), "btn_make"));
         look("a meditation's result");
-        ASSERT_TRUE(press(g.engine, "btn_get_close"));
+        ASSERT_TRUE(press(e(), "btn_get_close"));
         look("a meditation used up");
-        ASSERT_TRUE(press(g.engine, "btn_think_close"));
-        ASSERT_TRUE(press(g.engine, "btn_set"));
+        ASSERT_TRUE(press(e(), "btn_think_close"));
+        ASSERT_TRUE(press(e(), "btn_set"));
         look("the map's settings");
         EXPECT_TRUE(crowded.empty()) << crowded.size() << " crowded:" << some(crowded);
     }

@@ -4,17 +4,17 @@
 
 #include <cmath>
 
+#include "common/engine_fixture.h"
 #include "engine/assets_dir.h"
 #include "engine/text_flow.h"
 #include "engine/text_render.h"
 #include "engine/ui.h"
-#include "engine_fixture.h"
 
 namespace {
 
 using eng::GameObject;
 
-struct TextFlowTest : enginetest::EngineTest {
+struct TextFlowTest : testfix::EngineTest {
     GameObject* root = nullptr;
     GameObject *sheet = nullptr, *title = nullptr, *body = nullptr, *aside = nullptr, *button = nullptr,
                *wide = nullptr;
@@ -60,6 +60,8 @@ struct TextFlowTest : enginetest::EngineTest {
         }
         return p;
     }
+    // Made outside a frame, the panel joins the scene at the first frame's flush.
+    void settle() { frames(2); }
     float y(GameObject* o) { return o->localPosition.y; }
     float b(GameObject* o) { return o->get<eng::Button>()->size.y; }
     eng::Text& t(GameObject* o) { return *o->get<eng::Text>(); }
@@ -67,7 +69,7 @@ struct TextFlowTest : enginetest::EngineTest {
 };
 
 TEST_F(TextFlowTest, TheNormalSizeKeepsThePanelAsBuilt) {
-    frames(1);
+    settle();
     EXPECT_EQ(root->get<eng::TextFlow>()->grown(), 0.f);
     EXPECT_FLOAT_EQ(y(title), 220);
     EXPECT_FLOAT_EQ(y(body), 60);
@@ -80,7 +82,7 @@ TEST_F(TextFlowTest, TheNormalSizeKeepsThePanelAsBuilt) {
 
 TEST_F(TextFlowTest, ALargerSizeGrowsWhatNeedsItAndMovesWhatIsBelow) {
     e().textScale = 2;
-    frames(1);
+    settle();
     const float grown = root->get<eng::TextFlow>()->grown();
     ASSERT_GT(grown, 0);
     // The body's box holds its lines, from where its top edge was.
@@ -102,7 +104,7 @@ TEST_F(TextFlowTest, ALargerSizeGrowsWhatNeedsItAndMovesWhatIsBelow) {
 
     // And back as built at the normal size.
     e().textScale = 1;
-    frames(1);
+    settle();
     EXPECT_FLOAT_EQ(y(body), 60);
     EXPECT_FLOAT_EQ(t(body).size.y, 130);
     EXPECT_FLOAT_EQ(y(button), -200);
@@ -116,7 +118,7 @@ TEST_F(TextFlowTest, TheCheckFindsATextWithoutRoom) {
     root->setActive(false);
     GameObject* bare = panel(scene().findObject("canvas"), "bare", false);
     e().textScale = 2;
-    frames(1);
+    settle();
     const auto crowded = eng::crowdedTexts(scene());
     auto says = [&](const std::string& part) {
         for (const auto& c : crowded)
@@ -127,7 +129,7 @@ TEST_F(TextFlowTest, TheCheckFindsATextWithoutRoom) {
     EXPECT_TRUE(says("bare/button/txt"));
     EXPECT_TRUE(says("crosses"));
     e().textScale = 1;
-    frames(1);
+    settle();
     EXPECT_TRUE(eng::crowdedTexts(scene()).empty());
     (void)bare;
 }
