@@ -7,6 +7,7 @@
 #include "engine/ui.h"
 #include "shell/Logo.h"
 #include "shell/Progress.h"
+#include "shell/TextSize.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ void SetLayer::stepEffects(int by) {
 
 void SetLayer::toggleTextSize() {
     toggle(shell::progress().text_size);
+    shell::applyTextSize(shell::progress().text_size);
     refrushUI();
 }
 

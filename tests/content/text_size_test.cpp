@@ -218,6 +218,16 @@ TEST_F(TextSize, EveryPanelOpensWithRoom) {
         ASSERT_TRUE(press(e(), "btn_think_close"));
         ASSERT_TRUE(press(e(), "btn_set"));
         look("the map's settings");
+        ASSERT_TRUE(press(e(), "btn_more"));
+        look("the second page of the settings");
+        // The player's switch: every text follows at once, the panel under it too.
+        ASSERT_TRUE(press(e(), "btn_text_size"));
+        const int other = s.textSize == shell::kTextLarge ? shell::kTextNormal : shell::kTextLarge;
+        EXPECT_FLOAT_EQ(e().textScale, shell::textScaleFor(other));
+        EXPECT_EQ(e().prefs().getInt("text_size", -1), other);
+        look("the second page at the other size");
+        ASSERT_TRUE(press(e(), "btn_close"));
+        look("the road at the other size");
         EXPECT_TRUE(crowded.empty()) << crowded.size() << " crowded:" << some(crowded);
     }
 }
