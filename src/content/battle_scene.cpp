@@ -212,6 +212,16 @@ void registerBattleScene(eng::Engine& e) {
         auto* stick = joy->add<eng::Joystick>();
 
         GameObject* flash = ui_kit::image(canvas, "img_be_hit", "battle/hit_flash", {0, 0}, {1080, 1920});
+        // With fewer flashes: a steady ink-red band round the edges instead.
+        GameObject* border = s.create("img_hit_border", canvas);
+        {
+            const eng::Color tint{150, 30, 24, 150};
+            const float w = 1080, h = 1920, t = 36;
+            ui_kit::image(border, "top", "", {0, (h - t) / 2}, {w, t}, tint);
+            ui_kit::image(border, "bottom", "", {0, -(h - t) / 2}, {w, t}, tint);
+            ui_kit::image(border, "left", "", {-(w - t) / 2, 0}, {t, h - 2 * t}, tint);
+            ui_kit::image(border, "right", "", {(w - t) / 2, 0}, {t, h - 2 * t}, tint);
+        }
 
         GameObject* hud = s.create("ui_layer", canvas);
         GameObject* hpLayer = s.create("hp_layer", hud);
@@ -301,6 +311,7 @@ void registerBattleScene(eng::Engine& e) {
         g->hp_layer = eng::Ref<GameObject>(hpLayer);
         g->txt_alive = eng::Ref<eng::Text>(aliveTxt->get<eng::Text>());
         g->img_be_hit = eng::Ref<GameObject>(flash);
+        g->img_hit_border = eng::Ref<GameObject>(border);
         g->as_bg = eng::Ref<eng::AudioSource>(asBg);
         g->as_dead = eng::Ref<eng::AudioSource>(asDead);
         g->as_hit = eng::Ref<eng::AudioSource>(asHit);

@@ -4,6 +4,7 @@
 
 #include "battle/actors/SpLayer.h"
 #include "battle_fixture.h"
+#include "shell/Progress.h"
 
 using namespace battletest;
 
@@ -159,6 +160,45 @@ TEST_F(HeroTest, AHitTurnsTheHeroInkRedThenItBlinks) {
     steps(1);
     EXPECT_EQ(body->tint.r, 255);
     EXPECT_EQ(body->tint.a, 255);
+}
+
+// Fewer flashes: hits four times a second for three seconds show no
+// full-screen flash, and nothing on screen turns on more than three times a
+// second; the usual look does both (so the count can catch them).
+TEST_F(HeroTest, FewerFlashesShowsNoScreenFlashAndNothingFasterThanThreeASecond) {
+    for (int fewer : {0, 1}) {
+        SCOPED_TRACE(fewer ? "fewer flashes" : "usual");
+        shell::progress().fewer_flashes = fewer;
+        Logo::role_hp = Logo::role_max_hp = 1000;
+        eng::Skeleton* body = role().sp_efx.get();
+        int flashes = 0, borders = 0, blinks = 0;
+        bool flash = false, border = false, dim = false;
+        for (int tick = 0; tick < 150; ++tick) {  // 3 s of 0.02 s
+            if (tick % 12 == 0) role().roleBeAttack();
+            steps(1);
+            flashes += !flash && visible("img_be_hit");
+            borders += !border && visible("img_hit_border");
+            blinks += !dim && body->tint != eng::Color{255, 255, 255, 255};
+            flash = visible("img_be_hit");
+            border = visible("img_hit_border");
+            dim = body->tint != eng::Color{255, 255, 255, 255};
+        }
+        if (fewer) {
+            EXPECT_EQ(flashes, 0);
+            EXPECT_GE(borders, 1);
+            EXPECT_LE(borders, 9);
+            EXPECT_GE(blinks, 3);
+            EXPECT_LE(blinks, 9);
+        } else {
+            EXPECT_EQ(borders, 0);
+            EXPECT_GT(flashes, 9);
+            EXPECT_GT(blinks, 9);
+        }
+        EXPECT_EQ(Logo::role_hp, 1000 - 13);  // the hits cost the same
+        steps(40);
+        EXPECT_FALSE(visible("img_hit_border"));
+        EXPECT_EQ(body->tint, (eng::Color{255, 255, 255, 255}));
+    }
 }
 
 TEST_F(HeroTest, HealthStaysInRangeAndHealing) {

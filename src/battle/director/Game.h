@@ -40,14 +40,15 @@ public:
     eng::Ref<eng::GameObject> sp_layer;  // the battle layer
     eng::Ref<eng::GameObject> ui_teach;
     eng::Ref<eng::GameObject> ui_talk;
-    eng::Ref<eng::GameObject> ui_boss_hp;  // child "img_boss_hp": Image with hasFill
-    eng::Ref<eng::GameObject> ui_end;      // victory panel
-    eng::Ref<eng::GameObject> ui_relive;   // revive panel
-    eng::Ref<eng::GameObject> ui_ts;       // tip panel, child "txt"
-    eng::Ref<eng::GameObject> ui_layer;    // battle HUD root
-    eng::Ref<eng::GameObject> hp_layer;    // child "txt_hp"
-    eng::Ref<eng::Text> txt_alive;         // kill counter
-    eng::Ref<eng::GameObject> img_be_hit;  // hit flash overlay
+    eng::Ref<eng::GameObject> ui_boss_hp;      // child "img_boss_hp": Image with hasFill
+    eng::Ref<eng::GameObject> ui_end;          // victory panel
+    eng::Ref<eng::GameObject> ui_relive;       // revive panel
+    eng::Ref<eng::GameObject> ui_ts;           // tip panel, child "txt"
+    eng::Ref<eng::GameObject> ui_layer;        // battle HUD root
+    eng::Ref<eng::GameObject> hp_layer;        // child "txt_hp"
+    eng::Ref<eng::Text> txt_alive;             // kill counter
+    eng::Ref<eng::GameObject> img_be_hit;      // hit flash overlay
+    eng::Ref<eng::GameObject> img_hit_border;  // our own: the tinted border that stands for it with fewer flashes
     eng::Ref<eng::AudioSource> as_bg;
     eng::Ref<eng::AudioSource> as_dead;
     eng::Ref<eng::AudioSource> as_hit;
@@ -97,6 +98,10 @@ public:
     // the fight was stopped because a panel covers the courtyard.
     bool end_decided = false;
     bool panel_pause = false;
+    // With fewer flashes a hit tints the screen's border for this long, held
+    // (not restarted) by the hits that follow, so it never flickers.
+    static constexpr float kHitBorderFor = 0.6f;
+    float hit_border_time = 0;
     eng::Ref<eng::GameObject> set_panel;    // the last settings panel opened (listed a frame later)
     eng::Ref<eng::GameObject> pickup_line;  // the first battle's word over a pickup, while shown
 

@@ -14,6 +14,7 @@
 #include "engine/world_drawables.h"
 #include "rules/courtyard.h"
 #include "shell/Logo.h"
+#include "shell/Progress.h"
 
 using eng::E;
 
@@ -101,6 +102,7 @@ void Game::awake() {
         joysk->axisSpeedY = 4;
     }
     show(img_be_hit, false);
+    show(img_hit_border, false);
     show(ui_teach, false);
     show(ui_boss_hp, false);
     show(ui_end, false);
@@ -251,6 +253,13 @@ void Game::fixedUpdate() {
             role_be_hit_time = 0;
         }
     }
+    if (img_hit_border && img_hit_border->activeSelf()) {
+        hit_border_time += dt;
+        if (hit_border_time >= kHitBorderFor) {
+            img_hit_border->setActive(false);
+            hit_border_time = 0;
+        }
+    }
     if (in_dead_state || in_relive_state) return;
     tickCompanions(dt);
     // Victory check: the tick that sets clear state 1 already counts.
@@ -364,8 +373,17 @@ void Game::roleAddHp(int t_value) {
 }
 
 void Game::roleBeHit(int atk_value) {
-    show(img_be_hit, true);
-    role_be_hit_time = 0;
+    if (shell::progress().fewer_flashes == 1) {
+        // A border that is already up stays up its time: hits in a row must
+        // not make it blink.
+        if (img_hit_border && !img_hit_border->activeSelf()) {
+            img_hit_border->setActive(true);
+            hit_border_time = 0;
+        }
+    } else {
+        show(img_be_hit, true);
+        role_be_hit_time = 0;
+    }
     roleAddHp(-atk_value);
 }
 
