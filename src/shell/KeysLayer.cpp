@@ -98,6 +98,8 @@ void KeysLayer::refrushUI() {
             if (!t) continue;
             const bool waiting = capturing_ && action_ == Action(a) && slot_ == s;
             t->text = waiting ? "？" : binding(s, m.at(Action(a), s));
+            // The cell that waits stands out by its colour and its mark.
+            if (auto* img = cell->get<eng::Image>()) img->picture = waiting ? "ui/btn_red" : "ui/btn_ink";
         }
     if (eng::GameObject* o = gameObject().child("txt_status"))
         if (auto* t = o->get<eng::Text>()) t->text = status_.empty() ? kChoose : status_;
@@ -155,7 +157,8 @@ void KeysLayer::heard(const eng::Captured& c, bool& took) {
             break;
         case R::Refused:
             if (r.otherSlot >= 0)
-                status_ = now + " 已用於「" + actionName(r.other) + "」，這一格空著無從互換；請另選一個。";
+                status_ = now + " 已是「" + actionName(r.other) + "」的" + (isPad(slot_) ? "按鈕" : "鍵") +
+                          "；這格空著，無從互換。";
             else
                 status_ = now + " 留作他用（Esc 取消與返回，F11 全螢幕），請另選一個。";
             break;

@@ -71,7 +71,7 @@ TEST_F(KeysTest, SwapsRefusalsAndCancelsSayWhatHappened) {
         bool changed;
     } cases[] = {
         {Action::Left, 0, {Captured::Key, SDLK_d}, "D 原屬「向右」，兩者互換：「向右」改為 A。", true},
-        {Action::Pause, 1, {Captured::Key, SDLK_w}, "W 已用於「向上」，這一格空著無從互換；請另選一個。", false},
+        {Action::Pause, 1, {Captured::Key, SDLK_w}, "W 已是「向上」的鍵；這格空著，無從互換。", false},
         {Action::Up, 0, {Captured::Key, SDLK_F11}, "F11 留作他用", false},
         {Action::Up, 0, {Captured::Cancelled}, "沒有變更。", false},
         {Action::Confirm, eng::kPadSlot, {Captured::Button, SDL_CONTROLLER_BUTTON_Y}, "「確定」改為 Y。", true},
