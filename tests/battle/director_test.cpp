@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "battle_fixture.h"
+#include "engine/world_drawables.h"
+#include "rules/courtyard.h"
+#include "shell/Progress.h"
 #include "shell/SetLayer.h"
 
 using namespace battletest;
@@ -450,6 +453,35 @@ TEST_F(BattleTest, TheBackKeyClosesThePanelOnTop) {
 }
 
 // The pause card sits over the half of the courtyard the hero is not in.
+// The first battle's pickup says what walking over it does, once for good,
+// and in front of every figure: an enemy standing on it never covers it.
+TEST_F(BattleTest, TheFirstPickupSaysWhatItDoesOnceOverTheFigures) {
+    shell::progress().teach_item = 0;
+    Game& g = load();
+    eng::GameObject* line = g.pickup_line.get();
+    ASSERT_NE(line, nullptr);
+    auto* tm = line->get<eng::TextMesh>();
+    ASSERT_NE(tm, nullptr);
+    EXPECT_EQ(tm->text.rfind("走過拾取\n", 0), 0u) << tm->text;
+    EXPECT_EQ(engine->prefs().getInt("teach_item", 0), 1);
+    eng::GameObject* pickup = line->parent();
+    ASSERT_NE(pickup, nullptr);
+    std::vector<Enemy*> es = enemies();
+    ASSERT_FALSE(es.empty());
+    // An enemy on the pickup, and one as low as any figure can stand.
+    const eng::Vec3 at = pickup->position();
+    es[0]->gameObject().setPosition({at.x, at.y - 0.2f, -1});
+    if (es.size() > 1) es[1]->gameObject().setPosition({at.x, rules::courtyard::kEnemyOuter.bottom, -1});
+    steps(1);
+    const float lineZ = line->position().z;
+    for (Enemy* e : enemies()) EXPECT_LT(lineZ, e->gameObject().position().z) << "drawn over the enemy";
+    EXPECT_LT(lineZ, g.sp_role->position().z);
+    EXPECT_GT(lineZ, -30.0f) << "under the hit numbers";
+    engine->loadSceneNow("Game");
+    steps(1);
+    EXPECT_EQ(game().pickup_line.get(), nullptr) << "once for good";
+}
+
 TEST_F(BattleTest, ThePauseCardKeepsOffTheHero) {
     Game& g = load(emptyCourtyard());
     steps(1);

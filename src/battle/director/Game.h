@@ -104,6 +104,9 @@ public:
     float hit_border_time = 0;
     eng::Ref<eng::GameObject> set_panel;    // the last settings panel opened (listed a frame later)
     eng::Ref<eng::GameObject> pickup_line;  // the first battle's word over a pickup, while shown
+    // Its depth: figures stand at y - 5 (no lower than about -12 on the
+    // floor), hit numbers at -30; the word goes between, over every figure.
+    static constexpr float kPickupLineZ = -20;
 
     // --- class-level battle state ---
     // One line a field: type, name, first-use value, meaning. The fields,

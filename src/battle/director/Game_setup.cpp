@@ -188,9 +188,10 @@ void Game::showPickupLine() {
         if (!nearest || d < best) nearest = it, best = d;
     }
     if (!nearest) return;
-    // A child of the pickup: it goes when the pickup is taken.
-    eng::GameObject* line =
-        gameObject().scene().instantiate("Pre/pickup_line", &nearest->gameObject(), {0, 0.75f, -0.2f});
+    // A child of the pickup: it goes when the pickup is taken. Its depth is
+    // in front of every figure, so the enemies coming in never cover it.
+    const float z = kPickupLineZ - nearest->gameObject().position().z;
+    eng::GameObject* line = gameObject().scene().instantiate("Pre/pickup_line", &nearest->gameObject(), {0, 0.75f, z});
     if (!line) return;
     if (auto* t = line->get<eng::TextMesh>()) t->text = pickupWord(nearest->item_index);
     pickup_line = eng::Ref<eng::GameObject>(line);
