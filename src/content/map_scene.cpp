@@ -168,11 +168,13 @@ GameObject* buildRolePanel(GameObject* canvas, MyPlay* play) {
               {420, 90});
     }
     // The journey so far: cultivation won, battles, and a seal for each sect
-    // whose gate has been won.
-    label(p, "txt_xiuwei_total", "", {0, 50}, 46, ui_kit::kInk, {800, 70});
-    label(p, "txt_record", "", {0, -30}, 46, ui_kit::kInk, {800, 70});
+    // whose gate has been won. A rule and some air keep it apart from the
+    // rank just above, so 累積修為 does not read as part of the 修為 row.
+    ui_kit::image(p, "rule_record", "", {0, 90}, {640, 4}, {34, 28, 24, 110});
+    label(p, "txt_xiuwei_total", "", {0, 25}, 46, ui_kit::kInk, {800, 70});
+    label(p, "txt_record", "", {0, -55}, 46, ui_kit::kInk, {800, 70});
     for (int i = 0; i < 4; ++i) {
-        GameObject* seal = ui_kit::sealStamp(p, "seal" + std::to_string(i), {-300 + i * 200.0f, -190}, 150, "");
+        GameObject* seal = ui_kit::sealStamp(p, "seal" + std::to_string(i), {-300 + i * 200.0f, -215}, 150, "");
         label(seal, "txt_wins", "", {0, -115}, 34, ui_kit::kInk, {200, 50});
         label(seal, "txt_best", "", {0, -160}, 30, ui_kit::kInk, {200, 50});
     }
