@@ -28,6 +28,7 @@ class Part:
         self.k = PX * SS
         self.img = new(self.w * self.k, self.h * self.k)
         self.d = ImageDraw.Draw(self.img)
+        self.folds = []
         self.shapes = []  # the outlines of the filled shapes, in pixels, for the contour strokes
 
     def p(self, x, y):
@@ -63,6 +64,11 @@ class Part:
             hw = np.linspace(w0, w1, len(P))[:, None] * self.k / 2
             self.shapes.append([tuple(q) for q in P + N * hw] + [tuple(q) for q in (P - N * hw)[::-1]])
 
+    def fold(self, pts, w0, w1, fill):
+        """A fold of the cloth: laid after the wash as one brush stroke that
+        presses in and lifts off dry (thickest near its start)."""
+        self.folds.append((self.pts(pts), (w0 + w1) * 0.75 * self.k, _c(fill)))
+
     def finish(self, outline_color, outline_w, texture=0.09, fade=0.36, lift=0.15):
         """Brushwork over the drawn part: the colour thinned to a wash on the
         landscapes' paper, dark strokes that swell and break, and a contour
@@ -73,6 +79,10 @@ class Part:
             # the hero's jade stays bright (a thinner wash), so it stands apart
             img = ink.inkify(img, _seed_of(img), fade=0.16 if light else fade, wobble=self.k * 0.45,
                              line_w=max(2, int(self.k * 0.8)), lift_at=0.2)
+        for i, (pts, wd, col) in enumerate(self.folds):
+            # a fold's ink sinks into the wash: a shade darker than drawn
+            col = tuple(int(c * 0.85) for c in col[:3]) + (230,)
+            ink.brush(img, pts, wd, col, seed=_seed_of(self.img) + 7 * i, dry=0.55, end="lift")
         if light:
             # the hero: a dark-jade brush contour, then a pale rim outside it
             # that thins and thickens, so the figure stands apart anywhere
@@ -379,12 +389,12 @@ def draw_torso(L):
     p.poly([(-36 * w, -76), (32 * w, -76), (26 * w, -82), (-30 * w, -82)], trim)
     # folds of the skirt: tapered strokes in the robe's shadow colour
     fold = shade(robe, 0.66)
-    p.taper([(-18 * w, -8), (-22 * w, -40), (-27 * w, -72)], 1.6, 0.4, fold)
-    p.taper([(2 * w, -10), (4 * w, -46), (3 * w, -70)], 1.4, 0.3, fold)
-    p.taper([(18 * w, -14), (24 * w, -50), (28 * w, -70)], 1.4, 0.3, shade(robe, 0.58))
+    p.fold([(-18 * w, -8), (-22 * w, -40), (-27 * w, -72)], 1.6, 0.4, fold)
+    p.fold([(2 * w, -10), (4 * w, -46), (3 * w, -70)], 1.4, 0.3, fold)
+    p.fold([(18 * w, -14), (24 * w, -50), (28 * w, -70)], 1.4, 0.3, shade(robe, 0.58))
     # upper body
     p.poly([(-22 * w, 0), (22 * w, 0), (27 * w, 38), (18 * w, 50), (-18 * w, 50), (-27 * w, 38)], robe)
-    p.taper([(-16 * w, 10), (-20 * w, 30)], 1.2, 0.3, fold)
+    p.fold([(-16 * w, 10), (-20 * w, 30)], 1.2, 0.3, fold)
     p.poly([(10 * w, 0), (22 * w, 0), (27 * w, 38), (18 * w, 50), (8 * w, 50)], dark)
     # crossed collar, right over left
     p.taper([(10 * w, 50), (-4 * w, 26), (-10 * w, 6)], 6, 5, trim)
@@ -413,8 +423,8 @@ def draw_torso_sit(L):
     p.ellipse(-50 * w, -32, 9, 6, L["boots"])
     p.ellipse(-8 * w, -35, 9, 5, shade(L["boots"], 0.8))
     p.poly([(-58 * w, -30), (22 * w, -36), (22 * w, -38), (-40 * w, -40), (-58 * w, -34)], trim)
-    p.taper([(-48 * w, -16), (-20 * w, -24), (4 * w, -30)], 1.6, 0.4, fold)
-    p.taper([(-30 * w, -6), (-12 * w, -16)], 1.3, 0.3, fold)
+    p.fold([(-48 * w, -16), (-20 * w, -24), (4 * w, -30)], 1.6, 0.4, fold)
+    p.fold([(-30 * w, -6), (-12 * w, -16)], 1.3, 0.3, fold)
     # upper body
     p.poly([(-22 * w, 0), (22 * w, 0), (27 * w, 38), (18 * w, 50), (-18 * w, 50), (-27 * w, 38)], robe)
     p.poly([(10 * w, 0), (22 * w, 0), (27 * w, 38), (18 * w, 50), (8 * w, 50)], dark)
@@ -514,8 +524,8 @@ def draw_arm(L, back):
     p.ellipse(0, -62, 7, 7, shade(L["skin"], 0.9 if back else 1.0))
     p.poly([(-9 * w, 8), (9 * w, 8), (13 * w, -50), (4 * w, -56), (-13 * w, -54)], robe)
     p.poly([(-13 * w, -48), (13 * w, -44), (13 * w, -50), (4 * w, -56), (-13 * w, -54)], trim)
-    p.taper([(-4 * w, 0), (-7 * w, -24), (-9 * w, -42)], 1.3, 0.3, shade(robe, 0.68))
-    p.taper([(5 * w, -6), (8 * w, -36)], 1.1, 0.3, shade(robe, 0.68))
+    p.fold([(-4 * w, 0), (-7 * w, -24), (-9 * w, -42)], 1.3, 0.3, shade(robe, 0.68))
+    p.fold([(5 * w, -6), (8 * w, -36)], 1.1, 0.3, shade(robe, 0.68))
     return p
 
 

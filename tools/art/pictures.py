@@ -842,53 +842,78 @@ def prop_moonlight(w, h):
 
 def prop_tiger(w, h):
     """A tiger come down the mountain, standing across the road and facing
-    the hero: ochre wash, white belly, brush-stroke stripes."""
+    the hero, head low: ochre wash, white belly and ruff, stripes laid as
+    tapering brush strokes, legs that narrow to heavy paws."""
     im, d, W, H = _prop_canvas(w, h)
     ochre, pale, dark = (204, 140, 62, 255), (240, 230, 210, 255), INK + (255,)
+    shadow = tuple(int(c * 0.82) for c in ochre[:3]) + (255,)
     gy = H * 0.94
-    # legs behind, body, legs in front
-    for x, sh in ((0.36, 0.85), (0.72, 0.85)):
-        d.polygon([(W * x - 20, H * 0.5), (W * x + 16, H * 0.5), (W * x + 12, gy - 10), (W * x - 26, gy)],
-                  fill=tuple(int(c * sh) for c in ochre[:3]) + (255,), outline=dark, width=5)
-    body = [(W * 0.24, H * 0.36), (W * 0.4, H * 0.28), (W * 0.66, H * 0.3), (W * 0.82, H * 0.34), (W * 0.86, H * 0.5),
-            (W * 0.8, H * 0.64), (W * 0.52, H * 0.68), (W * 0.3, H * 0.64), (W * 0.22, H * 0.5)]
+
+    def leg(x, fill, bend):
+        # thigh to paw: wide at the body, a bent joint, a broad paw on the ground
+        pts = [(x - W * 0.05, H * 0.46), (x + W * 0.045, H * 0.46), (x + W * 0.03 + bend, H * 0.7),
+               (x + W * 0.028, gy - H * 0.05), (x + W * 0.01, gy), (x - W * 0.06, gy), (x - W * 0.04, gy - H * 0.06),
+               (x - W * 0.035 + bend, H * 0.7)]
+        d.polygon(pts, fill=fill, outline=dark, width=5)
+        for k in range(2):  # toes
+            tx = x - W * 0.045 + k * W * 0.02
+            ink.brush(im, [(tx, gy - H * 0.035), (tx + 2, gy - 2)], 3, dark, seed=int(x) + k, end="lift")
+
+    leg(W * 0.37, shadow, W * 0.01)
+    leg(W * 0.74, shadow, -W * 0.015)
+    body = [(W * 0.22, H * 0.36), (W * 0.38, H * 0.27), (W * 0.62, H * 0.3), (W * 0.8, H * 0.3), (W * 0.88, H * 0.42),
+            (W * 0.84, H * 0.6), (W * 0.66, H * 0.64), (W * 0.46, H * 0.62), (W * 0.3, H * 0.62), (W * 0.2, H * 0.5)]
     d.polygon(body, fill=ochre, outline=dark, width=6)
-    d.polygon([(W * 0.32, H * 0.62), (W * 0.52, H * 0.66), (W * 0.76, H * 0.62), (W * 0.6, H * 0.58),
-               (W * 0.38, H * 0.57)], fill=pale)
-    for x in (0.28, 0.62):
-        d.polygon([(W * x - 22, H * 0.5), (W * x + 20, H * 0.5), (W * x + 16, gy - 4), (W * x - 30, gy)],
-                  fill=ochre, outline=dark, width=5)
-        d.ellipse([W * x - 36, gy - 16, W * x + 6, gy + 4], fill=pale, outline=dark, width=4)
-    # tail, curling up behind
-    ink.brush(im, ink.bezier((W * 0.84, H * 0.42), (W * 1.0, H * 0.5), (W * 0.95, H * 0.14), 16), 20, ochre,
-              seed=641, dry=0.2, end="press")
+    d.polygon([(W * 0.3, H * 0.6), (W * 0.5, H * 0.63), (W * 0.7, H * 0.62), (W * 0.6, H * 0.56),
+               (W * 0.38, H * 0.55)], fill=pale)
+    leg(W * 0.29, ochre, W * 0.012)
+    leg(W * 0.66, ochre, -W * 0.02)
+    # tail, low and then curling up behind
+    tail = ink.bezier((W * 0.86, H * 0.4), (W * 1.02, H * 0.62), (W * 0.95, H * 0.16), 16)
+    ink.brush(im, tail, 18, ochre, seed=641, dry=0.15, end="press", wobble=1)
     for k in range(4):
-        t = 0.25 + k * 0.2
-        px, py = ink.bezier((W * 0.84, H * 0.42), (W * 1.0, H * 0.5), (W * 0.95, H * 0.14), 16)[int(t * 16)]
-        ink.brush(im, [(px - 12, py - 4), (px + 12, py + 4)], 6, dark, seed=650 + k, end="lift")
-    # head, low and forward, ears back
+        px, py = tail[4 + k * 3]
+        ink.brush(im, [(px - 11, py - 3), (px + 11, py + 3)], 6, dark, seed=650 + k, end="lift")
+    ink.brush(im, tail[-3:], 16, dark, seed=655, end="press")
+    # the head, low and forward: broad cheeks with a pale ruff, small round ears
     d = ImageDraw.Draw(im)
-    d.ellipse([W * 0.06, H * 0.26, W * 0.32, H * 0.6], fill=ochre, outline=dark, width=6)
-    for ex in (0.17, 0.27):
-        d.polygon([(W * ex - 14, H * 0.3), (W * ex, H * 0.2), (W * ex + 14, H * 0.3)], fill=ochre, outline=dark,
-                  width=4)
-    d.ellipse([W * 0.05, H * 0.42, W * 0.2, H * 0.58], fill=pale)  # muzzle
-    d.ellipse([W * 0.06, H * 0.43, W * 0.1, H * 0.48], fill=dark)  # nose
-    d.ellipse([W * 0.12, H * 0.34, W * 0.16, H * 0.39], fill=(236, 200, 60, 255))
-    d.ellipse([W * 0.13, H * 0.35, W * 0.15, H * 0.385], fill=dark)
-    ink.brush(im, [(W * 0.1, H * 0.33), (W * 0.18, H * 0.31)], 6, dark, seed=660, end="lift")  # brow
-    ink.brush(im, [(W * 0.07, H * 0.53), (W * 0.16, H * 0.55)], 4, dark, seed=661, end="lift")  # mouth
-    for k in range(3):  # the 王 on the brow, stripes on the cheek
-        ink.brush(im, [(W * (0.2 + k * 0.03), H * 0.28), (W * (0.22 + k * 0.03), H * 0.36)], 5, dark, seed=662 + k,
+    for ex in (0.13, 0.26):
+        d.ellipse([W * ex - 15, H * 0.19, W * ex + 15, H * 0.32], fill=ochre, outline=dark, width=4)
+        d.ellipse([W * ex - 6, H * 0.23, W * ex + 6, H * 0.3], fill=(60, 50, 40, 255))
+    d.polygon([(W * 0.04, H * 0.38), (W * 0.1, H * 0.25), (W * 0.26, H * 0.23), (W * 0.34, H * 0.34),
+               (W * 0.33, H * 0.52), (W * 0.24, H * 0.62), (W * 0.08, H * 0.6), (W * 0.02, H * 0.5)],
+              fill=ochre, outline=dark, width=6)
+    d.polygon([(W * 0.2, H * 0.6), (W * 0.3, H * 0.5), (W * 0.33, H * 0.6), (W * 0.27, H * 0.66)], fill=pale)
+    d.ellipse([W * 0.01, H * 0.43, W * 0.15, H * 0.6], fill=pale)  # muzzle
+    d.polygon([(W * 0.015, H * 0.44), (W * 0.06, H * 0.44), (W * 0.04, H * 0.49)], fill=dark)  # nose
+    for ex in (0.09, 0.17):
+        d.ellipse([W * ex - 8, H * 0.35, W * ex + 8, H * 0.41], fill=(236, 200, 60, 255))
+        d.ellipse([W * ex - 3, H * 0.355, W * ex + 3, H * 0.405], fill=dark)
+    ink.brush(im, [(W * 0.06, H * 0.33), (W * 0.12, H * 0.35)], 5, dark, seed=660, end="lift")  # brows
+    ink.brush(im, [(W * 0.2, H * 0.35), (W * 0.14, H * 0.33)], 5, dark, seed=661, end="lift")
+    ink.brush(im, ink.bezier((W * 0.03, H * 0.53), (W * 0.08, H * 0.58), (W * 0.14, H * 0.54), 8), 4, dark,
+              seed=662, end="lift")  # mouth
+    for k, x in enumerate((0.11, 0.14, 0.17)):  # the 王 on the brow
+        ink.brush(im, [(W * (x - 0.03), H * (0.27 + (k % 2) * 0.015)), (W * (x + 0.03), H * 0.28)], 4, dark,
+                  seed=663 + k, end="lift")
+    for k in range(3):  # whiskers and cheek stripes
+        y = H * (0.48 + k * 0.035)
+        ink.brush(im, [(W * 0.06, y), (W * -0.01, y + (k - 1) * 6)], 2, dark, seed=667 + k, end="lift", dry=0.2)
+        ink.brush(im, [(W * 0.3, H * (0.38 + k * 0.06)), (W * 0.24, H * (0.4 + k * 0.06))], 5, dark, seed=670 + k,
                   end="lift")
-    # stripes: tapering brush strokes down the flank
-    r = ink.rng(670)
-    for k in range(9):
-        x = W * (0.36 + k * 0.055)
-        top = H * 0.3 + abs(x - W * 0.6) * 0.1
-        ink.brush(im, ink.bezier((x, top), (x + 14, top + H * 0.1), (x - 4 + r.rand() * 8, top + H * (0.17 + r.rand() * 0.08)), 8),
-                  11, dark, seed=671 + k, end="lift", dry=0.5)
-    return down(ink.soft_border(ink.inkify(im, 680, line_w=5, wobble=3, fade=0.2), W * 0.02), w, h)
+    # stripes: tapering brush strokes down the flank, thinning toward the belly
+    r = ink.rng(680)
+    for k in range(10):
+        x = W * (0.36 + k * 0.05)
+        top = H * 0.29 + abs(x - W * 0.6) * 0.05
+        ink.brush(im, ink.bezier((x, top), (x + 12, top + H * 0.1), (x - 4 + r.rand() * 8,
+                                                                       top + H * (0.16 + r.rand() * 0.09)), 8),
+                  11, dark, seed=681 + k, end="lift", dry=0.5)
+    for x in (0.3, 0.37, 0.67, 0.74):  # and round the legs
+        for j in range(2):
+            y = H * (0.68 + j * 0.08)
+            ink.brush(im, [(W * x - 14, y), (W * x + 8, y + 4)], 5, dark, seed=700 + int(x * 100) + j, end="lift")
+    return down(ink.soft_border(ink.inkify(im, 690, line_w=5, wobble=3, fade=0.2), W * 0.02), w, h)
 
 
 def prop_bench(w, h):
