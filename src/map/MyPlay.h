@@ -121,6 +121,9 @@ public:
     // The road card: where the hero is (or is going), how far the next sect
     // gate is, and the attributes at a glance.
     void refrushRoad();
+    // Our own: how many times the usual pace the walk between places goes
+    // (the player's road speed, 1 or 2). The encounters do not change.
+    static int roadPace();
     static int movesToGate(int cell_count);  // moves until the count leaves 15 when divided by 60
     // The road card's advice to meditate before a gate, or "" (once a gate:
     // hinted_gate is the gate's move count, hinted_at the stop it was told at).

@@ -74,7 +74,7 @@ void MyPlay::start() {
 
 void MyPlay::fixedUpdate() {
     if (!is_walk_ing) return;
-    map_offx += 0.004f;
+    map_offx += 0.004f * roadPace();
     if (eng::Image* bg = map_bg.get()) bg->textureOffset = {map_offx, 0};
 }
 
@@ -141,14 +141,20 @@ void MyPlay::addTopPlace(bool is_start) {
 }
 
 void MyPlay::roleWalk() {
-    if (Player* p = sp_player.get()) p->spMove();
+    if (Player* p = sp_player.get()) {
+        p->spMove();
+        if (eng::Skeleton* s = p->sp_efx.get()) s->speed = float(roadPace());  // the stride keeps up with the road
+    }
     is_walk_ing = true;
     refrushRoad();
 }
 
 void MyPlay::roleStopMove() {
     is_walk_ing = false;
-    if (Player* p = sp_player.get()) p->spStay();
+    if (Player* p = sp_player.get()) {
+        p->spStay();
+        if (eng::Skeleton* s = p->sp_efx.get()) s->speed = 1;
+    }
     dealArrive();
 }
 
@@ -164,6 +170,8 @@ void MyPlay::initGameBtn() {
     refrushRoad();
     show(ui_road, true);
 }
+
+int MyPlay::roadPace() { return shell::progress().road_speed == 2 ? 2 : 1; }
 
 int MyPlay::movesToGate(int cell_count) { return rules::movesToGate(cell_count); }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <set>
 
+#include "battle/actors/BulletEnemy.h"
 #include "battle/actors/SpLayer.h"
 #include "battle_fixture.h"
 #include "shell/Progress.h"
@@ -411,6 +412,65 @@ TEST_F(EnemyTest, DeathDelayCreditsTheKill) {
     e2->enemy_hp = -3;
     steps(30);
     EXPECT_EQ(g->temp_add_enemy, 8);
+}
+
+// The gentler battle: enemies chase, wind up, wait between strikes and shoot
+// at three quarters of their pace; the hero walks and strikes as ever.
+TEST_F(EnemyTest, TheGentleBattleScalesTheEnemiesPaceAndNotTheHeros) {
+    struct Seen {
+        float chase = 0, clip = 0, shot = 0, shotLife = 0, hero = 0, heroClip = 0;
+        int cooldown = 0;
+    };
+    auto watch = [&](int gentle) {
+        shell::progress().gentle_battle = gentle;
+        Seen s;
+        heroAt({0, -1.8f, -6.8f});
+        Enemy* e = spawn(meleeDisciple(), {2.5f, -1.8f, -1});
+        silenceSensors(e->gameObject());
+        e->rigid_body->setVelocity({0, 0});
+        e->in_watch_wide = true;
+        steps(15);                                                         // up to its running speed
+        s.chase = std::fabs(e->rigid_body->velocity().x) / e->move_speed;  // each draws its own speed
+        s.clip = e->sp_efx->speed;
+        e->in_watch_wide = false;
+        e->can_atk = true;
+        e->atk_delay = 1.0f;
+        while (e->atk_delay > 0 && s.cooldown < 200) {
+            steps(1);
+            ++s.cooldown;
+        }
+        e->gameObject().destroy();
+        Enemy* caster = spawn(castingMaster(1), {3, -1.8f, -1}, true);
+        silenceSensors(caster->gameObject());
+        caster->addBulletEnemy(kindOf(castingMaster(1)) + 100);
+        steps(1);
+        for (eng::GameObject* c : g->sp_layer->children())
+            if (c->alive() && c->name == "bullet_b" + std::to_string(kindOf(castingMaster(1)))) {
+                s.shot = c->get<eng::Body>()->velocity().length();
+                s.shotLife = c->get<BulletEnemy>()->delay_bullet;
+                c->destroy();
+            }
+        caster->gameObject().destroy();
+        heroAt({0, -1.8f, -6.8f});
+        engine->setJoystickOverride(eng::Vec2{1, 0});
+        steps(10);
+        s.hero = role().gameObject().position().x;
+        s.heroClip = role().sp_efx->speed;
+        engine->setJoystickOverride(std::nullopt);
+        steps(1);
+        return s;
+    };
+    const Seen usual = watch(0), gentle = watch(1);
+    ASSERT_GT(usual.chase, 0.01f);
+    EXPECT_NEAR(gentle.chase / usual.chase, 0.75f, 0.02f);
+    EXPECT_FLOAT_EQ(usual.clip, 1);
+    EXPECT_FLOAT_EQ(gentle.clip, 0.75f);
+    EXPECT_NEAR(gentle.cooldown, usual.cooldown / 0.75f, 1.5f);
+    ASSERT_GT(usual.shot, 0.1f);
+    EXPECT_NEAR(gentle.shot / usual.shot, 0.75f, 0.02f);
+    EXPECT_NEAR(gentle.shotLife * gentle.shot, usual.shotLife * usual.shot, 0.05f) << "the shot reaches as far";
+    EXPECT_FLOAT_EQ(gentle.hero, usual.hero);
+    EXPECT_FLOAT_EQ(gentle.heroClip, usual.heroClip);
 }
 
 TEST_F(EnemyTest, CasterLaunchesItsOwnProjectileAtTheHero) {

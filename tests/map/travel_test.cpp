@@ -130,6 +130,36 @@ TEST_F(MapTest, GoDuringAWalkIsIgnored) {
     EXPECT_EQ(places(m->event_layer).size(), 2u);
 }
 
+// The quick road: the same walk in half the time, the scenery scrolled as far
+// and the stride twice as fast; the place reached and its encounter are the same.
+TEST_F(MapTest, TheQuickRoadHalvesTheWalkAndKeepsTheEncounter) {
+    struct Case {
+        int road_speed;
+        double secs;
+    };
+    for (const Case c : {Case{1, 3.2}, Case{2, 1.6}}) {
+        SCOPED_TRACE(c.road_speed);
+        shell::progress().road_speed = c.road_speed;
+        Logo::teach_index0 = 1;
+        Logo::game_place_index = 3;
+        MyPlay* m = openMap();
+        ASSERT_NE(m, nullptr);
+        Logo::game_place_index = 6;
+        m->addPlace(false);
+        m->roleWalk();
+        EXPECT_FLOAT_EQ(m->sp_player->sp_efx->speed, float(c.road_speed));
+        seconds(c.secs - 0.1);
+        EXPECT_TRUE(m->is_walk_ing);
+        seconds(0.15);
+        EXPECT_FALSE(m->is_walk_ing);
+        EXPECT_NEAR(m->map_offx, 0.64f, 0.01f);
+        EXPECT_FLOAT_EQ(m->sp_player->sp_efx->speed, 1);
+        seconds(0.8);
+        EXPECT_EQ(m->game_npc_index, 6);
+        EXPECT_EQ(text("hud/txt_info"), "醫館：看段影片便有好處");
+    }
+}
+
 // A walk from a room to a room moves four sprites, and each calls the stop:
 // the end still looks like one arrival with one figure.
 TEST_F(MapTest, WalkTakesThreeSecondsAndEndsInOneArrival) {

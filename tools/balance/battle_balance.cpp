@@ -10,9 +10,11 @@
 //
 // Usage: jh_battle_balance [--policy still|sensible|careful|all] [--move N]
 //                          [--hero start|p10|median|HP,ATK,VOLLEY]
-//                          [--seeds N] [--first-seed N] [--table]
-// --table plays the whole table of the balance targets (each row 100 seeds
-// unless --seeds says otherwise) and prints it.
+//                          [--seeds N] [--first-seed N] [--gentle] [--table]
+// --gentle plays the gentler battle of the settings (enemies at three quarters
+// of their pace). --table plays the whole table of the balance targets (each
+// row 100 seeds unless --seeds says otherwise), the gentler battle's rows
+// among them, and prints it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,7 @@
 #include "rules/attributes.h"
 #include "rules/sects.h"
 #include "shell/Logo.h"
+#include "shell/Progress.h"
 
 namespace {
 
@@ -74,8 +77,9 @@ struct Runner {
         content::registerAll(*e);
     }
 
-    Outcome play(app::Policy policy, int move, Hero h, uint64_t seed) {
+    Outcome play(app::Policy policy, int move, Hero h, bool gentle, uint64_t seed) {
         testrun::resetClassState();
+        shell::progress().gentle_battle = gentle ? 1 : 0;
         eng::logHistory().clear();
         e->rng().seed(seed);
         const rules::Sect& sect = rules::kSects[size_t(seed % rules::kSects.size())];
@@ -127,10 +131,10 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-Row run(Runner& r, app::Policy p, int move, Hero h, int seeds, uint64_t first) {
+Row run(Runner& r, app::Policy p, int move, Hero h, bool gentle, int seeds, uint64_t first) {
     Row row;
     for (int i = 0; i < seeds; ++i) {
-        Outcome o = r.play(p, move, h, first + uint64_t(i));
+        Outcome o = r.play(p, move, h, gentle, first + uint64_t(i));
         if (o.won) {
             ++row.wins;
             row.winTimes.push_back(o.seconds);
@@ -145,17 +149,18 @@ Row run(Runner& r, app::Policy p, int move, Hero h, int seeds, uint64_t first) {
     return row;
 }
 
-void print(const char* policy, int move, const std::string& heroName, Hero h, int seeds, const Row& row) {
-    std::printf("| %-8s | %3d | %-6s %2d/%2d/%d | %5.1f %% | %3d | %3d | %5.1f | %5.1f | %4.1f |\n", policy, move,
-                heroName.c_str(), h.hp, h.atk, h.volley, 100.0 * row.wins / seeds, row.losses, row.timeouts,
-                median(row.winTimes), median(row.lossTimes), double(row.kills) / seeds);
+void print(const char* policy, int move, const std::string& heroName, Hero h, bool gentle, int seeds, const Row& row) {
+    std::printf("| %-8s | %3d | %-6s %2d/%2d/%d | %-6s | %5.1f %% | %3d | %3d | %5.1f | %5.1f | %4.1f |\n", policy,
+                move, heroName.c_str(), h.hp, h.atk, h.volley, gentle ? "gentle" : "usual", 100.0 * row.wins / seeds,
+                row.losses, row.timeouts, median(row.winTimes), median(row.lossTimes), double(row.kills) / seeds);
     std::fflush(stdout);
 }
 
 void header() {
     std::printf(
-        "| player   | move | hero (hp/atk/volley) | won | lost | timed out | median s to win | median s to lose | kills |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+        "| player   | move | hero (hp/atk/volley) | enemies | won | lost | timed out | median s to win | median s to lose | "
+        "kills |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
 }
 
 }  // namespace
@@ -164,11 +169,11 @@ int main(int argc, char** argv) {
     std::string policyArg = "all", heroArg = "start";
     int move = 15, seeds = 100;
     uint64_t first = 1;
-    bool table = false;
+    bool table = false, gentle = false;
     for (int i = 1; i < argc; ++i) {
         std::string k = argv[i];
-        if (k == "--table") {
-            table = true;
+        if (k == "--table" || k == "--gentle") {
+            (k == "--table" ? table : gentle) = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -208,12 +213,21 @@ int main(int argc, char** argv) {
         struct Case {
             int move;
             const char* hero;
-        } cases[] = {{15, "start"}, {75, "p10"}, {75, "median"}, {135, "p10"}, {135, "median"}};
+            bool gentle;
+        } cases[] = {{15, "start", false},
+                     {75, "p10", false},
+                     {75, "median", false},
+                     {135, "p10", false},
+                     {135, "median", false},
+                     // the gentler battle, for the players who lose most
+                     {75, "p10", true},
+                     {135, "p10", true}};
         for (const Case& c : cases)
             for (app::Policy p : policies) {
                 Hero h{};
                 heroFor(c.hero, c.move, h);
-                print(app::policyName(p), c.move, c.hero, h, seeds, run(r, p, c.move, h, seeds, first));
+                print(app::policyName(p), c.move, c.hero, h, c.gentle, seeds,
+                      run(r, p, c.move, h, c.gentle, seeds, first));
             }
         return 0;
     }
@@ -222,6 +236,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--hero is start, p10 or median (moves 75 and 135), or HP,ATK,VOLLEY\n");
         return 2;
     }
-    for (app::Policy p : policies) print(app::policyName(p), move, heroArg, h, seeds, run(r, p, move, h, seeds, first));
+    for (app::Policy p : policies)
+        print(app::policyName(p), move, heroArg, h, gentle, seeds, run(r, p, move, h, gentle, seeds, first));
     return 0;
 }

@@ -93,6 +93,10 @@ void Enemy::fixedUpdate() {
     Game* g = Game::share();
     if (!g) return;
     const float dt = eng::Time::fixedDeltaTime;
+    // Its stride, wind-up and cast follow the pace (read every tick: the
+    // setting may change while the fight is paused).
+    const float pace = Game::enemyPace();
+    if (sp_efx) sp_efx->speed = pace;
     eng::GameObject& me = gameObject();
     if (in_dead) {
         if (is_boss && g->ui_boss_hp) g->ui_boss_hp->setActive(false);
@@ -133,7 +137,7 @@ void Enemy::fixedUpdate() {
     }
     if (!in_dead) {
         if (can_atk && atk_delay > 0) {
-            atk_delay -= dt;
+            atk_delay -= dt * pace;
             if (atk_delay <= 0) atk_delay = 0;
         }
         if (in_watch_wide && g->sp_role) {
@@ -143,7 +147,7 @@ void Enemy::fixedUpdate() {
             face(hp.x >= mp.x);
             float dist = (hp - mp).length();
             if (dist > (isCaster(enemy_index) ? 3.0f : 1.0f) && rigid_body)
-                rigid_body->addForce(Game::aimDir(sp_angle) * move_speed);
+                rigid_body->addForce(Game::aimDir(sp_angle) * (move_speed * pace));
             if (!can_atk && !skilling) enemyAct(11);
         } else {
             enemyAct(10);
@@ -220,13 +224,13 @@ void Enemy::addBulletEnemy(int type) {
     auto* be = b->get<BulletEnemy>();
     if (be) {
         be->bullet_index = 100;
-        be->delay_bullet = 2.0f;
+        be->delay_bullet = 2.0f / Game::enemyPace();  // slower, and as far
         be->sp_enemy = eng::Ref<eng::GameObject>(go());
     }
     float ang = g->sp_role ? Game::aimAngle(at.xy(), g->sp_role->position().xy()) : 0;
     b->localRotation = ang;
     if (be) be->b_angle = ang;
-    Game::pushAlong(b, 300, ang);
+    Game::pushAlong(b, 300 * Game::enemyPace(), ang);
 }
 
 float Enemy::getItem_atk() const { return is_boss ? enemy_max_hp / 10 : enemy_max_hp; }

@@ -140,6 +140,10 @@ public:
     static eng::Ref<Game> instance;  // the live controller; none once removed
 
     static Game* share() { return instance.get(); }
+    // Our own: the pace enemies move and strike at, 0.75 in the gentler
+    // battle the player may choose, else 1. The hero's pace never changes.
+    static constexpr float kGentlePace = 0.75f;
+    static float enemyPace();
     // Canvas heights of the pause card's centre in a battle: over the gate,
     // or over the steps when the hero is up by the gate.
     static constexpr float kPauseCardHigh = 560, kPauseCardLow = -600;

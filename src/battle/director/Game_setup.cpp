@@ -65,6 +65,8 @@ eng::Vec2 Game::aimDir(float deg) {
     return {-std::sin(r), std::cos(r)};
 }
 
+float Game::enemyPace() { return shell::progress().gentle_battle == 1 ? kGentlePace : 1.0f; }
+
 void Game::pushAlong(eng::GameObject* obj, float force, float deg) {
     if (!obj) return;
     if (auto* b = obj->get<eng::Body>()) b->addForce(aimDir(deg) * force);
