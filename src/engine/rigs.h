@@ -94,6 +94,11 @@ struct PosedPart {  // one part of a rig at the current moment, for drawing
     float alpha;
 };
 
+// The pose of every part at `t` seconds into `clip` (none: the rest pose),
+// in depth order. Every number is finite: a part whose chain overflows the
+// float range is posed invisible (scale and alpha 0).
+std::vector<PosedPart> poseRig(const RigDef& def, const RigClip* clip, float t, bool flipX);
+
 // The skeletal-style animation on an object. Completion events carry the clip's
 // name; each listener (keyed by its owner) is kept once.
 class Skeleton : public Component {

@@ -608,5 +608,20 @@ TEST_F(RenderDraw, DamagedRigsAreLeftOutOrPosedWithoutRecursionAndNeverCrashTheR
     ASSERT_EQ(posed.size(), 500u);
     for (const PosedPart& p : posed)
         EXPECT_TRUE(std::isfinite(p.pos.x) && std::isfinite(p.pos.y) && std::isfinite(p.rot));
+    // Every part scaled 999 times: multiplied down the chain the scale passes
+    // the float range within 13 parents; those parts are posed invisible,
+    // never infinite or NaN (which the renderer would be handed).
+    RigClip grow;
+    grow.name = "grow";
+    for (int i = 0; i < 500; ++i) grow.tracks.push_back({"p" + std::to_string(i), {RigKey{0, 1, 1, 5, 999, 999, 1}}});
+    EXPECT_EQ(rigProblem(deep), "");
+    int hidden = 0;
+    for (const PosedPart& p : poseRig(deep, &grow, 0.5f, true)) {
+        EXPECT_TRUE(std::isfinite(p.pos.x) && std::isfinite(p.pos.y) && std::isfinite(p.rot) &&
+                    std::isfinite(p.scale.x) && std::isfinite(p.scale.y) && std::isfinite(p.alpha));
+        hidden += p.scale.x == 0 && p.alpha == 0;
+    }
+    EXPECT_GT(hidden, 400);
+    EXPECT_LT(hidden, 500) << "the parts near the top of each chain stay";
     shotOf(*e, "rigbad");  // drawn by the software renderer
 }
