@@ -223,7 +223,6 @@ GameObject* buildRewardPanel(GameObject* canvas) {
     label(warn, "txt_warn", "", {0, 0}, 44, ui_kit::kPaper, {600, 64});
     warn->setActive(false);
     // At a large text size the banner grows about its place, the strip downward.
-    ui_kit::flow(warn, "", eng::TextFlow::Anchor::Top);
     ui_kit::flow(p, "get_bg");
     return p;
 }
@@ -318,8 +317,6 @@ void buildMap(eng::Scene& s) {
     label(road, "txt_place", "", {0, 95}, 52, ui_kit::kVermilion, {880, 80});
     label(road, "txt_gate", "", {0, 20}, 40, ui_kit::kInk, {880, 60});
     label(road, "txt_attrs", "", {0, -80}, 40, ui_kit::kInk, {880, 120})->get<eng::Text>()->lineSpacing = 1.3f;
-    // Both sheets grow upward at a large reading size: the choices stay put.
-    ui_kit::flow(road, "", eng::TextFlow::Anchor::Bottom);
     play->ui_road = eng::Ref<GameObject>(road);
     GameObject* info = ui_kit::image(hud, "txt_info", "ui/panel", {0, -560}, {980, 330});
     auto* infoText = info->add<eng::Text>();
@@ -327,7 +324,6 @@ void buildMap(eng::Scene& s) {
     infoText->size = {880, 280};
     infoText->color = ui_kit::kInk;
     infoText->lineSpacing = 1.3f;
-    ui_kit::flow(info, "", eng::TextFlow::Anchor::Bottom);
     play->txt_info = eng::Ref<eng::Text>(infoText);
 
     auto choice = [&](const char* name, float x, int kind, int index) {
@@ -373,6 +369,9 @@ void buildMap(eng::Scene& s) {
     play->ui_teach = eng::Ref<GameObject>(buildTeachPanel(cv, play));
     play->other_layer = eng::Ref<GameObject>(s.create("other_layer", cv));
     play->stage_scene = stageScene;
+    // At a large text size the road card, the encounter's sheet and the
+    // check's badge grow upward: the buttons stay where the thumb is.
+    ui_kit::flow(hud, "", eng::TextFlow::Anchor::Bottom);
 }
 
 }  // namespace

@@ -45,6 +45,19 @@ float yIn(const GameObject& o, const GameObject& root) {
     return y;
 }
 
+// A button, or a picture with one text on it (a strip, a badge): it grows with its text.
+bool labels(const GameObject& o) {
+    if (o.get<Button>()) return true;
+    if (!o.get<Image>() || o.get<Text>()) return false;
+    int texts = 0;
+    const std::function<void(const GameObject&)> count = [&](const GameObject& g) {
+        if (g.get<Text>()) ++texts;
+        for (const GameObject* ch : g.children()) count(*ch);
+    };
+    count(o);
+    return texts == 1;
+}
+
 // The pieces' subtrees in hierarchy order, leaving out those a flow of their own keeps.
 void eachText(GameObject& o, GameObject& root, const std::function<void(Text&)>& fn) {
     if (!o.alive()) return;
@@ -134,7 +147,8 @@ void TextFlow::layout() {
         GameObject& to = t.gameObject();
         if (!to.activeInHierarchy() || !t.enabled || t.text.empty()) return;
         GameObject* grows = &to;
-        if (!to.get<Image>() && &to != &self && to.parent() && to.parent()->get<Button>()) grows = to.parent();
+        if (!to.get<Image>() && &to != &self && to.parent() && to.parent() != &self && labels(*to.parent()))
+            grows = to.parent();
         Sized& rec = sized(&to);
         if (grows != &to) sized(grows);
         GameObject* piece = nullptr;
@@ -182,9 +196,31 @@ void TextFlow::layout() {
             if (p == ch) return true;
         return false;
     };
+    // A piece that is a picture with texts on it (a card) grows by the rows
+    // of those texts, from its top edge.
+    std::vector<std::pair<GameObject*, float>> pieceGrows;
     for (GameObject* ch : self.children()) {
         if (!ch->alive() || stays(ch) || holdsSheet(ch)) continue;
-        const float d = below(ch->localPosition.y);
+        float inner = 0;
+        if (ch->get<Image>()) {
+            std::vector<std::pair<float, float>> own;
+            for (const Laid& n : laid) {
+                if (n.piece != ch || n.grows != n.text || n.grows == ch || n.d <= 0) continue;
+                auto it =
+                    std::find_if(own.begin(), own.end(), [&](auto& r) { return std::fabs(r.first - n.bottom) < 1; });
+                if (it == own.end())
+                    own.push_back({n.bottom, n.d});
+                else
+                    it->second = std::max(it->second, n.d);
+            }
+            for (auto& r : own) inner += r.second;
+            if (inner > 0) {
+                sized(ch);
+                ch->get<Image>()->size.y += inner;
+                pieceGrows.push_back({ch, inner});
+            }
+        }
+        const float d = below(ch->localPosition.y) + inner / 2;
         ch->localPosition.y -= d;
         pieceDown.push_back({ch, d});
     }
@@ -205,7 +241,7 @@ void TextFlow::layout() {
             float pieceD = 0;
             for (auto& [o, d] : pieceDown)
                 if (o == n.piece) pieceD = d;
-            n.grows->localPosition.y -= below(n.y) - pieceD + n.d / 2;
+            n.grows->localPosition.y -= below(n.y) - pieceD + n.d / 2;  // pieceD holds the card's own half
         }
     }
     if (sheetImage) {
@@ -250,6 +286,13 @@ std::string pathOf(const GameObject& o) {
 }
 
 }  // namespace
+
+// A button's own texts may stand on it (its label, a badge on its edge).
+bool holds(const GameObject* b, const GameObject* o) {
+    for (; o; o = o->parent())
+        if (o == b) return true;
+    return false;
+}
 
 std::vector<std::string> crowdedTexts(Scene& sc) {
     std::vector<std::string> out;
@@ -323,7 +366,7 @@ std::vector<std::string> crowdedTexts(Scene& sc) {
                 if (texts[j].flow == texts[i].flow && texts[i].rect.crosses(texts[j].rect, 2))
                     out.push_back(texts[i].what + " crosses " + texts[j].what);
             for (const Shown& b : buttons)
-                if (b.flow == texts[i].flow && b.holder != texts[i].holder && texts[i].rect.crosses(b.rect, 2))
+                if (b.flow == texts[i].flow && !holds(b.holder, texts[i].holder) && texts[i].rect.crosses(b.rect, 2))
                     out.push_back(texts[i].what + " crosses the button " + pathOf(*b.holder));
         }
     }

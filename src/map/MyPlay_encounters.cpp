@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/text_flow.h"
 #include "map/ChoiceCheck.h"
 #include "map/MyPlay.h"
 #include "map/MyPlay_ui.h"
@@ -40,6 +41,14 @@ void showCheck(const eng::Ref<eng::GameObject>& btn, const choice::Check& c) {
         if (auto* tx = t->get<eng::Text>()) {
             tx->text = c.text();
             tx->color = c.met ? eng::Color{38, 110, 84, 255} : eng::Color{190, 48, 36, 255};
+            // Too long for one line (a large text size): what is asked above
+            // what the hero has.
+            eng::Text line;
+            line.text = tx->text;
+            line.fontSize = tx->fontSize;
+            const float w = eng::laidOutSize(line, eng::readingSize(line), eng::canvasScreenScale(*t)).x;
+            if (auto* strip = badge->get<eng::Image>(); strip && w > strip->size.x - 8)
+                if (size_t cut = tx->text.find("」"); cut != std::string::npos) tx->text.insert(cut + 3, "\n");
         }
 }
 

@@ -20,6 +20,7 @@
 #include "engine/engine.h"
 #include "engine/text_flow.h"
 #include "engine/text_render.h"
+#include "map/ChoiceCheck.h"
 #include "map/MyPlay.h"
 #include "map/MyPlay_ui.h"
 #include "shell/TextSize.h"
@@ -128,11 +129,22 @@ TEST_F(TextSize, EveryLineOfTheTablesHasRoomOnTheRoad) {
         mapui::show(play->btn_select0, true);
         mapui::show(play->btn_select1, true);
         std::set<std::string> crowded;
-        // The longest lines on both buttons at once, the sheet above them.
+        // The badge of a tested choice, with the widest numbers a save may hold.
+        choice::Check check;
+        check.shown = true;
+        check.name = "銀子";
+        check.need = 100;
+        check.have = 99999;
+        check.met = false;
+        eng::GameObject* badge = mapui::part(play->btn_select0, "ui_check");
+        ASSERT_NE(badge, nullptr);
+        // Every line of the tables on both buttons and the sheet above them.
         for (size_t i = 0; i < std::max(labels.size(), texts.size()); ++i) {
             mapui::setText(play->txt_info, texts[i % texts.size()]);
             mapui::setLabel(play->btn_select0, labels[i % labels.size()]);
             mapui::setLabel(play->btn_select1, labels[(i + 1) % labels.size()]);
+            badge->setActive(i % 2 == 0);
+            mapui::setText(badge->child("txt_check"), check.text());
             e().frame(1.0 / 60);
             for (const auto& c : eng::crowdedTexts(e().scene())) crowded.insert(c);
         }
