@@ -26,7 +26,7 @@ GAME = os.path.join(ROOT, "build", "jianghu")
 
 # Canvas positions (1080 x 1920 reference, origin at the centre, +y up).
 START, TITLE_SET = (0, -430), (0, -630)
-SET_CLOSE = (320, 330)
+SET_CLOSE = (320, 370)
 AGREE = (-210, -470)
 TEACH = (0, -530)
 GO, THINK, SCREEN = (195, -830), (-195, -830), (195, -830)
