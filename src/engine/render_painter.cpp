@@ -4,6 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "camera.h"
 #include "engine.h"
 #include "platform.h"
@@ -54,6 +58,17 @@ WorldView worldViewOf(const Camera* cam, const Letterbox& lb, int sw, int sh) {
 }
 
 namespace {
+
+// Free heap pages go back to the system: the renderer's and the decoders'
+// small blocks, freed in bulk when pictures go, would stay resident.
+void handBackFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+// The frames of a scene's start whose pictures are decoded ahead next time.
+constexpr uint64_t kOpeningFrames = 60;
 
 Color mul(Color a, Color b) {
     return {static_cast<uint8_t>(a.r * b.r / 255), static_cast<uint8_t>(a.g * b.g / 255),
@@ -116,7 +131,7 @@ Painter::~Painter() {
 
 const Painter::Tex* Painter::texture(Engine& e, const std::string& path, Vec2 drawnPx) {
     if (path.empty()) return nullptr;
-    if (using_) using_->insert(path);
+    if (using_ && frame_ - sceneFrame_ < kOpeningFrames) using_->insert(path);
     drawnPx = {std::fabs(drawnPx.x), std::fabs(drawnPx.y)};
     if (streamPictures) {
         Vec2& seen = largest_[path];
@@ -130,21 +145,11 @@ const Painter::Tex* Painter::texture(Engine& e, const std::string& path, Vec2 dr
             (drawnPx.x > t.w * 1.15f + 1 || drawnPx.y > t.h * 1.15f + 1)) {
             Vec2& big = largest_[path];
             big = {std::max(big.x, drawnPx.x * 1.25f), std::max(big.y, drawnPx.y * 1.25f)};
-            if (t.tex) {
-                if (auto sf = surfaces_.find(t.tex); sf != surfaces_.end()) {
-                    SDL_FreeSurface(sf->second);
-                    surfaces_.erase(sf);
-                }
-                if (auto sc = scaled_.find(t.tex); sc != scaled_.end()) {
-                    for (auto& x : sc->second) dropTexture(x.tex);
-                    scaled_.erase(sc);
-                }
-                opaque_.erase(t.tex);
-                dropTexture(t.tex);
-            }
+            release(t);
             textures_.erase(it);
             return load(e, path, big);
         }
+        t.used = frame_;
         return &t;
     }
     if (missing_.count(path)) return nullptr;
@@ -203,7 +208,7 @@ const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawn
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     if (opaque) opaque_.insert(t);
-    Tex tx{t, 0, 0, fileW, fileH};
+    Tex tx{t, 0, 0, fileW, fileH, frame_};
     SDL_QueryTexture(t, nullptr, nullptr, &tx.w, &tx.h);
     return &textures_.emplace(path, tx).first->second;
 }
@@ -285,6 +290,7 @@ size_t Painter::texturePixels() const {
 void Painter::sceneChanged(Engine& e) {
     scene_ = &e.scene();
     sceneName_ = e.scene().name();
+    sceneFrame_ = frame_;
     using_ = &usedBy_[sceneName_];
     if (!streamPictures) return;
     // What the new scene holds now, and what it drew the last time it was loaded.
@@ -297,20 +303,47 @@ void Painter::sceneChanged(Engine& e) {
             ++it;
             continue;
         }
-        SDL_Texture* t = it->second.tex;
-        if (auto sf = surfaces_.find(t); sf != surfaces_.end()) {
-            SDL_FreeSurface(sf->second);
-            surfaces_.erase(sf);
-        }
-        if (auto sc = scaled_.find(t); sc != scaled_.end()) {
-            for (auto& x : sc->second) dropTexture(x.tex);
-            scaled_.erase(sc);
-        }
-        opaque_.erase(t);
-        dropTexture(t);
+        release(it->second);
         it = textures_.erase(it);
     }
     PictureDecoder::shared().want(filesOf(e, wanted, &textures_, hints));
+}
+
+void Painter::release(Tex& t) {
+    if (!t.tex) return;
+    if (auto sf = surfaces_.find(t.tex); sf != surfaces_.end()) {
+        SDL_FreeSurface(sf->second);
+        surfaces_.erase(sf);
+    }
+    if (auto sc = scaled_.find(t.tex); sc != scaled_.end()) {
+        for (auto& x : sc->second) dropTexture(x.tex);
+        scaled_.erase(sc);
+    }
+    opaque_.erase(t.tex);
+    dropTexture(t.tex);
+    t.tex = nullptr;
+}
+
+void Painter::releaseIdle() {
+    // A large picture the screen has not shown for a few seconds (a panel
+    // closed, a painting passed) goes; drawn again, it is decoded again, which
+    // costs a frame's time once, where holding it costs megabytes all along.
+    // Small ones stay: they are cheap to hold and common to come back.
+    constexpr uint64_t kIdleFrames = 240;
+    constexpr size_t kLargePixels = 256 * 256;
+    if (frame_ % 30 != 0) return;
+    bool freed = false;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        Tex& t = it->second;
+        if (frame_ - t.used > kIdleFrames && size_t(t.w) * size_t(t.h) >= kLargePixels) {
+            release(t);
+            it = textures_.erase(it);
+            freed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (freed || frame_ - sceneFrame_ == 120) handBackFreeMemory();
 }
 
 void Painter::quad(SDL_Texture* t, const SDL_Rect* src, Vec2 c, Vec2 size, float rotDeg, bool mirrorX, Color tint,
@@ -496,6 +529,7 @@ bool Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay
     texts_.endFrame();
     ++frame_;
     evictScaled();
+    if (streamPictures) releaseIdle();
     e_ = nullptr;
     return drew;
 }

@@ -83,7 +83,10 @@ private:
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0;          // of the texture
         int fileW = 0, fileH = 0;  // of the picture file
+        uint64_t used = 0;         // the frame it was last drawn in
     };
+    void release(Tex& t);  // the texture and what hangs on it
+    void releaseIdle();    // streaming: large pictures not drawn for a while
     // `drawnPx`: the size on screen it is wanted at (0: the file's size).
     const Tex* texture(Engine& e, const std::string& path, Vec2 drawnPx = {});
     const Tex* load(Engine& e, const std::string& path, Vec2 drawnPx);
@@ -138,7 +141,10 @@ private:
     TextCache texts_;
     const void* scene_ = nullptr;
     std::string sceneName_;
-    std::unordered_map<std::string, std::unordered_set<std::string>> usedBy_;  // scene name: pictures drawn
+    // Scene name: the pictures drawn in its opening frames, decoded ahead the
+    // next time it comes in (not all it ever drew: a panel opened once).
+    std::unordered_map<std::string, std::unordered_set<std::string>> usedBy_;
+    uint64_t sceneFrame_ = 0;  // frame_ when the loaded scene came in
     std::unordered_set<std::string>* using_ = nullptr;
     std::unordered_map<std::string, Vec2> largest_;  // path: the largest size it was drawn at
 };

@@ -466,6 +466,10 @@ std::unique_ptr<Window> makeWindow(Engine& e) {
                   << "\nThis needs a display. To run without one, use --headless (see --help).\n";
         return nullptr;
     }
+    // Drawing is flat, in order: no depth or stencil buffer (at 1080x1920 a
+    // software GL's depth buffer alone is 8 MiB).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int ww = std::max(1, o.width), wh = std::max(1, o.height);

@@ -541,6 +541,46 @@ TEST_F(RenderDraw, AStreamingPainterHoldsPicturesAtTheirDrawnSizeWhileTheSceneDr
     SDL_FreeSurface(surf);
 }
 
+TEST_F(RenderDraw, AStreamingPainterLetsALargePictureGoOnceItIsNoLongerShown) {
+    auto e = headlessEngine(540, 960);
+    const std::string dir = tempDir("idle_pics");
+    for (auto [name, side] : {std::pair{"large", 800}, std::pair{"small", 64}}) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_FillRect(s, nullptr, 0xFF00FF00u);
+        ASSERT_TRUE(writePng(s, dir + "/" + name + ".png"));
+        SDL_FreeSurface(s);
+        e->pictures().add(name, dir + "/" + name + ".png");
+    }
+    buildScene(*e, "A", [&](Scene& s) {
+        GameObject* cv = canvasIn(s);
+        rect(cv, "panel", {0, 0}, {800, 800}, {}, "large");  // 400 px a side on this screen
+        rect(cv, "icon", {0, 600}, {64, 64}, {}, "small");
+    });
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+    {
+        Painter painter(r);
+        painter.streamPictures = true;
+        painter.draw(*e);
+        ASSERT_EQ(painter.texturesLoaded(), 2u);
+        // The panel closes; a few seconds of frames later only the icon is held.
+        e->scene().findObject("panel")->setActive(false);
+        for (int i = 0; i < 60; ++i) painter.draw(*e);
+        EXPECT_EQ(painter.texturesLoaded(), 2u) << "a moment away is not enough to let it go";
+        for (int i = 0; i < 300; ++i) painter.draw(*e);
+        EXPECT_EQ(painter.texturesLoaded(), 1u);
+        EXPECT_LE(painter.texturePixels(), 64u * 64u);
+        // Shown again: back, and drawn.
+        e->scene().findObject("panel")->setActive(true);
+        painter.draw(*e);
+        EXPECT_EQ(painter.texturesLoaded(), 2u);
+        uint32_t px = static_cast<uint32_t*>(surf->pixels)[480 * (surf->pitch / 4) + 270];
+        EXPECT_EQ(px & 0x00FF00u, 0x00FF00u) << std::hex << px;
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surf);
+}
+
 TEST_F(RenderDraw, RigsReadInTheBackgroundComeInBeforeTheirFirstUse) {
     Rigs rigs;
     std::promise<Rigs::Later> read;
