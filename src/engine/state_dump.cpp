@@ -1,11 +1,12 @@
-// The state dump the driver prints: the scene, the time scale, the game's
-// own sections, every named UI object, the preferences and the notice.
+// The state dump the driver prints: the scene, the time scale, the audio's
+// gains, the game's own sections, every named UI object, the preferences and the notice.
 #include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/render.h"  // Audio
 #include "engine/ui.h"
 
 namespace eng {
@@ -23,6 +24,8 @@ nlohmann::json Engine::dump() {
     nlohmann::json j;
     j["scene"] = scene_->name();
     j["time_scale"] = time_.timeScale;
+    // What the player's volumes came to, as the audio applies them.
+    if (audio_) j["audio"] = {{"music_gain", audio_->gain(true)}, {"effects_gain", audio_->gain(false)}};
     for (auto& [key, fn] : dumpSections_) j[key] = fn ? fn() : nlohmann::json();
 
     // Every named object under the canvases, hidden ones too.

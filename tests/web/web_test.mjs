@@ -2,7 +2,8 @@
 // first frame, sound only after a touch, agreement, the map and its
 // tutorial, one move and its encounter, the manifest, the service worker and
 // an offline start, an update at the next start, a reload that keeps the
-// save, a reload at a gate and in its battle, a battle; a refused
+// save, a reload at a gate and in its battle, a battle; the large text and
+// the volumes kept across a reload; a refused
 // agreement; two tabs on one save; a failed save; starts that fail; a lost
 // drawing context; a phone turned sideways; a desktop viewport.
 // Usage: node web_test.mjs URL OUT-DIR SITE-DIR
@@ -363,6 +364,44 @@ try {
   d = await dump(page);
   check(d.scene === 'Logo' && d.prefs.cell_count === 135, 'a restored context shows the game again, the save kept');
   await ctx.close();
+
+  // ---- The large text and the volumes, set on the settings' second page
+  // of a phone, survive a reload: stored, read again and applied.
+  const vctx = await browser.createBrowserContext();
+  const v = await openPage(vctx, phone);
+  await load(v, 'goto');
+  await writeSave(v, ['has_agree=1', 'teach_index0=1']);
+  await load(v, 'reload');
+  await sleep(300);
+  await tap(v, 'btn_set');
+  await tap(v, 'btn_more');
+  d = await waitFor(v, (x) => visible(x, 'btn_text_size'), 'the second page of the settings');
+  const normalScale = d.text.scale;
+  await tap(v, 'btn_text_size');
+  await tap(v, 'btn_music_down');
+  await tap(v, 'btn_music_down');
+  await tap(v, 'btn_effects_down');
+  d = await dump(v);
+  check(d.progress.text_size === 1 && d.text.scale > normalScale && d.audio.music_gain === 0.5 &&
+        d.audio.effects_gain === 0.75, `large text (scale ${d.text.scale}) and the volumes (music 2, effects 3 of 4) applied`);
+  const setScale = d.text.scale;
+  await sleep(800);  // the copy to IndexedDB
+  const kept = await storedSave(v);
+  check(kept !== null && /text_size=1\n/.test(kept) && /music_volume=2\n/.test(kept) && /effects_volume=3\n/.test(kept),
+        'the browser\'s storage holds the text size and both volumes');
+  await load(v, 'reload');
+  await sleep(300);
+  d = await dump(v);
+  check(d.progress.text_size === 1 && d.progress.music_volume === 2 && d.progress.effects_volume === 3,
+        'after a reload the text size and the volumes are read again');
+  check(d.text.scale === setScale && d.text.count === 0 && d.audio.music_gain === 0.5 && d.audio.effects_gain === 0.75,
+        'after a reload the large text and the volumes are applied, no text crowded');
+  await tap(v, 'btn_set');
+  await tap(v, 'btn_more');
+  d = await waitFor(v, (x) => visible(x, 'btn_text_size'), 'the second page after the reload');
+  check(d.ui['btn_text_size/txt'] && d.ui['btn_text_size/txt'].text === '大字', 'the page shows 大字 again');
+  await v.screenshot({ path: path.join(outDir, 'web_settings_reload.png') });
+  await vctx.close();
 
   // ---- Two tabs on one save: the second offers to take over; taking over
   // stops the first, which then writes nothing.
