@@ -13,6 +13,7 @@
 #include "content/content.h"
 #include "content/staging.h"
 #include "content/ui_kit.h"
+#include "engine/assert.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "map/MyPlay.h"
@@ -134,6 +135,7 @@ struct SceneProps : eng::Component {
 // replaces what an earlier deal laid.
 void stageScene(MyPlay& play, int kind, int scene) {
     GameObject* layer = play.event_layer.get();
+    JH_ASSERT(layer, "the map scene wires its event layer");
     if (!layer) return;
     for (GameObject* o : layer->children()) {
         auto* sp = o->get<SpPlace>();

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/assert.h"
 #include "map/MyPlay.h"
 #include "map/MyPlay_ui.h"
 #include "map/SpPlace.h"
@@ -116,6 +117,7 @@ std::string MyPlay::rewardText(const std::string& t_str, int num, bool nothingTo
 
 void MyPlay::makeGet(const std::string& t_str, int num, bool nothingToLose) {
     eng::GameObject* panel = ui_get.get();
+    JH_ASSERT(panel, "the map scene wires its reward panel");
     if (!panel) return;
     panel->setActive(true);
     setText(panel->child("txt_info"), rewardText(t_str, num, nothingToLose));
@@ -225,6 +227,7 @@ void MyPlay::videoSuccess() {
 void MyPlay::btnSet() {
     playSound(as_btn);
     eng::GameObject* layer = other_layer.get();
+    JH_ASSERT(layer, "the map scene wires its panel layer");
     if (!layer) return;
     eng::GameObject* panel = layer->scene().instantiate("Pre/set_layer", layer, {0, 0, 0});
     if (!panel) return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/assert.h"
 #include "engine/text_flow.h"
 #include "map/ChoiceCheck.h"
 #include "map/MyPlay.h"
@@ -34,6 +35,7 @@ using rules::isGate;
 // choice tests nothing.
 void showCheck(const eng::Ref<eng::GameObject>& btn, const choice::Check& c) {
     eng::GameObject* badge = mapui::part(btn, "ui_check");
+    JH_ASSERT(badge, "every choice button's template has its ui_check badge");
     if (!badge) return;
     badge->setActive(c.shown);
     if (!c.shown) return;
@@ -135,9 +137,11 @@ void MyPlay::addNpc(int index) {
     // One figure on the map at a time, even when an arrival runs twice.
     removeNpc();
     eng::GameObject* layer = sp_layer.get();
+    JH_ASSERT(layer, "the map scene wires its figure layer");
     if (!layer) return;
     eng::GameObject* npc =
         layer->scene().instantiate("Pre/" + rules::characterName(index), layer, {100, rules::figureY(index), 0});
+    JH_ASSERT(npc, "every character's template Pre/npcK is registered with the map");
     if (!npc) return;
     if (auto* sk = npc->getInChildren<eng::Skeleton>()) sk->play("dj", false);
 }
@@ -266,6 +270,7 @@ void MyPlay::startBattle() {
 
 void MyPlay::removeNpc() {
     eng::GameObject* layer = sp_layer.get();
+    JH_ASSERT(layer, "the map scene wires its figure layer");
     if (!layer) return;
     // The look-up also finds a figure made this frame, not yet in the layer's
     // child list.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/assert.h"
 #include "map/MyPlay.h"
 #include "map/MyPlay_ui.h"
 #include "map/Player.h"
@@ -100,6 +101,7 @@ void MyPlay::btnGo() {
 
 void MyPlay::addPlace(bool is_start) {
     eng::GameObject* layer = event_layer.get();
+    JH_ASSERT(layer, "the map scene wires its event layer");
     if (!layer) return;
     const int kind = Logo::game_place_index;
     const float x = is_start ? 0.0f : SpPlace::kEdgeX;
@@ -113,6 +115,7 @@ void MyPlay::addPlace(bool is_start) {
         return;
     }
     eng::GameObject* place = sc.instantiate("Pre/sp_place", layer, {x, 340, 0});
+    JH_ASSERT(place, "Pre/sp_place is registered with the map");
     if (!place) return;
     if (auto* sp = place->get<SpPlace>()) sp->move_index = state;
     eng::GameObject* pai = place->child("img_pai");
@@ -135,6 +138,7 @@ void MyPlay::addTopPlace(bool is_start) {
     if (!sign || !layer) return;
     const float x = is_start ? 0.0f : SpPlace::kEdgeX;
     eng::GameObject* top = layer->scene().instantiate("Pre/sp_room_top", layer, {x, 0, 0});
+    JH_ASSERT(top, "Pre/sp_room_top is registered with the map");
     if (!top) return;
     if (auto* sp = top->get<SpPlace>()) sp->move_index = is_start ? 2 : 0;
     if (eng::Image* im = imageOf(top->child("img_pai"))) im->picture = sign;
@@ -179,6 +183,7 @@ std::string MyPlay::placeName(int kind) { return rules::placeName(kind); }
 
 void MyPlay::refrushRoad() {
     eng::GameObject* card = ui_road.get();
+    JH_ASSERT(card, "the map scene wires its road card");
     if (!card) return;
     const int kind = Logo::game_place_index;
     mapui::setText(card->findDeep("txt_place"), (is_walk_ing ? "前往　" : "此處　") + placeName(kind));

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assert.h"
 #include "engine/engine.h"
 #include "rules/places.h"
 #include "shell/LayerTS.h"
@@ -48,6 +49,7 @@ void Logo::useXiuWei(int num) {
 
 void Logo::makeTS(eng::GameObject* to_layer, const std::string& t_str) {
     eng::GameObject* panel = E().scene().instantiate("Pre/ts_layer", to_layer, {0, 0, 0});
+    JH_ASSERT(panel, "Pre/ts_layer is registered with the title");
     if (!panel) return;
     if (auto* ts = panel->get<LayerTS>()) ts->initStr(t_str);
 }
@@ -189,6 +191,7 @@ void Logo::btnStart() {
 
 void Logo::btnSet() {
     eng::GameObject* panel = E().scene().instantiate("Pre/set_layer", other_layer.get(), {0, 0, 0});
+    JH_ASSERT(panel, "Pre/set_layer is registered with the title");
     if (!panel) return;
     if (auto* set = panel->get<SetLayer>()) set->target_as = as_bg;
 }

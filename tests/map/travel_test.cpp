@@ -399,3 +399,20 @@ TEST_F(MapTest, MeditatingAtTheAdviceShowsTheNewRankOnTheCard) {
         EXPECT_NE(text("txt_attrs"), hint) << "told once, and taken";
     }
 }
+
+// A reference the scene's builder failed to wire is a programming fault: a
+// debug or sanitizer build stops there with the reason, a release build goes
+// on without the place rather than crash.
+TEST_F(MapTest, AnUnwiredEventLayerStopsADebugBuildAndAReleaseGoesOn) {
+    MyPlay* m = openMap();
+    ASSERT_NE(m, nullptr);
+    m->event_layer = {};
+#if defined(JH_ASSERTS)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the engine runs threads
+    EXPECT_DEATH(m->addPlace(false), "JH_ASSERT\\(layer\\) failed: the map scene wires its event layer");
+#else
+    m->addPlace(false);
+    frames(2);
+    EXPECT_EQ(scene().name(), "MyPlay");
+#endif
+}

@@ -2,10 +2,12 @@
 
 #include "battle/actors/Enemy.h"
 #include "battle/actors/EnemyHitRange.h"
+#include "engine/assert.h"
 
 void Bomb::initEfx(int t_type, int t_atk) {
     bmob_type = t_type;
     bmob_atk = t_atk;
+    JH_ASSERT(sp_efx, "a blast's template wires its skeleton");
     if (!sp_efx) return;
     if (t_type == 0)
         sp_efx->play("bomb_efx", true);

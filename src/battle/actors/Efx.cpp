@@ -1,9 +1,11 @@
 #include "battle/actors/Efx.h"
+#include "engine/assert.h"
 
 void Efx::awake() { efx_index = 0; }
 
 void Efx::initEfx(const std::string& t_str, int index) {
     efx_index = index;
+    JH_ASSERT(sp_efx, "an effect's template wires its skeleton");
     if (!sp_efx) return;
     sp_efx->play(t_str, true);
     eng::Ref<Efx> self(this);

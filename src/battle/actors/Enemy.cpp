@@ -5,6 +5,7 @@
 #include "battle/actors/BulletEnemy.h"
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
+#include "engine/assert.h"
 #include "engine/engine.h"
 #include "rules/sects.h"
 #include "shell/Logo.h"
@@ -21,6 +22,7 @@ void Enemy::face(bool right) {
 }
 
 void Enemy::attachListener() {
+    JH_ASSERT(sp_efx, "an enemy's template wires its skeleton");
     if (!sp_efx) return;
     eng::Ref<Enemy> self(this);
     sp_efx->addCompleteListener(this, [self](const std::string& clip) {
@@ -220,6 +222,7 @@ void Enemy::addBulletEnemy(int type) {
     eng::Vec3 at{p.x, p.y + 0.6f, p.z - 0.1f};
     eng::GameObject* b =
         gameObject().scene().instantiate("Pre/bullet_b" + std::to_string(kind), g->sp_layer.get(), at, 0);
+    JH_ASSERT(b, "every caster kind has its projectile template, Pre/bullet_bK");
     if (!b) return;
     auto* be = b->get<BulletEnemy>();
     if (be) {

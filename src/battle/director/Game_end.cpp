@@ -5,6 +5,7 @@
 
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
+#include "engine/assert.h"
 #include "engine/engine.h"
 #include "rules/places.h"
 #include "rules/sects.h"
@@ -63,6 +64,7 @@ void Game::creditBattle(bool won) {
 
 void Game::refrushEndPanel(bool firstSeal) {
     eng::GameObject* panel = ui_end.get();
+    JH_ASSERT(panel, "the battle scene wires its end panel");
     if (!panel) return;
     const int sect = sectOf(Logo::game_place_index);
     const int tenths = int(battle_time * 10 + 0.5f);
@@ -84,6 +86,7 @@ void Game::refrushEndPanel(bool firstSeal) {
 
 void Game::refrushRelivePanel() {
     eng::GameObject* panel = ui_relive.get();
+    JH_ASSERT(panel, "the battle scene wires its relive panel");
     if (!panel) return;
     setText(panel, "txt_info",
             gold_lost > 0 ? "銀子 -" + std::to_string(gold_lost) + "，盡數失落。" : "身上已無銀子可失。");

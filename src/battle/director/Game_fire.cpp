@@ -8,6 +8,7 @@
 #include "battle/actors/Bullet.h"
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
+#include "engine/assert.h"
 
 using eng::GameObject;
 using eng::Vec3;
@@ -52,6 +53,7 @@ namespace {
 // Creates a shot from `path` under the battle layer and sets its flight.
 GameObject* shot(Game& g, const std::string& path, Vec3 pos, float rot, float delay, int type) {
     GameObject* o = g.gameObject().scene().instantiate(path, g.sp_layer.get(), pos, rot);
+    JH_ASSERT(o, "the battle fires only shots it registers");
     if (!o) return nullptr;
     if (auto* b = o->get<Bullet>()) {
         b->delay_bullet = delay;
@@ -156,12 +158,14 @@ void Game::addZhaDan(int, Vec3 pos) { gameObject().scene().instantiate("Pre/sp_z
 
 void Game::addBmob(const std::string& t_str, Vec3 pos, int type, int atk) {
     GameObject* o = gameObject().scene().instantiate("Pre/" + t_str, sp_layer.get(), {pos.x, pos.y, pos.z - 0.1f}, 0);
+    JH_ASSERT(o, "the battle asks only for blasts it registers");
     if (!o) return;
     if (auto* b = o->get<Bomb>()) b->initEfx(type, atk);
 }
 
 void Game::addBmob_ex(Vec3 pos, int type, int atk) {
     GameObject* o = gameObject().scene().instantiate("Pre/efx_bmob2", sp_layer.get(), {pos.x, pos.y, -1}, 0);
+    JH_ASSERT(o, "Pre/efx_bmob2 is registered with the battle");
     if (!o) return;
     if (auto* b = o->get<Bomb>()) b->initEfx(type, atk);
 }

@@ -5,6 +5,7 @@
 #include "battle/actors/Efx.h"
 #include "battle/actors/UpTxt.h"
 #include "battle/director/Game.h"
+#include "engine/assert.h"
 
 using eng::GameObject;
 using eng::Vec3;
@@ -34,9 +35,11 @@ void Game::addNum(int t_num, Vec3 pos, int num_type) {
         at.y = clash->localPosition.y + kLine;
     }
     GameObject* o = gameObject().scene().instantiate(kPaths[num_type], sp_layer.get(), at, 0);
+    JH_ASSERT(o, "the hit numbers' templates are registered with the battle");
     if (!o) return;
     o->tag = kLabelTag;
     UpTxt* u = o->get<UpTxt>();
+    JH_ASSERT(u, "a hit number's template carries its UpTxt");
     if (!u) return;
     switch (num_type) {
         case 0: u->initText(t_num, false); break;
@@ -50,12 +53,14 @@ void Game::addNum(int t_num, Vec3 pos, int num_type) {
 void Game::addNum2(GameObject* target, int t_num, Vec3 pos, bool is_zhong_ji) {
     if (!target || !target->alive()) return;
     GameObject* o = gameObject().scene().instantiate("Pre/up_txt", target, {pos.x, pos.y, -1}, 0);
+    JH_ASSERT(o, "Pre/up_txt is registered with the battle");
     if (!o) return;
     if (auto* u = o->get<UpTxt>()) u->initText(t_num, is_zhong_ji);
 }
 
 void Game::addEfx(const std::string& t_str, Vec3 pos, int index) {
     GameObject* o = gameObject().scene().instantiate("Pre/" + t_str, sp_layer.get(), pos, 0);
+    JH_ASSERT(o, "the battle asks only for effects it registers");
     if (!o) return;
     if (auto* e = o->get<Efx>()) e->initEfx(t_str, index);
 }
@@ -63,6 +68,7 @@ void Game::addEfx(const std::string& t_str, Vec3 pos, int index) {
 void Game::addEfx2(GameObject* target, const std::string& t_str, Vec3 pos, int index) {
     if (!target || !target->alive()) return;
     GameObject* o = gameObject().scene().instantiate("Pre/" + t_str, target, pos, 0);
+    JH_ASSERT(o, "the battle asks only for effects it registers");
     if (!o) return;
     if (auto* e = o->get<Efx>()) e->initEfx(t_str, index);
 }

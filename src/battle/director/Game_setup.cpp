@@ -10,6 +10,7 @@
 #include "battle/actors/Item.h"
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
+#include "engine/assert.h"
 #include "engine/engine.h"
 #include "engine/world_drawables.h"
 #include "rules/courtyard.h"
@@ -194,6 +195,7 @@ void Game::showPickupLine() {
     // in front of every figure, so the enemies coming in never cover it.
     const float z = kPickupLineZ - nearest->gameObject().position().z;
     eng::GameObject* line = gameObject().scene().instantiate("Pre/pickup_line", &nearest->gameObject(), {0, 0.75f, z});
+    JH_ASSERT(line, "Pre/pickup_line is registered with the battle");
     if (!line) return;
     if (auto* t = line->get<eng::TextMesh>()) t->text = pickupWord(nearest->item_index);
     pickup_line = eng::Ref<eng::GameObject>(line);
@@ -391,6 +393,7 @@ void Game::roleBeHit(int atk_value) {
 }
 
 void Game::refrushHp() {
+    JH_ASSERT(hp_layer, "the battle scene wires its health bar");
     if (!hp_layer) return;
     if (auto* o = hp_layer->child("txt_hp"))
         if (auto* t = o->get<eng::Text>()) t->text = "x " + std::to_string(Logo::role_hp);
