@@ -54,6 +54,19 @@ void showCheck(const eng::Ref<eng::GameObject>& btn, const choice::Check& c) {
         }
 }
 
+// The same slip over the fight button at a gate: what the battle asks, so
+// the choice between fighting and paying is not made blind.
+void showGateAsk(const eng::Ref<eng::GameObject>& btn, const rules::Difficulty& d) {
+    eng::GameObject* badge = mapui::part(btn, "ui_check");
+    if (!badge) return;
+    badge->setActive(true);
+    if (eng::GameObject* t = badge->child("txt_check"))
+        if (auto* tx = t->get<eng::Text>()) {
+            tx->text = "須擊退 " + std::to_string(d.killTarget) + " 人，對手氣血各 " + std::to_string(d.enemyMaxHp);
+            tx->color = eng::Color{34, 28, 24, 255};
+        }
+}
+
 // Layout of each table, in the loader's order: shop, clinic, cave, grove, npc1..10.
 const tables::Layout& layoutAt(size_t i) { return tables::layouts()[i]; }
 
@@ -100,7 +113,7 @@ void MyPlay::askAtGate() {
     show(btn_select0, true);
     show(btn_select1, true);
     setText(txt_info, rules::sectAt(kind).prompt);
-    showCheck(btn_select0, {});
+    showGateAsk(btn_select0, rules::difficultyAt(Logo::cell_count));
     setLabel(btn_select0, kFight);
     setLabel(btn_select1, kPay);
 }

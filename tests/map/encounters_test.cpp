@@ -280,6 +280,10 @@ TEST_F(NpcTest, FightingAtAGateSetsTheBattleAndLoadsIt) {
             Logo::cell_count = c.count;
             Logo::enemy_id_list = {1, 2, 3};
             walkTo(m, kind);
+            // The fight button tells what the battle below asks.
+            EXPECT_TRUE(visible("btn_select0/ui_check"));
+            EXPECT_EQ(text("ui_check/txt_check"),
+                      "須擊退 " + std::to_string(c.kill) + " 人，對手氣血各 " + std::to_string(c.hp));
             tap("btn_select0");
             EXPECT_EQ(Logo::battle_index, 10);
             EXPECT_EQ(Logo::enemy_id_list, (std::vector<int>{rules::sectAt(kind).enemy}));
@@ -398,21 +402,20 @@ TEST_F(NpcTest, TestedChoicesShowTheirCheckAndItsMarkIsTheOutcome) {
         EXPECT_TRUE(visible("btn_select0"));
         EXPECT_FALSE(visible("btn_select0/ui_check")) << name << " " << threshold;
     }
-    // Shown once, then a gate and the clinic: the badge does not linger.
+    // Shown once, then the clinic: the badge does not linger. A gate puts
+    // its own words there (what the battle asks), not the character's check.
     npc = NpcCells{};
     setFixtureTables();
     m->makeSelect();
     EXPECT_TRUE(visible("btn_select0/ui_check"));
     EXPECT_EQ(text("ui_check/txt_check"), "「力道 3」你有 3 ○ 足夠");
-    for (int kind : {8, 6}) {
-        Logo::game_place_index = kind;
-        if (kind == 8)
-            m->dealArrive();
-        else
-            m->makeSelect();
-        EXPECT_TRUE(visible("btn_select0"));
-        EXPECT_FALSE(visible("btn_select0/ui_check")) << kind;
-    }
+    Logo::game_place_index = 8;
+    m->dealArrive();
+    EXPECT_EQ(text("ui_check/txt_check").rfind("須擊退 ", 0), 0u);
+    Logo::game_place_index = 6;
+    m->makeSelect();
+    EXPECT_TRUE(visible("btn_select0"));
+    EXPECT_FALSE(visible("btn_select0/ui_check"));
     // The grove's replies are not tests.
     Logo::game_place_index = 1;
     m->game_move_step = 1;
