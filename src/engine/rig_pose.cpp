@@ -95,8 +95,8 @@ std::vector<PosedPart> poseRig(const RigDef& def, const RigClip* clip, float t, 
         return it == index.end() || it->second == i ? -1 : long(it->second);
     };
     auto finite = [](const Local& l) {
-        return std::isfinite(l.pos.x) && std::isfinite(l.pos.y) && std::isfinite(l.rot) &&
-               std::isfinite(l.scale.x) && std::isfinite(l.scale.y) && std::isfinite(l.alpha);
+        return std::isfinite(l.pos.x) && std::isfinite(l.pos.y) && std::isfinite(l.rot) && std::isfinite(l.scale.x) &&
+               std::isfinite(l.scale.y) && std::isfinite(l.alpha);
     };
     for (size_t start = 0; start < n; ++start) {
         if (state[start] == 2) continue;

@@ -29,10 +29,12 @@ TEST(RigsJson, TheShippedFileReadsAndNumbersThatDoNotFitAreRefused) {
         {"a repeat past int", R"("parts":[],"clips":[{"name":"c","duration":1,"repeat":3000000000,"tracks":[]}])"},
         {"a rotation that is text", R"("parts":[)" + part + R"(,"rot":"x"}],"clips":[])"},
         {"tracks that are not a list", R"("parts":[],"clips":[{"name":"c","duration":1,"tracks":5}])"},
-        {"a key of six numbers", R"("parts":[],"clips":[{"name":"c","duration":1,"tracks":[{"part":"a","keys":[[0,0,0,0,1,1]]}]}])"},
+        {"a key of six numbers",
+         R"("parts":[],"clips":[{"name":"c","duration":1,"tracks":[{"part":"a","keys":[[0,0,0,0,1,1]]}]}])"},
     };
     for (const Case& c : cases) {
-        const std::string text = R"({"rigs":[{"name":"ok","unit":1,"parts":[],"clips":[]},{"name":"r","unit":1,)" + c.rig + "}]}";
+        const std::string text =
+            R"({"rigs":[{"name":"ok","unit":1,"parts":[],"clips":[]},{"name":"r","unit":1,)" + c.rig + "}]}";
         rigs.assign(1, eng::RigDef{});
         why.clear();
         EXPECT_FALSE(content::parseRigs(text, rigs, why)) << c.why;
@@ -40,8 +42,8 @@ TEST(RigsJson, TheShippedFileReadsAndNumbersThatDoNotFitAreRefused) {
         EXPECT_TRUE(rigs.empty()) << c.why << ": nothing registered half-way";
     }
     // A whole number written as a float is read.
-    ASSERT_TRUE(content::parseRigs(R"({"rigs":[{"name":"r","unit":1,"parts":[)" + part + R"(,"depth":3.0}],"clips":[]}]})",
-                                   rigs, why))
+    ASSERT_TRUE(content::parseRigs(
+        R"({"rigs":[{"name":"r","unit":1,"parts":[)" + part + R"(,"depth":3.0}],"clips":[]}]})", rigs, why))
         << why;
     EXPECT_EQ(rigs.at(0).parts.at(0).depth, 3);
 }

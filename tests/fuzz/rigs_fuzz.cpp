@@ -27,11 +27,11 @@ struct Recipe {
     }
     unsigned u16() { return unsigned(byte()) | unsigned(byte()) << 8; }
     float value() {
-        static const float kValues[] = {0,     1,     -1,     0.5f,   2,      10,     -10,     360,
-                                        -720,  1e3f,  -1e3f,  1e5f,   -1e5f,  1e6f,   -1e6f,   1.01e6f,
-                                        1e-30f, 1e-45f, 3e38f, -3e38f, std::numeric_limits<float>::infinity(),
-                                        -std::numeric_limits<float>::infinity(),
-                                        std::numeric_limits<float>::quiet_NaN(), 90, 0.001f, 999, 1e4f, 7};
+        constexpr float kInf = std::numeric_limits<float>::infinity();
+        constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+        static const float kValues[] = {0,     1,     -1,    0.5f, 2,      10,      -10,    360,    -720,  1e3f,
+                                        -1e3f, 1e5f,  -1e5f, 1e6f, -1e6f,  1.01e6f, 1e-30f, 1e-45f, 3e38f, -3e38f,
+                                        kInf,  -kInf, kNaN,  90,   0.001f, 999,     1e4f,   7};
         const uint8_t b = byte();
         if (b < 2 * sizeof(kValues) / sizeof(float)) return kValues[b % (sizeof(kValues) / sizeof(float))];
         return float(b) - 190;  // plain small numbers, most of the time
