@@ -46,7 +46,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kMaxLine = size_t(1) << 20;  // the driver's line limit
+constexpr size_t kMaxLine = size_t(1) << 20;                       // the driver's line limit
 constexpr double kMaxWait = 20, kMaxFrames = 1200, kBudget = 240;  // game seconds: a run stays short
 
 struct Options {
@@ -110,9 +110,9 @@ struct Vocabulary {
     std::vector<std::string> keys{"Left", "Right", "Up", "Down", "Return", "Escape", "P", "Space", "NoSuchKey"};
 };
 
-const std::vector<std::string> kExtremes = {"0",    "-0",   "1e308", "-1",  "nan", "inf",          "0x10",
-                                            "1e-9", "86400", "86401", "9.5", "10000000", "10000001", "",
-                                            "\"",   "\"a b\"", "#",   "\t",  "\v",  "\xE6\xB1\x9F", "\xFF\xFE"};
+const std::vector<std::string> kExtremes = {"0",    "-0",      "1e308", "-1",  "nan",      "inf",          "0x10",
+                                            "1e-9", "86400",   "86401", "9.5", "10000000", "10000001",     "",
+                                            "\"",   "\"a b\"", "#",     "\t",  "\v",       "\xE6\xB1\x9F", "\xFF\xFE"};
 
 std::string randomLine(const Vocabulary& v) {
     switch (pick(16)) {
@@ -125,9 +125,12 @@ std::string randomLine(const Vocabulary& v) {
         case 6: return "release";
         case 7: return "key " + any(v.keys) + (chance(0.5) ? " down" : " up");
         case 8: return "dump";
-        case 9: return "expect " + any(v.paths) + " " + std::vector<std::string>{"==", "!=", "<", ">=", "=~"}[pick(5)] +
-                       " " + (chance(0.5) ? std::to_string(pick(10)) : any(kExtremes));
-        case 10: return "date " + std::to_string(1970 + pick(9000)) + "-" + std::to_string(pick(14)) + "-" + std::to_string(pick(33));
+        case 9:
+            return "expect " + any(v.paths) + " " + std::vector<std::string>{"==", "!=", "<", ">=", "=~"}[pick(5)] +
+                   " " + (chance(0.5) ? std::to_string(pick(10)) : any(kExtremes));
+        case 10:
+            return "date " + std::to_string(1970 + pick(9000)) + "-" + std::to_string(pick(14)) + "-" +
+                   std::to_string(pick(33));
         case 11: return "size " + std::to_string(16 + pick(1200)) + "x" + std::to_string(16 + pick(1200));
         case 12: return "shot x.png";
         case 13: return "report " + std::vector<std::string>{"video_success", "video_fail", "x", "a-b"}[pick(4)];
@@ -266,8 +269,8 @@ struct Ended {
 // Reads the child's output into `out`: until it closes (no `prefix`), or
 // until a whole line starting with `prefix` stands at or after `from`. False
 // at the deadline, or when the output closes before the line came.
-bool readOut(Child& c, std::string& out, std::chrono::steady_clock::time_point deadline,
-             const std::string& prefix = "", size_t from = 0) {
+bool readOut(Child& c, std::string& out, std::chrono::steady_clock::time_point deadline, const std::string& prefix = "",
+             size_t from = 0) {
     char buf[65536];
     for (;;) {
         if (!prefix.empty())
@@ -353,7 +356,8 @@ std::string aDate() {
 }
 
 std::vector<std::string> runArgs(const std::string& script) {
-    std::vector<std::string> a{"--headless", "--script", script, "--save-dir", "save", "--seed", std::to_string(pick(1000))};
+    std::vector<std::string> a{
+        "--headless", "--script", script, "--save-dir", "save", "--seed", std::to_string(pick(1000))};
     if (chance(0.3)) a.insert(a.end(), {"--date", aDate()});
     return a;
 }
@@ -426,8 +430,8 @@ std::string scriptRun(const Options& o, const std::vector<std::vector<std::strin
         if ((!firstBad || size_t(n) < firstBad) && n >= 1 && size_t(n) < kind.size() &&
             (kind[n] == "tap" || kind[n] == "shot" || kind[n] == "key"))
             return {};
-        return "refused line " + std::to_string(n) + ", but the first bad line is " + std::to_string(firstBad) +
-               ": " + errors[0].substr(0, 200);
+        return "refused line " + std::to_string(n) + ", but the first bad line is " + std::to_string(firstBad) + ": " +
+               errors[0].substr(0, 200);
     }
     if (e.code == 1) {
         const long n = lineNumberOf(failed[0], "expect failed at line ");
@@ -443,8 +447,8 @@ std::string scriptRun(const Options& o, const std::vector<std::vector<std::strin
     return {};
 }
 
-std::string playerRun(const Options& o, const Vocabulary& v, const std::string& dir, Stats& st,
-                      std::string& scriptText, std::vector<std::string>& args) {
+std::string playerRun(const Options& o, const Vocabulary& v, const std::string& dir, Stats& st, std::string& scriptText,
+                      std::vector<std::string>& args) {
     args = runArgs("-");
     Child c = spawn(o, args, dir, true);
     signal(SIGPIPE, SIG_IGN);
@@ -494,10 +498,20 @@ std::string playerRun(const Options& o, const Vocabulary& v, const std::string& 
             game += 1.0 / 60;
         } else {
             switch (pick(8)) {
-                case 0: l = "drag " + std::to_string(pick(21) / 10.0 - 1) + " " + std::to_string(pick(21) / 10.0 - 1); break;
+                case 0:
+                    l = "drag " + std::to_string(pick(21) / 10.0 - 1) + " " + std::to_string(pick(21) / 10.0 - 1);
+                    break;
                 case 1: l = "release"; break;
-                case 2: l = "key " + std::vector<std::string>{"Left", "Right", "Up", "Down", "Return", "Escape", "P"}[pick(7)] + (chance(0.5) ? " down" : " up"); break;
-                case 3: l = chance(0.5) ? "size " + std::to_string(200 + pick(1000)) + "x" + std::to_string(300 + pick(1500)) : "report video_success"; break;
+                case 2:
+                    l = "key " +
+                        std::vector<std::string>{"Left", "Right", "Up", "Down", "Return", "Escape", "P"}[pick(7)] +
+                        (chance(0.5) ? " down" : " up");
+                    break;
+                case 3:
+                    l = chance(0.5)
+                            ? "size " + std::to_string(200 + pick(1000)) + "x" + std::to_string(300 + pick(1500))
+                            : "report video_success";
+                    break;
                 case 4: l = "date " + aDate(); break;
                 case 5: l = "expect scene != NoSuchScene"; break;
                 default: {
@@ -544,8 +558,8 @@ std::string playerRun(const Options& o, const Vocabulary& v, const std::string& 
     if (got.size() == 1 && lineNumberOf(got[0], want) == endLine && e.code == (ending == 1 ? 2 : 1) &&
         errors.size() + failed.size() == 1)
         return {};
-    return "the last line " + std::to_string(endLine) + " should end the run with " + want +
-           std::to_string(endLine) + "; exit " + std::to_string(e.code) + ", output: " + out.substr(0, 300);
+    return "the last line " + std::to_string(endLine) + " should end the run with " + want + std::to_string(endLine) +
+           "; exit " + std::to_string(e.code) + ", output: " + out.substr(0, 300);
 }
 
 }  // namespace
@@ -554,14 +568,22 @@ int main(int argc, char** argv) {
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string k = argv[i], val = argv[i + 1];
-        if (k == "--bin") o.bin = val;
-        else if (k == "--work") o.work = val;
-        else if (k == "--seeds") o.seedDirs.push_back(val);
-        else if (k == "--runs") o.runs = std::stol(val);
-        else if (k == "--seconds") o.seconds = std::stod(val);
-        else if (k == "--seed") o.seed = std::stoull(val);
-        else if (k == "--max-rss-mb") o.maxRssMb = std::stol(val);
-        else if (k == "--deadline") o.deadline = std::stod(val);
+        if (k == "--bin")
+            o.bin = val;
+        else if (k == "--work")
+            o.work = val;
+        else if (k == "--seeds")
+            o.seedDirs.push_back(val);
+        else if (k == "--runs")
+            o.runs = std::stol(val);
+        else if (k == "--seconds")
+            o.seconds = std::stod(val);
+        else if (k == "--seed")
+            o.seed = std::stoull(val);
+        else if (k == "--max-rss-mb")
+            o.maxRssMb = std::stol(val);
+        else if (k == "--deadline")
+            o.deadline = std::stod(val);
         else {
             std::cerr << "script_fuzz: unknown option " << k << "\n";
             return 2;
@@ -620,7 +642,8 @@ int main(int argc, char** argv) {
         std::string script;
         std::vector<std::string> args;
         const auto t0 = std::chrono::steady_clock::now();
-        const std::string fault = player ? playerRun(o, v, dir, st, script, args) : scriptRun(o, seeds, v, dir, st, script, args);
+        const std::string fault =
+            player ? playerRun(o, v, dir, st, script, args) : scriptRun(o, seeds, v, dir, st, script, args);
         st.slowest = std::max(st.slowest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         ++st.runs;
         ++(player ? st.playerRuns : st.scriptRuns);
