@@ -389,7 +389,17 @@ void Painter::quad(SDL_Texture* t, const SDL_Rect* src, Vec2 c, Vec2 size, float
 
 void Painter::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, float rotDeg, SDL_FPoint centre,
                    bool mirrorX, Color tint) {
-    if (dry_) {
+    Cmd c;
+    c.kind = rotDeg == 0 && !mirrorX ? Cmd::Copy : Cmd::CopyEx;
+    c.tex = t;
+    c.hasSrc = src != nullptr;
+    if (src) c.src = *src;
+    c.dst = dst;
+    c.rot = rotDeg;
+    c.centre = centre;
+    c.mirror = mirrorX;
+    c.color = tint;
+    if (hashing_) {
         mixValue(t);
         if (src) mixValue(*src);
         mixValue(dst);
@@ -397,23 +407,52 @@ void Painter::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, fl
         mixValue(centre);
         mixValue(mirrorX);
         mixValue(tint);
-        return;
     }
-    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(t, tint.a);
-    // A picture with no clear pixel, unfaded, is copied: no read of what lies below.
-    if (opaque_.count(t)) SDL_SetTextureBlendMode(t, tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    // The plain copy where it will do: the software renderer's rotating copy
-    // goes through a temporary surface per call.
-    if (rotDeg == 0 && !mirrorX)
-        SDL_RenderCopyF(r_, t, src, &dst);
-    else
-        SDL_RenderCopyExF(r_, t, src, &dst, -rotDeg, &centre, mirrorX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    cmds_.push_back(c);
+}
+
+void Painter::replay() {
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    for (const Cmd& c : cmds_) {
+        switch (c.kind) {
+            case Cmd::Clip: SDL_RenderSetClipRect(r_, c.hasSrc ? &c.src : nullptr); break;
+            case Cmd::Fill:
+                SDL_SetRenderDrawColor(r_, c.color.r, c.color.g, c.color.b, c.color.a);
+                SDL_RenderFillRectF(r_, &c.dst);
+                break;
+            case Cmd::Clear:
+                SDL_SetRenderDrawColor(r_, c.color.r, c.color.g, c.color.b, c.color.a);
+                SDL_RenderClear(r_);
+                break;
+            case Cmd::Copy:
+            case Cmd::CopyEx: {
+                SDL_Texture* t = c.tex;
+                SDL_SetTextureColorMod(t, c.color.r, c.color.g, c.color.b);
+                SDL_SetTextureAlphaMod(t, c.color.a);
+                // A picture with no clear pixel, unfaded, is copied: no read of what lies below.
+                if (opaque_.count(t))
+                    SDL_SetTextureBlendMode(t, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                const SDL_Rect* src = c.hasSrc ? &c.src : nullptr;
+                // The plain copy where it will do: the software renderer's rotating
+                // copy goes through a temporary surface per call.
+                if (c.kind == Cmd::Copy)
+                    SDL_RenderCopyF(r_, t, src, &c.dst);
+                else
+                    SDL_RenderCopyExF(r_, t, src, &c.dst, -c.rot, &c.centre,
+                                      c.mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+                break;
+            }
+        }
+    }
 }
 
 void Painter::dropTexture(SDL_Texture* t) {
     ++texGen_;
-    SDL_DestroyTexture(t);
+    // While a frame is recorded an earlier command may still name it.
+    if (recording_)
+        doomed_.push_back(t);
+    else
+        SDL_DestroyTexture(t);
 }
 
 void Painter::mix(const void* p, size_t n) {
@@ -427,35 +466,37 @@ void Painter::mix(const void* p, size_t n) {
 
 void Painter::setClip(const SDL_Rect* r) {
     clip_ = r ? *r : SDL_Rect{0, 0, 0, 0};
-    if (dry_) {
-        mixValue(clip_);
-        return;
-    }
-    SDL_RenderSetClipRect(r_, r);
+    if (hashing_) mixValue(clip_);
+    Cmd c;
+    c.kind = Cmd::Clip;
+    c.hasSrc = r != nullptr;
+    c.src = clip_;
+    cmds_.push_back(c);
 }
 
-void Painter::fillF(const SDL_FRect& r, Color c) {
-    if (dry_) {
+void Painter::fillF(const SDL_FRect& r, Color col) {
+    if (hashing_) {
         mixValue(r);
-        mixValue(c);
-        return;
+        mixValue(col);
     }
-    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectF(r_, &r);
+    Cmd c;
+    c.kind = Cmd::Fill;
+    c.dst = r;
+    c.color = col;
+    cmds_.push_back(c);
 }
 
-void Painter::clearTo(Color c) {
-    if (dry_) {
-        mixValue(c);
-        return;
-    }
-    SDL_SetRenderDrawColor(r_, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(r_);
+void Painter::clearTo(Color col) {
+    if (hashing_) mixValue(col);
+    Cmd c;
+    c.kind = Cmd::Clear;
+    c.color = col;
+    cmds_.push_back(c);
 }
 
 // A text's texture may be made again at an address another text had.
 void Painter::noteText(const std::string& s, const TextStyle& st) {
-    if (!dry_) return;
+    if (!hashing_) return;
     mix(s.data(), s.size());
     mixValue(st.px);
     mixValue(st.color);
@@ -509,23 +550,28 @@ bool Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay
     if (scene_ != &e.scene() || sceneName_ != e.scene().name()) sceneChanged(e);
     SDL_GetRendererOutputSize(r_, &sw_, &sh_);
     lb_ = Letterbox::fit(sw_, sh_);
+    // One walk of the scene records the frame's calls; they are drawn from
+    // the record, and with skipUnchanged only when their hash differs from
+    // the frame last drawn (an unchanged screen is not drawn again: a phone's
+    // battery, a desktop's fan).
+    cmds_.clear();
+    recording_ = true;
+    hashing_ = skipUnchanged;
+    sig_ = 14695981039346656037ull;
+    mixValue(sw_);
+    mixValue(sh_);
+    pass(e, overlay);
+    recording_ = hashing_ = false;
     bool drew = true;
     if (skipUnchanged) {
-        // The frame's calls, hashed without drawing (a small part of a
-        // frame's cost: the fill is the rasteriser's): an unchanged screen
-        // is not drawn again (a phone's battery, a desktop's fan).
-        dry_ = true;
-        sig_ = 14695981039346656037ull;
-        mixValue(sw_);
-        mixValue(sh_);
-        pass(e, overlay);
-        dry_ = false;
         mixValue(texGen_);  // after the pass: textures it made count
         drew = !drawnValid_ || sig_ != drawnSig_;
         drawnSig_ = sig_;
         drawnValid_ = true;
     }
-    if (drew) pass(e, overlay);
+    if (drew) replay();
+    for (SDL_Texture* t : doomed_) SDL_DestroyTexture(t);
+    doomed_.clear();
     texts_.endFrame();
     ++frame_;
     evictScaled();
@@ -536,7 +582,6 @@ bool Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay
 
 void Painter::pass(Engine& e, const std::function<void(OverlayCanvas&)>& overlay) {
     setClip(nullptr);
-    if (!dry_) SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     // Without bars the world's clear covers the whole screen: no clear first
     // (each full-screen layer is a whole pass of a software rasteriser).
     if (lb_.x >= 0.5f || lb_.y >= 0.5f) {

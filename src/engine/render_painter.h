@@ -99,8 +99,8 @@ private:
     void quad(SDL_Texture* t, const SDL_Rect* src, Vec2 centre, Vec2 sizePx, float rotDeg, bool mirrorX, Color tint,
               Vec2 pivot01 = {0.5f, 0.5f});
     void pass(Engine& e, const std::function<void(OverlayCanvas&)>& overlay);
-    // Every draw call goes through these: to the renderer, or in a dry pass
-    // only into the frame's signature (a hash of the calls).
+    // Every draw call goes through these, into the frame's record (and its
+    // signature, a hash of the calls); replay() draws the record.
     void setClip(const SDL_Rect* r);
     void fillF(const SDL_FRect& r, Color c);
     void clearTo(Color c);
@@ -113,7 +113,21 @@ private:
     void mixValue(const T& v) {
         mix(&v, sizeof v);
     }
-    bool dry_ = false;
+    struct Cmd {
+        enum Kind : uint8_t { Clip, Fill, Clear, Copy, CopyEx } kind = Fill;
+        bool hasSrc = false;  // Clip: a clip (in src) rather than none
+        bool mirror = false;
+        Color color;
+        SDL_Texture* tex = nullptr;
+        SDL_Rect src{0, 0, 0, 0};
+        SDL_FRect dst{0, 0, 0, 0};
+        float rot = 0;
+        SDL_FPoint centre{0, 0};
+    };
+    void replay();
+    std::vector<Cmd> cmds_;
+    std::vector<SDL_Texture*> doomed_;  // dropped while recording: destroyed after the replay
+    bool recording_ = false, hashing_ = false;
     uint64_t sig_ = 0, drawnSig_ = 0;
     bool drawnValid_ = false;
     uint64_t texGen_ = 0;        // bumped when a texture is made or destroyed (its address may come back)

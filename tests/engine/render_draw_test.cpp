@@ -581,6 +581,41 @@ TEST_F(RenderDraw, AStreamingPainterLetsALargePictureGoOnceItIsNoLongerShown) {
     SDL_FreeSurface(surf);
 }
 
+TEST_F(RenderDraw, APictureMadeAgainLargerMidFrameStillDrawsWhereItWasDrawnSmall) {
+    auto e = headlessEngine(540, 960);
+    const std::string dir = tempDir("regrow_pics");
+    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 1000, 1000, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(big, nullptr, 0xFFFF0000u);
+    ASSERT_TRUE(writePng(big, dir + "/big.png"));
+    SDL_FreeSurface(big);
+    e->pictures().add("big", dir + "/big.png");
+    // Drawn small first, then large: the second loads it again, after the
+    // first was recorded with the small copy.
+    buildScene(*e, "A", [&](Scene& s) {
+        GameObject* cv = canvasIn(s);
+        rect(cv, "small", {0, 700}, {200, 200}, {}, "big");
+        rect(cv, "large", {0, -300}, {1000, 1000}, {}, "big");
+    });
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+    {
+        Painter painter(r);
+        painter.streamPictures = true;
+        painter.skipUnchanged = true;
+        EXPECT_TRUE(painter.draw(*e));
+        auto at = [&](int x, int y) { return static_cast<uint32_t*>(surf->pixels)[y * (surf->pitch / 4) + x]; };
+        Letterbox lb = painter.letterbox();
+        for (Vec2 p : {Vec2{0, 700}, Vec2{0, -300}}) {
+            Vec2 px = lb.toScreen(p);
+            uint32_t v = at(int(px.x), int(px.y));
+            EXPECT_EQ(v & 0xFFu, 0xFFu) << "red at " << p.y << ": " << std::hex << v;
+        }
+        EXPECT_EQ(painter.texturesLoaded(), 1u);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(surf);
+}
+
 TEST_F(RenderDraw, RigsReadInTheBackgroundComeInBeforeTheirFirstUse) {
     Rigs rigs;
     std::promise<Rigs::Later> read;
