@@ -107,10 +107,8 @@ int runDriver(Engine& e, std::istream& in, std::ostream& out) {
     StickInput keyStick;
     bool keysDrive = false;
     auto pressKey = [&](int k, bool down) {
-        if (e.capturing()) {
-            if (down)
-                e.deliverCapture(k == keyFromName("Escape") ? Captured{Captured::Cancelled}
-                                                            : Captured{Captured::Key, k});
+        if (e.capturing() && down) {
+            e.deliverCapture(k == keyFromName("Escape") ? Captured{Captured::Cancelled} : Captured{Captured::Key, k});
             return;
         }
         const std::optional<Action> act = held.key(e.inputMap, k, down);

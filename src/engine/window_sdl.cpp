@@ -311,9 +311,10 @@ void SdlWindow::handle(Engine& e, const SDL_Event& ev) {
                 toggleFullscreen();
                 break;  // the Enter of Alt+Enter goes nowhere else
             }
-            if (e.capturing()) {
-                // The panel asking for a new key hears it, and nothing else does.
-                if (down && !ev.key.repeat)
+            if (e.capturing() && down) {
+                // The panel asking for a new key hears it, and nothing else
+                // does; a key let go still lets go of what it held.
+                if (!ev.key.repeat)
                     e.deliverCapture(k == SDLK_ESCAPE ? Captured{Captured::Cancelled} : Captured{Captured::Key, k});
                 break;
             }

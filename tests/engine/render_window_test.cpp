@@ -445,7 +445,7 @@ TEST_F(RenderWindow, RemappedKeysDriveTheStickAndACaptureTakesTheNextKey) {
     e.onBack = [&] { return ++backs, true; };
     std::vector<Captured> heard;
     auto listen = [&](const Captured& c) { return heard.push_back(c), true; };
-    float oldKey = 9, newKey = 9, duringCapture = 9;
+    float oldKey = 9, newKey = 9, duringCapture = 9, heldBefore = 9, letGo = 9;
     int stage = 0;
     e.addFrameHook([&] {
         if (e.time().realtimeSinceStartup > 10) e.quit();
@@ -473,7 +473,17 @@ TEST_F(RenderWindow, RemappedKeysDriveTheStickAndACaptureTakesTheNextKey) {
                 w.pushKey(SDLK_ESCAPE, true);  // cancels, and is no back
                 w.pushKey(SDLK_ESCAPE, false);
                 break;
-            case 10: e.quit(); break;
+            case 10: w.pushKey(SDLK_j, true); break;
+            case 12:
+                heldBefore = w.joy->horizontal();
+                e.captureInput(listen);  // a capture starts while J is held
+                w.pushKey(SDLK_j, false);
+                break;
+            case 14:
+                letGo = w.joy->horizontal();
+                e.cancelCapture();
+                break;
+            case 16: e.quit(); break;
             default: break;
         }
     });
@@ -482,8 +492,11 @@ TEST_F(RenderWindow, RemappedKeysDriveTheStickAndACaptureTakesTheNextKey) {
     EXPECT_FLOAT_EQ(newKey, -1);
     EXPECT_FLOAT_EQ(duringCapture, 0);
     EXPECT_EQ(backs, 1);
-    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_FLOAT_EQ(heldBefore, -1);
+    EXPECT_FLOAT_EQ(letGo, 0);  // let go during the capture: the hero stops
+    ASSERT_EQ(heard.size(), 3u);
     EXPECT_EQ(heard[0].kind, Captured::Key);
     EXPECT_EQ(heard[0].code, SDLK_j);
     EXPECT_EQ(heard[1].kind, Captured::Cancelled);
+    EXPECT_EQ(heard[2].kind, Captured::Cancelled);
 }
