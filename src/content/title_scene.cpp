@@ -135,8 +135,10 @@ void buildSetPage2(GameObject& root, SetLayer* set) {
 
 void buildSetLayer(GameObject& root) {
     auto* set = root.add<SetLayer>();
-    // Each page sizes the sheet and places its rows itself (SetLayer::showPage).
+    // Each page sizes the sheet and places its title itself (SetLayer::showPage);
+    // the flow makes room from there.
     ui_kit::panel(&root, "panel", SetLayer::sheetSize(1), true, "ui/panel", false);
+    ui_kit::flow(&root, "panel/sheet");
     ui_kit::text(&root, "txt_title", "設定", {0, 330}, 64, {600, 110}, ui_kit::kVermilion);  // room for the large size
     ui_kit::text(&root, "txt_sound", "聲音", {0, 170}, 48, {400, 70});
     GameObject* press = ui_kit::button(&root, "btn_press", "", {0, -60}, {220, 220},

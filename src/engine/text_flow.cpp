@@ -14,16 +14,30 @@ float readingSize(const Text& t) {
     return t.fontSize * E().textScale;
 }
 
-Vec2 laidOutSize(const Text& t, float readingPx, float screenScale) {
-    if (t.text.empty() || readingPx <= 0 || screenScale <= 0) return {0, 0};
+namespace {
+
+TextExtent extentOf(const Text& t, float readingPx, float screenScale, float& k) {
+    k = 1;
+    if (t.text.empty() || readingPx <= 0 || screenScale <= 0) return {};
     TextStyle st;
-    float k = 1;
     st.px = rasterPx(readingPx * screenScale, k);
     st.outline = t.outline;
     st.wrapPx = t.size.x > 0 ? std::max(1, static_cast<int>(t.size.x * screenScale / k)) : 0;
     st.align = t.align;
     st.lineSpacing = t.lineSpacing;
-    const TextExtent x = measureTextBlock(t.text, st);
+    return measureTextBlock(t.text, st);
+}
+
+size_t linesOf(const Text& t, float readingPx, float screenScale) {
+    float k;
+    return extentOf(t, readingPx, screenScale, k).lines;
+}
+
+}  // namespace
+
+Vec2 laidOutSize(const Text& t, float readingPx, float screenScale) {
+    float k;
+    const TextExtent x = extentOf(t, readingPx, screenScale, k);
     return {x.inkW * k / screenScale, x.h * k / screenScale};
 }
 
@@ -71,7 +85,7 @@ void eachText(GameObject& o, GameObject& root, const std::function<void(Text&)>&
 TextFlow::Placed& TextFlow::placed(GameObject* o) {
     for (auto& p : placed_)
         if (p.o.get() == o) return p;
-    placed_.push_back({Ref<GameObject>(o), o->localPosition.y});
+    placed_.push_back({Ref<GameObject>(o), o->localPosition.y, o->localPosition.y});
     return placed_.back();
 }
 
@@ -81,11 +95,12 @@ TextFlow::Sized& TextFlow::sized(GameObject* o) {
     Sized s;
     s.o = Ref<GameObject>(o);
     if (auto* t = o->get<Text>()) {
-        s.textH = t->size.y;
+        s.textH = s.wroteTextH = t->size.y;
+        s.textW = s.wroteTextW = t->size.x;
         s.boxless = t->size.x <= 0;
     }
-    if (auto* im = o->get<Image>()) s.imageH = im->size.y;
-    if (auto* b = o->get<Button>()) s.buttonH = b->size.y;
+    if (auto* im = o->get<Image>()) s.imageH = s.wroteImageH = im->size.y;
+    if (auto* b = o->get<Button>()) s.buttonH = s.wroteButtonH = b->size.y;
     sized_.push_back(s);
     return sized_.back();
 }
@@ -119,17 +134,23 @@ void TextFlow::layout() {
     };
     for (GameObject* ch : self.children())
         if (ch->alive() && !stays(ch)) placed(ch);
+    auto back = [](float& base, float wrote, float& now) {
+        if (now != wrote) base = now;  // the game placed it anew
+        now = base;
+    };
     for (auto& p : placed_)
-        if (GameObject* o = p.o.get()) o->localPosition.y = p.y;
+        if (GameObject* o = p.o.get()) back(p.y, p.wrote, o->localPosition.y);
     for (auto& s : sized_) {
         GameObject* o = s.o.get();
         if (!o) continue;
         if (auto* t = o->get<Text>()) {
-            t->size.y = s.textH;
+            back(s.textH, s.wroteTextH, t->size.y);
+            if (s.boxless && t->size.x != s.wroteTextW) s.boxless = false;
+            back(s.textW, s.wroteTextW, t->size.x);
             if (s.boxless) t->size.x = 0;
         }
-        if (auto* im = o->get<Image>()) im->size.y = s.imageH;
-        if (auto* b = o->get<Button>()) b->size.y = s.buttonH;
+        if (auto* im = o->get<Image>()) back(s.imageH, s.wroteImageH, im->size.y);
+        if (auto* b = o->get<Button>()) back(s.buttonH, s.wroteButtonH, b->size.y);
     }
     GameObject* sheetObj = sheet.empty() ? &self : self.find(sheet);
     Image* sheetImage = sheetObj ? sheetObj->get<Image>() : nullptr;
@@ -162,6 +183,21 @@ void TextFlow::layout() {
             if (laidOutSize(t, reading, scale).x > room) t.size.x = room;
         }
         const float given = t.size.y > 0 ? t.size.y : laidOutSize(t, t.fontSize, scale).y;
+        if (!rec.boxless && grows == &to && t.align == Align::Center && t.size.x > 0 && reading > t.fontSize) {
+            // Wrapped by the reading size alone: lines of about equal length,
+            // not a lone word left on the last.
+            const size_t want = linesOf(t, reading, scale);
+            if (want >= 2 && want > linesOf(t, t.fontSize, scale)) {
+                const float full = t.size.x;
+                float w = full;
+                for (float tryW = full - reading / 2; tryW > reading; tryW -= reading / 2) {
+                    t.size.x = tryW;
+                    if (linesOf(t, reading, scale) != want) break;
+                    w = tryW;
+                }
+                t.size.x = w;
+            }
+        }
         const float need = laidOutSize(t, reading, scale).y;
         const float y = yIn(*grows, self);
         const Image* gi = grows->get<Image>();
@@ -254,6 +290,15 @@ void TextFlow::layout() {
     const float lift = anchor == Anchor::Top ? 0 : anchor == Anchor::Middle ? total / 2 : total;
     self.localPosition.y += lift - selfDown;
     grown_ = total;
+    for (auto& p : placed_)
+        if (GameObject* o = p.o.get()) p.wrote = o->localPosition.y;
+    for (auto& s : sized_) {
+        GameObject* o = s.o.get();
+        if (!o) continue;
+        if (auto* t = o->get<Text>()) s.wroteTextH = t->size.y, s.wroteTextW = t->size.x;
+        if (auto* im = o->get<Image>()) s.wroteImageH = im->size.y;
+        if (auto* b = o->get<Button>()) s.wroteButtonH = b->size.y;
+    }
 }
 
 namespace {
@@ -315,7 +360,7 @@ std::vector<std::string> crowdedTexts(Scene& sc) {
                     break;
                 }
             if (auto* b = o.get<Button>(); b && b->enabled)
-                buttons.push_back({flow ? flow : o.parent(), &o, rectOf(o, *cv, b->size), ""});
+                buttons.push_back({flow ? flow : cv, &o, rectOf(o, *cv, b->size), ""});
             auto* t = o.get<Text>();
             if (!t || !t->enabled || t->text.empty() || t->color.a == 0) return;
             const Vec2 k = scaleOn(o, *cv);
@@ -357,8 +402,8 @@ std::vector<std::string> crowdedTexts(Scene& sc) {
             }
             if (!r.inside(canvasRect, 2)) out.push_back(what + ": runs off the screen");
             GameObject* on = o.parent() && o.parent()->get<Button>() ? o.parent() : &o;
-            // Texts of one flow, or else of one parent, must not cross.
-            texts.push_back({flow ? flow : on->parent(), on, r, what});
+            // Texts and buttons of one flow, or else of one canvas, must not cross.
+            texts.push_back({flow ? flow : cv, on, r, what});
         });
         for (size_t i = 0; i < texts.size(); ++i) {
             if (!texts[i].flow) continue;

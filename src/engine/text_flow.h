@@ -58,13 +58,16 @@ public:
     float grown() const { return grown_; }
 
 private:
+    // As built, or as the game last placed it (a value that is not what the
+    // flow wrote was set by the game: it is the new "as built").
     struct Placed {
         Ref<GameObject> o;
-        float y = 0;
+        float y = 0, wrote = 0;
     };
     struct Sized {
         Ref<GameObject> o;
-        float textH = 0, imageH = 0, buttonH = 0;
+        float textH = 0, textW = 0, imageH = 0, buttonH = 0;
+        float wroteTextH = 0, wroteTextW = 0, wroteImageH = 0, wroteButtonH = 0;
         bool boxless = false;
     };
     Placed& placed(GameObject* o);

@@ -135,3 +135,38 @@ TEST_F(TextFlowTest, TheCheckFindsATextWithoutRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextFlowTest, WhatTheGamePlacesAnewIsWhereTheFlowStartsFrom) {
+    e().textScale = 2;
+    settle();
+    // A page switch of the game's own: another sheet, the button elsewhere.
+    sheet->get<eng::Image>()->size.y = 900;
+    button->localPosition.y = -300;
+    t(body).text = "竹林幽深，風過處萬竿齊鳴。";
+    settle();
+    EXPECT_FLOAT_EQ(sheet->get<eng::Image>()->size.y, 900 + root->get<eng::TextFlow>()->grown());
+    EXPECT_LT(y(button), -300);
+    e().textScale = 1;
+    settle();
+    EXPECT_FLOAT_EQ(sheet->get<eng::Image>()->size.y, 900);
+    EXPECT_FLOAT_EQ(y(button), -300);
+}
+
+TEST_F(TextFlowTest, ALineTheLargerSizeWrapsIsEvenedOut) {
+    // One line at the normal size, three at twice it: four, four and three
+    // characters, not five, five and a lone one.
+    t(body).text = "竹林幽深風過處萬竿齊鳴";
+    t(body).size.x = 11 * 40 + 10;
+    e().textScale = 2;
+    settle();
+    ASSERT_EQ(eng::laidOutSize(t(body), 80, 0.5f).y, laidH(body));
+    EXPECT_LE(t(body).size.x, 4 * 80 + 40);
+    EXPECT_GE(t(body).size.x, 4 * 80 - 1);
+    e().textScale = 1;
+    settle();
+    EXPECT_FLOAT_EQ(t(body).size.x, 11 * 40 + 10);
+}
+
+}  // namespace
