@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <deque>
 #include <vector>
 
 #include "core.h"
@@ -74,8 +75,8 @@ private:
     Sized& sized(GameObject* o);
     std::string signature();
 
-    std::vector<Placed> placed_;
-    std::vector<Sized> sized_;
+    std::deque<Placed> placed_;  // a deque: references handed out stay valid as it grows
+    std::deque<Sized> sized_;
     std::string sig_;
     float grown_ = 0;
 };
