@@ -254,7 +254,11 @@ void registerBattleScene(eng::Engine& e) {
         ui_kit::image(teach, "img_teach", "ui/teach_battle", {0, 200}, {800, 498});
         ui_kit::text(teach, "txt", "拖曳移動，停下便自動出鏢", {0, -120}, 56, {820, 90});
         ui_kit::text(teach, "txt_keys", "電腦上也可用 WASD、方向鍵或手把搖桿", {0, -210}, 40, {820, 70});
-        ui_kit::button(teach, "btn_teach_close", "知道了", {0, -370}, {360, 120},
+        // Standing still where the crowd reaches the hero loses a first
+        // battle in seconds: say that moving away is what keeps it alive.
+        ui_kit::text(teach, "txt_dodge", "敵人近身時先走開，站定才會出鏢", {0, -275}, 40, {820, 60},
+                     ui_kit::kVermilion);
+        ui_kit::button(teach, "btn_teach_close", "知道了", {0, -395}, {360, 120},
                        on(g, [](Game& gg) { gg.btnTeach_close(); }));
 
         GameObject* talk = ui_kit::panel(canvas, "ui_talk", {900, 600});
