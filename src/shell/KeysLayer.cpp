@@ -17,6 +17,15 @@ std::string binding(int slot, int code) {
     return isPad(slot) ? KeysLayer::buttonLabel(code) : KeysLayer::keyLabel(code);
 }
 
+// In a sentence an arrow alone reads as a mark; there the arrows are named.
+std::string spoken(int slot, int code) {
+    static const std::map<std::string, std::string> arrows = {
+        {"↑", "方向鍵上"}, {"↓", "方向鍵下"}, {"←", "方向鍵左"}, {"→", "方向鍵右"}};
+    const std::string b = binding(slot, code);
+    auto it = arrows.find(b);
+    return it == arrows.end() ? b : it->second;
+}
+
 }  // namespace
 
 std::string KeysLayer::cellName(Action a, int slot) {
@@ -145,7 +154,7 @@ void KeysLayer::heard(const eng::Captured& c, bool& took) {
     eng::InputMap& m = eng::E().inputMap;
     const int old = m.at(action_, slot_);
     const auto r = m.assign(action_, slot_, c.code);
-    const std::string now = binding(slot_, c.code);
+    const std::string now = spoken(slot_, c.code);
     const std::string me = std::string("「") + actionName(action_) + "」";
     using R = eng::InputMap::Result;
     switch (r.result) {
@@ -153,7 +162,7 @@ void KeysLayer::heard(const eng::Captured& c, bool& took) {
         case R::Unchanged: status_ = me + "本來就是 " + now + "。"; break;
         case R::Swapped:
             status_ = now + " 原屬「" + actionName(r.other) + "」，兩者互換：「" + actionName(r.other) + "」改為 " +
-                      binding(slot_, old) + "。";
+                      spoken(slot_, old) + "。";
             break;
         case R::Refused:
             if (r.otherSlot >= 0)

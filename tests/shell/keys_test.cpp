@@ -75,6 +75,8 @@ TEST_F(KeysTest, SwapsRefusalsAndCancelsSayWhatHappened) {
         {Action::Up, 0, {Captured::Key, SDLK_F11}, "F11 留作他用", false},
         {Action::Up, 0, {Captured::Cancelled}, "沒有變更。", false},
         {Action::Confirm, eng::kPadSlot, {Captured::Button, SDL_CONTROLLER_BUTTON_Y}, "「確定」改為 Y。", true},
+        // an arrow in a sentence is named, not drawn
+        {Action::Left, 0, {Captured::Key, SDLK_RIGHT}, "方向鍵右 原屬「向右」，兩者互換：「向右」改為 A。", true},
     };
     for (const Case& c : cases) {
         e().inputMap = eng::InputMap::defaults();
