@@ -230,7 +230,7 @@ void registerBattleScene(eng::Engine& e) {
         hudText(hpLayer, "txt_hp", "x 0", {40, 0}, 64);
 
         GameObject* alive = s.create("alive_layer", hud);
-        alive->localPosition = {140, 850, 0};
+        alive->localPosition = {110, 850, 0};
         // The word ends and the count begins at a fixed gap, so a larger text
         // size grows each away from the other.
         hudText(alive, "txt_alive_label", "餘敵", {-75, 0}, 52)->get<eng::Text>()->align = eng::Align::Right;
