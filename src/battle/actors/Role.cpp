@@ -1,6 +1,7 @@
 #include "battle/actors/Role.h"
 
 #include "battle/director/Game.h"
+#include "engine/assert.h"
 #include "engine/engine.h"
 #include "shell/Logo.h"
 
@@ -18,6 +19,7 @@ void Role::play(const std::string& clip, bool once) {
 }
 
 void Role::attachListener(eng::Skeleton* sk) {
+    JH_ASSERT(sk, "the hero's template wires its skeletons");
     if (!sk) return;
     eng::Ref<Role> self(this);
     sk->addCompleteListener(this, [self](const std::string& clip) {

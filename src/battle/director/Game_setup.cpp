@@ -321,6 +321,7 @@ void Game::tickStates(float dt) {
 void Game::helpPlay(int i, const std::string& clip, bool once) {
     if (!sp_help[i]) return;
     auto* sk = sp_help[i]->getInChildren<eng::Skeleton>();
+    JH_ASSERT(sk, "a companion's template carries its skeleton");
     if (!sk) return;
     eng::Ref<Game> self(this);
     sk->addCompleteListener(this, [self, i](const std::string& name) {
