@@ -405,6 +405,14 @@ TEST_F(BattleTest, SettingsPanelPausesTheFight) {
     EXPECT_FLOAT_EQ(g.counter_shoot, shoot);
     EXPECT_FLOAT_EQ(enemies().front()->gameObject().position().x, e0.x);
     EXPECT_EQ(Logo::role_hp, 5);
+    // Its second page too: a switch turned there keeps the fight stopped,
+    // and the enemies take it up once the fight goes on.
+    tap("btn_more");
+    tap("btn_gentle_battle");
+    EXPECT_EQ(shell::progress().gentle_battle, 1);
+    steps(20);
+    EXPECT_EQ(engine->time().timeScale, 0);
+    EXPECT_FLOAT_EQ(enemies().front()->gameObject().position().x, e0.x);
     // Two panels: the fight goes on only when the last one closes.
     engine->scene().findObject("btn_main_set")->get<eng::Button>()->press();
     steps(1);
@@ -417,6 +425,7 @@ TEST_F(BattleTest, SettingsPanelPausesTheFight) {
     EXPECT_EQ(engine->time().timeScale, 1);
     steps(5);
     EXPECT_GT(g.counter_shoot, shoot);
+    EXPECT_FLOAT_EQ(enemies().front()->sp_efx->speed, Game::kGentlePace);
     // Opened over the victory panel and closed: time stays stopped.
     g.dealEnd(true);
     engine->scene().findObject("btn_main_set")->get<eng::Button>()->press();
