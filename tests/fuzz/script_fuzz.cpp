@@ -34,6 +34,7 @@
 #include <fstream>
 #include <iostream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -335,6 +336,7 @@ struct Stats {
     long runs = 0, scriptRuns = 0, playerRuns = 0, lines = 0, taps = 0, exits[3] = {0, 0, 0};
     long maxRssKb = 0;
     double slowest = 0;
+    std::set<std::string> scenes;  // what the players reached
 };
 
 // What must hold of every run, whatever its kind; empty when it did.
@@ -481,6 +483,7 @@ std::string playerRun(const Options& o, const Vocabulary& v, const std::string& 
             break;
         }
         out.erase(0, nl + 1);  // a long run's dumps are not kept
+        if (j.contains("scene") && j["scene"].is_string()) st.scenes.insert(j["scene"].get<std::string>());
         std::vector<std::string> buttons;
         if (j.contains("ui") && j["ui"].is_object())
             for (const auto& [name, u] : j["ui"].items())
@@ -639,6 +642,12 @@ int main(int argc, char** argv) {
         }
         fs::remove(dir + "/save/prefs.txt.lock");
         const bool player = run % 2 == 1;
+        if (!keepSave && chance(0.5)) {
+            // A save a move or two before a sect gate, so that players reach the fight.
+            fs::create_directories(dir + "/save");
+            std::ofstream(dir + "/save/prefs.txt") << "# jianghu prefs 1\nhas_agree=1\nteach_index0=1\ncell_count="
+                                                   << std::vector<int>{13, 14, 29, 44, 74}[pick(5)] << "\n";
+        }
         std::string script;
         std::vector<std::string> args;
         const auto t0 = std::chrono::steady_clock::now();
@@ -661,10 +670,12 @@ int main(int argc, char** argv) {
         }
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::string scenes;
+    for (const std::string& n : st.scenes) scenes += (scenes.empty() ? "" : ",") + n;
     std::printf(
         "script_fuzz: runs=%ld (scripts %ld, player %ld) lines=%ld taps=%ld exit0=%ld exit1=%ld exit2=%ld "
-        "max_rss_mb=%ld slowest_run_s=%.1f seconds=%.1f failures=%d\n",
-        st.runs, st.scriptRuns, st.playerRuns, st.lines, st.taps, st.exits[0], st.exits[1], st.exits[2],
+        "scenes=%s max_rss_mb=%ld slowest_run_s=%.1f seconds=%.1f failures=%d\n",
+        st.runs, st.scriptRuns, st.playerRuns, st.lines, st.taps, st.exits[0], st.exits[1], st.exits[2], scenes.c_str(),
         st.maxRssKb / 1024, st.slowest, secs, failures);
     return failures ? 1 : 0;
 }
