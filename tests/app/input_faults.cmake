@@ -115,10 +115,22 @@ elseif(CASE STREQUAL "cannot_start")
   set(_cases "${WORK}/gone|no folder ${WORK}/gone" "${WORK}/afile|${WORK}/afile (named by JH_ASSETS_DIR) is not a folder"
              "${WORK}/bare|has no pictures/, tables/")
   execute_process(COMMAND id -u OUTPUT_VARIABLE _uid OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT _uid STREQUAL "0")  # root reads every folder
-    file(MAKE_DIRECTORY ${WORK}/locked)
+  find_program(_setpriv setpriv)
+  file(MAKE_DIRECTORY ${WORK}/locked/pictures ${WORK}/locked/tables)
+  if(NOT _uid STREQUAL "0")
     file(CHMOD ${WORK}/locked PERMISSIONS OWNER_WRITE)
     list(APPEND _cases "${WORK}/locked|cannot be read: ${WORK}/locked")
+  elseif(_setpriv)
+    # Root reads every folder: the player is played by nobody.
+    file(CHMOD ${WORK}/locked PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env JH_ASSETS_DIR=${WORK}/locked
+                            ${_setpriv} --reuid 65534 --regid 65534 --clear-groups ${BIN} --headless --autoplay
+                            --save-dir ${WORK}/save_a
+      WORKING_DIRECTORY ${WORK} TIMEOUT 60 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 1)
+      message(FATAL_ERROR "an unreadable assets folder: exit ${rc}, expected 1\n${out}\n${err}")
+    endif()
+    expect_in("${err}" "cannot be read: ${WORK}/locked (named by JH_ASSETS_DIR): Permission denied")
   endif()
   foreach(c ${_cases})
     string(REPLACE "|" ";" c "${c}")
