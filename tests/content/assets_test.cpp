@@ -29,6 +29,7 @@
 #include "engine/assets_dir.h"
 #include "engine/engine.h"
 #include "engine/picture_files.h"
+#include "rules/characters.h"
 
 namespace {
 
@@ -151,6 +152,20 @@ TEST_F(AssetsTest, EveryListedRigHasItsClipsAndPictures) {
         ASSERT_NE(r, nullptr) << name;
         EXPECT_GT(r->unit, 0) << name;
         for (const auto& c : clips) EXPECT_TRUE(r->clips.count(c)) << name << " lacks " << c;
+    }
+}
+
+// The rigs are generated from the rules' list of characters: one a character,
+// drawn taller (fewer rig units per pixel) exactly for the ones the rules name.
+TEST_F(AssetsTest, EveryCharacterHasItsFigureAndTheTallerOnesAreTheRulesOnes) {
+    float usual = 0;  // the most rig units per pixel: the usual height
+    for (int k = 1; k <= rules::kCharacterCount; ++k)
+        if (const eng::RigDef* r = engine->rigs().find(rules::characterName(k))) usual = std::max(usual, r->unit);
+    ASSERT_GT(usual, 0);
+    for (int k = 1; k <= rules::kCharacterCount; ++k) {
+        const eng::RigDef* r = engine->rigs().find(rules::characterName(k));
+        ASSERT_NE(r, nullptr) << rules::characterName(k) << ": run tools/art/generate.py --only rigs";
+        EXPECT_EQ(r->unit < usual, rules::isTall(k)) << rules::characterName(k);
     }
 }
 
