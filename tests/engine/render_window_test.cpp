@@ -1,7 +1,7 @@
 // The real window loop on SDL's dummy video driver (no display needed), fed
 // with synthetic events: the focus pause and its card, Alt+Enter, the keys and
 // a virtual game controller (hot-plugged, left stick, D-pad focus and A, B on
-// a host's card).
+// a host's card and as back), the player's key map and the wait for a new key.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -297,7 +297,11 @@ TEST_F(RenderWindow, KeysAndAHotPluggedControllerDriveTheStickAndTheMenus) {
             case 22:
                 if (pad) SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
                 break;
-            case 26: e.quit(); break;
+            case 24:  // with the focus shown, the keyboard's confirm presses it too
+                w.pushKey(SDLK_RETURN, true);
+                w.pushKey(SDLK_RETURN, false);
+                break;
+            case 28: e.quit(); break;
             default: break;
         }
     });
@@ -308,15 +312,15 @@ TEST_F(RenderWindow, KeysAndAHotPluggedControllerDriveTheStickAndTheMenus) {
     EXPECT_NEAR(padAxisX, 1, 1e-3);
     EXPECT_NEAR(padAxisY, 0, 1e-3);
     EXPECT_EQ(w.leftClicks, 0);
-    EXPECT_EQ(w.rightClicks, 1);  // focus went left -> right, A pressed it
+    EXPECT_EQ(w.rightClicks, 2);  // focus went left -> right, A pressed it, then Enter
     if (pad) SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(device);
 }
 
 // A controller's B closes a host's card (the desktop's rest scene) as its
 // close button would; A does nothing there, so a player mashing A never
-// throws a rewarded video away.
-TEST_F(RenderWindow, PadBClosesAHostsCard) {
+// throws a rewarded video away. With no card, B is the game's back.
+TEST_F(RenderWindow, PadBClosesAHostsCardAndOtherwiseGoesBack) {
     struct Card : Host {
         bool shown = true;
         bool call(const std::string&, const std::vector<int>&) override { return true; }
@@ -343,13 +347,17 @@ TEST_F(RenderWindow, PadBClosesAHostsCard) {
                 shownAfterA = card->shown;
                 w.pushPadButton(SDL_CONTROLLER_BUTTON_B);
                 break;
-            case 6: e.quit(); break;
+            case 5: w.pushPadButton(SDL_CONTROLLER_BUTTON_B); break;  // no card now: the game's back
+            case 8: e.quit(); break;
             default: break;
         }
     });
+    int backs = 0;
+    e.onBack = [&] { return ++backs, true; };
     e.window()->run(e);
     EXPECT_TRUE(shownAfterA);
     EXPECT_FALSE(card->shown);
+    EXPECT_EQ(backs, 1);  // the card's B went to the card alone
     EXPECT_EQ(w.leftClicks + w.rightClicks, 0);
 }
 
