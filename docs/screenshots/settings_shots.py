@@ -23,8 +23,8 @@ sys.path.insert(0, os.path.dirname(__file__))
 from window_shots import GO, LEFT, OUT, SEEN, START, TITLE_SET, Game  # noqa: E402
 
 MORE = (0, -335)
-MUSIC_DOWN, ROAD = (50, 440), (205, -80)
-FEWER, GENTLE, PAGE2_CLOSE = (205, 50), (205, -210), (380, 610)
+MUSIC_DOWN, ROAD = (20, 440), (170, -80)
+FEWER, GENTLE, PAGE2_CLOSE = (170, 50), (170, -210), (380, 610)
 BATTLE_SET = (455, 850)
 
 

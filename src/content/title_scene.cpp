@@ -99,25 +99,27 @@ void buildTitle(eng::Scene& s) {
 void buildSetPage2(GameObject& root, SetLayer* set) {
     GameObject* page = root.scene().create("page2", &root);
     page->setActive(false);
+    // The controls' centre: clear of the sheet's inked border at either size.
+    constexpr float cx = 170;
     auto label = [&](const char* name, const char* str, float y) {
-        ui_kit::text(page, name, str, {-210, y}, 50, {340, 90});
+        ui_kit::text(page, name, str, {-220, y}, 50, {340, 90});
     };
     using Step = void (SetLayer::*)(int);
     auto volumeRow = [&](const std::string& key, const char* str, float y, Step step) {
         label(("txt_" + key).c_str(), str, y);
-        ui_kit::button(page, "btn_" + key + "_down", "－", {50, y}, {100, 100},
+        ui_kit::button(page, "btn_" + key + "_down", "－", {cx - 150, y}, {100, 100},
                        eng::guarded(set, [step](SetLayer& p) { (p.*step)(-1); }), "ui/btn_ink", 60);
         GameObject* marks = page->scene().create(key + "_marks", page);
-        marks->localPosition = {205, y, 0};
+        marks->localPosition = {cx, y, 0};
         for (int i = 0; i < 4; ++i)
             ui_kit::image(marks, "mark" + std::to_string(i), "", {-66.f + 44.f * i, 0}, {30, 64}, ui_kit::kVermilion);
-        ui_kit::button(page, "btn_" + key + "_up", "＋", {360, y}, {100, 100},
+        ui_kit::button(page, "btn_" + key + "_up", "＋", {cx + 150, y}, {100, 100},
                        eng::guarded(set, [step](SetLayer& p) { (p.*step)(1); }), "ui/btn_ink", 60);
     };
     using Toggle = void (SetLayer::*)();
     auto switchRow = [&](const std::string& key, const char* str, float y, Toggle toggle) {
         label(("txt_" + key).c_str(), str, y);
-        ui_kit::button(page, "btn_" + key, "", {205, y}, {300, 100},
+        ui_kit::button(page, "btn_" + key, "", {cx, y}, {300, 100},
                        eng::guarded(set, [toggle](SetLayer& p) { (p.*toggle)(); }), "ui/btn_red", 48);
     };
     volumeRow("music", "音樂", 440, &SetLayer::stepMusic);
@@ -127,7 +129,7 @@ void buildSetPage2(GameObject& root, SetLayer* set) {
     switchRow("road_speed", "趕路", -80, &SetLayer::toggleRoadSpeed);
     switchRow("gentle_battle", "從容對戰", -210, &SetLayer::toggleGentleBattle);
     label("txt_keys", "按鍵", -340);
-    ui_kit::button(page, "btn_keys", "更改", {205, -340}, {300, 100},
+    ui_kit::button(page, "btn_keys", "更改", {cx, -340}, {300, 100},
                    eng::guarded(set, [](SetLayer& p) { p.openKeys(); }), "ui/btn_ink", 48);
     ui_kit::button(page, "btn_back", "返回", {0, -520}, {300, 110},
                    eng::guarded(set, [](SetLayer& p) { p.showPage(1); }), "ui/btn_ink", 50);
