@@ -6,6 +6,8 @@
 // (the road card, the panels, the battle's panels, the notices' scenes).
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -77,10 +79,21 @@ std::string some(const std::set<std::string>& lines) {
     return out + (lines.size() > 12 ? "\n  ..." : "");
 }
 
+// Presses the first shown button of this name, as a tap would, then one frame.
+bool press(eng::Engine& e, const std::string& button) {
+    eng::GameObject* o = e.scene().findObject(button);
+    auto* b = o && o->activeInHierarchy() ? o->get<eng::Button>() : nullptr;
+    if (!b) return false;
+    b->press();
+    e.frame(1.0 / 60);
+    return true;
+}
+
 // A game at a screen size, the text size stored as a player left it.
 struct TextSize : testfix::EngineTest {
     void SetUp() override { content::identify(opts); }
-    eng::Engine& start(const Screen& s) {
+    // `stored`: the save holds the screen's text size; otherwise the save as the last run left it.
+    eng::Engine& start(const Screen& s, bool stored = true) {
         engine.reset();
         testrun::resetClassState();
         eng::Engine& e = makeEngine([&](eng::EngineOptions& o) {
@@ -89,7 +102,7 @@ struct TextSize : testfix::EngineTest {
             o.height = s.h;
             o.seed = 11;
         });
-        e.prefs().setInt("text_size", s.textSize);
+        if (stored) e.prefs().setInt("text_size", s.textSize);
         content::registerAll(e);
         return e;
     }
@@ -97,13 +110,24 @@ struct TextSize : testfix::EngineTest {
 
 }  // namespace
 
-TEST_F(TextSize, TheStoredSizeIsAppliedAtTheStart) {
-    for (const Screen& s : {kScreens[0], kScreens[1]}) {
-        start(s);
-        e().loadSceneNow("Logo");
-        frames(1);
-        EXPECT_FLOAT_EQ(e().textScale, shell::textScaleFor(s.textSize)) << name(s);
-    }
+TEST_F(TextSize, TheChosenSizeSurvivesARestartAndIsAppliedAtTheStart) {
+    const Screen s = kScreens[0];
+    start(s);
+    e().loadSceneNow("Logo");
+    frames(1);
+    EXPECT_FLOAT_EQ(e().textScale, 1);
+    ASSERT_TRUE(press(e(), "btn_agree"));
+    ASSERT_TRUE(press(e(), "btn_set"));
+    ASSERT_TRUE(press(e(), "btn_more"));
+    ASSERT_TRUE(press(e(), "btn_text_size"));
+    EXPECT_FLOAT_EQ(e().textScale, shell::kLargeTextScale);
+    // The next start, on the same save, reads at the large size from its first frame.
+    start(s, false);
+    e().loadSceneNow("Logo");
+    frames(1);
+    EXPECT_EQ(e().prefs().getInt("text_size", -1), shell::kTextLarge);
+    EXPECT_FLOAT_EQ(e().textScale, shell::kLargeTextScale);
+    EXPECT_FLOAT_EQ(e().dump()["text"]["scale"].get<float>(), shell::kLargeTextScale);
 }
 
 TEST_F(TextSize, EveryLineOfTheTablesHasRoomOnTheRoad) {
@@ -181,20 +205,6 @@ TEST_F(TextSize, NothingShownOnALongJourneyIsCrowded) {
         EXPECT_TRUE(crowded.empty()) << crowded.size() << " crowded:" << some(crowded);
     }
 }
-
-namespace {
-
-// Presses the first shown button of this name, as a tap would, then one frame.
-bool press(eng::Engine& e, const std::string& button) {
-    eng::GameObject* o = e.scene().findObject(button);
-    auto* b = o && o->activeInHierarchy() ? o->get<eng::Button>() : nullptr;
-    if (!b) return false;
-    b->press();
-    e.frame(1.0 / 60);
-    return true;
-}
-
-}  // namespace
 
 TEST_F(TextSize, EveryPanelOpensWithRoom) {
     for (const Screen& s : kScreens) {
