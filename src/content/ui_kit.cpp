@@ -46,7 +46,7 @@ GameObject* button(GameObject* parent, const std::string& name, const std::strin
     // red, not ink: an ink rim made the paper letters read heavy and dark.
     auto* tt = t->get<eng::Text>();
     tt->outline = true;
-    tt->outlineColor = picture == "ui/btn_red" ? kRedRim : eng::Color{34, 28, 24, 200};
+    tt->outlineColor = picture != "ui/btn_red" ? eng::Color{34, 28, 24, 200} : fontSize >= 56 ? kRedRimLarge : kRedRim;
     return o;
 }
 

@@ -17,7 +17,10 @@ inline constexpr eng::Color kPaper{238, 229, 208, 255};
 inline constexpr eng::Color kVermilion{190, 48, 36, 255};
 inline constexpr eng::Color kGold{201, 160, 72, 255};
 inline constexpr eng::Color kDim{0, 0, 0, 140};
-inline constexpr eng::Color kRedRim{118, 30, 22, 255};  // the rim of a label on a red button
+// The rim of a label on a red button: deep red for the small labels, lighter
+// for the large ones, whose rim is wider (it grows with the letters).
+inline constexpr eng::Color kRedRim{86, 22, 16, 255};
+inline constexpr eng::Color kRedRimLarge{128, 34, 26, 255};
 
 eng::GameObject* canvas(eng::Scene& s, const std::string& name, int order = 0);
 eng::GameObject* image(eng::GameObject* parent, const std::string& name, const std::string& picture, eng::Vec2 pos,
