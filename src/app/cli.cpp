@@ -370,7 +370,7 @@ int run(const CliOptions& opts, const Content& content) {
         // A save in a folder a later start would not look in is progress lost.
         std::cerr << "jianghu: " << e.saveDirProblem()
                   << "; set XDG_DATA_HOME or HOME to a folder that can be written, or use --save-dir DIR\n";
-        if (!opts.headless && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "江湖路",
+        if (!opts.headless && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, eo.title.c_str(),
                                                        "找不到可以存檔的資料夾，遊戲無法開始。", nullptr) != 0)
             std::cerr << "jianghu: (no message box: " << SDL_GetError() << ")\n";
         return 1;
@@ -384,7 +384,7 @@ int run(const CliOptions& opts, const Content& content) {
         // for the text.
         if (!opts.headless && content.loadWords) content.loadWords(assets);
         if (!opts.headless &&
-            !eng::showMessageCard({"江湖路", "《江湖路》已在執行中，且使用同一份存檔；請先關閉另一個視窗。", "確定"},
+            !eng::showMessageCard({eo.title, "《江湖路》已在執行中，且使用同一份存檔；請先關閉另一個視窗。", "確定"},
                                   assets, eo.appId))
             std::cerr << "jianghu: (no window for the message: " << SDL_GetError() << ")\n";
         return 3;
