@@ -229,27 +229,29 @@ bool allOpaque(SDL_Surface* s) {
 // Every picture the loaded scene's objects draw now; for UI images also the
 // size they will be drawn at on this screen (as laid out, before any scaling).
 void scenePictures(Engine& e, std::unordered_set<std::string>& out,
-                   std::unordered_map<std::string, Vec2>* hints = nullptr) {
+                   std::unordered_map<std::string, Vec2>* hints = nullptr, bool includeInactive = false) {
     const float k = Letterbox::fit(e.screenWidth(), e.screenHeight()).scale;
     for (GameObject* r : e.scene().roots())
-        r->walk([&](GameObject& o) {
-            for (auto& cp : o.components()) {
-                Component* c = cp.get();
-                if (auto* im = dynamic_cast<Image*>(c)) {
-                    out.insert(im->picture);
-                    if (hints && !im->picture.empty()) {
-                        Vec2 s = im->tiled && im->tileSize.x > 0 && im->tileSize.y > 0 ? im->tileSize : im->size;
-                        Vec2& h = (*hints)[im->picture];
-                        h = {std::max(h.x, std::fabs(s.x) * k), std::max(h.y, std::fabs(s.y) * k)};
+        r->walk(
+            [&](GameObject& o) {
+                for (auto& cp : o.components()) {
+                    Component* c = cp.get();
+                    if (auto* im = dynamic_cast<Image*>(c)) {
+                        out.insert(im->picture);
+                        if (hints && !im->picture.empty()) {
+                            Vec2 s = im->tiled && im->tileSize.x > 0 && im->tileSize.y > 0 ? im->tileSize : im->size;
+                            Vec2& h = (*hints)[im->picture];
+                            h = {std::max(h.x, std::fabs(s.x) * k), std::max(h.y, std::fabs(s.y) * k)};
+                        }
+                    } else if (auto* s = dynamic_cast<Sprite*>(c)) {
+                        out.insert(s->picture);
+                    } else if (auto* sk = dynamic_cast<Skeleton*>(c)) {
+                        if (const RigDef* def = e.rigs().find(sk->rig))
+                            for (const RigPart& p : def->parts) out.insert(p.picture);
                     }
-                } else if (auto* s = dynamic_cast<Sprite*>(c)) {
-                    out.insert(s->picture);
-                } else if (auto* sk = dynamic_cast<Skeleton*>(c)) {
-                    if (const RigDef* def = e.rigs().find(sk->rig))
-                        for (const RigPart& p : def->parts) out.insert(p.picture);
                 }
-            }
-        });
+            },
+            includeInactive);
 }
 
 // `hints`: the size on screen a picture is known to be drawn at.
@@ -325,17 +327,25 @@ void Painter::release(Tex& t) {
 }
 
 void Painter::releaseIdle() {
-    // A large picture the screen has not shown for a few seconds (a panel
-    // closed, a painting passed) goes; drawn again, it is decoded again, which
+    // A large picture the screen has not shown for a few seconds and no
+    // object holds (a panel closed, a painting passed) goes; drawn again, it is decoded again, which
     // costs a frame's time once, where holding it costs megabytes all along.
     // Small ones stay: they are cheap to hold and common to come back.
     constexpr uint64_t kIdleFrames = 240;
     constexpr size_t kLargePixels = 256 * 256;
-    if (frame_ % 30 != 0) return;
+    if (frame_ % 30 != 0 || !e_) return;
+    auto idle = [&](const Tex& t) {
+        return frame_ - t.used > kIdleFrames && size_t(t.w) * size_t(t.h) >= kLargePixels;
+    };
+    if (std::none_of(textures_.begin(), textures_.end(), [&](auto& kv) { return idle(kv.second); })) return;
+    // What an object of the scene holds, shown or not, stays: a hidden flash
+    // or panel comes back at once, and decoding it then would stall that frame.
+    std::unordered_set<std::string> held;
+    scenePictures(*e_, held, nullptr, true);
     bool freed = false;
     for (auto it = textures_.begin(); it != textures_.end();) {
         Tex& t = it->second;
-        if (frame_ - t.used > kIdleFrames && size_t(t.w) * size_t(t.h) >= kLargePixels) {
+        if (idle(t) && !held.count(it->first)) {
             release(t);
             it = textures_.erase(it);
             freed = true;

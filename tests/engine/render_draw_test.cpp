@@ -541,7 +541,7 @@ TEST_F(RenderDraw, AStreamingPainterHoldsPicturesAtTheirDrawnSizeWhileTheSceneDr
     SDL_FreeSurface(surf);
 }
 
-TEST_F(RenderDraw, AStreamingPainterLetsALargePictureGoOnceItIsNoLongerShown) {
+TEST_F(RenderDraw, AStreamingPainterLetsALargePictureGoOnceNoObjectHoldsIt) {
     auto e = headlessEngine(540, 960);
     const std::string dir = tempDir("idle_pics");
     for (auto [name, side] : {std::pair{"large", 800}, std::pair{"small", 64}}) {
@@ -563,15 +563,24 @@ TEST_F(RenderDraw, AStreamingPainterLetsALargePictureGoOnceItIsNoLongerShown) {
         painter.streamPictures = true;
         painter.draw(*e);
         ASSERT_EQ(painter.texturesLoaded(), 2u);
-        // The panel closes; a few seconds of frames later only the icon is held.
+        // Hidden for seconds, it stays: the scene still holds it, and it may
+        // come back at any frame (decoding it then would stall that frame).
         e->scene().findObject("panel")->setActive(false);
+        for (int i = 0; i < 400; ++i) painter.draw(*e);
+        EXPECT_EQ(painter.texturesLoaded(), 2u);
+        // Gone from the scene: a moment later it is still held, a few seconds later only the icon.
+        e->scene().findObject("panel")->setActive(true);
+        painter.draw(*e);
+        e->scene().findObject("panel")->destroy();
+        e->frame(1.0 / 60);
         for (int i = 0; i < 60; ++i) painter.draw(*e);
         EXPECT_EQ(painter.texturesLoaded(), 2u) << "a moment away is not enough to let it go";
         for (int i = 0; i < 300; ++i) painter.draw(*e);
         EXPECT_EQ(painter.texturesLoaded(), 1u);
         EXPECT_LE(painter.texturePixels(), 64u * 64u);
-        // Shown again: back, and drawn.
-        e->scene().findObject("panel")->setActive(true);
+        // Made again: back, and drawn.
+        rect(e->scene().findObject("icon")->parent(), "panel", {0, 0}, {800, 800}, {}, "large");
+        e->frame(1.0 / 60);
         painter.draw(*e);
         EXPECT_EQ(painter.texturesLoaded(), 2u);
         uint32_t px = static_cast<uint32_t*>(surf->pixels)[480 * (surf->pitch / 4) + 270];
