@@ -220,6 +220,7 @@ int main(int argc, char** argv) {
                      {135, "p10", false},
                      {135, "median", false},
                      // the gentler battle, for the players who lose most
+                     {15, "start", true},
                      {75, "p10", true},
                      {135, "p10", true}};
         for (const Case& c : cases)
