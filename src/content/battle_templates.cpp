@@ -1,6 +1,7 @@
 // Battle templates: the sects' disciples and masters, and the masters'
 // projectiles. Every disciple strikes in melee and every master casts, so each
 // sect mixes both and every master can harm the hero.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,22 @@ void buildEnemy(GameObject& root, const EnemyDef& def) {
     e->is_boss = def.boss;  // masters mark themselves, so they get the larger scale
 }
 
+// Each projectile keeps its picture's proportions (tools/art: battle/bullet_bK,
+// in pixels) at the area of a 0.5 square: a barbed arrow or a fan of needles
+// squeezed square would lose the shape that tells it from the hero's shots.
+eng::Vec2 enemyShotSize(int kind) {
+    struct Picture {
+        int kind, w, h;
+    };
+    static constexpr Picture kPictures[] = {{3, 40, 96}, {8, 72, 72}, {9, 72, 72}, {10, 56, 104}, {12, 88, 72}};
+    for (const Picture& p : kPictures)
+        if (p.kind == kind) {
+            const float r = std::sqrt(float(p.w) / float(p.h));
+            return {0.5f * r, 0.5f / r};
+        }
+    return {0.5f, 0.5f};
+}
+
 void buildEnemyBullet(GameObject& root, int kind) {
     auto* body = root.add<eng::Body>();
     body->kind = eng::BodyKind::Dynamic;
@@ -104,7 +121,7 @@ void buildEnemyBullet(GameObject& root, int kind) {
     setLayer(c, kEnemyShotLayer);
     auto* sp = root.add<eng::Sprite>();
     sp->picture = "battle/bullet_b" + std::to_string(kind);
-    sp->size = {0.5f, 0.5f};
+    sp->size = enemyShotSize(kind);
     sp->orderInLayer = 5;
     root.add<BulletEnemy>();
     clipToCourtyard(root);

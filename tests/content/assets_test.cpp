@@ -30,6 +30,7 @@
 #include "engine/engine.h"
 #include "engine/picture_files.h"
 #include "rules/characters.h"
+#include "rules/sects.h"
 
 namespace {
 
@@ -260,6 +261,28 @@ TEST_F(AssetsTest, TheFightsPiecesAreClippedToTheCourtyard) {
     eng::GameObject* enemy = engine->scene().instantiate("Pre/enemy7", nullptr, {0, 0, 0}, 0);
     ASSERT_NE(enemy, nullptr);
     EXPECT_EQ(enemy->get<eng::ClipRect>(), nullptr);
+}
+
+// An enemy projectile is drawn at its picture's proportions: its shape is
+// what tells it from the hero's shots.
+TEST_F(AssetsTest, EnemyProjectilesKeepTheirPicturesProportions) {
+    content::registerBattleTemplates(*engine);
+    int looked = 0;
+    for (int kind : rules::kCasterKinds) {
+        const std::string file = assetsDir() + "/pictures/battle/bullet_b" + std::to_string(kind) + ".png";
+        if (!std::filesystem::exists(file)) continue;
+        eng::GameObject* o = engine->scene().instantiate("Pre/bullet_b" + std::to_string(kind), nullptr, {0, 0, 0}, 0);
+        if (!o) continue;  // no sect casts it
+        std::string err;
+        SDL_Surface* s = eng::decodePng(file, &err);
+        ASSERT_NE(s, nullptr) << file << ": " << err;
+        const eng::Vec2 size = o->get<eng::Sprite>()->size;
+        EXPECT_NEAR(size.x / size.y, float(s->w) / float(s->h), 0.01) << file;
+        EXPECT_NEAR(size.x * size.y, 0.25f, 0.01) << file;
+        SDL_FreeSurface(s);
+        ++looked;
+    }
+    EXPECT_GE(looked, 4);
 }
 
 // A picture whose own border cuts what it shows draws a straight line where
