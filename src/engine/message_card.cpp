@@ -34,25 +34,40 @@ void blitText(SDL_Surface* dst, const std::string& s, const TextStyle& st, int c
     SDL_FreeSurface(t);
 }
 
+// The body's style at `scale`.
+TextStyle bodyStyle(float scale) {
+    TextStyle body;
+    body.px = int(std::lround(26 * scale));
+    body.color = kInk;
+    body.wrapPx = int(std::lround((kW - 44) * scale));
+    body.lineSpacing = 1.3f;
+    return body;
+}
+
+// How much taller than kH the card is for its text (a long folder name
+// wraps to more lines than the space above the button holds).
+int extraHeight(const MessageCard& card) {
+    SDL_Surface* t = renderTextBlock(card.text, bodyStyle(1));
+    const int extra = t ? std::max(0, t->h - 130) : 0;
+    if (t) SDL_FreeSurface(t);
+    return std::min(extra, 600);
+}
+
 }  // namespace
 
 SDL_Surface* drawMessageCard(const MessageCard& card, float scale, SDL_Rect* buttonOut) {
     if (!fontAvailable()) return nullptr;
     scale = std::clamp(scale, 0.5f, 4.0f);
     auto px = [scale](float v) { return int(std::lround(v * scale)); };
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, px(kW), px(kH), 32, SDL_PIXELFORMAT_ARGB8888);
+    const int extra = extraHeight(card);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, px(kW), px(kH + extra), 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return nullptr;
     fill(s, {0, 0, s->w, s->h}, kPaper);
     frame(s, {px(8), px(8), s->w - px(16), s->h - px(16)}, std::max(1, px(3)), kInk);
 
-    TextStyle body;
-    body.px = px(26);
-    body.color = kInk;
-    body.wrapPx = px(kW - 44);
-    body.lineSpacing = 1.3f;
-    blitText(s, card.text, body, s->w / 2, px(100));
+    blitText(s, card.text, bodyStyle(scale), s->w / 2, px(100 + extra / 2.0f));
 
-    SDL_Rect b{s->w / 2 - px(90), px(170), px(180), px(56)};
+    SDL_Rect b{s->w / 2 - px(90), px(170 + extra), px(180), px(56)};
     fill(s, b, kVermilion);
     TextStyle label;
     label.px = px(28);
@@ -66,10 +81,11 @@ bool showMessageCard(const MessageCard& card, const std::string& assetsDir, cons
     setenv("SDL_VIDEO_X11_WMCLASS", appId.c_str(), 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     setFontAssetsDir(assetsDir);
-    SDL_Window* w = SDL_CreateWindow(card.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH,
+    const int h = kH + (fontAvailable() ? extraHeight(card) : 0);
+    SDL_Window* w = SDL_CreateWindow(card.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, h,
                                      SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : nullptr;
-    int pw = kW, ph = kH;
+    int pw = kW, ph = h;
     if (r) SDL_GetRendererOutputSize(r, &pw, &ph);
     SDL_Rect button{};
     SDL_Surface* s = r ? drawMessageCard(card, float(pw) / kW, &button) : nullptr;
@@ -91,7 +107,7 @@ bool showMessageCard(const MessageCard& card, const std::string& assetsDir, cons
             }
             case SDL_MOUSEBUTTONUP: {
                 // Window points to the drawing's pixels.
-                SDL_Point p{int(ev.button.x * float(pw) / kW), int(ev.button.y * float(ph) / kH)};
+                SDL_Point p{int(ev.button.x * float(pw) / kW), int(ev.button.y * float(ph) / h)};
                 open = !SDL_PointInRect(&p, &button);
                 break;
             }

@@ -36,6 +36,24 @@ TEST(MessageCard, TheTextAndTheButtonAreDrawnAtEveryScale) {
         EXPECT_LE(button.y + button.h, s->h);
         SDL_FreeSurface(s);
     }
+    // A long folder name wraps to more lines than the room above the button:
+    // the card grows, and no line runs under the button.
+    for (float scale : {1.0f, 2.0f}) {
+        SDL_Rect button{};
+        SDL_Surface* tall = eng::drawMessageCard(
+            {"江湖路",
+             "找不到遊戲的資料夾。遊戲找過：\n/home/player/games/jianghu-road-1.0/share/games/jianghu/"
+             "assets-folder-that-is-gone\n請重新安裝遊戲。",
+             "確定"},
+            scale, &button);
+        ASSERT_NE(tall, nullptr);
+        EXPECT_GT(tall->h, int(260 * scale));
+        EXPECT_LE(button.y + button.h, tall->h - int(16 * scale));
+        EXPECT_EQ(inkIn(tall, button), 0) << "text under the button at scale " << scale;
+        const SDL_Rect lastLine{int(40 * scale), button.y - int(42 * scale), int(440 * scale), int(38 * scale)};
+        EXPECT_GT(inkIn(tall, lastLine), int(100 * scale * scale)) << "the last line shows above the button";
+        SDL_FreeSurface(tall);
+    }
     SDL_Surface* empty = eng::drawMessageCard({"江湖路", "", "確定"}, 1.0f);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(inkIn(empty, {40, 60, 440, 80}), 0);
