@@ -74,6 +74,7 @@ public:
     // --- working state ---
     float map_offx = 0;        // background texture offset, grows while walking
     bool is_walk_ing = false;  // from roleWalk until the first sprite ends its move
+    int walk_pace = 1;         // our own: roadPace() when this walk began (a change mid-walk waits for the next)
     int game_move_step = 1;    // 1 first leg, 2 second leg of the grove or cave
     int video_index = 0;       // what the next watched video grants: 0 meditation, 1 clinic, 2 shop
 

@@ -75,7 +75,7 @@ void MyPlay::start() {
 
 void MyPlay::fixedUpdate() {
     if (!is_walk_ing) return;
-    map_offx += 0.004f * roadPace();
+    map_offx += 0.004f * float(walk_pace);
     if (eng::Image* bg = map_bg.get()) bg->textureOffset = {map_offx, 0};
 }
 
@@ -145,9 +145,10 @@ void MyPlay::addTopPlace(bool is_start) {
 }
 
 void MyPlay::roleWalk() {
+    walk_pace = roadPace();
     if (Player* p = sp_player.get()) {
         p->spMove();
-        if (eng::Skeleton* s = p->sp_efx.get()) s->speed = float(roadPace());  // the stride keeps up with the road
+        if (eng::Skeleton* s = p->sp_efx.get()) s->speed = float(walk_pace);  // the stride keeps up with the road
     }
     is_walk_ing = true;
     refrushRoad();

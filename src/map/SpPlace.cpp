@@ -9,11 +9,11 @@ void SpPlace::fixedUpdate() {
     auto& tw = eng::E().tweens();
     if (move_index == 0) {
         move_index = 1;
-        tw.moveX(go(), 0, kMoveTime / float(MyPlay::roadPace()), eng::guarded(this, [](SpPlace& p) { p.moveOver(0); }));
+        tw.moveX(go(), 0, kMoveTime / float(play->walk_pace), eng::guarded(this, [](SpPlace& p) { p.moveOver(0); }));
     }
     if (move_index == 2) {
         move_index = 3;
-        tw.moveX(go(), -kEdgeX, kMoveTime / float(MyPlay::roadPace()),
+        tw.moveX(go(), -kEdgeX, kMoveTime / float(play->walk_pace),
                  eng::guarded(this, [](SpPlace& p) { p.moveOver(1); }));
     }
 }

@@ -148,6 +148,7 @@ TEST_F(MapTest, TheQuickRoadHalvesTheWalkAndKeepsTheEncounter) {
         m->addPlace(false);
         m->roleWalk();
         EXPECT_FLOAT_EQ(m->sp_player->sp_efx->speed, float(c.road_speed));
+        shell::progress().road_speed = 3 - c.road_speed;  // turned on the panel mid-walk: from the next walk on
         seconds(c.secs - 0.1);
         EXPECT_TRUE(m->is_walk_ing);
         seconds(0.15);
