@@ -139,8 +139,17 @@ void KeysLayer::btnCell(Action a, int slot) {
 }
 
 void KeysLayer::heard(const eng::Captured& c, bool& took) {
+    // On a key's cell the controller's back button cancels, as Esc does.
+    const bool padBack =
+        c.kind == eng::Captured::Button && !isPad(slot_) && eng::E().inputMap.forButton(c.code) == eng::Action::Back;
+    if (padBack) {
+        heard({eng::Captured::Cancelled}, took);
+        return;
+    }
     if (c.kind != eng::Captured::Cancelled && (c.kind == eng::Captured::Button) != isPad(slot_)) {
-        status_ = std::string("這一格要") + (isPad(slot_) ? "手把上的按鈕" : "鍵盤上的鍵") + "（Esc 取消）";
+        const std::string back = buttonLabel(eng::E().inputMap.at(Action::Back, eng::kPadSlot));
+        status_ = isPad(slot_) ? std::string("這一格要手把上的按鈕（Esc 取消）")
+                               : "這一格要鍵盤上的鍵（Esc 或手把 " + back + " 取消）";
         took = false;  // keep listening
         refrushUI();
         return;

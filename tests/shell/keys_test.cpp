@@ -96,6 +96,12 @@ TEST_F(KeysTest, SwapsRefusalsAndCancelsSayWhatHappened) {
     EXPECT_TRUE(e().capturing());
     key(SDLK_i);
     EXPECT_EQ(e().inputMap.forKey(SDLK_i), Action::Up);
+    // There the controller's back button cancels, as Esc does.
+    press(Action::Up, 1);
+    e().deliverCapture({Captured::Button, SDL_CONTROLLER_BUTTON_B});
+    frames(1);
+    EXPECT_FALSE(e().capturing());
+    EXPECT_EQ(status(), "沒有變更。");
     // Back's Esc stays: its cell does not even wait.
     press(Action::Back, 0);
     EXPECT_FALSE(e().capturing());
