@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine.h"
+#include "text_layout.h"
 #include "text_render.h"
 
 namespace eng {
@@ -28,9 +29,13 @@ TextExtent extentOf(const Text& t, float readingPx, float screenScale, float& k)
     return measureTextBlock(t.text, st);
 }
 
+// The count of lines alone: the breaker with the cached advances, no glyph drawn or shaped.
 size_t linesOf(const Text& t, float readingPx, float screenScale) {
-    float k;
-    return extentOf(t, readingPx, screenScale, k).lines;
+    if (t.text.empty() || readingPx <= 0 || screenScale <= 0) return 0;
+    float k = 1;
+    const int px = rasterPx(readingPx * screenScale, k);
+    const float wrap = t.size.x > 0 ? std::max(1, static_cast<int>(t.size.x * screenScale / k)) : 0;
+    return text::breakLines(t.text, wrap, [px](std::string_view s) { return advanceWidth(s, px); }).size();
 }
 
 }  // namespace
