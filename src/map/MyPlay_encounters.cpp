@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
 #include "engine/assert.h"
+#include "engine/engine.h"
 #include "engine/text_flow.h"
 #include "map/ChoiceCheck.h"
 #include "map/MyPlay.h"
