@@ -101,6 +101,7 @@ void tellCannotStart(const CliOptions& opts, const std::string& log, const std::
         std::cerr << "jianghu: (no message box: " << SDL_GetError() << ")\n";
 }
 
+#ifndef __EMSCRIPTEN__
 // What the player reads when the assets folder will not do, and the log's line.
 void assetsMessage(const eng::AssetsProblem& p, const std::string& dir, std::string& log, std::string& text) {
     const bool fromEnv = std::getenv("JH_ASSETS_DIR") && *std::getenv("JH_ASSETS_DIR");
@@ -131,6 +132,7 @@ void assetsMessage(const eng::AssetsProblem& p, const std::string& dir, std::str
     log += "; reinstall the game" + std::string(fromEnv ? ", or set JH_ASSETS_DIR to the folder that holds them" : "");
     text += "\n請重新安裝遊戲。";
 }
+#endif
 
 }  // namespace
 
