@@ -36,8 +36,10 @@ TEST_F(ShellTest, AgreeingSavesSendsInitAtOnceAndAgainAtEveryStart) {
     EXPECT_FALSE(visible("ui_logo"));
     EXPECT_EQ(hostCalls(), (std::vector<std::string>{"initGameSDK"}));
     EXPECT_EQ(Logo::has_agree(), 1);
-    // Forced to disk at once, not left to a later write.
+    // Forced to disk at once, not left to a later write, in the format every
+    // save the program ever wrote is in.
     EXPECT_NE(shelltest::readFile(prefsFile()).find("has_agree=1"), std::string::npos);
+    EXPECT_EQ(shelltest::readFile(prefsFile()).rfind("# jianghu prefs 1\n", 0), 0u);
 
     // Another title start in the same run (a return from battle).
     e().loadSceneNow("Logo");
