@@ -45,6 +45,28 @@ void drawWarm(benchmark::State& st) {
 // Third argument: pictures pre-scaled (what the software renderer does) or not.
 BENCHMARK(drawWarm)->Args({540, 960, 1})->Args({540, 960, 0})->Args({1080, 1920, 1})->Unit(benchmark::kMillisecond);
 
+// A frame that changed, as the window draws it (unchanged frames skipped):
+// the painter's walk of the scene and the software fill. For the walk alone,
+// count instructions in Painter::pass with callgrind's --toggle-collect.
+void drawChanged(benchmark::State& st) {
+    auto e = titleEngine(540, 960);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    {
+        eng::Painter p(r);
+        p.prescale = true;
+        p.skipUnchanged = true;
+        p.draw(*e);
+        for (auto _ : st) {
+            p.forceRedraw();
+            p.draw(*e);
+        }
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+}
+BENCHMARK(drawChanged)->Unit(benchmark::kMillisecond);
+
 void drawCold(benchmark::State& st) {
     auto e = titleEngine(540, 960);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
