@@ -161,6 +161,7 @@ bool allOpaque(SDL_Surface* s);
 }
 
 const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawnPx) {
+    if (letGo_.count(path)) cameBack_.insert(path);
     if (!e.pictures().has(path)) {
         e.pictures().file(path);  // logs the miss, once a run
         missing_.insert(path);
@@ -293,6 +294,8 @@ void Painter::sceneChanged(Engine& e) {
     scene_ = &e.scene();
     sceneName_ = e.scene().name();
     sceneFrame_ = frame_;
+    letGo_.clear();
+    cameBack_.clear();
     using_ = &usedBy_[sceneName_];
     if (!streamPictures) return;
     // What the new scene holds now, and what it drew the last time it was loaded.
@@ -328,12 +331,15 @@ void Painter::release(Tex& t) {
 
 void Painter::releaseIdle() {
     // A large picture the screen has not shown for a few seconds and no
-    // object holds (a panel closed, a painting passed) goes; drawn again, it is decoded again, which
-    // costs a frame's time once, where holding it costs megabytes all along.
-    // Small ones stay: they are cheap to hold and common to come back.
+    // object holds (a panel closed, a painting passed) goes; drawn again, it
+    // is decoded again, which costs a frame's time once, where holding it
+    // costs megabytes all along.
+    // Small ones stay: they are cheap to hold and common to come back; so
+    // does one that came back once already (a blast's rays, each blast).
     constexpr uint64_t kIdleFrames = 240;
     constexpr size_t kLargePixels = 256 * 256;
     if (frame_ % 30 != 0 || !e_) return;
+    if (frame_ - sceneFrame_ >= 120 && frame_ - sceneFrame_ < 150) handBackFreeMemory();  // what the last scene left
     auto idle = [&](const Tex& t) {
         return frame_ - t.used > kIdleFrames && size_t(t.w) * size_t(t.h) >= kLargePixels;
     };
@@ -345,7 +351,8 @@ void Painter::releaseIdle() {
     bool freed = false;
     for (auto it = textures_.begin(); it != textures_.end();) {
         Tex& t = it->second;
-        if (idle(t) && !held.count(it->first)) {
+        if (idle(t) && !held.count(it->first) && !cameBack_.count(it->first)) {
+            letGo_.insert(it->first);
             release(t);
             it = textures_.erase(it);
             freed = true;
@@ -353,7 +360,7 @@ void Painter::releaseIdle() {
             ++it;
         }
     }
-    if (freed || frame_ - sceneFrame_ == 120) handBackFreeMemory();
+    if (freed) handBackFreeMemory();
 }
 
 void Painter::quad(SDL_Texture* t, const SDL_Rect* src, Vec2 c, Vec2 size, float rotDeg, bool mirrorX, Color tint,

@@ -159,6 +159,9 @@ private:
     // next time it comes in (not all it ever drew: a panel opened once).
     std::unordered_map<std::string, std::unordered_set<std::string>> usedBy_;
     uint64_t sceneFrame_ = 0;  // frame_ when the loaded scene came in
+    // This visit: pictures let go while idle, and those that then came back
+    // (an effect that recurs), which stay until the scene goes.
+    std::unordered_set<std::string> letGo_, cameBack_;
     std::unordered_set<std::string>* using_ = nullptr;
     std::unordered_map<std::string, Vec2> largest_;  // path: the largest size it was drawn at
 };

@@ -585,6 +585,11 @@ TEST_F(RenderDraw, AStreamingPainterLetsALargePictureGoOnceNoObjectHoldsIt) {
         EXPECT_EQ(painter.texturesLoaded(), 2u);
         uint32_t px = static_cast<uint32_t*>(surf->pixels)[480 * (surf->pitch / 4) + 270];
         EXPECT_EQ(px & 0x00FF00u, 0x00FF00u) << std::hex << px;
+        // Having come back once, it recurs (an effect): held until the scene goes.
+        e->scene().findObject("panel")->destroy();
+        e->frame(1.0 / 60);
+        for (int i = 0; i < 400; ++i) painter.draw(*e);
+        EXPECT_EQ(painter.texturesLoaded(), 2u);
     }
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surf);
