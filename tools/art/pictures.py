@@ -76,7 +76,7 @@ def button(w, h, color, trim, seed):
     # shadow
     sh = new(W, H)
     ImageDraw.Draw(sh).rounded_rectangle([10, 22, W - 10, H - 4], r, fill=(0, 0, 0, 110))
-    im.alpha_composite(ink.blur(sh, 8))
+    im.alpha_composite(ink.soft_border(ink.blur(sh, 8), 12))  # the shadow fades before the picture's edge
     d.rounded_rectangle([8, 6, W - 8, H - 18], r, fill=color + (255,))
     # lacquer: light at the top, darker at the bottom
     yy = np.linspace(0, 1, H, dtype=np.float32)[:, None]
@@ -101,7 +101,9 @@ def close_button(s):
     S = s * ss
     im = new(S, S)
     d = ImageDraw.Draw(im)
-    d.ellipse([6, 10, S - 6, S - 2], fill=(0, 0, 0, 90))
+    sh = new(S, S)
+    ImageDraw.Draw(sh).ellipse([6, 10, S - 6, S - 2], fill=(0, 0, 0, 90))
+    im.alpha_composite(ink.soft_border(ink.blur(sh, 3), 10))  # the shadow fades before the picture's edge
     d.ellipse([6, 4, S - 6, S - 8], fill=(40, 34, 30, 255), outline=(214, 190, 140, 255), width=10)
     c = (246, 238, 220, 255)
     k = S * 0.3
@@ -1907,7 +1909,7 @@ def side_wave(w, h):
     ink.wash(im, mask, (120, 255, 220), 1.0)
     core = np.clip(mask * 1.6 - 0.6, 0, 1) * np.clip(1 - np.abs(np.arange(H)[:, None] - H / 2) / (H * 0.4), 0, 1)
     ink.wash(im, core.astype(np.float32), (255, 255, 255), 0.9)
-    return down(im, w, h)
+    return down(ink.soft_border(im, H * 0.12), w, h)  # its glow fades before the picture's edge
 
 
 def orb(s, color):
