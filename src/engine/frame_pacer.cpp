@@ -8,24 +8,37 @@
 
 namespace eng {
 
-void FramePacer::wait(int fps) {
-    if (fps <= 0) fps = 60;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-    auto now = Clock::now();
-    if (!started_) {
+namespace {
+FramePacer::Clock::duration periodOf(int fps) {
+    return std::chrono::duration_cast<FramePacer::Clock::duration>(
+        std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60)));
+}
+}  // namespace
+
+void FramePacer::restart(int fps) {
+    started_ = true;
+    next_ = Clock::now() + periodOf(fps);
+}
+
+FramePacer::Clock::duration FramePacer::wait(int fps) {
+    const auto period = periodOf(fps);
+    const auto now = Clock::now();
+    if (!started_ || next_ <= now) {
+        // Starting, or late: this frame goes out now and the beat starts again from it.
         started_ = true;
-        next_ = now;
+        next_ = now + period;
+        return {};
     }
+    const auto due = next_;
     next_ += period;
-    if (next_ < now) {
-        next_ = now;  // behind by more than a frame: start the schedule again from here
-        return;
-    }
     // Sleep most of the way (a sleep may overshoot by a fraction of a
-    // millisecond on a busy machine), then yield until the moment.
+    // millisecond on a busy machine), then spin to the moment: a yield on a
+    // busy core hands it to another program for a whole time slice.
     const auto margin = std::chrono::microseconds(1500);
-    if (next_ - now > margin) std::this_thread::sleep_until(next_ - margin);
-    while (Clock::now() < next_) std::this_thread::yield();
+    if (due - now > margin) std::this_thread::sleep_until(due - margin);
+    while (Clock::now() < due) {
+    }
+    return Clock::now() - now;
 }
 
 FrameLog::FrameLog() {
@@ -39,7 +52,8 @@ FrameLog::~FrameLog() {
         out << (r.scene.empty() ? "-" : r.scene) << ' ' << r.us << ' ' << r.workUs << ' ' << r.rssKb << '\n';
 }
 
-void FrameLog::presented(const std::string& scene, FramePacer::Clock::time_point workStart) {
+void FrameLog::presented(const std::string& scene, FramePacer::Clock::time_point workStart,
+                         FramePacer::Clock::duration waited) {
     if (path_.empty()) return;
     auto now = FramePacer::Clock::now();
     // Resident memory every few frames: reading it costs more than a frame's work.
@@ -49,7 +63,8 @@ void FrameLog::presented(const std::string& scene, FramePacer::Clock::time_point
     }
     if (have_)
         rows_.push_back({scene, std::chrono::duration_cast<std::chrono::microseconds>(now - last_).count(),
-                         std::chrono::duration_cast<std::chrono::microseconds>(now - workStart).count(), rss_});
+                         std::chrono::duration_cast<std::chrono::microseconds>(now - workStart - waited).count(),
+                         rss_});
     have_ = true;
     last_ = now;
 }

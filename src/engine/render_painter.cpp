@@ -452,19 +452,54 @@ void Painter::replay() {
                 const SDL_Rect* src = c.hasSrc ? &c.src : nullptr;
                 // The plain copy where it will do: the software renderer's rotating
                 // copy goes through a temporary surface per call.
-                if (c.kind == Cmd::Copy)
-                    SDL_RenderCopyF(r_, t, src, &c.dst);
-                else
+                if (c.kind == Cmd::Copy) {
+                    SDL_FRect dst = c.dst;
+                    const bool exact = atOwnSize(t, src, dst);
+                    sample(t, exact);
+                    SDL_RenderCopyF(r_, t, src, &dst);
+                } else {
+                    sample(t, false);
                     SDL_RenderCopyExF(r_, t, src, &c.dst, -c.rot, &c.centre,
                                       c.mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+                }
                 break;
             }
         }
     }
 }
 
+bool Painter::atOwnSize(SDL_Texture* t, const SDL_Rect* src, SDL_FRect& dst) {
+    int w = 0, h = 0;
+    if (src) {
+        w = src->w;
+        h = src->h;
+    } else if (SDL_QueryTexture(t, nullptr, nullptr, &w, &h) != 0) {
+        return false;
+    }
+    // A picture kept at the size it is drawn at (rounded to whole pixels)
+    // lands pixel for pixel, on the same centre to half a pixel, and needs
+    // no filtering.
+    if (std::fabs(dst.w - w) >= 1 || std::fabs(dst.h - h) >= 1) return false;
+    dst = {std::round(dst.x + (dst.w - w) / 2), std::round(dst.y + (dst.h - h) / 2), float(w), float(h)};
+    return true;
+}
+
+void Painter::sample(SDL_Texture* t, bool exact) {
+    // A software GL's bilinear fetch is most of a frame's fill: a picture
+    // copied pixel for pixel is sampled nearest, which gives the same pixels.
+    // One ever drawn at another size stays filtered: the mode is the
+    // texture's, for every copy of it in the batch.
+    if (!exact) filtered_.insert(t);
+    const SDL_ScaleMode want = exact && !filtered_.count(t) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    SDL_ScaleMode now = SDL_ScaleModeLinear;
+    if (SDL_GetTextureScaleMode(t, &now) == 0 && now == want) return;
+    SDL_RenderFlush(r_);  // the change is applied at once, not in the batch's order
+    SDL_SetTextureScaleMode(t, want);
+}
+
 void Painter::dropTexture(SDL_Texture* t) {
     ++texGen_;
+    filtered_.erase(t);
     // While a frame is recorded an earlier command may still name it.
     if (recording_)
         doomed_.push_back(t);

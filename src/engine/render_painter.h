@@ -125,6 +125,10 @@ private:
         SDL_FPoint centre{0, 0};
     };
     void replay();
+    // A copy at its picture's own size: moved to whole pixels, true.
+    bool atOwnSize(SDL_Texture* t, const SDL_Rect* src, SDL_FRect& dst);
+    void sample(SDL_Texture* t, bool exact);     // the scale mode, set only when it changes
+    std::unordered_set<SDL_Texture*> filtered_;  // drawn at another size than its own
     std::vector<Cmd> cmds_;
     std::vector<SDL_Texture*> doomed_;  // dropped while recording: destroyed after the replay
     bool recording_ = false, hashing_ = false;

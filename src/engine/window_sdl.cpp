@@ -74,10 +74,13 @@ void setUtf8Title(SDL_Window* w, const char* title) {
 class SdlWindow : public Window {
 public:
     SdlWindow(SDL_Window* w, SDL_Renderer* r) : win_(w), ren_(r), painter_(std::make_unique<Painter>(r)) {
-        SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) painter_->prescale = true;
+        SDL_RendererInfo info{};
+        const bool known = SDL_GetRendererInfo(r, &info) == 0;
+        if (known && (info.flags & SDL_RENDERER_SOFTWARE)) painter_->prescale = true;
         painter_->streamPictures = true;
         painter_->skipUnchanged = true;  // an unchanged screen is not drawn again
+        if (!kHostPacesFrames && known && info.name && std::strncmp(info.name, "opengl", 6) == 0)
+            glFinish_ = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
     }
     ~SdlWindow() override {
         for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
@@ -102,6 +105,7 @@ private:
     void padButton(Engine& e, int button);
     void pressFocus(Engine& e);  // the focused button, pressed as a pointer would
     void drawOverlay(Engine& e, OverlayCanvas& c);
+    void finishDrawing();
 
     SDL_Window* win_;
     SDL_Renderer* ren_;
@@ -122,6 +126,8 @@ private:
     bool first_ = true;
     FramePacer pacer_;
     FrameLog frameLog_;
+    using GlFinish = void (*)();
+    GlFinish glFinish_ = nullptr;  // a GL renderer's: the frame rasterised before the wait
 };
 
 Vec2 SdlWindow::toPixels(int x, int y) const {
@@ -405,6 +411,14 @@ void SdlWindow::drawOverlay(Engine& e, OverlayCanvas& c) {
     }
 }
 
+void SdlWindow::finishDrawing() {
+    // A software GL rasterises the frame when it is presented; done here, the
+    // present after the pacer's wait only shows it.
+    if (!glFinish_) return;
+    SDL_RenderFlush(ren_);
+    glFinish_();
+}
+
 int SdlWindow::run(Engine& e) {
     syncScreenSize(e);
     graceUntil_ = SDL_GetTicks64() + 500;
@@ -428,10 +442,22 @@ bool SdlWindow::frameOnce(Engine& e) {
         e.frame(std::min(dt, 0.1));  // a long stall is not game time
     }
     bool minimised = SDL_GetWindowFlags(win_) & SDL_WINDOW_MINIMIZED;
+    bool drawn = false;
     if (!minimised) {
         painter_->drawStick = pointerHeld_;
-        if (painter_->draw(e, [&](OverlayCanvas& c) { drawOverlay(e, c); })) SDL_RenderPresent(ren_);
+        drawn = painter_->draw(e, [&](OverlayCanvas& c) { drawOverlay(e, c); });
+        if (drawn) finishDrawing();
     }
+    // The wait comes between the drawing and the present: frames are shown on
+    // the beat, however long each took to draw (waiting before the work let
+    // every change in the work's length shift the present).
+    FramePacer::Clock::duration waited{};
+    if (!kHostPacesFrames && !first_) {
+        const int fps = e.time().targetFrameRate > 0 ? e.time().targetFrameRate : 60;
+        if (idle) pacer_.restart(fps);  // the wait for an event was the pause
+        waited = pacer_.wait(fps);
+    }
+    if (drawn) SDL_RenderPresent(ren_);
     if (first_) {
         first_ = false;
         log("[window] first frame on screen " + std::to_string(SDL_GetTicks64()) + " ms after the window opened");
@@ -441,11 +467,7 @@ bool SdlWindow::frameOnce(Engine& e) {
                                                          .count()));
         openControllers();  // after the first frame is on screen
     }
-    frameLog_.presented(e.scene().name(), workStart);
-    if (!kHostPacesFrames) {
-        if (idle) pacer_.reset();  // the wait for an event was the pause
-        pacer_.wait(e.time().targetFrameRate > 0 ? e.time().targetFrameRate : 60);
-    }
+    frameLog_.presented(e.scene().name(), workStart, waited);
     return !e.quitRequested();
 }
 
