@@ -54,11 +54,11 @@ const std::vector<Staging> kNpc = {
     {9, 2, "stand", {}},                        // 比摔跤
     {9, 3, "stand", {}},                        // 官兵圍住山寨
     {9, 4, "stand", {}},                        // 醉後吐露心事
-    {10, 0, "stand", {}},                       // 負手而立
+    {10, 0, "back", {}},                        // 負手而立
     {10, 1, "high", {"branch"}},                // 立在梢頭之上
     {10, 2, "stand", {}},                       // 以劍尖挑起落葉
     {10, 3, "stand", {}},                       // 要收徒
-    {10, 4, "stand", {"tiger"}},                // 猛虎攔在路上，負手站在一旁
+    {10, 4, "back", {"tiger"}},                 // 猛虎攔在路上，負手站在一旁
 };
 
 // Scenes whose text names something the place's picture lacks.
@@ -92,7 +92,7 @@ const std::vector<Prop> kProps = {
     {"cut_bamboo", "map/prop_cut_bamboo", {0, 0}, {520, 300}, true},
     {"partridges", "map/prop_partridges", {0, 0}, {600, 300}, false},
     {"moonlight", "map/prop_moonlight", {0, 0}, {700, 700}, false},
-    {"tiger", "map/prop_tiger", {-170, -95}, {380, 230}, true},
+    {"tiger", "map/prop_tiger", {-95, -108}, {330, 200}, true},
     {"bench", "map/prop_bench", {-150, 60}, {260, 200}, false},
 };
 
@@ -118,7 +118,7 @@ const Prop* findProp(const std::string& name) {
 
 std::string poseRig(int npc, const std::string& pose) {
     const std::string base = rules::characterName(npc);
-    return pose == "sit" || pose == "lie" ? base + "_" + pose : base;
+    return pose == "sit" || pose == "lie" || pose == "back" ? base + "_" + pose : base;
 }
 
 float poseLift(const std::string& pose) { return pose == "high" ? 260.0f : 0.0f; }

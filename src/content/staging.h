@@ -12,7 +12,8 @@
 namespace content {
 
 // Poses: "stand", "sit" (cross-legged on the ground), "lie" (stretched out on
-// the road), "high" (standing up on a treetop).
+// the road), "high" (standing up on a treetop), "back" (standing, the hands
+// clasped behind the back).
 struct Staging {
     int npc;      // 1..10
     int variant;  // 0..4, the row group of the character's table

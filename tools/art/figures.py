@@ -746,7 +746,8 @@ def build_figure_pictures(root, key):
 
 
 # Poses the map's encounters ask for (src/content/staging.cpp names them):
-# "sit" cross-legged on the ground, "lie" stretched out on the road. Each is a
+# "sit" cross-legged on the ground, "lie" stretched out on the road, "back"
+# standing with the hands clasped behind the back. Each is a
 # rig of its own, npc<k>_<pose>, with the character's parts re-posed; its idle
 # clip is the standing one's breathing. A prop the figure carries in a pose
 # is a part named after the prop (the character's own weapon re-posed):
@@ -758,6 +759,7 @@ POSE_RIGS = {
     "npc2_sit": ("npc2", "sit", "qin_on_knees"),
     "npc7_sit": ("npc7", "sit", None),
     "npc8_sit": ("npc8", "sit", "bowl_on_head"),
+    "npc10_back": ("npc10", "back", None),
 }
 
 
@@ -778,6 +780,11 @@ def pose_parts(root, key, pose, prop, standing):
         a_f = dict(by["arm_f"], rot=-38)   # hands rest on the knees
         a_b = dict(by["arm_b"], rot=-24)
         out += [a_f, a_b]
+    elif pose == "back":  # standing with the hands clasped behind the back (負手), the sword put away
+        for n in ("shadow", "torso", "head", "leg_f", "leg_b"):
+            out.append(by[n])
+        out.append(dict(by["arm_b"], rot=20, depth=8))
+        out.append(dict(by["arm_f"], rot=15, depth=12))
     else:  # lie: the standing figure laid down on its back along the road, head forward
         out.append(dict(by["shadow"], pos=[10, -121]))
         out.append(dict(by["torso"], pos=[20, -94], rot=90))
@@ -795,7 +802,7 @@ def pose_parts(root, key, pose, prop, standing):
         out.append(dict(wp, name=prop, parent="torso", pos=[round(length * 0.22, 2), -16], rot=90, depth=75))
     elif prop == "bowl_on_head":
         out.append(dict(wp, name=prop, parent="head", pos=[2, 64], rot=0, depth=55))
-    elif pose != "sit":
+    elif pose not in ("sit", "back"):
         out.append(wp)
     return out
 

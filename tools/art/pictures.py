@@ -532,7 +532,7 @@ def map_pictures(root):
     save(prop_cut_bamboo(520, 300), root, "map/prop_cut_bamboo")
     save(prop_partridges(600, 300), root, "map/prop_partridges")
     save(prop_moonlight(700, 700), root, "map/prop_moonlight")
-    save(prop_tiger(380, 230), root, "map/prop_tiger")
+    save(prop_tiger(330, 200), root, "map/prop_tiger")
     save(prop_bench(260, 200), root, "map/prop_bench")
 
 
