@@ -7,6 +7,8 @@
 # and the floor, medians over the repeats.
 #   bench/frames.sh [BUILD_DIR] [REPEATS] [SIZES...]   (needs Xvfb)
 #   JH_BENCH_TASKSET="0,1" bench/frames.sh             (pinned to those cores)
+#   JH_BENCH_BEFORE=OTHER/jianghu bench/frames.sh ...    (that program's battle too,
+#                                                        interleaved, a row of its own)
 set -euo pipefail
 build=${1:-build}
 repeats=${2:-3}
@@ -14,26 +16,26 @@ shift 2 || true
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(540x960 1080x1920)
 . "$(dirname "$0")/xvfb.sh" 1200x2000x24
-DISPLAY=$disp SDL_AUDIODRIVER=dummy python3 - "$build" "$repeats" "$tmp" "${JH_BENCH_TASKSET:-}" "${sizes[@]}" <<'PY'
+DISPLAY=$disp SDL_AUDIODRIVER=dummy python3 - "$build" "$repeats" "$tmp" "${JH_BENCH_TASKSET:-}" "${JH_BENCH_BEFORE:-}" "${sizes[@]}" <<'PY'
 import os, statistics, subprocess, sys
-build, repeats, tmp, cores = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-sizes = sys.argv[5:]
+build, repeats, tmp, cores, before = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
+sizes = sys.argv[6:]
 pin = ["taskset", "-c", cores] if cores else []
 # The battle's full-screen layers: the clear, the courtyard floor, and the
 # gate and the HUD counted as one more.
 LAYERS = 3
 
-def battle(size, k):
-    save = os.path.join(tmp, f"save{size}{k}")
+def battle(size, k, program):
+    save = os.path.join(tmp, f"save{size}{k}{len(program)}")
     os.makedirs(save)
     # The next move is a sect gate (move 75: 30 kills to win, so the field fills).
     with open(os.path.join(save, "prefs.txt"), "w") as f:
         f.write("# jianghu prefs 1\ncell_count=74\nhas_agree=1\nteach_index0=1\nteach_index1=1\n"
                 "total_role_value0=400\ntotal_role_value1=20\ntotal_role_value2=10\n"
                 "total_role_value3=10\ntotal_role_value4=5\n")
-    log = os.path.join(tmp, f"frames{size}{k}.txt")
+    log = os.path.join(save, "frames.txt")
     env = dict(os.environ, JH_FRAME_TIMES=log)
-    subprocess.run(pin + [os.path.join(build, "jianghu"), "--autoplay", "--seconds", "40", "--size", size,
+    subprocess.run(pin + [program, "--autoplay", "--seconds", "40", "--size", size,
                           "--save-dir", save, "--seed", "5"], env=env, capture_output=True, timeout=300)
     rows = [l.split() for l in open(log)]
     game = [(int(r[1]), int(r[2]), int(r[3])) for r in rows if r[0] == "Game"]
@@ -53,12 +55,20 @@ def floor(size):
 print(f"{repeats} interleaved repeats" + (f", pinned to cores {cores}" if cores else ""))
 print("| size | battle frames | intervals > 18 ms | battle work ms | floor ms (%d layers) | work / floor |" % LAYERS)
 print("|---|---|---|---|---|---|")
+programs = [("", os.path.join(build, "jianghu"))] + ([(" (before)", before)] if before else [])
 for size in sizes:
-    overs, works, floors, n = [], [], [], 0
+    runs = {label: ([], [], 0) for label, _ in programs}
+    floors = []
     for k in range(repeats):
-        o, wk, cnt = battle(size, k)
-        overs.append(o); works.append(wk); n += cnt
+        for label, program in programs:
+            o, wk, cnt = battle(size, k, program)
+            overs, works, n = runs[label]
+            overs.append(o); works.append(wk)
+            runs[label] = (overs, works, n + cnt)
         floors.append(floor(size))
-    om, wm, fm = statistics.median(overs), statistics.median(works), statistics.median(floors)
-    print(f"| {size} | {n} | {om:.1f} % | {wm:.2f} | {fm:.2f} | {wm / fm:.2f} |")
+    fm = statistics.median(floors)
+    for label, _ in programs:
+        overs, works, n = runs[label]
+        om, wm = statistics.median(overs), statistics.median(works)
+        print(f"| {size}{label} | {n} | {om:.1f} % ({', '.join(f'{o:.1f}' for o in overs)}) | {wm:.2f} | {fm:.2f} | {wm / fm:.2f} |")
 PY
