@@ -49,6 +49,16 @@ std::string shotOf(Engine& e, const std::string& tag) {
     return f;
 }
 
+// A square picture of one colour, written to `dir` and known to the engine as `name`.
+bool addSolidPicture(Engine& e, const std::string& dir, const std::string& name, int side, Uint32 argb) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, argb);
+    const bool written = writePng(s, dir + "/" + name + ".png");
+    SDL_FreeSurface(s);
+    e.pictures().add(name, dir + "/" + name + ".png");
+    return written;
+}
+
 }  // namespace
 
 TEST_F(RenderDraw, ShotIsAPngOfTheScreenSizeWithBarsOutsideTheCanvas) {
@@ -513,11 +523,7 @@ TEST_F(RenderDraw, PicturesRoundTripShrinkAndDecodeAhead) {
 TEST_F(RenderDraw, AStreamingPainterHoldsPicturesAtTheirDrawnSizeWhileTheSceneDrawsThem) {
     auto e = headlessEngine(540, 960);
     const std::string dir = tempDir("stream_pics");
-    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 1000, 1000, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(big, nullptr, 0xFF0000FFu);
-    ASSERT_TRUE(writePng(big, dir + "/big.png"));
-    SDL_FreeSurface(big);
-    e->pictures().add("big", dir + "/big.png");
+    ASSERT_TRUE(addSolidPicture(*e, dir, "big", 1000, 0xFF0000FFu));
     float side = 500;  // reference pixels: 250 on a 540 x 960 screen
     buildScene(*e, "A", [&](Scene& s) { rect(canvasIn(s), "pic", {0, 0}, {side, side}, {}, "big"); });
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
@@ -544,13 +550,8 @@ TEST_F(RenderDraw, AStreamingPainterHoldsPicturesAtTheirDrawnSizeWhileTheSceneDr
 TEST_F(RenderDraw, AStreamingPainterLetsALargePictureGoOnceNoObjectHoldsIt) {
     auto e = headlessEngine(540, 960);
     const std::string dir = tempDir("idle_pics");
-    for (auto [name, side] : {std::pair{"large", 800}, std::pair{"small", 64}}) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_FillRect(s, nullptr, 0xFF00FF00u);
-        ASSERT_TRUE(writePng(s, dir + "/" + name + ".png"));
-        SDL_FreeSurface(s);
-        e->pictures().add(name, dir + "/" + name + ".png");
-    }
+    for (auto [name, side] : {std::pair{"large", 800}, std::pair{"small", 64}})
+        ASSERT_TRUE(addSolidPicture(*e, dir, name, side, 0xFF00FF00u));
     buildScene(*e, "A", [&](Scene& s) {
         GameObject* cv = canvasIn(s);
         rect(cv, "panel", {0, 0}, {800, 800}, {}, "large");  // 400 px a side on this screen
@@ -598,11 +599,7 @@ TEST_F(RenderDraw, AStreamingPainterLetsALargePictureGoOnceNoObjectHoldsIt) {
 TEST_F(RenderDraw, APictureMadeAgainLargerMidFrameStillDrawsWhereItWasDrawnSmall) {
     auto e = headlessEngine(540, 960);
     const std::string dir = tempDir("regrow_pics");
-    SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 1000, 1000, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_FillRect(big, nullptr, 0xFFFF0000u);
-    ASSERT_TRUE(writePng(big, dir + "/big.png"));
-    SDL_FreeSurface(big);
-    e->pictures().add("big", dir + "/big.png");
+    ASSERT_TRUE(addSolidPicture(*e, dir, "big", 1000, 0xFFFF0000u));
     // Drawn small first, then large: the second loads it again, after the
     // first was recorded with the small copy.
     buildScene(*e, "A", [&](Scene& s) {
