@@ -37,6 +37,13 @@ void setMarks(eng::GameObject& root, const char* row, int level) {
                 img->color = i < level ? eng::Color{190, 48, 36, 255} : eng::Color{120, 100, 80, 90};
 }
 
+// A volume row's step: four quarters, heard at once.
+void stepVolume(int& level, int by) {
+    level = std::clamp(level + by, 0, 4);
+    shell::progress().save(level);
+    shell::applyVolumes();
+}
+
 void toggle(int& field) {
     field = field == 1 ? 0 : 1;
     shell::progress().save(field);
@@ -100,18 +107,12 @@ void SetLayer::showPage(int page) {
 }
 
 void SetLayer::stepMusic(int by) {
-    shell::Progress& p = shell::progress();
-    p.music_volume = std::clamp(p.music_volume + by, 0, 4);
-    p.save(p.music_volume);
-    shell::applyVolumes();
+    stepVolume(shell::progress().music_volume, by);
     refrushUI();
 }
 
 void SetLayer::stepEffects(int by) {
-    shell::Progress& p = shell::progress();
-    p.effects_volume = std::clamp(p.effects_volume + by, 0, 4);
-    p.save(p.effects_volume);
-    shell::applyVolumes();
+    stepVolume(shell::progress().effects_volume, by);
     refrushUI();
 }
 
