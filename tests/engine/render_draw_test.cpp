@@ -49,6 +49,17 @@ std::string shotOf(Engine& e, const std::string& tag) {
     return f;
 }
 
+// A 540 x 960 surface drawn by SDL's software renderer, let go when the
+// test ends (after any painter made on it in an inner scope).
+struct SoftwareTarget {
+    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+    ~SoftwareTarget() {
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(surf);
+    }
+};
+
 // A square picture of one colour, written to `dir` and known to the engine as `name`.
 bool addSolidPicture(Engine& e, const std::string& dir, const std::string& name, int side, Uint32 argb) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -385,8 +396,8 @@ TEST_F(RenderDraw, TextIsDrawnWithItsOutlineAndReusedBetweenFrames) {
         t->outlineColor = {255, 255, 0, 255};
     });
     if (!fontAvailable()) GTEST_SKIP() << "no font installed";
-    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+    SoftwareTarget target;
+    SDL_Renderer* r = target.r;
     {
         Painter painter(r);
         painter.draw(*e);
@@ -404,11 +415,11 @@ TEST_F(RenderDraw, TextIsDrawnWithItsOutlineAndReusedBetweenFrames) {
         t->fontSize = 120;
         painter.draw(*e);
         int ink = 0, rim = 0;
-        auto* px = static_cast<uint32_t*>(surf->pixels);
+        auto* px = static_cast<uint32_t*>(target.surf->pixels);
         for (int y = 420; y < 540; ++y)
             for (int x = 0; x < 540; ++x) {
                 uint8_t cr, cg, cb, ca;
-                SDL_GetRGBA(px[y * (surf->pitch / 4) + x], surf->format, &cr, &cg, &cb, &ca);
+                SDL_GetRGBA(px[y * (target.surf->pitch / 4) + x], target.surf->format, &cr, &cg, &cb, &ca);
                 if (cr < 60 && cg < 60 && cb < 60) ++ink;
                 if (cr > 200 && cg > 200 && cb < 80) ++rim;
             }
@@ -419,8 +430,6 @@ TEST_F(RenderDraw, TextIsDrawnWithItsOutlineAndReusedBetweenFrames) {
         for (int i = 0; i < 130; ++i) painter.draw(*e);
         EXPECT_EQ(painter.texts().size(), 0u);
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surf);
 }
 
 TEST_F(RenderDraw, LineBreakingWidthsAgreeWithTheFont) {
@@ -526,8 +535,8 @@ TEST_F(RenderDraw, AStreamingPainterHoldsPicturesAtTheirDrawnSizeWhileTheSceneDr
     ASSERT_TRUE(addSolidPicture(*e, dir, "big", 1000, 0xFF0000FFu));
     float side = 500;  // reference pixels: 250 on a 540 x 960 screen
     buildScene(*e, "A", [&](Scene& s) { rect(canvasIn(s), "pic", {0, 0}, {side, side}, {}, "big"); });
-    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+    SoftwareTarget target;
+    SDL_Renderer* r = target.r;
     {
         Painter painter(r);
         painter.streamPictures = true;
@@ -543,8 +552,6 @@ TEST_F(RenderDraw, AStreamingPainterHoldsPicturesAtTheirDrawnSizeWhileTheSceneDr
         painter.draw(*e);
         EXPECT_EQ(painter.texturesLoaded(), 0u);
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surf);
 }
 
 TEST_F(RenderDraw, AStreamingPainterLetsALargePictureGoOnceNoObjectHoldsIt) {
@@ -557,8 +564,8 @@ TEST_F(RenderDraw, AStreamingPainterLetsALargePictureGoOnceNoObjectHoldsIt) {
         rect(cv, "panel", {0, 0}, {800, 800}, {}, "large");  // 400 px a side on this screen
         rect(cv, "icon", {0, 600}, {64, 64}, {}, "small");
     });
-    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+    SoftwareTarget target;
+    SDL_Renderer* r = target.r;
     {
         Painter painter(r);
         painter.streamPictures = true;
@@ -584,7 +591,7 @@ TEST_F(RenderDraw, AStreamingPainterLetsALargePictureGoOnceNoObjectHoldsIt) {
         e->frame(1.0 / 60);
         painter.draw(*e);
         EXPECT_EQ(painter.texturesLoaded(), 2u);
-        uint32_t px = static_cast<uint32_t*>(surf->pixels)[480 * (surf->pitch / 4) + 270];
+        uint32_t px = static_cast<uint32_t*>(target.surf->pixels)[480 * (target.surf->pitch / 4) + 270];
         EXPECT_EQ(px & 0x00FF00u, 0x00FF00u) << std::hex << px;
         // Having come back once, it recurs (an effect): held until the scene goes.
         e->scene().findObject("panel")->destroy();
@@ -592,8 +599,6 @@ TEST_F(RenderDraw, AStreamingPainterLetsALargePictureGoOnceNoObjectHoldsIt) {
         for (int i = 0; i < 400; ++i) painter.draw(*e);
         EXPECT_EQ(painter.texturesLoaded(), 2u);
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surf);
 }
 
 TEST_F(RenderDraw, APictureMadeAgainLargerMidFrameStillDrawsWhereItWasDrawnSmall) {
@@ -607,14 +612,16 @@ TEST_F(RenderDraw, APictureMadeAgainLargerMidFrameStillDrawsWhereItWasDrawnSmall
         rect(cv, "small", {0, 700}, {200, 200}, {}, "big");
         rect(cv, "large", {0, -300}, {1000, 1000}, {}, "big");
     });
-    SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surf);
+    SoftwareTarget target;
+    SDL_Renderer* r = target.r;
     {
         Painter painter(r);
         painter.streamPictures = true;
         painter.skipUnchanged = true;
         EXPECT_TRUE(painter.draw(*e));
-        auto at = [&](int x, int y) { return static_cast<uint32_t*>(surf->pixels)[y * (surf->pitch / 4) + x]; };
+        auto at = [&](int x, int y) {
+            return static_cast<uint32_t*>(target.surf->pixels)[y * (target.surf->pitch / 4) + x];
+        };
         Letterbox lb = painter.letterbox();
         for (Vec2 p : {Vec2{0, 700}, Vec2{0, -300}}) {
             Vec2 px = lb.toScreen(p);
@@ -623,8 +630,6 @@ TEST_F(RenderDraw, APictureMadeAgainLargerMidFrameStillDrawsWhereItWasDrawnSmall
         }
         EXPECT_EQ(painter.texturesLoaded(), 1u);
     }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(surf);
 }
 
 TEST_F(RenderDraw, RigsReadInTheBackgroundComeInBeforeTheirFirstUse) {
