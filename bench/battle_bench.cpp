@@ -381,6 +381,13 @@ Recording& recordingOf(const FieldCase& c) {
     Recording rec;
     GameRun r = c.real ? runRealBattle(&rec) : runField(c.field, &rec);
     rec.contacts = r.contacts;
+    // For comparing two builds: what each field's recorded run met.
+    if (const char* path = std::getenv("JH_BENCH_CONTACTS")) {
+        std::ofstream out(path, std::ios::app);
+        out << c.name << " kills " << r.kills << " overlaps " << r.overlaps << " contacts";
+        for (long n : r.contacts) out << ' ' << n;
+        out << '\n';
+    }
     rec.objects = r.objects;
     rec.bodies = r.bodies;
     rec.error = r.error;

@@ -163,6 +163,17 @@ struct Physics::Impl : public b2ContactListener {
         bool attachKnown = false;             // its attachment holds while its objects stay the same
         std::vector<int> overlapping;         // the other side of each of its overlaps
         uint32_t gen = 0;                     // which registration holds the slot
+        // Calls that no component of a target of its contacts (its object,
+        // its body's object) heard when last delivered. An object's
+        // components are only ever added to, and a component that stops
+        // hearing a call never hears it again, so the calls stay unheard
+        // while the object holds the same number of components.
+        struct Deaf {
+            const GameObject* obj = nullptr;
+            size_t components = 0;
+            uint8_t calls = 0;
+        };
+        Deaf deaf[2];
     };
     // Begin or end of a pair, naming each side's slot and registration (a
     // slot freed by a callback may be taken again before the record is read).
@@ -454,6 +465,7 @@ struct Physics::Impl : public b2ContactListener {
         }
         ColliderEntry& ce = colliders[h];
         ce.body = bi;
+        ce.deaf[0] = ce.deaf[1] = {};  // its body's object may be another now
         bodies[bi].cols.push_back(h);
         ce.geo = geometry(c, *bodies[bi].obj.get());
         ce.sensor = c.isTrigger;
@@ -663,21 +675,23 @@ struct Physics::Impl : public b2ContactListener {
         const b2Body* bb = bodies[b.body].b;
         if (ba == bb || !ba->IsEnabled() || !bb->IsEnabled()) return false;
         if (ba->GetType() != b2_dynamicBody && bb->GetType() != b2_dynamicBody) return false;
+        // Two circles plainly apart, or plainly overlapping, need no
+        // distance search (most of a crowd seen from the hero is the one, an
+        // enemy's sight of the hero the other); only those within a hair of
+        // touching do.
+        if (a.geo.shape == Collider::Shape::Circle && b.geo.shape == Collider::Shape::Circle) {
+            const b2Vec2 ca(a.geo.centre.x, a.geo.centre.y), cb(b.geo.centre.x, b.geo.centre.y);
+            const float d2 = (b2Mul(ba->GetTransform(), ca) - b2Mul(bb->GetTransform(), cb)).LengthSquared();
+            const float far = a.geo.radius + b.geo.radius + 1e-3f, deep = a.geo.radius + b.geo.radius - 1e-3f;
+            if (d2 > far * far) return false;
+            if (deep > 0 && d2 < deep * deep) return true;
+        }
         b2CircleShape ca, cb;
         b2PolygonShape pa, pb;
         const b2Shape* sa = a.fix ? a.fix->GetShape() : nullptr;
         const b2Shape* sb = b.fix ? b.fix->GetShape() : nullptr;
         if (!sa) shapeOf(a.geo, ca, pa, sa);
         if (!sb) shapeOf(b.geo, cb, pb, sb);
-        // Two circles plainly apart need no distance search (most of a
-        // crowd, seen from the hero).
-        if (sa->m_type == b2Shape::e_circle && sb->m_type == b2Shape::e_circle) {
-            const auto* xa = static_cast<const b2CircleShape*>(sa);
-            const auto* xb = static_cast<const b2CircleShape*>(sb);
-            b2Vec2 d = b2Mul(ba->GetTransform(), xa->m_p) - b2Mul(bb->GetTransform(), xb->m_p);
-            float r = xa->m_radius + xb->m_radius + 1e-3f;
-            if (d.LengthSquared() > r * r) return false;
-        }
         return b2TestOverlap(sa, 0, sb, 0, ba->GetTransform(), bb->GetTransform());
     }
 
@@ -741,15 +755,20 @@ struct Physics::Impl : public b2ContactListener {
             b2Vec2 p = be.b->GetPosition();
             // Not moved by the step: the object still stands where it was.
             if (p == be.before && (body->fixedRotation || be.b->GetAngle() == be.angleBefore)) continue;
-            Vec3 cur = o->position();
-            o->setPosition({p.x, p.y, cur.z});
+            // Only x and y: the depth stays as it was. What Box2D holds is
+            // what the object now stands at (up to rounding, which the next
+            // sync's comparison allows for), so no walk reads it back.
+            GameObject* parent = o->parent();
+            Vec2 local{p.x, p.y};
+            if (parent) local = parent->worldToLocal(local);
+            o->localPosition.x = local.x;
+            o->localPosition.y = local.y;
+            be.lastPos = {p.x, p.y};
             if (!body->fixedRotation) {
                 float world = be.b->GetAngle() / kDegToRad;
-                float parentRot = o->parent() ? o->parent()->rotation() : 0.0f;
-                o->localRotation = world - parentRot;
+                o->localRotation = world - (parent ? parent->rotation() : 0.0f);
+                be.lastRot = world;
             }
-            be.lastPos = o->position().xy();
-            be.lastRot = o->rotation();
         }
     }
 
@@ -839,13 +858,23 @@ struct Physics::Impl : public b2ContactListener {
                                                  : Component::kHearsCollide;
         // Only a call can remove anything: the parties are checked before
         // each object and after each call.
-        for (GameObject* o : targets) {
+        for (int t = 0; t < 2; ++t) {
+            GameObject* o = targets[t];
             if (!o) continue;
             if (!self->alive() || !other->alive() || !o->alive()) return;
             const size_t n = o->components().size();  // not those added meanwhile
+            {
+                const ColliderEntry::Deaf& d = colliders[size_t(selfH)].deaf[t];
+                if (d.obj == o && d.components == n && (d.calls & bit)) continue;
+            }
+            bool heard = false;
             for (size_t k = 0; k < n; ++k) {
                 Component* comp = o->components()[k].get();
-                if (!comp->hears(bit) || !comp->alive() || !comp->enabled) continue;
+                if (!comp->hears(bit)) continue;
+                if (!comp->alive() || !comp->enabled) {
+                    heard = true;  // may hear it once enabled
+                    continue;
+                }
                 switch (what) {
                     case Call::Enter: comp->onTriggerEnter(*other); break;
                     case Call::Stay: comp->onTriggerStay(*other); break;
@@ -853,6 +882,13 @@ struct Physics::Impl : public b2ContactListener {
                     case Call::Collide: comp->onCollisionEnter(*other); break;
                 }
                 if (!self->alive() || !other->alive() || !o->alive()) return;
+                heard |= comp->hears(bit);
+            }
+            if (!heard) {
+                // Read again: a call may have grown the table.
+                ColliderEntry::Deaf& d = colliders[size_t(selfH)].deaf[t];
+                if (d.obj != o || d.components != n) d = {o, n, 0};
+                d.calls |= bit;
             }
         }
     }
