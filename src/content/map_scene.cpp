@@ -129,10 +129,8 @@ struct SceneProps : eng::Component {
 };
 
 // A grove's or a cave's scene whose text names what the place's picture
-// lacks (a stream): the prop joins the place, and slides away with it. An
-// arrival may deal its scene more than once (the arriving and the leaving
-// place both end their moves): the last deal's text is the one shown, so it
-// replaces what an earlier deal laid.
+// lacks (a stream): the prop joins the place, and slides away with it. A
+// new deal on the same place replaces what an earlier one laid.
 void stageScene(MyPlay& play, int kind, int scene) {
     GameObject* layer = play.event_layer.get();
     JH_ASSERT(layer, "the map scene wires its event layer");

@@ -147,7 +147,7 @@ void MyPlay::flashOverEvent(const std::string& type, const std::string& animatio
 }
 
 void MyPlay::addNpc(int index) {
-    // One figure on the map at a time, even when an arrival runs twice.
+    // One figure on the map at a time, even when several are asked in one frame.
     removeNpc();
     eng::GameObject* layer = sp_layer.get();
     JH_ASSERT(layer, "the map scene wires its figure layer");

@@ -155,6 +155,13 @@ void MyPlay::roleWalk() {
 }
 
 void MyPlay::roleStopMove() {
+    // Every sprite that slid ends its move in the same frame (the place
+    // arriving, the one leaving, a room's porch with each): the first ends
+    // the walk and deals the arrival once; the others find the walk over.
+    // Dealt twice, the second draw replaced the first's text but not all it
+    // had done (a 繼續前行 left beside the replies, a scene's props under
+    // another scene's words).
+    if (!is_walk_ing) return;
     is_walk_ing = false;
     if (Player* p = sp_player.get()) {
         p->spStay();

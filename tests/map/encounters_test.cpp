@@ -114,7 +114,7 @@ TEST_F(NpcTest, CharactersComeFromTheListOfTheirPlace) {
         std::set<int> seen;
         for (int i = 0; i < 40; ++i) {
             Logo::game_place_index = kind;
-            m->roleStopMove();
+            m->dealArrive();
             seen.insert(m->game_npc_index);
             EXPECT_GE(m->game_npc_rand_id, 0);
             EXPECT_LE(m->game_npc_rand_id, 4);
@@ -448,14 +448,13 @@ std::multiset<std::string> scenePropsOf(int kind, int scene) {
 
 }  // namespace
 
-// A scene shows the props its own text names and no other: an arrival deals
-// its scene twice (the arriving and the leaving place both end their moves),
-// and what the first deal laid must not stay behind the second's text.
+// A scene shows the props its own text names and no other: what an earlier
+// deal on the place laid must not stay behind a later deal's text.
 TEST_F(NpcTest, AGroveSceneShowsOnlyThePropsOfTheSceneItTells) {
     m = openMap();
     ASSERT_NE(m, nullptr);
     ASSERT_TRUE(m->stage_scene);
-    m->stage_scene(*m, 1, 2);  // two deals in one frame, as at an arrival
+    m->stage_scene(*m, 1, 2);  // two deals in one frame
     m->stage_scene(*m, 1, 1);
     frames(1);
     EXPECT_EQ(scenePropsShown(m), scenePropsOf(1, 1));
@@ -470,4 +469,43 @@ TEST_F(NpcTest, AGroveSceneShowsOnlyThePropsOfTheSceneItTells) {
         const int s = std::stoi(info.substr(std::string("竹林情境").size()));
         EXPECT_EQ(scenePropsShown(m), scenePropsOf(1, s)) << "scene " << s;
     }
+}
+
+// A grove table cut short after its fifth scene: an arrival that draws a
+// scene it lacks says so and offers only 繼續前行, with no props; one that
+// draws a whole scene offers its two replies and its props. Never a mix.
+TEST_F(NpcTest, AnArrivalAtACutShortGroveTableShowsOneDealWhole) {
+    int missing = 0, whole = 0;
+    for (int walk = 0; walk < 12; ++walk) {
+        m = openMap();
+        ASSERT_NE(m, nullptr);
+        for (auto& col : MyPlay::zhulin_data) col.resize(25);
+        int deals = 0;
+        auto stage = m->stage_scene;
+        m->stage_scene = [&](MyPlay& p, int kind, int scene) {
+            ++deals;
+            stage(p, kind, scene);
+        };
+        m->game_move_step = 1;
+        walkTo(m, 1);
+        ASSERT_FALSE(m->is_walk_ing);
+        const std::string info = text("hud/txt_info");
+        SCOPED_TRACE(info);
+        if (info.rfind("奇遇的記載", 0) == 0) {
+            ++missing;
+            EXPECT_TRUE(visible("btn_screen"));
+            EXPECT_FALSE(visible("btn_choose0"));
+            EXPECT_TRUE(scenePropsShown(m).empty());
+            EXPECT_EQ(deals, 0);
+        } else {
+            ++whole;
+            ASSERT_EQ(info.rfind("竹林情境", 0), 0u);
+            EXPECT_FALSE(visible("btn_screen"));
+            EXPECT_TRUE(visible("btn_choose0"));
+            EXPECT_EQ(scenePropsShown(m), scenePropsOf(1, std::stoi(info.substr(std::string("竹林情境").size()))));
+            EXPECT_EQ(deals, 1);
+        }
+    }
+    EXPECT_GT(missing, 0);
+    EXPECT_GT(whole, 0);
 }

@@ -5,6 +5,7 @@
 #include "map_fixture.h"
 
 #include "map/Player.h"
+#include "rules/places.h"
 
 using maptest::MapTest;
 
@@ -205,7 +206,7 @@ TEST_F(MapTest, WalkTakesThreeSecondsAndEndsInOneArrival) {
     EXPECT_EQ(top[0]->get<SpPlace>()->move_index, 2);
     EXPECT_EQ(top[0]->child("img_pai")->get<eng::Image>()->picture, "app/img_room11");
 
-    // The flash plays (restarted by every stop call), then one figure.
+    // The flash plays, then one figure.
     EXPECT_TRUE(visible("efx_flash"));
     EXPECT_EQ(m->npcCount(), 0);
     const float offx = m->map_offx;
@@ -229,18 +230,29 @@ TEST_F(MapTest, WalkTakesThreeSecondsAndEndsInOneArrival) {
     EXPECT_EQ(m->npcCount(), 1) << "still one figure";
 }
 
-TEST_F(MapTest, SeveralStopCallsInOneFrameLeaveOneFigure) {
+// The four sprites of a walk between rooms each end their move: the first
+// ends the walk and deals the arrival; the others change nothing, so the
+// character and variant are drawn once (seeded runs follow one draw each).
+TEST_F(MapTest, SeveralStopCallsInOneFrameDealOnce) {
     Logo::teach_index0 = 1;
     MyPlay* m = openMap();
     ASSERT_NE(m, nullptr);
     Logo::game_place_index = 4;
+    m->is_walk_ing = true;
+    eng::Rng once = e().rng();
+    const auto& list = rules::charactersAt(4);
+    const int who = list[size_t(once.range(0, int(list.size())))];
+    const int variant = once.range(0, rules::kVariants);
     for (int i = 0; i < 4; ++i) m->roleStopMove();
+    EXPECT_FALSE(m->is_walk_ing);
+    EXPECT_EQ(m->game_npc_index, who);
+    EXPECT_EQ(m->game_npc_rand_id, variant);
+    EXPECT_EQ(e().rng().nextU64(), once.nextU64()) << "one character and one variant drawn";
     EXPECT_EQ(m->efx_flash->listenerCount(), 1u) << "the flash handler is kept once";
     seconds(1);
     EXPECT_EQ(m->npcCount(), 1);
 
-    // Even when each call puts a figure up at once (a flash without its clip),
-    // the figures made in the same frame do not pile up.
+    // Figures made in the same frame do not pile up either.
     m->removeNpc();
     for (int i = 0; i < 3; ++i) m->addNpc(1 + i);
     EXPECT_EQ(m->npcCount(), 1);
