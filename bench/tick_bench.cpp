@@ -43,7 +43,7 @@ void FixedTick(benchmark::State& state) {
             GameObject* g = s.create("enemy", layer);
             g->tag = "enemy";
             // A grid spread so that some neighbours overlap.
-            g->localPosition = {float(i % 40) * 0.4f - 8, float(i / 40) * 0.4f - 5, 0};
+            g->setLocalPosition({float(i % 40) * 0.4f - 8, float(i / 40) * 0.4f - 5, 0});
             auto* b = g->add<Body>();
             b->linearDamping = 2;
             auto* c = g->add<Collider>();
@@ -99,7 +99,7 @@ void SceneLoad(benchmark::State& state) {
         GameObject* layer = s.create("sp_layer");
         for (int i = 0; i < n; ++i) {
             GameObject* g = s.create("enemy", layer);
-            g->localPosition = {float(i % 40) * 0.4f - 8, float(i / 40) * 0.4f - 5, 0};
+            g->setLocalPosition({float(i % 40) * 0.4f - 8, float(i / 40) * 0.4f - 5, 0});
             g->add<Body>();
             g->add<Collider>()->radius = 0.3f;
             g->add<Drifter>();

@@ -78,7 +78,7 @@ void buildShot(GameObject& root, const ShotSpec& s) {
 // The visible part of an effect or blast: a rig on a child, `lift` in front.
 eng::Skeleton* fxRig(GameObject& root, const std::string& rig, float lift = 0) {
     GameObject* o = root.scene().create("efx", &root);
-    o->localPosition = {0, 0, lift};
+    o->setLocalPosition({0, 0, lift});
     auto* sk = o->add<eng::Skeleton>();
     sk->rig = rig;
     return sk;

@@ -43,7 +43,7 @@ namespace {
 GameObject* sprite(GameObject* parent, const std::string& name, const std::string& picture, Vec3 pos, Vec2 size,
                    int order = 0) {
     GameObject* o = parent->scene().create(name, parent);
-    o->localPosition = pos;
+    o->setLocalPosition(pos);
     auto* s = o->add<eng::Sprite>();
     s->picture = picture;
     s->size = size;
@@ -79,7 +79,7 @@ void buildWorld(eng::Scene& s, GameObject* world) {
 GameObject* buildHero(eng::Scene& s, GameObject* layer) {
     GameObject* hero = s.create("sp_role", layer);
     hero->tag = "role";
-    hero->localPosition = {rules::courtyard::kHeroStartX, rules::courtyard::kHeroStartY, -1};
+    hero->setLocalPosition({rules::courtyard::kHeroStartX, rules::courtyard::kHeroStartY, -1});
     auto* body = hero->add<eng::Body>();
     body->kind = eng::BodyKind::Dynamic;
     body->mass = 1;
@@ -108,14 +108,14 @@ GameObject* buildHero(eng::Scene& s, GameObject* layer) {
     // The same figure again in front of everything, the hit sparks (lifted
     // by 20) included, shown only while a crowd stands over the hero.
     GameObject* ghostObj = s.create("body_ghost", hero);
-    ghostObj->localPosition = {0, 0, -30};
+    ghostObj->setLocalPosition({0, 0, -30});
     auto* ghost = ghostObj->add<eng::Skeleton>();
     ghost->rig = "hero";
     ghost->tint = {150, 235, 225, 0};
 
     GameObject* jzz = sprite(hero, "efx_jzz", "battle/jzz", {0, 0, -0.05f}, {1.6f, 1.9f}, 2);
     GameObject* heal = s.create("efx_add_hp", hero);
-    heal->localPosition = {0, 0, -0.06f};
+    heal->setLocalPosition({0, 0, -0.06f});
     auto* healSk = heal->add<eng::Skeleton>();
     healSk->rig = "add_hp";
 
@@ -148,7 +148,7 @@ GameObject* buildHero(eng::Scene& s, GameObject* layer) {
 
 GameObject* companion(eng::Scene& s, GameObject* hero, int i) {
     GameObject* c = s.create("sp_help" + std::to_string(i), hero);
-    c->localPosition = {i == 0 ? -0.95f : 0.95f, -0.15f, 0.02f};
+    c->setLocalPosition({i == 0 ? -0.95f : 0.95f, -0.15f, 0.02f});
     c->add<eng::Skeleton>()->rig = "companion" + std::to_string(i);
     return c;
 }
@@ -171,7 +171,7 @@ void registerBattleScene(eng::Engine& e) {
     e.scenes().add("Game", [](eng::Scene& s) {
         // World: camera, courtyard, battle layer.
         GameObject* camObj = s.create("main_camera");
-        camObj->localPosition = {0, rules::courtyard::kCameraY, 0};
+        camObj->setLocalPosition({0, rules::courtyard::kCameraY, 0});
         auto* cam = camObj->add<eng::Camera>();
         cam->orthoSize = battle::orthoSizeFor(Logo::devide_index);
         cam->clear = {58, 52, 46, 255};
@@ -225,12 +225,12 @@ void registerBattleScene(eng::Engine& e) {
 
         GameObject* hud = s.create("ui_layer", canvas);
         GameObject* hpLayer = s.create("hp_layer", hud);
-        hpLayer->localPosition = {-330, 850, 0};
+        hpLayer->setLocalPosition({-330, 850, 0});
         ui_kit::image(hpLayer, "icon_hp", "ui/icon_hp", {-120, 0}, {96, 96});
         hudText(hpLayer, "txt_hp", "x 0", {40, 0}, 64);
 
         GameObject* alive = s.create("alive_layer", hud);
-        alive->localPosition = {110, 850, 0};
+        alive->setLocalPosition({110, 850, 0});
         // The word ends and the count begins at a fixed gap, so a larger text
         // size grows each away from the other.
         hudText(alive, "txt_alive_label", "餘敵", {-75, 0}, 52)->get<eng::Text>()->align = eng::Align::Right;
@@ -241,7 +241,7 @@ void registerBattleScene(eng::Engine& e) {
                        "ui/btn_ink", 40);
 
         GameObject* bossHp = s.create("ui_boss_hp", hud);
-        bossHp->localPosition = {0, -870, 0};  // on the steps, clear of the gate's sign
+        bossHp->setLocalPosition({0, -870, 0});  // on the steps, clear of the gate's sign
         // Ink on the pale steps: paper-coloured letters vanished there.
         hudText(bossHp, "txt_boss", "掌門", {-370, 0}, 52, ui_kit::kInk);
         ui_kit::image(bossHp, "img_boss_hp_bg", "ui/bar_bg", {40, 0}, {600, 40});

@@ -115,7 +115,7 @@ void buildNpc(GameObject& root, int k) {
     };
     addProps(true);
     GameObject* fig = root.scene().create("figure", &root);
-    fig->localPosition = {0, lift, 0};
+    fig->setLocalPosition({0, lift, 0});
     auto* sk = fig->add<eng::Skeleton>();
     sk->rig = poseRig(k, st.pose);
     sk->play("dj", false);
@@ -213,7 +213,7 @@ GameObject* buildThinkPanel(GameObject* canvas, MyPlay* play) {
 GameObject* buildRewardPanel(GameObject* canvas) {
     // A banner over the road: it takes no presses, so the controls below stay usable.
     GameObject* p = canvas->scene().create("ui_get", canvas);
-    p->localPosition = {0, -300, 0};
+    p->setLocalPosition({0, -300, 0});
     ui_kit::image(p, "get_bg", "ui/panel", {0, 0}, {620, 190});
     ui_kit::image(p, "get_seal", "ui/seal", {-250, 0}, {110, 110});
     GameObject* t = label(p, "txt_info", "", {50, 0}, 64, ui_kit::kVermilion, {480, 120});
@@ -267,12 +267,12 @@ void buildMap(eng::Scene& s) {
     play->map_bg = eng::Ref<eng::Image>(bgImage);
 
     GameObject* event = s.create("event_layer", cv);
-    event->localPosition = {kEventLayer.x, kEventLayer.y, 0};
+    event->setLocalPosition({kEventLayer.x, kEventLayer.y, 0});
     play->event_layer = eng::Ref<GameObject>(event);
 
     GameObject* walker = s.create("sp_player", cv);
-    walker->localPosition = {kWalker.x, kWalker.y, 0};
-    walker->localScale = {kFigureScale, kFigureScale, 1};
+    walker->setLocalPosition({kWalker.x, kWalker.y, 0});
+    walker->setLocalScale({kFigureScale, kFigureScale, 1});
     auto* player = walker->add<Player>();
     auto* body = s.create("sp_efx", walker)->add<eng::Skeleton>();
     body->rig = "walker";
@@ -281,16 +281,16 @@ void buildMap(eng::Scene& s) {
     play->sp_player = eng::Ref<Player>(player);
 
     GameObject* figures = s.create("sp_layer", cv);
-    figures->localPosition = {kSpLayer.x, kSpLayer.y, 0};
-    figures->localScale = {kFigureScale, kFigureScale, 1};
+    figures->setLocalPosition({kSpLayer.x, kSpLayer.y, 0});
+    figures->setLocalScale({kFigureScale, kFigureScale, 1});
     play->sp_layer = eng::Ref<GameObject>(figures);
 
     GameObject* top = s.create("top_layer", cv);
-    top->localPosition = {kTopLayer.x, kTopLayer.y, 0};
+    top->setLocalPosition({kTopLayer.x, kTopLayer.y, 0});
     play->top_layer = eng::Ref<GameObject>(top);
 
     GameObject* flash = s.create("efx_flash", cv);
-    flash->localPosition = {kFlash.x, kFlash.y, 0};
+    flash->setLocalPosition({kFlash.x, kFlash.y, 0});
     auto* flashFx = flash->add<eng::Skeleton>();
     flashFx->rig = "efx_flash";
     play->efx_flash = eng::Ref<eng::Skeleton>(flashFx);

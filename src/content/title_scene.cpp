@@ -110,7 +110,7 @@ void buildSetPage2(GameObject& root, SetLayer* set) {
         ui_kit::button(page, "btn_" + key + "_down", "－", {cx - 150, y}, {100, 100},
                        eng::guarded(set, [step](SetLayer& p) { (p.*step)(-1); }), "ui/btn_ink", 60);
         GameObject* marks = page->scene().create(key + "_marks", page);
-        marks->localPosition = {cx, y, 0};
+        marks->setLocalPosition({cx, y, 0});
         for (int i = 0; i < 4; ++i)
             ui_kit::image(marks, "mark" + std::to_string(i), "", {-66.f + 44.f * i, 0}, {30, 64}, ui_kit::kVermilion);
         ui_kit::button(page, "btn_" + key + "_up", "＋", {cx + 150, y}, {100, 100},
@@ -147,7 +147,7 @@ void buildSetLayer(GameObject& root) {
                                        eng::guarded(set, [](SetLayer& p) { p.btnPress(); }), "app/btn_on");
     // Its label (開 / 關, set with the picture) stands under the bell, not on it.
     if (GameObject* label = press->child("txt")) {
-        label->localPosition = {0, -160, 0};
+        label->setLocalPosition({0, -160, 0});
         if (auto* t = label->get<eng::Text>()) {
             // on the paper panel it needs no ink rim: the rim made 關 muddy at small sizes
             t->fontSize = 60;

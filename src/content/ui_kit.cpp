@@ -13,7 +13,7 @@ eng::GameObject* canvas(eng::Scene& s, const std::string& name, int order) {
 GameObject* image(GameObject* parent, const std::string& name, const std::string& picture, eng::Vec2 pos,
                   eng::Vec2 size, eng::Color color) {
     GameObject* o = parent->scene().create(name, parent);
-    o->localPosition = {pos.x, pos.y, 0};
+    o->setLocalPosition({pos.x, pos.y, 0});
     auto* img = o->add<eng::Image>();
     img->picture = picture;
     img->size = size;
@@ -24,7 +24,7 @@ GameObject* image(GameObject* parent, const std::string& name, const std::string
 GameObject* text(GameObject* parent, const std::string& name, const std::string& str, eng::Vec2 pos, float fontSize,
                  eng::Vec2 box, eng::Color color, eng::Align align) {
     GameObject* o = parent->scene().create(name, parent);
-    o->localPosition = {pos.x, pos.y, 0};
+    o->setLocalPosition({pos.x, pos.y, 0});
     auto* t = o->add<eng::Text>();
     t->text = str;
     t->fontSize = fontSize;
@@ -53,7 +53,7 @@ GameObject* button(GameObject* parent, const std::string& name, const std::strin
 GameObject* sealStamp(GameObject* parent, const std::string& name, eng::Vec2 pos, float size,
                       const std::string& label) {
     GameObject* root = parent->scene().create(name, parent);
-    root->localPosition = {pos.x, pos.y, 0};
+    root->setLocalPosition({pos.x, pos.y, 0});
     image(root, "img", "", {0, 0}, {size, size}, kVermilion);
     image(root, "img_rim", "", {0, 0}, {size * 0.88f, size * 0.88f}, kPaper);
     image(root, "img_core", "", {0, 0}, {size * 0.82f, size * 0.82f}, kVermilion);

@@ -48,11 +48,11 @@ struct Affine {
 // transforms: the sine and cosine are worked out once per angle.
 Affine GameObject::localAffine() const {
     const GameObject& o = *this;
-    float r = o.localRotation * kDegToRad;
+    float r = o.localRotation_ * kDegToRad;
     float cs = 1, sn = r;  // exact for 0 and -0
     if (r != 0) {
-        if (!(localRotation == trigRot_)) {
-            trigRot_ = localRotation;
+        if (!(localRotation_ == trigRot_)) {
+            trigRot_ = localRotation_;
             trigCos_ = std::cos(r);
             trigSin_ = std::sin(r);
         }
@@ -60,12 +60,12 @@ Affine GameObject::localAffine() const {
         sn = trigSin_;
     }
     Affine m;
-    m.a = cs * o.localScale.x;
-    m.b = sn * o.localScale.x;
-    m.c = -sn * o.localScale.y;
-    m.d = cs * o.localScale.y;
-    m.tx = o.localPosition.x;
-    m.ty = o.localPosition.y;
+    m.a = cs * o.localScale_.x;
+    m.b = sn * o.localScale_.x;
+    m.c = -sn * o.localScale_.y;
+    m.d = cs * o.localScale_.y;
+    m.tx = o.localPosition_.x;
+    m.ty = o.localPosition_.y;
     return m;
 }
 
@@ -144,12 +144,13 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
         to.push_back(this);
     }
     parent_ = newParent;
+    poseStamp_ = stampNow();
     if (newParent && !newParent->alive() && alive()) destroy();
     if (keepWorld) {
         Vec3 ps = newParent ? newParent->lossyScale() : Vec3{1, 1, 1};
-        localRotation = worldRot - (newParent ? newParent->rotation() : 0.0f);
-        localScale = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                      ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
+        setLocalRotation(worldRot - (newParent ? newParent->rotation() : 0.0f));
+        setLocalScale({ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                       ps.z != 0 ? worldScale.z / ps.z : worldScale.z});
         setPosition(worldPos);
     }
 }
@@ -157,29 +158,40 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
 Vec3 GameObject::position() const {
     Affine m = worldAffine(*this);
     float z = 0;
-    for (const GameObject* o = this; o; o = o->parent_) z += o->localPosition.z;
+    for (const GameObject* o = this; o; o = o->parent_) z += o->localPosition_.z;
     return {m.tx, m.ty, z};
 }
 
 void GameObject::setPosition(Vec3 world) {
     if (!parent_) {
-        localPosition = world;
+        setLocalPosition(world);
         return;
     }
     Vec2 l = parent_->worldToLocal(world.xy());
-    localPosition = {l.x, l.y, world.z - parent_->position().z};
+    setLocalPosition({l.x, l.y, world.z - parent_->position().z});
 }
 
 float GameObject::rotation() const {
     float r = 0;
-    for (const GameObject* o = this; o; o = o->parent_) r += o->localRotation;
+    for (const GameObject* o = this; o; o = o->parent_) r += o->localRotation_;
     return r;
 }
 
 Vec3 GameObject::lossyScale() const {
     Vec3 s{1, 1, 1};
     for (const GameObject* o = this; o; o = o->parent_)
-        s = {s.x * o->localScale.x, s.y * o->localScale.y, s.z * o->localScale.z};
+        s = {s.x * o->localScale_.x, s.y * o->localScale_.y, s.z * o->localScale_.z};
+    return s;
+}
+
+uint64_t GameObject::chainStamp(const GameObject* positionsUpTo) const {
+    uint64_t s = 0;
+    bool below = true;
+    for (const GameObject* o = this; o; o = o->parent_) {
+        if (o == positionsUpTo) below = false;
+        s = std::max(s, o->poseStamp_);
+        if (below) s = std::max(s, o->positionStamp_);
+    }
     return s;
 }
 
@@ -216,6 +228,7 @@ void GameObject::destroy() {
     std::function<void(GameObject*)> mark = [&](GameObject* o) {
         if (!o->alive()) return;
         o->markDead();
+        o->poseStamp_ = o->stampNow();
         for (auto& c : o->components_) c->markDead();
         for (GameObject* ch : o->children_) mark(ch);
     };
@@ -288,8 +301,8 @@ GameObject* Scene::instantiate(std::string_view templatePath, GameObject* parent
         endBuild();
         return nullptr;
     }
-    root->localPosition = pos;
-    root->localRotation = rotationDeg;
+    root->setLocalPosition(pos);
+    root->setLocalRotation(rotationDeg);
     endBuild();
     return root;
 }
@@ -521,6 +534,8 @@ void Scene::transferKept(Scene& to) {
     std::sort(to.components_.begin(), to.components_.end(), byOrder);
     std::sort(to.unstarted_.begin(), to.unstarted_.end(), byOrder);
     to.nextOrder_ = std::max(to.nextOrder_, nextOrder_);
+    // The moved objects' stamps stay older than any change made from now on.
+    to.transformClock_ = std::max(to.transformClock_, transformClock_);
     // Into the new scene's services, in creation order.
     for (Component* c : to.components_)
         if (c->alive() && isMoving(c)) c->onEnterScene(to);

@@ -212,15 +212,35 @@ class GameObject : public Tracked {
 public:
     std::string name;
     std::string tag;
-    Vec3 localPosition;
-    float localRotation = 0;  // degrees
-    Vec3 localScale{1, 1, 1};
     bool keepOnLoad = false;  // survives scene loads (with its subtree)
+
+    // Local transform, written only through the setters so that each change
+    // is stamped (see positionStamp).
+    const Vec3& localPosition() const { return localPosition_; }
+    float localRotation() const { return localRotation_; }  // degrees
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p);
+    void setLocalRotation(float degrees);
+    void setLocalScale(Vec3 s);
+
+    // When this object last changed, on its scene's transformClock(): the
+    // position stamp when localPosition did, the pose stamp when its rotation,
+    // scale, parent or activeSelf did or it was destroyed. A write of the
+    // value already held stamps nothing, so "unchanged since the clock read
+    // C" is stamp <= C, and a cached result derived from the transforms
+    // need not be worked out again.
+    uint64_t positionStamp() const { return positionStamp_; }
+    uint64_t poseStamp() const { return poseStamp_; }
+    // The newest stamp that can move or reshape something held by this
+    // object: the pose stamps of it and every ancestor, and the position
+    // stamps of those below `positionsUpTo` (an ancestor or self; its own
+    // position and those above it left out, none: every one counted).
+    uint64_t chainStamp(const GameObject* positionsUpTo = nullptr) const;
 
     Scene& scene() const { return *scene_; }
 
     bool activeSelf() const { return active_; }
-    void setActive(bool a) { active_ = a; }
+    void setActive(bool a);
     // Alive, and this object and every ancestor active.
     bool activeInHierarchy() const;
 
@@ -276,8 +296,14 @@ public:
 private:
     friend class Scene;
     void attach(std::unique_ptr<Component> c);
+    uint64_t stampNow();
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;
+    Vec3 localPosition_;
+    float localRotation_ = 0;
+    Vec3 localScale_{1, 1, 1};
+    uint64_t positionStamp_ = 0;
+    uint64_t poseStamp_ = 0;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     bool active_ = true;
@@ -356,6 +382,8 @@ public:
     void beginBuild() { ++building_; }
     void endBuild();  // awakes what was queued while building
     size_t objectCount() const { return objects_.size(); }
+    // Counts changes to its objects' transforms (GameObject::positionStamp).
+    uint64_t transformClock() const { return transformClock_; }
     // Move kept objects into another scene (at a load), each component
     // leaving this scene and entering that one (onLeaveScene/onEnterScene).
     void transferKept(Scene& to);
@@ -393,7 +421,34 @@ private:
     std::unique_ptr<Physics> physics_;
     int building_ = 0;
     uint64_t nextOrder_ = 1;
+    uint64_t transformClock_ = 0;
 };
+
+inline uint64_t GameObject::stampNow() { return ++scene_->transformClock_; }
+
+inline void GameObject::setLocalPosition(Vec3 p) {
+    if (p == localPosition_) return;  // NaN is never equal: it always stamps
+    localPosition_ = p;
+    positionStamp_ = stampNow();
+}
+
+inline void GameObject::setLocalRotation(float degrees) {
+    if (degrees == localRotation_) return;
+    localRotation_ = degrees;
+    poseStamp_ = stampNow();
+}
+
+inline void GameObject::setLocalScale(Vec3 s) {
+    if (s == localScale_) return;
+    localScale_ = s;
+    poseStamp_ = stampNow();
+}
+
+inline void GameObject::setActive(bool a) {
+    if (a == active_) return;
+    active_ = a;
+    poseStamp_ = stampNow();
+}
 
 template <class T>
 Scene::List<T>* Scene::listOf() const {

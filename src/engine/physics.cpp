@@ -112,12 +112,12 @@ bool refingerprint(const Collider& c, const GameObject* bodyObj, Fingerprint& f,
         put(uint32_t(id));
         put(uint32_t(id >> 32));
         if (below) {
-            putF(o->localPosition.x);
-            putF(o->localPosition.y);
+            putF(o->localPosition().x);
+            putF(o->localPosition().y);
         }
-        putF(o->localRotation);
-        putF(o->localScale.x);
-        putF(o->localScale.y);
+        putF(o->localRotation());
+        putF(o->localScale().x);
+        putF(o->localScale().y);
     }
     const int was = f.n;
     f.n = n <= Fingerprint::kMax ? n : -1;
@@ -559,7 +559,7 @@ struct Physics::Impl : public b2ContactListener {
             bool on = true;
             for (const GameObject* a = o; a; a = a->parent()) {
                 if (!a->alive() || !a->activeSelf()) on = false;
-                r += a->localRotation;
+                r += a->localRotation();
             }
             if (on != be.enabled) {
                 setEnabled(be.b, on);  // ends its contacts (recorded as ends)
@@ -761,12 +761,11 @@ struct Physics::Impl : public b2ContactListener {
             GameObject* parent = o->parent();
             Vec2 local{p.x, p.y};
             if (parent) local = parent->worldToLocal(local);
-            o->localPosition.x = local.x;
-            o->localPosition.y = local.y;
+            o->setLocalPosition({local.x, local.y, o->localPosition().z});
             be.lastPos = {p.x, p.y};
             if (!body->fixedRotation) {
                 float world = be.b->GetAngle() / kDegToRad;
-                o->localRotation = world - (parent ? parent->rotation() : 0.0f);
+                o->setLocalRotation(world - (parent ? parent->rotation() : 0.0f));
                 be.lastRot = world;
             }
         }

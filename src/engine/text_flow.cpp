@@ -60,7 +60,7 @@ namespace {
 float yIn(const GameObject& o, const GameObject& root) {
     float y = 0;
     for (const GameObject* p = &o; p && p != &root; p = p->parent())
-        y = p->localPosition.y + y * (p->parent() && p->parent() != &root ? p->parent()->localScale.y : 1.f);
+        y = p->localPosition().y + y * (p->parent() && p->parent() != &root ? p->parent()->localScale().y : 1.f);
     return y;
 }
 
@@ -90,7 +90,7 @@ void eachText(GameObject& o, GameObject& root, const std::function<void(Text&)>&
 TextFlow::Placed& TextFlow::placed(GameObject* o) {
     for (auto& p : placed_)
         if (p.o.get() == o) return p;
-    placed_.push_back({Ref<GameObject>(o), o->localPosition.y, o->localPosition.y});
+    placed_.push_back({Ref<GameObject>(o), o->localPosition().y, o->localPosition().y});
     return placed_.back();
 }
 
@@ -144,7 +144,11 @@ void TextFlow::layout() {
         now = base;
     };
     for (auto& p : placed_)
-        if (GameObject* o = p.o.get()) back(p.y, p.wrote, o->localPosition.y);
+        if (GameObject* o = p.o.get()) {
+            Vec3 at = o->localPosition();
+            back(p.y, p.wrote, at.y);
+            o->setLocalPosition(at);
+        }
     for (auto& s : sized_) {
         GameObject* o = s.o.get();
         if (!o) continue;
@@ -261,8 +265,8 @@ void TextFlow::layout() {
                 pieceGrows.push_back({ch, inner});
             }
         }
-        const float d = below(ch->localPosition.y) + inner / 2;
-        ch->localPosition.y -= d;
+        const float d = below(ch->localPosition().y) + inner / 2;
+        ch->setLocalPosition(ch->localPosition() - Vec3{0, d, 0});
         pieceDown.push_back({ch, d});
     }
     std::vector<GameObject*> moved;
@@ -276,27 +280,28 @@ void TextFlow::layout() {
         if (n.grows == &self) {
             selfDown += n.d / 2;
         } else if (n.grows == n.piece) {
-            n.grows->localPosition.y -= n.d / 2;
+            n.grows->setLocalPosition(n.grows->localPosition() - Vec3{0, n.d / 2, 0});
         } else if (std::find(moved.begin(), moved.end(), n.grows) == moved.end()) {
             moved.push_back(n.grows);
             float pieceD = 0;
             for (auto& [o, d] : pieceDown)
                 if (o == n.piece) pieceD = d;
-            n.grows->localPosition.y -= below(n.y) - pieceD + n.d / 2;  // pieceD holds the card's own half
+            // pieceD holds the card's own half
+            n.grows->setLocalPosition(n.grows->localPosition() - Vec3{0, below(n.y) - pieceD + n.d / 2, 0});
         }
     }
     if (sheetImage) {
         sheetImage->size.y += total;
         if (sheetObj != &self) {
             placed(sheetObj);
-            sheetObj->localPosition.y -= total / 2;
+            sheetObj->setLocalPosition(sheetObj->localPosition() - Vec3{0, total / 2, 0});
         }
     }
     const float lift = anchor == Anchor::Top ? 0 : anchor == Anchor::Middle ? total / 2 : total;
-    self.localPosition.y += lift - selfDown;
+    self.setLocalPosition(self.localPosition() + Vec3{0, lift - selfDown, 0});
     grown_ = total;
     for (auto& p : placed_)
-        if (GameObject* o = p.o.get()) p.wrote = o->localPosition.y;
+        if (GameObject* o = p.o.get()) p.wrote = o->localPosition().y;
     for (auto& s : sized_) {
         GameObject* o = s.o.get();
         if (!o) continue;

@@ -95,7 +95,7 @@ void Tweens::advance(float dt) {
         }
         if (t.paused) continue;
         if (!t.fromSet && o) {
-            t.from = t.kind == Kind::Scale ? o->localScale : o->localPosition;
+            t.from = t.kind == Kind::Scale ? o->localScale() : o->localPosition();
             t.fromSet = true;
         }
         t.t += dt;
@@ -103,9 +103,19 @@ void Tweens::advance(float dt) {
         float e = applyEase(t.ease, k);
         if (k >= 1) e = 1;  // land exactly on the target
         switch (t.kind) {
-            case Kind::MoveX: o->localPosition.x = t.from.x + (t.to.x - t.from.x) * e; break;
-            case Kind::MoveY: o->localPosition.y = t.from.y + (t.to.y - t.from.y) * e; break;
-            case Kind::Scale: o->localScale = t.from + (t.to - t.from) * e; break;
+            case Kind::MoveX: {
+                Vec3 p = o->localPosition();
+                p.x = t.from.x + (t.to.x - t.from.x) * e;
+                o->setLocalPosition(p);
+                break;
+            }
+            case Kind::MoveY: {
+                Vec3 p = o->localPosition();
+                p.y = t.from.y + (t.to.y - t.from.y) * e;
+                o->setLocalPosition(p);
+                break;
+            }
+            case Kind::Scale: o->setLocalScale(t.from + (t.to - t.from) * e); break;
             case Kind::Delay:
             case Kind::UntiedDelay: break;
         }

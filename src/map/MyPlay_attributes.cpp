@@ -122,7 +122,7 @@ void MyPlay::makeGet(const std::string& t_str, int num, bool nothingToLose) {
     panel->setActive(true);
     setText(panel->child("txt_info"), rewardText(t_str, num, nothingToLose));
     // A little pop so the change is noticed.
-    panel->localScale = {0.6f, 0.6f, 1};
+    panel->setLocalScale({0.6f, 0.6f, 1});
     eng::E().tweens().scale(panel, {1, 1, 1}, 0.35f, {}, eng::Ease::OutBack);
 }
 
@@ -265,8 +265,8 @@ nlohmann::json MyPlay::dumpSection() {
             nlohmann::json p;
             p["layer"] = layer->name;
             p["name"] = c->name;
-            p["x"] = c->localPosition.x;
-            p["y"] = c->localPosition.y;
+            p["x"] = c->localPosition().x;
+            p["y"] = c->localPosition().y;
             p["move_index"] = sp->move_index;
             if (auto* im = c->get<eng::Image>()) p["picture"] = im->picture;
             if (eng::GameObject* pai = c->child("img_pai")) {

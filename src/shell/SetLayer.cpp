@@ -86,7 +86,7 @@ void SetLayer::btnClose() { gameObject().destroy(); }
 
 void SetLayer::openKeys() {
     eng::GameObject& root = gameObject();
-    root.scene().instantiate("Pre/keys_layer", root.parent(), root.localPosition);
+    root.scene().instantiate("Pre/keys_layer", root.parent(), root.localPosition());
 }
 
 void SetLayer::showPage(int page) {
@@ -101,8 +101,11 @@ void SetLayer::showPage(int page) {
             if (auto* img = s->get<eng::Image>()) img->size = sheet;
     // The title and the close button keep their place at the top corner.
     const float top = sheet.y / 2;
-    if (eng::GameObject* t = root.child("txt_title")) t->localPosition.y = top - 100;
-    if (eng::GameObject* c = root.child("btn_close")) c->localPosition = {sheet.x / 2 - 60, top - 60, 0};
+    if (eng::GameObject* t = root.child("txt_title")) {
+        eng::Vec3 p = t->localPosition();
+        t->setLocalPosition({p.x, top - 100, p.z});
+    }
+    if (eng::GameObject* c = root.child("btn_close")) c->setLocalPosition({sheet.x / 2 - 60, top - 60, 0});
     refrushUI();
 }
 

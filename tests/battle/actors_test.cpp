@@ -226,7 +226,7 @@ TEST_F(HeroTest, SkillVisualsAndTheBladeRing) {
     float a = Game::game_fire_angle;
     steps(10);
     EXPECT_FLOAT_EQ(Game::game_fire_angle, a + 60);
-    EXPECT_FLOAT_EQ(role().dao_layer->localRotation, -Game::game_fire_angle);
+    EXPECT_FLOAT_EQ(role().dao_layer->localRotation(), -Game::game_fire_angle);
     steps(ticksUntil(5, false));
     EXPECT_FALSE(g->role_dao_state);
     steps(1);
@@ -487,7 +487,7 @@ TEST_F(EnemyTest, CasterLaunchesItsOwnProjectileAtTheHero) {
     ASSERT_NE(shot, nullptr);
     EXPECT_GT(shot->get<eng::Body>()->velocity().length(), 1);
     EXPECT_LT(shot->get<eng::Body>()->velocity().x, 0);  // toward the hero on its left
-    EXPECT_NEAR(shot->localRotation, 90, 15);
+    EXPECT_NEAR(shot->localRotation(), 90, 15);
 }
 
 TEST_F(EnemyTest, LayerDepthFollowsHeightAndCountsEnemies) {
@@ -496,7 +496,7 @@ TEST_F(EnemyTest, LayerDepthFollowsHeightAndCountsEnemies) {
     heroAt({0, -1.8f, -1});
     eng::GameObject* other = engine->scene().create("other", g->sp_layer.get());
     other->tag = "bullet";
-    other->localPosition = {1, 1, 7};
+    other->setLocalPosition({1, 1, 7});
     steps(2);
     EXPECT_NEAR(role().gameObject().position().z, -6.8f, 1e-4);
     EXPECT_NEAR(e->gameObject().position().z, e->gameObject().position().y - 5, 1e-4);

@@ -31,7 +31,7 @@ TEST_F(BattleTest, SetUpFromTheBattleParameters) {
     for (const char* hidden :
          {"ui_end", "ui_relive", "ui_teach", "ui_ts", "ui_talk", "ui_boss_hp", "img_be_hit", "sp_help0", "sp_help1"})
         EXPECT_FALSE(visible(hidden)) << hidden;
-    eng::Vec3 hp = role().gameObject().localPosition;
+    eng::Vec3 hp = role().gameObject().localPosition();
     EXPECT_FLOAT_EQ(hp.x, 0);
     EXPECT_FLOAT_EQ(hp.y, -1.8f);
     EXPECT_TRUE(role().sp_efx->flipX);  // faces right
@@ -41,7 +41,7 @@ TEST_F(BattleTest, SetUpFromTheBattleParameters) {
     auto list = enemies();
     ASSERT_EQ(list.size(), 4u);
     for (Enemy* e : list) {
-        eng::Vec3 q = e->gameObject().localPosition;
+        eng::Vec3 q = e->gameObject().localPosition();
         EXPECT_FLOAT_EQ(std::fabs(q.x), 3.8f);
         EXPECT_GE(q.y, -4.8f);
         EXPECT_LE(q.y, 2.2f);
@@ -135,7 +135,7 @@ TEST_F(BattleTest, BossBarFollowsHealthAndSurvivesZeroMaximum) {
     ASSERT_NE(bossObj, nullptr);
     Enemy* boss = bossObj->get<Enemy>();
     EXPECT_TRUE(boss->is_boss);
-    EXPECT_FLOAT_EQ(std::fabs(bossObj->localPosition.x), 3.0f);
+    EXPECT_FLOAT_EQ(std::fabs(bossObj->localPosition().x), 3.0f);
     g.ui_boss_hp->setActive(true);
     steps(1);
     boss->enemy_hp = 1;

@@ -25,7 +25,7 @@ struct FireTest : BattleTest {
     void settle() { engine->scene().flush(); }
 
     // The hero at layer position (x, y) with the depth the layer gives it.
-    void heroAt(float x, float y) { role().gameObject().localPosition = {x, y, y - 5}; }
+    void heroAt(float x, float y) { role().gameObject().setLocalPosition({x, y, y - 5}); }
 
     // An enemy of template `number` at layer (x, y), depth as the layer gives
     // it, its sight, reach and body sensors off so it stands still.
@@ -38,7 +38,7 @@ struct FireTest : BattleTest {
         }
         for (const char* n : {"see_wide", "atk_wide", "body_wide"})
             if (eng::GameObject* c = o->child(n)) c->setActive(false);
-        o->localPosition.z = y - 5;
+        o->setLocalPosition({o->localPosition().x, o->localPosition().y, y - 5});
         settle();
         return o->get<Enemy>();
     }

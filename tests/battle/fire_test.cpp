@@ -39,7 +39,7 @@ TEST_F(FireTest, AimFollowsTheTargetsSide) {
         g->dealShoot();
         auto shots = named("player_bullet");
         ASSERT_EQ(shots.size(), 1u) << c.dx << "," << c.dy;
-        EXPECT_NEAR(shots[0]->localRotation, c.aim, 1e-3) << c.dx << "," << c.dy;
+        EXPECT_NEAR(shots[0]->localRotation(), c.aim, 1e-3) << c.dx << "," << c.dy;
         EXPECT_TRUE(role().atk_ing);
         EXPECT_EQ(role().act_index, 1);
         EXPECT_EQ(role().sp_efx->flipX, c.facesRight) << c.aim;
@@ -81,8 +81,8 @@ TEST_F(FireTest, VolleySpreadInCreationOrder) {
         auto shots = named("player_bullet");
         ASSERT_EQ(shots.size(), c.angles.size()) << c.n;
         for (size_t j = 0; j < shots.size(); ++j) {
-            EXPECT_NEAR(shots[j]->localRotation, c.angles[j], 1e-4) << c.n << " #" << j;
-            eng::Vec3 at = shots[j]->localPosition;
+            EXPECT_NEAR(shots[j]->localRotation(), c.angles[j], 1e-4) << c.n << " #" << j;
+            eng::Vec3 at = shots[j]->localPosition();
             EXPECT_FLOAT_EQ(at.x, 0.5f);
             EXPECT_FLOAT_EQ(at.y, -2 + 0.4f);
             EXPECT_FLOAT_EQ(at.z, -7 - 0.1f);
@@ -103,7 +103,7 @@ TEST_F(FireTest, VolleySpreadInCreationOrder) {
     ASSERT_EQ(ring.size(), 36u);
     std::vector<int> seen(36, 0);
     for (GameObject* s : ring) {
-        int slot = int(std::lround((wrap(s->localRotation) + 175) / 10));
+        int slot = int(std::lround((wrap(s->localRotation()) + 175) / 10));
         ASSERT_GE(slot, 0);
         ASSERT_LT(slot, 36);
         ++seen[size_t(slot)];
@@ -129,7 +129,7 @@ TEST_F(FireTest, ShotsFlyStraightAlongTheirAim) {
     auto shots = named("player_bullet");
     ASSERT_EQ(shots.size(), 3u);
     for (GameObject* s : shots) {
-        float a = s->localRotation * std::numbers::pi_v<float> / 180;
+        float a = s->localRotation() * std::numbers::pi_v<float> / 180;
         eng::Vec2 v = s->get<eng::Body>()->velocity();
         // One push of 800 for one step: about 10 units a second, along (-sin, cos).
         EXPECT_NEAR(v.length(), 10, 0.5f);
@@ -138,10 +138,10 @@ TEST_F(FireTest, ShotsFlyStraightAlongTheirAim) {
     }
     // The push acts once: the speed holds and the shots keep their heading.
     eng::Vec2 v0 = shots[0]->get<eng::Body>()->velocity();
-    eng::Vec3 p0 = shots[0]->localPosition;
+    eng::Vec3 p0 = shots[0]->localPosition();
     steps(20);
     EXPECT_NEAR(shots[0]->get<eng::Body>()->velocity().length(), v0.length(), 1e-3);
-    eng::Vec3 p1 = shots[0]->localPosition;
+    eng::Vec3 p1 = shots[0]->localPosition();
     EXPECT_NEAR((p1 - p0).xy().length(), v0.length() * 0.4f, 0.05f);
 }
 
@@ -153,7 +153,7 @@ TEST_F(FireTest, FirstInHierarchyOrderIsTheTargetNotTheNearest) {
     g->dealShoot();
     auto shots = named("player_bullet");
     ASSERT_EQ(shots.size(), 1u);
-    EXPECT_NEAR(shots[0]->localRotation, -90, 1e-3);
+    EXPECT_NEAR(shots[0]->localRotation(), -90, 1e-3);
     clearShots();
 
     // Out of range or hidden, the earlier one no longer counts.
@@ -161,14 +161,15 @@ TEST_F(FireTest, FirstInHierarchyOrderIsTheTargetNotTheNearest) {
     g->dealShoot();
     shots = named("player_bullet");
     ASSERT_EQ(shots.size(), 1u);
-    EXPECT_NEAR(shots[0]->localRotation, 90, 1e-3);
+    EXPECT_NEAR(shots[0]->localRotation(), 90, 1e-3);
     clearShots();
     far->gameObject().setActive(true);
-    far->gameObject().localPosition.x = 5.5f;
+    const eng::Vec3 farAt = far->gameObject().localPosition();
+    far->gameObject().setLocalPosition({5.5f, farAt.y, farAt.z});
     g->dealShoot();
     shots = named("player_bullet");
     ASSERT_EQ(shots.size(), 1u);
-    EXPECT_NEAR(shots[0]->localRotation, 90, 1e-3);
+    EXPECT_NEAR(shots[0]->localRotation(), 90, 1e-3);
     clearShots();
     near->gameObject().destroy();
     far->gameObject().destroy();
@@ -185,7 +186,7 @@ TEST_F(FireTest, FirstInHierarchyOrderIsTheTargetNotTheNearest) {
     g->dealShoot();
     shots = named("player_bullet");
     ASSERT_EQ(shots.size(), 1u);
-    EXPECT_NEAR(shots[0]->localRotation, -90, 1e-3);
+    EXPECT_NEAR(shots[0]->localRotation(), -90, 1e-3);
     (void)later;
 }
 
@@ -206,7 +207,7 @@ TEST_F(FireTest, RangeCountsDepthAsTheLayerSetsIt) {
         heroAt(hx, -1.8f);
         Enemy* e = still(meleeDisciple(), hx + c.dx, -1.8f + c.dy);
         steps(1);  // the layer ordering gives both their depth
-        ASSERT_NEAR(e->gameObject().localPosition.z, e->gameObject().localPosition.y - 5, 1e-4);
+        ASSERT_NEAR(e->gameObject().localPosition().z, e->gameObject().localPosition().y - 5, 1e-4);
         int sounds = g->as_shoot->playCount();
         role().atk_ing = false;
         g->dealShoot();
@@ -260,8 +261,8 @@ TEST_F(FireTest, PickupBurstsAndOtherPatterns) {
     auto ring = named("bullet_item0");
     ASSERT_EQ(ring.size(), 18u);
     for (size_t k = 0; k < ring.size(); ++k) {
-        EXPECT_FLOAT_EQ(ring[k]->localRotation, 20.0f * float(k));  // from straight up, counter-clockwise
-        EXPECT_EQ(ring[k]->localPosition, at);
+        EXPECT_FLOAT_EQ(ring[k]->localRotation(), 20.0f * float(k));  // from straight up, counter-clockwise
+        EXPECT_EQ(ring[k]->localPosition(), at);
         EXPECT_EQ(ring[k]->get<Bullet>()->bullet_type, 10);
         EXPECT_FLOAT_EQ(ring[k]->get<Bullet>()->delay_bullet, 2.0f);
     }
@@ -269,7 +270,7 @@ TEST_F(FireTest, PickupBurstsAndOtherPatterns) {
     auto cross = named("bullet_item1");
     ASSERT_EQ(cross.size(), 4u);
     for (size_t k = 0; k < 4; ++k) {
-        EXPECT_FLOAT_EQ(cross[k]->localRotation, 90.0f * float(k));
+        EXPECT_FLOAT_EQ(cross[k]->localRotation(), 90.0f * float(k));
         EXPECT_EQ(cross[k]->get<Bullet>()->bullet_type, 12);
         EXPECT_FLOAT_EQ(cross[k]->get<Bullet>()->delay_bullet, 1.0f);
     }
@@ -296,14 +297,14 @@ TEST_F(FireTest, PickupBurstsAndOtherPatterns) {
     EXPECT_EQ(g->as_shoot->playCount(), sounds + 3);
     auto side = named("bullet0");
     ASSERT_EQ(side.size(), 3u);
-    EXPECT_FLOAT_EQ(side[0]->localPosition.x, -0.5f);
-    EXPECT_FLOAT_EQ(side[0]->localPosition.y, -1.5f);
-    EXPECT_FLOAT_EQ(side[0]->localScale.x, 1);
+    EXPECT_FLOAT_EQ(side[0]->localPosition().x, -0.5f);
+    EXPECT_FLOAT_EQ(side[0]->localPosition().y, -1.5f);
+    EXPECT_FLOAT_EQ(side[0]->localScale().x, 1);
     EXPECT_FLOAT_EQ(side[0]->get<Bullet>()->delay_bullet, 0.5f);
-    EXPECT_FLOAT_EQ(side[1]->localPosition.x, 0.5f);
-    EXPECT_FLOAT_EQ(side[1]->localPosition.y, -1.7f);
-    EXPECT_FLOAT_EQ(side[2]->localPosition.y, -1.3f);
-    EXPECT_FLOAT_EQ(side[1]->localScale.x, -1);
+    EXPECT_FLOAT_EQ(side[1]->localPosition().x, 0.5f);
+    EXPECT_FLOAT_EQ(side[1]->localPosition().y, -1.7f);
+    EXPECT_FLOAT_EQ(side[2]->localPosition().y, -1.3f);
+    EXPECT_FLOAT_EQ(side[1]->localScale().x, -1);
     EXPECT_FLOAT_EQ(side[2]->get<Bullet>()->delay_bullet, 0.2f);
     steps(1);
     EXPECT_LT(side[0]->get<eng::Body>()->velocity().x, -1);
@@ -318,12 +319,12 @@ TEST_F(FireTest, PickupBurstsAndOtherPatterns) {
     auto orb = named("bullet2");
     ASSERT_EQ(dart.size(), 1u);
     ASSERT_EQ(orb.size(), 1u);
-    EXPECT_FLOAT_EQ(dart[0]->localRotation, 45);
-    EXPECT_FLOAT_EQ(orb[0]->localRotation, 0);
+    EXPECT_FLOAT_EQ(dart[0]->localRotation(), 45);
+    EXPECT_FLOAT_EQ(orb[0]->localRotation(), 0);
     EXPECT_EQ(dart[0]->get<Bullet>()->bullet_type, 1);
     EXPECT_EQ(orb[0]->get<Bullet>()->bullet_type, 2);
     EXPECT_FLOAT_EQ(orb[0]->get<Bullet>()->delay_bullet, 0.7f);
-    EXPECT_FLOAT_EQ(orb[0]->localPosition.y, -1.5f);
+    EXPECT_FLOAT_EQ(orb[0]->localPosition().y, -1.5f);
 }
 
 TEST_F(FireTest, BlastsAndMarkersArePlacedUnderTheLayer) {
@@ -340,14 +341,14 @@ TEST_F(FireTest, BlastsAndMarkersArePlacedUnderTheLayer) {
     ASSERT_EQ(item.size(), 1u);
     ASSERT_EQ(ex.size(), 1u);
     ASSERT_EQ(zha.size(), 1u);
-    EXPECT_EQ(bomb[0]->localPosition, (eng::Vec3{1, 2, -3.1f}));
+    EXPECT_EQ(bomb[0]->localPosition(), (eng::Vec3{1, 2, -3.1f}));
     EXPECT_EQ(bomb[0]->get<Bomb>()->bmob_atk, 4);
     EXPECT_EQ(bomb[0]->get<Bomb>()->bmob_type, 0);
     EXPECT_EQ(bomb[0]->get<Bomb>()->sp_efx->current(), "bomb_efx");
     EXPECT_EQ(item[0]->get<Bomb>()->bmob_type, 1);
     EXPECT_EQ(item[0]->get<Bomb>()->sp_efx->current(), "item_efx0");
-    EXPECT_EQ(ex[0]->localPosition, (eng::Vec3{0, -3, -1}));
-    EXPECT_EQ(zha[0]->localPosition, (eng::Vec3{2, -4, -9}));
+    EXPECT_EQ(ex[0]->localPosition(), (eng::Vec3{0, -3, -1}));
+    EXPECT_EQ(zha[0]->localPosition(), (eng::Vec3{2, -4, -9}));
     // The shared blast plays either clip.
     g->addBmob_ex({0, 0, 0}, 1, 0);
     EXPECT_EQ(named("efx_bmob2")[1]->get<Bomb>()->sp_efx->current(), "item_efx0");

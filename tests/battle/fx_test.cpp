@@ -48,8 +48,8 @@ TEST_F(FireTest, OrdinaryShotHitsOnceAndIsUsedUpEvenOnAStunnedEnemy) {
     EXPECT_FLOAT_EQ(e->enemy_hp, 5);  // the stunned enemy takes nothing
     auto sparks = named("hit_efx");
     ASSERT_EQ(sparks.size(), 1u);  // but the spark shows where it struck
-    EXPECT_GT(sparks[0]->localPosition.x, -1.5f);
-    EXPECT_LT(sparks[0]->localPosition.x, 1.0f);
+    EXPECT_GT(sparks[0]->localPosition().x, -1.5f);
+    EXPECT_LT(sparks[0]->localPosition().x, 1.0f);
     EXPECT_TRUE(numbers().empty());
 
     // Not stunned: the hero's attack, its number and the enemy's own spark.
@@ -82,7 +82,7 @@ TEST_F(FireTest, RingShotDefeatsEveryEnemyItCrossesAndATenthOfTheBoss) {
     Ref<GameObject> r(ring);
     steps(50);  // 1 s: 6 units up, past all three
     ASSERT_TRUE(r) << "a ring shot flies on through what it hits";
-    EXPECT_GT(ring->localPosition.y, 0.5f);
+    EXPECT_GT(ring->localPosition().y, 0.5f);
     steps(20);  // the last one's death delay
     EXPECT_FALSE(a || b || c);
     EXPECT_EQ(g->game_kill_num, 3);
@@ -130,7 +130,8 @@ TEST_F(FireTest, PickupBlastDefeatsDisciplesAndDealsATenthOfTheBossTruncated) {
 
     // It hits what enters it while it plays, once per entry, and goes with its clip.
     Enemy* late = still(meleeDisciple(1), 3.0f, 0);
-    late->gameObject().localPosition.x = 0.6f;  // walks in
+    const eng::Vec3 lateAt = late->gameObject().localPosition();
+    late->gameObject().setLocalPosition({0.6f, lateAt.y, lateAt.z});  // walks in
     steps(1);
     EXPECT_FLOAT_EQ(late->enemy_hp, 0);
     steps(ticksUntil(0.6f, false));
@@ -160,7 +161,7 @@ TEST_F(FireTest, EnemyProjectileLandsOnlyOnTheHurtBox) {
     steps(60);
     EXPECT_TRUE(grazing) << "passes on";
     EXPECT_EQ(Logo::role_hp, 5);
-    EXPECT_GT(grazing->localPosition.y, 0);
+    EXPECT_GT(grazing->localPosition().y, 0);
     grazing->destroy();
 
     Ref<GameObject> straight = fly(0, -4, {0, 4});
@@ -254,15 +255,15 @@ TEST_F(FireTest, EachPickupKind) {
         auto blast = named("item_efx0");
         EXPECT_EQ(blast.size(), c.kind == 0 ? 1u : 0u) << c.kind;
         if (!blast.empty()) {
-            EXPECT_FLOAT_EQ(blast[0]->localPosition.x, 0.2f);
-            EXPECT_FLOAT_EQ(blast[0]->localPosition.y, -1.9f);
-            EXPECT_NEAR(blast[0]->localPosition.z, -6.8f, 1e-5);
+            EXPECT_FLOAT_EQ(blast[0]->localPosition().x, 0.2f);
+            EXPECT_FLOAT_EQ(blast[0]->localPosition().y, -1.9f);
+            EXPECT_NEAR(blast[0]->localPosition().z, -6.8f, 1e-5);
             EXPECT_EQ(blast[0]->get<Bomb>()->bmob_type, 1);
             EXPECT_EQ(blast[0]->get<Bomb>()->bmob_atk, 0);
         }
         EXPECT_EQ(named("bullet_item0").size(), c.kind == 3 ? 18u : 0u) << c.kind;
         EXPECT_EQ(named("bullet_item1").size(), c.kind == 5 ? 4u : 0u) << c.kind;
-        if (c.kind == 3) EXPECT_EQ(named("bullet_item0")[0]->localPosition, (Vec3{0.2f, -1.9f, -6.7f}));
+        if (c.kind == 3) EXPECT_EQ(named("bullet_item0")[0]->localPosition(), (Vec3{0.2f, -1.9f, -6.7f}));
         const bool heals = c.kind == 0 || c.kind == 6;
         EXPECT_EQ(Logo::role_hp, heals ? 4 : 3) << c.kind;
         EXPECT_EQ(text("txt_hp"), heals ? "x 4" : "x 3");
@@ -279,7 +280,7 @@ TEST_F(FireTest, TheCourtyardLaysOutItsPickups) {
     for (int i = 0; i < n; ++i) {
         EXPECT_EQ(items[size_t(i)]->get<Item>()->item_index, spots[i].kind);
         EXPECT_EQ(items[size_t(i)]->get<eng::Sprite>()->picture, "item" + std::to_string(spots[i].kind));
-        eng::Vec3 p = items[size_t(i)]->localPosition;
+        eng::Vec3 p = items[size_t(i)]->localPosition();
         // Inside the walls and clear of the hero's start.
         EXPECT_LE(std::fabs(p.x), 3.8f);
         EXPECT_GE(p.y, -6.3f);
@@ -291,7 +292,7 @@ TEST_F(FireTest, TheCourtyardLaysOutItsPickups) {
     auto ring = std::find_if(items.begin(), items.end(), [](GameObject* o) { return o->get<Item>()->item_index == 3; });
     ASSERT_NE(ring, items.end());
     Ref<GameObject> r(*ring);
-    heroAt((*ring)->localPosition.x, (*ring)->localPosition.y);
+    heroAt((*ring)->localPosition().x, (*ring)->localPosition().y);
     steps(1);
     EXPECT_FALSE(r);
     EXPECT_EQ(named("bullet_item0").size(), 18u);
@@ -308,11 +309,11 @@ TEST_F(FireTest, LabelsMadeTogetherStackInsteadOfCovering) {
     auto made = named("up_txt_sk");
     ASSERT_EQ(made.size(), 4u);
     std::vector<float> ys;
-    for (int i = 0; i < 3; ++i) ys.push_back(made[size_t(i)]->localPosition.y);
+    for (int i = 0; i < 3; ++i) ys.push_back(made[size_t(i)]->localPosition().y);
     std::sort(ys.begin(), ys.end());
     EXPECT_GE(ys[1] - ys[0], 0.45f - 1e-4f);
     EXPECT_GE(ys[2] - ys[1], 0.45f - 1e-4f);
-    EXPECT_FLOAT_EQ(made[3]->localPosition.y, 1) << "nothing near it: where it was asked for";
+    EXPECT_FLOAT_EQ(made[3]->localPosition().y, 1) << "nothing near it: where it was asked for";
 }
 
 TEST_F(FireTest, HitNumbersRiseAndGoAfterThreeTenths) {
@@ -331,9 +332,9 @@ TEST_F(FireTest, HitNumbersRiseAndGoAfterThreeTenths) {
         auto made = named(c.name);
         ASSERT_EQ(made.size(), 1u) << c.kind;
         EXPECT_EQ(textOf(made[0]), c.text);
-        EXPECT_EQ(made[0]->localPosition, (Vec3{1.5f, -1, -30}));  // 1 above, depth -30
+        EXPECT_EQ(made[0]->localPosition(), (Vec3{1.5f, -1, -30}));  // 1 above, depth -30
         EXPECT_EQ(made[0]->get<UpTxt>()->is_baoji, c.kind == 1);
-        EXPECT_EQ(made[0]->localScale, c.kind == 1 ? (Vec3{0.1f, 0.1f, 1}) : (Vec3{1, 1, 1}));
+        EXPECT_EQ(made[0]->localScale(), c.kind == 1 ? (Vec3{0.1f, 0.1f, 1}) : (Vec3{1, 1, 1}));
         steps(20);
     }
     steps(10);
@@ -347,16 +348,16 @@ TEST_F(FireTest, HitNumbersRiseAndGoAfterThreeTenths) {
     g->addNum(12, {0, 0, -3}, 1);
     Ref<GameObject> crit(named("up_txt_b").at(0));
     steps(6);
-    EXPECT_NEAR(crit->localScale.x, 1.2f, 1e-3);
-    EXPECT_NEAR(crit->localScale.y, 1.2f, 1e-3);
-    EXPECT_NEAR(crit->localPosition.y, 1.3f, 1e-3);
+    EXPECT_NEAR(crit->localScale().x, 1.2f, 1e-3);
+    EXPECT_NEAR(crit->localScale().y, 1.2f, 1e-3);
+    EXPECT_NEAR(crit->localPosition().y, 1.3f, 1e-3);
     // Another number at the same place meanwhile starts a line (0.45) above
     // the critical, not over it, and goes on its own time.
     g->addNum(4, {0, 0, -3}, 0);
     Ref<GameObject> plain(named("up_txt").at(0));
     steps(4);
-    EXPECT_NEAR(plain->localPosition.y, 1.3f + 0.45f + 0.3f, 0.02f);
-    EXPECT_FLOAT_EQ(plain->localScale.x, 1);
+    EXPECT_NEAR(plain->localPosition().y, 1.3f + 0.45f + 0.3f, 0.02f);
+    EXPECT_FLOAT_EQ(plain->localScale().x, 1);
     steps(4);  // 0.28 s for the critical
     EXPECT_TRUE(crit);
     steps(2);  // 0.32 s
@@ -367,12 +368,12 @@ TEST_F(FireTest, HitNumbersRiseAndGoAfterThreeTenths) {
 
     // Under an object: at (x, y, -1) within it, moving with it.
     GameObject* host = engine->scene().create("host", g->sp_layer.get());
-    host->localPosition = {2, 2, -3};
+    host->setLocalPosition({2, 2, -3});
     settle();
     g->addNum2(host, 7, {0.5f, 0.5f, -9}, true);
     auto under = named("up_txt", host);
     ASSERT_EQ(under.size(), 1u);
-    EXPECT_EQ(under[0]->localPosition, (Vec3{0.5f, 0.5f, -1}));
+    EXPECT_EQ(under[0]->localPosition(), (Vec3{0.5f, 0.5f, -1}));
     EXPECT_EQ(textOf(under[0]), "-7");
     EXPECT_TRUE(under[0]->get<UpTxt>()->is_baoji);
     steps(1);
@@ -392,8 +393,8 @@ TEST_F(FireTest, EffectsPlayOnceAndGo) {
     ASSERT_EQ(hit.size(), 1u);
     ASSERT_EQ(dead.size(), 1u);
     ASSERT_EQ(onHost.size(), 1u);
-    EXPECT_EQ(hit[0]->localPosition, (Vec3{1, 1, -4}));
-    EXPECT_EQ(onHost[0]->localPosition, (Vec3{0, 0.5f, -1}));
+    EXPECT_EQ(hit[0]->localPosition(), (Vec3{1, 1, -4}));
+    EXPECT_EQ(onHost[0]->localPosition(), (Vec3{0, 0.5f, -1}));
     EXPECT_EQ(hit[0]->get<Efx>()->sp_efx->current(), "hit_efx");
     EXPECT_EQ(dead[0]->get<Efx>()->sp_efx->current(), "dead_efx");
     // A spark 0.3 s, the splash 0.5 s.

@@ -61,7 +61,7 @@ struct Dancer : Component {
 
 GameObject* uiObject(Scene& s, GameObject* parent, const std::string& name, Vec2 pos) {
     GameObject* o = s.create(name, parent);
-    o->localPosition = {pos.x, pos.y, 0};
+    o->setLocalPosition({pos.x, pos.y, 0});
     return o;
 }
 
@@ -124,7 +124,7 @@ void buildScene(Scene& s) {
 
     GameObject* area = s.create("zone");
     area->tag = "zone";
-    area->localPosition = {3, 0, 0};
+    area->setLocalPosition({3, 0, 0});
     area->add<Collider>()->radius = 1;
     area->add<Zone>()->label = Ref<Text>(zone);
 

@@ -15,7 +15,7 @@ struct Spawner : Component {
         Rng& r = E().rng();
         if (gameObject().scene().objectCount() < 80 && r.range(0, 4) == 0) {
             GameObject* o = gameObject().scene().create("mote", go());
-            o->localPosition = {r.rangeF(-3, 3), r.rangeF(-3, 3), 0};
+            o->setLocalPosition({r.rangeF(-3, 3), r.rangeF(-3, 3), 0});
             auto* b = o->add<Body>();
             b->linearDamping = 1;
             b->setVelocity({r.rangeF(-2, 2), r.rangeF(-2, 2)});
@@ -41,7 +41,7 @@ uint64_t worldHash(Scene& s) {
                 mix(o.name.data(), o.name.size());
                 Vec3 p = o.position();
                 mix(&p, sizeof p);
-                mix(&o.localScale, sizeof o.localScale);
+                mix(&o.localScale(), sizeof o.localScale());
             },
             true);
     size_t n = s.objectCount();

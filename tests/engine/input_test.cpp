@@ -16,7 +16,7 @@ struct InputTest : EngineTest {
     }
     Button* button(GameObject* parent, const std::string& name, Vec2 pos, Vec2 size, int* clicks) {
         GameObject* o = scene().create(name, parent);
-        o->localPosition = {pos.x, pos.y, 0};
+        o->setLocalPosition({pos.x, pos.y, 0});
         auto* b = o->add<Button>();
         b->size = size;
         b->onClick = [clicks] { ++*clicks; };
@@ -52,7 +52,7 @@ TEST_F(InputTest, TopmostButtonGetsThePressAndBlockingImagesShield) {
     auto* im = panel->add<Image>();
     im->size = {300, 300};
     im->blocksInput = true;
-    panel->localPosition = {0, -500, 0};
+    panel->setLocalPosition({0, -500, 0});
     scene().endBuild();
     steps(1);
 
@@ -72,7 +72,7 @@ TEST_F(InputTest, TopmostButtonGetsThePressAndBlockingImagesShield) {
     EXPECT_EQ(under, 1);
 
     // A blocking panel over the button shields it.
-    panel->localPosition = {0, 0, 0};
+    panel->setLocalPosition({0, 0, 0});
     tapAt({-100, 0});
     EXPECT_EQ(under, 1);
     EXPECT_EQ(e().buttonAt({-100, 0}), nullptr);
@@ -87,7 +87,7 @@ TEST_F(InputTest, TopmostButtonGetsThePressAndBlockingImagesShield) {
     EXPECT_EQ(under, 0);
 
     // Scale scales the hit area.
-    scene().findObject("btn_hud")->localScale = {0.5f, 0.5f, 1};
+    scene().findObject("btn_hud")->setLocalScale({0.5f, 0.5f, 1});
     EXPECT_EQ(e().buttonAt({210, 0}), nullptr);
     EXPECT_NE(e().buttonAt({190, 0}), nullptr);
 

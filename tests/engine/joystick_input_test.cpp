@@ -27,7 +27,7 @@ struct Arena {
             joy->on = true;
             joy->axisSpeedX = joy->axisSpeedY = 4;  // as the battle sets them
             GameObject* b = s.create("btn_pause", cv);
-            b->localPosition = {400, 800, 0};
+            b->setLocalPosition({400, 800, 0});
             btn = b->add<Button>();
             btn->size = {120, 120};
         });
@@ -131,7 +131,7 @@ TEST_F(JoystickInput, DpadFocusMovesBetweenReachableButtons) {
         cv->add<Canvas>();
         auto btn = [&](const char* n, Vec2 p) {
             GameObject* o = s.create(n, cv);
-            o->localPosition = {p.x, p.y, 0};
+            o->setLocalPosition({p.x, p.y, 0});
             auto* b = o->add<Button>();
             b->size = {200, 100};
             return b;
@@ -141,7 +141,7 @@ TEST_F(JoystickInput, DpadFocusMovesBetweenReachableButtons) {
         below = btn("below", {-280, -400});
         covered = btn("covered", {0, 600});
         GameObject* back = s.create("back", cv);
-        back->localPosition = {0, 600, 0};
+        back->setLocalPosition({0, 600, 0});
         auto* im = back->add<Image>();
         im->size = {400, 300};
         im->blocksInput = true;

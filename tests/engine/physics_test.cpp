@@ -36,7 +36,7 @@ struct PhysicsTest : ::testing::Test {
     GameObject* object(const std::string& name, const std::string& tag, Vec2 pos, GameObject* parent = nullptr) {
         GameObject* o = scene.create(name, parent);
         o->tag = tag;
-        o->localPosition = {pos.x, pos.y, 0};
+        o->setLocalPosition({pos.x, pos.y, 0});
         return o;
     }
     Collider* circle(GameObject* o, float r, bool trigger) {
@@ -161,15 +161,15 @@ TEST_F(PhysicsTest, TransformsKeptInStepBothWays) {
         b = body(o);
         circle(o, 0.5f, true);
     });
-    layer->localPosition = {10, 0, 0};  // the parent moves: the body follows
-    o->localPosition.z = -2;
+    layer->setLocalPosition({10, 0, 0});  // the parent moves: the body follows
+    o->setLocalPosition({o->localPosition().x, o->localPosition().y, -2});
     b->setVelocity({0, 5});
     EXPECT_NEAR(b->velocity().y, 5, 1e-6f);
     step();
     EXPECT_NEAR(o->position().x, 11, 1e-4f);
     EXPECT_NEAR(o->position().y, 1 + 5 * kDt, 1e-4f);
-    EXPECT_NEAR(o->localPosition.x, 1, 1e-4f);  // written back relative to the parent
-    EXPECT_FLOAT_EQ(o->localPosition.z, -2);    // depth kept
+    EXPECT_NEAR(o->localPosition().x, 1, 1e-4f);  // written back relative to the parent
+    EXPECT_FLOAT_EQ(o->localPosition().z, -2);    // depth kept
 }
 
 // Removing an object while it overlaps: no callback reaches it or its pair's
@@ -223,7 +223,7 @@ struct Spawner : Component {
         if (made) return;
         made = gameObject().scene().create("blast");
         made->tag = "blast";
-        made->localPosition = gameObject().position();
+        made->setLocalPosition(gameObject().position());
         made->add<Collider>()->radius = 1;
     }
 };
@@ -353,13 +353,13 @@ TEST_F(PhysicsTest, ColliderFollowsScaleAndMirroring) {
         GameObject* hero = object("hero", "role", {1.6f, 0});
         circle(hero, 0.1f, true);
     });
-    enemy->localScale = {0.35f, 0.35f, 1};  // sight now at x 0.35, radius 0.35
+    enemy->setLocalScale({0.35f, 0.35f, 1});  // sight now at x 0.35, radius 0.35
     step();
     EXPECT_EQ(count("see:enter:role"), 0);
-    enemy->localScale = {1, 1, 1};
+    enemy->setLocalScale({1, 1, 1});
     step();
     EXPECT_EQ(count("see:enter:role"), 1);
-    enemy->localScale = {-1, 1, 1};  // mirrored: the sight moves to x = -1
+    enemy->setLocalScale({-1, 1, 1});  // mirrored: the sight moves to x = -1
     step();
     EXPECT_EQ(count("see:exit:role"), 1);
 }
@@ -380,9 +380,9 @@ TEST_F(PhysicsTest, NonFiniteInputIsIgnored) {
     });
     bb->addForce({nan, 1});
     bb->setVelocity({std::numeric_limits<float>::infinity(), 0});
-    bad->localScale = {nan, 1, 1};
+    bad->setLocalScale({nan, 1, 1});
     step();
-    bad->localPosition = {nan, 0, 0};
+    bad->setLocalPosition({nan, 0, 0});
     gb->setVelocity({5, 0});
     step(5);
     EXPECT_NEAR(good->position().x, 10.5f, 1e-3f);
@@ -405,7 +405,7 @@ TEST_F(PhysicsTest, ColliderReparentedUnderABodyJoinsIt) {
     });
     step();
     ring->setParent(hero);
-    ring->localPosition = {0.2f, 0, 0};
+    ring->setLocalPosition({0.2f, 0, 0});
     b->setVelocity({5, 0});
     step(10);
     EXPECT_EQ(count("hero:enter:ring") + count("ring:enter:role"), 0);
@@ -449,7 +449,7 @@ TEST_F(PhysicsTest, DirectTriggerHearsWhatAnOrdinaryOneHears) {
             t.body(enemy);
             t.recorder(enemy, "enemy");
             see = t.object("see", "see", {0, 0}, enemy);
-            see->localPosition = {0.5f, 0, 0};
+            see->setLocalPosition({0.5f, 0, 0});
             seeC = layered(t.circle(see, 2, true), 8, 2);
             t.recorder(see, "see");
             GameObject* shot = t.object("shot", "shot", {3, 1});
@@ -489,21 +489,21 @@ TEST_F(PhysicsTest, DirectTriggerHearsWhatAnOrdinaryOneHears) {
         step(2);
         hero->setActive(true);
         step(1);
-        hero->localPosition = {5.2f, 0, 0};
+        hero->setLocalPosition({5.2f, 0, 0});
         step(1);
-        enemy->localScale = {-1, 1, 1};  // the sight swings to the other side
+        enemy->setLocalScale({-1, 1, 1});  // the sight swings to the other side
         step(2);
-        enemy->localScale = {1, 1, 1};
-        hero->localPosition = {-3, 0.4f, 0};  // a jump into the gate, and out
+        enemy->setLocalScale({1, 1, 1});
+        hero->setLocalPosition({-3, 0.4f, 0});  // a jump into the gate, and out
         step(2);
-        hero->localPosition = {3, 0, 0};
-        crate->localPosition = {3.5f, 1, 0};
+        hero->setLocalPosition({3, 0, 0});
+        crate->setLocalPosition({3.5f, 1, 0});
         step(3);
         crate->destroy();
         step(2);
         enemy->destroy();  // its sight goes with it, silently
         step(2);
-        hero->localPosition = {-3, 0, 0};
+        hero->setLocalPosition({-3, 0, 0});
         step(2);
         gate->destroy();
         step(2);

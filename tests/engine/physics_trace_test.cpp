@@ -35,7 +35,7 @@ TEST(PhysicsTrace, ReplayMeetsTheSameContactsEveryStep) {
 
     auto make = [&](Vec2 at, bool dynamic, bool trigger, float r) {
         GameObject* o = scene->create("o");
-        o->localPosition = {at.x, at.y, 0};
+        o->setLocalPosition({at.x, at.y, 0});
         if (dynamic) o->add<Body>()->linearDamping = 0.5f;
         auto* c = o->add<Collider>();
         c->radius = r;
@@ -55,11 +55,11 @@ TEST(PhysicsTrace, ReplayMeetsTheSameContactsEveryStep) {
     for (int k = 0; k < 120; ++k) {
         for (auto& m : movers)
             if (m) m->get<Body>()->addForce({3, 0});
-        if (k == 20) gates[1]->localScale = {2, 2, 1};  // reshaped
-        if (k == 30) gates[2]->setActive(false);        // filtered out
+        if (k == 20) gates[1]->setLocalScale({2, 2, 1});  // reshaped
+        if (k == 30) gates[2]->setActive(false);          // filtered out
         if (k == 45) gates[2]->setActive(true);
         if (k == 50) movers[1]->destroy();                                      // removed mid-run
-        if (k == 60) movers[0]->localPosition = {-3, 0, 0};                     // moved by hand
+        if (k == 60) movers[0]->setLocalPosition({-3, 0, 0});                   // moved by hand
         if (k == 70) movers.emplace_back(make({-3, 0.1f}, true, false, 0.3f));  // made mid-run
         scene->physics().step(kDt);
         scene->flush();

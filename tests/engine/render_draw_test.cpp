@@ -33,7 +33,7 @@ GameObject* canvasIn(Scene& s) {
 
 GameObject* rect(GameObject* parent, const char* name, Vec2 pos, Vec2 size, Color c, std::string pic = "") {
     GameObject* o = parent->scene().create(name, parent);
-    o->localPosition = {pos.x, pos.y, 0};
+    o->setLocalPosition({pos.x, pos.y, 0});
     auto* im = o->add<Image>();
     im->size = size;
     im->color = c;
@@ -218,7 +218,7 @@ TEST_F(RenderDraw, LowerWorldZIsDrawnInFrontAndOrderInLayerBreaksTies) {
         s.create("cam")->add<Camera>()->orthoSize = 5;
         auto sprite = [&](const char* n, Vec3 pos, Color c, int order) {
             GameObject* o = s.create(n);
-            o->localPosition = pos;
+            o->setLocalPosition(pos);
             auto* sp = o->add<Sprite>();
             sp->picture = "t/white";
             sp->size = {2, 2};
@@ -246,7 +246,7 @@ TEST_F(RenderDraw, AClipRectKeepsItsSubtreeInside) {
         s.create("cam")->add<Camera>()->orthoSize = 5;
         auto sprite = [&](GameObject* parent, const char* n, Vec3 pos, Color c) {
             GameObject* o = s.create(n, parent);
-            o->localPosition = pos;
+            o->setLocalPosition(pos);
             auto* sp = o->add<Sprite>();
             sp->picture = "t/white";
             sp->size = {4, 4};
@@ -277,7 +277,7 @@ TEST_F(RenderDraw, CameraFollowsItsTargetAndStaysInsideItsBounds) {
     GameObject* hero = nullptr;
     buildScene(*e, "S", [&](Scene& s) {
         hero = s.create("hero");
-        hero->localPosition = {3, 1, 0};
+        hero->setLocalPosition({3, 1, 0});
         auto* sp = hero->add<Sprite>();
         sp->picture = "t/white";
         sp->size = {0.5f, 0.5f};
@@ -307,14 +307,14 @@ TEST_F(RenderDraw, ImagesFillFromTheLeftMirrorRotateAndScrollWhenTiled) {
         f->get<Image>()->fill = 0.25f;
         rect(cv, "halves", {-300, 300}, {200, 200}, {}, "t/halves");
         GameObject* m = rect(cv, "mirrored", {0, 300}, {200, 200}, {}, "t/halves");
-        m->localScale = {-1, 1, 1};
+        m->setLocalScale({-1, 1, 1});
         GameObject* r = rect(cv, "rotated", {300, 300}, {200, 200}, {}, "t/halves");
-        r->localRotation = 90;  // counter-clockwise: the left half ends at the bottom
+        r->setLocalRotation(90);  // counter-clockwise: the left half ends at the bottom
         GameObject* t = rect(cv, "tiled", {0, 0}, {400, 100}, {}, "t/halves");
         t->get<Image>()->tiled = true;
         t->get<Image>()->textureOffset = {0.5f, 0};  // half a picture to the left: blue first
         GameObject* big = rect(cv, "scaled", {0, -300}, {100, 100}, kBlue);
-        big->localScale = {3, 1, 1};
+        big->setLocalScale({3, 1, 1});
     });
     Picture p(shotOf(*e, "img"));
     auto at = [&](Vec2 c) { return p.at(Letterbox::fit(1080, 1920).toScreen(c)); };
@@ -368,10 +368,10 @@ TEST_F(RenderDraw, RigPartsArePosedFlippedAndDepthOrdered) {
     buildScene(*e, "S", [&](Scene& s) {
         s.create("cam")->add<Camera>();
         GameObject* o = s.create("a");
-        o->localPosition = {0, 2, 0};
+        o->setLocalPosition({0, 2, 0});
         (a = o->add<Skeleton>())->rig = "two";
         GameObject* o2 = s.create("b");
-        o2->localPosition = {0, -2, 0};
+        o2->setLocalPosition({0, -2, 0});
         (b = o2->add<Skeleton>())->rig = "two";
         b->flipX = true;
     });

@@ -29,7 +29,7 @@ void savePng(const std::string& file, int w, int h, auto colourAt) {
 GameObject* uiImage(GameObject* parent, const std::string& name, const std::string& pic, Vec2 pos, Vec2 size,
                     Color c = {}) {
     GameObject* o = parent->scene().create(name, parent);
-    o->localPosition = {pos.x, pos.y, 0};
+    o->setLocalPosition({pos.x, pos.y, 0});
     auto* im = o->add<Image>();
     im->picture = pic;
     im->size = size;
@@ -40,7 +40,7 @@ GameObject* uiImage(GameObject* parent, const std::string& name, const std::stri
 GameObject* uiText(GameObject* parent, const std::string& name, const std::string& s, Vec2 pos, float fs,
                    Vec2 box = {0, 0}, Color c = {40, 30, 20, 255}) {
     GameObject* o = parent->scene().create(name, parent);
-    o->localPosition = {pos.x, pos.y, 0};
+    o->setLocalPosition({pos.x, pos.y, 0});
     auto* t = o->add<Text>();
     t->text = s;
     t->fontSize = fs;
@@ -113,29 +113,29 @@ void registerShowcase(Engine& e) {
 
         // World: floor, two figures facing each other, a hit number.
         GameObject* floor = s.create("floor");
-        floor->localPosition = {0, -1.5f, 5};
+        floor->setLocalPosition({0, -1.5f, 5});
         auto* fs = floor->add<Sprite>();
         fs->picture = pic("battle/arena");
         fs->size = {5.6f, 4.5f};
         if (fs->picture == "t/white") fs->color = {214, 200, 170, 255};
         const char* rig = e.rigs().find("hero") ? "hero" : "t_figure";
         GameObject* hero = s.create("sp_role");
-        hero->localPosition = {-1.2f, -2.2f, 0};
+        hero->setLocalPosition({-1.2f, -2.2f, 0});
         auto* sk = hero->add<Skeleton>();
         sk->rig = rig;
         sk->flipX = true;  // figures face left unflipped: this one looks right
         sk->play("dj", false);
         GameObject* foe = s.create("sp_enemy");
-        foe->localPosition = {1.4f, -2.0f, 1};
+        foe->setLocalPosition({1.4f, -2.0f, 1});
         auto* sk2 = foe->add<Skeleton>();
         sk2->rig = e.rigs().find("enemy_wudang") ? "enemy_wudang" : "t_figure";
         // Same height on screen as the hero, whatever units the two rigs use.
         float k = e.rigs().find(sk2->rig)->unit / e.rigs().find(rig)->unit;
-        foe->localScale = {k, k, 1};
+        foe->setLocalScale({k, k, 1});
         sk2->tint = {255, 220, 220, 255};
         sk2->play("gj", false);
         GameObject* num = s.create("up_txt");
-        num->localPosition = {1.4f, 0.3f, -1};
+        num->setLocalPosition({1.4f, 0.3f, -1});
         auto* tm = num->add<TextMesh>();
         tm->text = "-12";
         tm->fontSize = 0.6f;
@@ -163,7 +163,7 @@ void registerShowcase(Engine& e) {
         b->size = {400, 130};
         uiText(btn, "txt", "出發", {0, 0}, 60, {0, 0}, {250, 245, 230, 255});
         GameObject* seal = uiImage(cv, "seal", pic("ui/seal"), {400, -560}, {140, 140}, {190, 48, 36, 255});
-        seal->localRotation = 8;
+        seal->setLocalRotation(8);
         if (seal->get<Image>()->picture == "t/white")
             uiText(seal, "txt", "俠", {0, 0}, 90, {0, 0}, {250, 245, 230, 255});
     });

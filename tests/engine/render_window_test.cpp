@@ -47,7 +47,7 @@ struct WindowRig {
             joy->on = true;
             auto btn = [&](const char* n, Vec2 p, int& count) {
                 GameObject* o = s.create(n, cv);
-                o->localPosition = {p.x, p.y, 0};
+                o->setLocalPosition({p.x, p.y, 0});
                 auto* b = o->add<Button>();
                 b->size = {300, 160};
                 b->onClick = [&count] { ++count; };

@@ -222,10 +222,10 @@ TEST_F(SceneTest, WorldTransformFollowsTheParentChain) {
     GameObject* p = scene().create("p");
     GameObject* c = scene().create("c", p);
     scene().endBuild();
-    p->localPosition = {10, 0, 2};
-    p->localRotation = 90;
-    p->localScale = {2, 2, 1};
-    c->localPosition = {1, 0, 3};
+    p->setLocalPosition({10, 0, 2});
+    p->setLocalRotation(90);
+    p->setLocalScale({2, 2, 1});
+    c->setLocalPosition({1, 0, 3});
     Vec3 w = c->position();
     EXPECT_NEAR(w.x, 10, 1e-4);
     EXPECT_NEAR(w.y, 2, 1e-4);  // (1,0) scaled by 2, turned 90 degrees
@@ -243,14 +243,14 @@ TEST_F(SceneTest, WorldTransformFollowsTheParentChain) {
     EXPECT_NEAR(c->position().z, 1, 1e-4);
 
     // Mirroring parent: a child's x flips.
-    p->localRotation = 0;
-    p->localScale = {-1, 1, 1};
-    c->localPosition = {3, 1, 0};
+    p->setLocalRotation(0);
+    p->setLocalScale({-1, 1, 1});
+    c->setLocalPosition({3, 1, 0});
     EXPECT_NEAR(c->position().x, 7, 1e-4);
 
     // Reparent keeping the local transform (placement under a parent), or the world one.
     GameObject* q = scene().create("q");
-    q->localPosition = {100, 0, 0};
+    q->setLocalPosition({100, 0, 0});
     c->setParent(q);
     EXPECT_NEAR(c->position().x, 103, 1e-4);
     c->setParent(p, true);
@@ -261,10 +261,93 @@ TEST_F(SceneTest, WorldTransformFollowsTheParentChain) {
     EXPECT_EQ(p->parent(), nullptr);
 }
 
+// Whoever caches something worked out from transforms (the physics' shapes)
+// asks the stamps instead of comparing every field up the chain.
+TEST_F(SceneTest, TransformStampsSayWhatChangedSinceAClockReading) {
+    scene().beginBuild();
+    GameObject* root = scene().create("root");
+    GameObject* body = scene().create("body", root);
+    GameObject* part = scene().create("part", body);
+    GameObject* other = scene().create("other");
+    scene().endBuild();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        GameObject* moved;  // whose stamps move (none: nothing does)
+        bool position, pose;
+        bool partShape;  // part's chain below `body` says so
+    };
+    const Case cases[] = {
+        {"part moved",
+         [&] {
+             part->setLocalPosition({1, 0, 0});
+         },
+         part, true, false, true},
+        {"the same value again",
+         [&] {
+             part->setLocalPosition({1, 0, 0});
+         },
+         nullptr, false, false, false},
+        {"the body moved",
+         [&] {
+             body->setLocalPosition({0, 3, 0});
+         },
+         body, true, false, false},
+        {"the root moved",
+         [&] {
+             root->setLocalPosition({5, 0, 0});
+         },
+         root, true, false, false},
+        {"the root turned", [&] { root->setLocalRotation(30); }, root, false, true, true},
+        {"the body scaled",
+         [&] {
+             body->setLocalScale({-1, 1, 1});
+         },
+         body, false, true, true},
+        {"part hidden", [&] { part->setActive(false); }, part, false, true, true},
+        {"already hidden", [&] { part->setActive(false); }, nullptr, false, false, false},
+        {"part reparented", [&] { part->setParent(other); }, part, false, true, true},
+        {"put back keeping its world place", [&] { part->setParent(body, true); }, part, true, true, true},
+        {"a world move",
+         [&] {
+             part->setPosition({-2, 4, 0});
+         },
+         part, true, false, true},
+        {"another object", [&] { other->setLocalRotation(45); }, other, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = scene().transformClock();
+        std::vector<std::pair<uint64_t, uint64_t>> was;
+        for (GameObject* o : {root, body, part, other}) was.push_back({o->positionStamp(), o->poseStamp()});
+        c.change();
+        size_t i = 0;
+        for (GameObject* o : {root, body, part, other}) {
+            const bool moves = o == c.moved;
+            EXPECT_EQ(o->positionStamp() > before, moves && c.position) << o->name;
+            EXPECT_EQ(o->poseStamp() > before, moves && c.pose) << o->name;
+            if (!moves) {
+                EXPECT_EQ(o->positionStamp(), was[i].first) << o->name;
+                EXPECT_EQ(o->poseStamp(), was[i].second) << o->name;
+            }
+            ++i;
+        }
+        EXPECT_EQ(part->chainStamp(body) > before, c.partShape);
+        EXPECT_EQ(part->chainStamp() > before, c.moved && c.moved != other);
+    }
+    // Removal stamps the whole subtree: what hung on it must be let go.
+    const uint64_t before = scene().transformClock();
+    Ref<GameObject> partRef(part);
+    root->destroy();
+    EXPECT_FALSE(partRef);
+    EXPECT_GT(part->poseStamp(), before);
+    EXPECT_GT(body->poseStamp(), before);
+}
+
 TEST_F(SceneTest, InstantiateBuildsTemplatesAndRejectsUnknownPaths) {
     e().templates().add("Pre/enemy7", [](GameObject& root) {
-        root.localScale = {0.5f, 0.5f, 1};
-        root.localPosition = {99, 99, 0};  // the caller's position wins
+        root.setLocalScale({0.5f, 0.5f, 1});
+        root.setLocalPosition({99, 99, 0});  // the caller's position wins
         GameObject* hp = root.scene().create("hp", &root);
         addRec(hp, "hp");
         addRec(&root, "enemy");
@@ -275,9 +358,9 @@ TEST_F(SceneTest, InstantiateBuildsTemplatesAndRejectsUnknownPaths) {
     GameObject* en = scene().instantiate("Pre/enemy7", layer, {1, 2, 0}, 30);
     ASSERT_NE(en, nullptr);
     EXPECT_EQ(en->name, "enemy7");
-    EXPECT_EQ(en->localPosition, Vec3(1, 2, 0));
-    EXPECT_EQ(en->localRotation, 30);
-    EXPECT_EQ(en->localScale.x, 0.5f);
+    EXPECT_EQ(en->localPosition(), Vec3(1, 2, 0));
+    EXPECT_EQ(en->localRotation(), 30);
+    EXPECT_EQ(en->localScale().x, 0.5f);
     EXPECT_EQ(g_calls, (std::vector<std::string>{"hp:awake", "enemy:awake"}))
         << "awake after the builder, in creation order";
     EXPECT_NE(en->child("hp"), nullptr) << "the template's own subtree is listed at once";

@@ -29,7 +29,7 @@ struct TextFlowTest : testfix::EngineTest {
     }
     GameObject* text(GameObject* parent, const char* name, const char* s, float y, float size, eng::Vec2 box) {
         GameObject* o = scene().create(name, parent);
-        o->localPosition = {0, y, 0};
+        o->setLocalPosition({0, y, 0});
         auto* t = o->add<eng::Text>();
         t->text = s;
         t->fontSize = size;
@@ -46,12 +46,12 @@ struct TextFlowTest : testfix::EngineTest {
         s->add<eng::Image>()->size = {700, 600};
         GameObject* t = text(p, "title", "江湖路遠", 220, 60, {0, 0});
         GameObject* a = scene().create("aside", p);
-        a->localPosition = {300, 220, 0};
+        a->setLocalPosition({300, 220, 0});
         a->add<eng::Image>()->size = {60, 60};
         GameObject* b = text(p, "body", "竹林幽深，風過處萬竿齊鳴，一條小徑在前方分作兩岔。", 60, 40, {560, 130});
         GameObject* w = text(p, "wide", "一二三四五六七八九十", -60, 36, {0, 0});
         GameObject* btn = scene().create("button", p);
-        btn->localPosition = {0, -200, 0};
+        btn->setLocalPosition({0, -200, 0});
         btn->add<eng::Image>()->size = {300, 100};
         btn->add<eng::Button>()->size = {300, 100};
         text(btn, "txt", "知道了", 0, 48, {276, 100});
@@ -62,7 +62,7 @@ struct TextFlowTest : testfix::EngineTest {
     }
     // Made outside a frame, the panel joins the scene at the first frame's flush.
     void settle() { frames(2); }
-    float y(GameObject* o) { return o->localPosition.y; }
+    float y(GameObject* o) { return o->localPosition().y; }
     float b(GameObject* o) { return o->get<eng::Button>()->size.y; }
     eng::Text& t(GameObject* o) { return *o->get<eng::Text>(); }
     float laidH(GameObject* o) { return eng::laidOutSize(t(o), eng::readingSize(t(o)), 0.5f).y; }
@@ -99,7 +99,7 @@ TEST_F(TextFlowTest, ALargerSizeGrowsWhatNeedsItAndMovesWhatIsBelow) {
     EXPECT_GT(b(button), 100);
     EXPECT_FLOAT_EQ(t(button->child("txt")).size.y, b(button));
     EXPECT_FLOAT_EQ(sheet->get<eng::Image>()->size.y, 600 + grown);
-    EXPECT_FLOAT_EQ(root->localPosition.y, grown / 2);
+    EXPECT_FLOAT_EQ(root->localPosition().y, grown / 2);
     EXPECT_TRUE(eng::crowdedTexts(scene()).empty()) << eng::crowdedTexts(scene()).front();
 
     // And back as built at the normal size.
@@ -109,7 +109,7 @@ TEST_F(TextFlowTest, ALargerSizeGrowsWhatNeedsItAndMovesWhatIsBelow) {
     EXPECT_FLOAT_EQ(t(body).size.y, 130);
     EXPECT_FLOAT_EQ(y(button), -200);
     EXPECT_FLOAT_EQ(b(button), 100);
-    EXPECT_FLOAT_EQ(root->localPosition.y, 0);
+    EXPECT_FLOAT_EQ(root->localPosition().y, 0);
     EXPECT_FLOAT_EQ(t(wide).size.x, 0);
 }
 
@@ -143,7 +143,7 @@ TEST_F(TextFlowTest, WhatTheGamePlacesAnewIsWhereTheFlowStartsFrom) {
     settle();
     // A page switch of the game's own: another sheet, the button elsewhere.
     sheet->get<eng::Image>()->size.y = 900;
-    button->localPosition.y = -300;
+    button->setLocalPosition({button->localPosition().x, -300, button->localPosition().z});
     t(body).text = "竹林幽深，風過處萬竿齊鳴。";
     settle();
     EXPECT_FLOAT_EQ(sheet->get<eng::Image>()->size.y, 900 + root->get<eng::TextFlow>()->grown());

@@ -87,12 +87,12 @@ TEST_F(TimeTest, TimeScaleZeroStopsTicksTweensAndClipsButButtonsWork) {
     float shotX = shot->position().x;
     EXPECT_GT(shotX, 0) << "the world moves while time runs";
     int fixedBefore = t->fixed;
-    float xBefore = mover->localPosition.x;
+    float xBefore = mover->localPosition().x;
     float clipBefore = s->clipTime();
     e().time().timeScale = 0;
     steps(20);
     EXPECT_EQ(t->fixed, fixedBefore);
-    EXPECT_EQ(mover->localPosition.x, xBefore);
+    EXPECT_EQ(mover->localPosition().x, xBefore);
     EXPECT_EQ(tweenDone, 0);
     EXPECT_EQ(s->clipTime(), clipBefore);
     EXPECT_TRUE(s->playing());
@@ -106,31 +106,31 @@ TEST_F(TimeTest, TimeScaleZeroStopsTicksTweensAndClipsButButtonsWork) {
     e().time().timeScale = 1;
     steps(30);
     EXPECT_EQ(tweenDone, 1);
-    EXPECT_FLOAT_EQ(mover->localPosition.x, 10);
+    EXPECT_FLOAT_EQ(mover->localPosition().x, 10);
     EXPECT_FALSE(s->playing());
     EXPECT_GT(t->fixed, fixedBefore);
 }
 
 TEST_F(TimeTest, TweensEaseCompleteOncePauseAndDieWithTheirObject) {
     GameObject* o = scene().create("o");
-    o->localPosition = {0, 0, 0};
+    o->setLocalPosition({0, 0, 0});
     int done = 0;
     e().tweens().moveY(o, 1, 1.0f, [&] { ++done; });
     e().tweens().scale(o, {2, 2, 1}, 1.0f, {}, Ease::Linear);
     steps(25);  // half-way
-    EXPECT_NEAR(o->localPosition.y, applyEase(Ease::OutQuad, 0.5f), 1e-4) << "out-quad by default";
-    EXPECT_NEAR(o->localPosition.y, 0.75f, 1e-4);
-    EXPECT_NEAR(o->localScale.x, 1.5f, 1e-4);
+    EXPECT_NEAR(o->localPosition().y, applyEase(Ease::OutQuad, 0.5f), 1e-4) << "out-quad by default";
+    EXPECT_NEAR(o->localPosition().y, 0.75f, 1e-4);
+    EXPECT_NEAR(o->localScale().x, 1.5f, 1e-4);
 
     e().tweens().pauseAll(o);
     steps(100);
-    EXPECT_NEAR(o->localPosition.y, 0.75f, 1e-4) << "paused tweens stay put";
+    EXPECT_NEAR(o->localPosition().y, 0.75f, 1e-4) << "paused tweens stay put";
     EXPECT_EQ(done, 0);
     e().tweens().resumeAll(o);
     steps(30);
     EXPECT_EQ(done, 1);
-    EXPECT_FLOAT_EQ(o->localPosition.y, 1);
-    EXPECT_FLOAT_EQ(o->localScale.x, 2);
+    EXPECT_FLOAT_EQ(o->localPosition().y, 1);
+    EXPECT_FLOAT_EQ(o->localScale().x, 2);
     steps(10);
     EXPECT_EQ(done, 1) << "completion runs once";
     EXPECT_EQ(e().tweens().activeCount(), 0u);

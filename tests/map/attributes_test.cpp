@@ -261,8 +261,8 @@ TEST_F(AttrTest, SettingsOpenOverTheMapWithItsMusic) {
     eng::GameObject* panel = scene().findObject("set_layer");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->parent(), layer);
-    EXPECT_EQ(panel->localPosition.x, 0);
-    EXPECT_EQ(panel->localPosition.y, 0);
+    EXPECT_EQ(panel->localPosition().x, 0);
+    EXPECT_EQ(panel->localPosition().y, 0);
     ASSERT_NE(panel->get<SetLayer>(), nullptr);
     EXPECT_EQ(panel->get<SetLayer>()->target_as.get(), m->as_bg.get());
     // Switching the sound off there stops the map music.

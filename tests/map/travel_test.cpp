@@ -22,8 +22,8 @@ TEST_F(MapTest, FirstStartLoadsDefaultsShowsTheTutorialOnceAndStandsAtTheRoadsid
     auto ev = places(m->event_layer);
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0]->name, "sp_place");
-    EXPECT_EQ(ev[0]->localPosition.x, 0);
-    EXPECT_EQ(ev[0]->localPosition.y, 340);
+    EXPECT_EQ(ev[0]->localPosition().x, 0);
+    EXPECT_EQ(ev[0]->localPosition().y, 340);
     EXPECT_EQ(ev[0]->get<SpPlace>()->move_index, 2);
     EXPECT_EQ(ev[0]->get<eng::Image>()->picture, "app/img_place0_0");
     EXPECT_FALSE(ev[0]->child("img_pai")->activeSelf());
@@ -99,11 +99,11 @@ TEST_F(MapTest, PlaceKindFollowsTheMoveCount) {
         eng::GameObject* p = ev[1];
         const bool room = kind == 3 || kind == 6 || kind == 7;
         EXPECT_EQ(p->name, room ? "sp_room" : "sp_place");
-        EXPECT_EQ(p->localPosition.y, room ? 215 : 340);
+        EXPECT_EQ(p->localPosition().y, room ? 215 : 340);
         auto top = places(m->top_layer);
         if (room) {
             ASSERT_EQ(top.size(), 1u);
-            EXPECT_EQ(top[0]->localPosition.y, 0);
+            EXPECT_EQ(top[0]->localPosition().y, 0);
             EXPECT_EQ(top[0]->child("img_pai")->get<eng::Image>()->picture,
                       "app/img_room" + std::to_string(kind == 3   ? 10
                                                       : kind == 6 ? 11
@@ -186,9 +186,9 @@ TEST_F(MapTest, WalkTakesThreeSecondsAndEndsInOneArrival) {
 
     seconds(3.1);
     EXPECT_TRUE(m->is_walk_ing);
-    EXPECT_GT(ev[1]->localPosition.x, 0);
-    EXPECT_GT(ev[0]->localPosition.x, -1123);
-    EXPECT_EQ(ev[1]->localPosition.x, top[1]->localPosition.x) << "the top piece moves with its room";
+    EXPECT_GT(ev[1]->localPosition().x, 0);
+    EXPECT_GT(ev[0]->localPosition().x, -1123);
+    EXPECT_EQ(ev[1]->localPosition().x, top[1]->localPosition().x) << "the top piece moves with its room";
 
     eng::logHistory().clear();
     seconds(0.15);
@@ -201,7 +201,7 @@ TEST_F(MapTest, WalkTakesThreeSecondsAndEndsInOneArrival) {
     top = places(m->top_layer);
     ASSERT_EQ(ev.size(), 1u) << "the old room left the road";
     ASSERT_EQ(top.size(), 1u);
-    EXPECT_EQ(ev[0]->localPosition.x, 0);
+    EXPECT_EQ(ev[0]->localPosition().x, 0);
     EXPECT_EQ(ev[0]->get<SpPlace>()->move_index, 2);
     EXPECT_EQ(top[0]->get<SpPlace>()->move_index, 2);
     EXPECT_EQ(top[0]->child("img_pai")->get<eng::Image>()->picture, "app/img_room11");
@@ -218,8 +218,8 @@ TEST_F(MapTest, WalkTakesThreeSecondsAndEndsInOneArrival) {
     eng::GameObject* fig = m->sp_layer->children().back();
     EXPECT_EQ(fig->tag, "npc");
     EXPECT_EQ(fig->name, "npc6");
-    EXPECT_EQ(fig->localPosition.x, 100);
-    EXPECT_EQ(fig->localPosition.y, -55);
+    EXPECT_EQ(fig->localPosition().x, 100);
+    EXPECT_EQ(fig->localPosition().y, -55);
     // the figure in its pose, with any props of its variant around it
     ASSERT_NE(fig->getInChildren<eng::Skeleton>(), nullptr);
     EXPECT_EQ(fig->getInChildren<eng::Skeleton>()->current(), "dj");

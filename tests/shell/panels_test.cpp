@@ -33,8 +33,8 @@ TEST_F(PanelTest, SettingsOpensUnderOtherLayerWithTheTitleMusic) {
     ASSERT_EQ(panels.size(), 1u);
     eng::GameObject& root = panels[0]->gameObject();
     EXPECT_EQ(root.parent(), logo()->other_layer.get());
-    EXPECT_EQ(root.localPosition, (eng::Vec3{0, 0, 0}));
-    EXPECT_EQ(root.localRotation, 0);
+    EXPECT_EQ(root.localPosition(), (eng::Vec3{0, 0, 0}));
+    EXPECT_EQ(root.localRotation(), 0);
     EXPECT_EQ(panels[0]->target_as.get(), music());
     EXPECT_EQ(picture(panels[0]), "app/btn_on");  // a fresh save: sound on
 }

@@ -23,8 +23,8 @@ void Bullet::onTriggerEnter(eng::Collider& other) {
     auto hit = EnemyHitRange::struckThrough(other);
     if (!hit) return;
     if (bullet_type == 0) {
-        Game* g = Game::share();                              // there is one: a hit comes only in a fight
-        g->addEfx("hit_efx", gameObject().localPosition, 0);  // a child of the layer
+        Game* g = Game::share();                                // there is one: a hit comes only in a fight
+        g->addEfx("hit_efx", gameObject().localPosition(), 0);  // a child of the layer
         hit->enemy->beAttack(hit->angle, g->game_role_atk);
         gameObject().destroy();
     } else if (bullet_type >= 10 && bullet_type <= 12) {

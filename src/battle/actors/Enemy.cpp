@@ -18,7 +18,7 @@ void Enemy::haltTweens() { E().tweens().pauseAll(go()); }
 
 void Enemy::face(bool right) {
     is_right = right;
-    gameObject().localScale = {right ? -enemy_scale : enemy_scale, enemy_scale, 1};
+    gameObject().setLocalScale({right ? -enemy_scale : enemy_scale, enemy_scale, 1});
 }
 
 void Enemy::attachListener() {
@@ -231,7 +231,7 @@ void Enemy::addBulletEnemy(int type) {
         be->sp_enemy = eng::Ref<eng::GameObject>(go());
     }
     float ang = g->sp_role ? Game::aimAngle(at.xy(), g->sp_role->position().xy()) : 0;
-    b->localRotation = ang;
+    b->setLocalRotation(ang);
     if (be) be->b_angle = ang;
     Game::pushAlong(b, 300 * Game::enemyPace(), ang);
 }

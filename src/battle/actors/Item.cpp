@@ -13,7 +13,7 @@ void Item::onTriggerEnter(eng::Collider& other) {
     if (other.tag() != "role") return;
     Game* g = Game::share();
     if (!g) return;
-    eng::Vec3 pos = gameObject().localPosition;
+    eng::Vec3 pos = gameObject().localPosition();
     switch (item_index) {
         case 0:
             g->addBmob("item_efx0", pos, 1, 0);

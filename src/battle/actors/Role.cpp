@@ -93,7 +93,7 @@ void Role::fixedUpdate() {
     show(dao_layer, g->role_dao_state);
     if (g->role_dao_state) {
         Game::game_fire_angle += 6;
-        if (dao_layer) dao_layer->localRotation = -Game::game_fire_angle;
+        if (dao_layer) dao_layer->setLocalRotation(-Game::game_fire_angle);
     }
     const bool dragging = joysk && joysk->dragged();
     if (atk_ing) {

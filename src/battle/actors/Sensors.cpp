@@ -28,7 +28,7 @@ std::optional<EnemyHitRange::Struck> EnemyHitRange::struckThrough(eng::Collider&
     Enemy* e = root ? root->get<Enemy>() : nullptr;
     Game* g = Game::share();
     if (!e || !g || !g->sp_role) return std::nullopt;
-    return Struck{e, Game::aimAngle(g->sp_role->localPosition.xy(), root->localPosition.xy())};
+    return Struck{e, Game::aimAngle(g->sp_role->localPosition().xy(), root->localPosition().xy())};
 }
 
 void EnemySeeWide::onTriggerStay(eng::Collider& other) {

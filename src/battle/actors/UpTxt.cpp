@@ -11,11 +11,11 @@ void UpTxt::initText(int value, bool is_zhong_ji) {
     if (txt) txt->text = "-" + std::to_string(value);
     eng::GameObject* o = go();
     if (is_zhong_ji) {
-        o->localScale = {0.1f, 0.1f, 1};
-        E().tweens().moveY(o, o->localPosition.y + 0.3f, 0.1f);
+        o->setLocalScale({0.1f, 0.1f, 1});
+        E().tweens().moveY(o, o->localPosition().y + 0.3f, 0.1f);
         E().tweens().scale(o, {1.2f, 1.2f, 1}, 0.1f);
     } else {
-        E().tweens().moveY(o, o->localPosition.y + 0.3f, 0.1f);
+        E().tweens().moveY(o, o->localPosition().y + 0.3f, 0.1f);
     }
     E().tweens().delay(o, 0.3f, [ref = eng::Ref<eng::GameObject>(o)] {
         if (ref) ref->destroy();
@@ -25,7 +25,7 @@ void UpTxt::initText(int value, bool is_zhong_ji) {
 void UpTxt::initTextEx(const std::string& value) {
     if (txt) txt->text = value;
     eng::GameObject* o = go();
-    E().tweens().moveY(o, o->localPosition.y + 0.3f, 0.1f);
+    E().tweens().moveY(o, o->localPosition().y + 0.3f, 0.1f);
     E().tweens().delay(o, 0.3f, [ref = eng::Ref<eng::GameObject>(o)] {
         if (ref) ref->destroy();
     });

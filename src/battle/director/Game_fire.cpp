@@ -115,7 +115,7 @@ void Game::addBullet(int type, bool is_left) {
     auto one = [&](float y, float delay) {
         GameObject* o = shot(*this, "Pre/bullet0", {p.x + dx, y, p.z - 0.1f}, 0, delay, 0);
         if (!o) return;
-        o->localScale = sc;
+        o->setLocalScale(sc);
         if (auto* b = o->get<eng::Body>()) b->addForce({push, 0});
     };
     if (type == 0) {

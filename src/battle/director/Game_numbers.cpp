@@ -27,12 +27,12 @@ void Game::addNum(int t_num, Vec3 pos, int num_type) {
     for (int step = 0; step < 8; ++step) {
         const GameObject* clash = nullptr;
         for (const GameObject* l : live)
-            if (std::fabs(l->localPosition.x - at.x) < kNear && std::fabs(l->localPosition.y - at.y) < kLine) {
+            if (std::fabs(l->localPosition().x - at.x) < kNear && std::fabs(l->localPosition().y - at.y) < kLine) {
                 clash = l;
                 break;
             }
         if (!clash) break;
-        at.y = clash->localPosition.y + kLine;
+        at.y = clash->localPosition().y + kLine;
     }
     GameObject* o = gameObject().scene().instantiate(kPaths[num_type], sp_layer.get(), at, 0);
     JH_ASSERT(o, "the hit numbers' templates are registered with the battle");

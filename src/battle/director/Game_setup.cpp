@@ -133,7 +133,7 @@ void Game::initRole() {
     role_can_shoot = true;
     role_shoot_num = Logo::all_role_shoot_num;
     eng::log("role_shoot_num = " + std::to_string(role_shoot_num));
-    if (sp_role) sp_role->localPosition = {rules::courtyard::kHeroStartX, rules::courtyard::kHeroStartY, -1};
+    if (sp_role) sp_role->setLocalPosition({rules::courtyard::kHeroStartX, rules::courtyard::kHeroStartY, -1});
     if (Role* r = role()) {
         r->initRole();
         r->turnLeft(true);
