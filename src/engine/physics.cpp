@@ -845,7 +845,24 @@ struct Physics::Impl : public b2ContactListener {
     void deliver(int selfH, int otherH, Call what) {
         Collider* self = live(selfH);
         Collider* other = what == Call::Exit ? existing(otherH) : live(otherH);
-        if (!self || !other) return;
+        if (self && other) deliverTo(selfH, self, other, what);
+    }
+    // Both ways, each side live. The second side's check is the first's
+    // when no call came between (the usual stay: one side hears nothing).
+    void deliverBoth(int a, int b, Call what) {
+        Collider* ca = live(a);
+        Collider* cb = ca ? live(b) : nullptr;
+        if (!ca || !cb) return;
+        if (deliverTo(a, ca, cb, what)) {
+            ca = live(a);
+            cb = live(b);
+            if (!ca || !cb) return;
+        }
+        deliverTo(b, cb, ca, what);
+    }
+    // Says whether any behaviour was called.
+    bool deliverTo(int selfH, Collider* self, Collider* other, Call what) {
+        bool called = false;
         GameObject* targets[2] = {self->go(), nullptr};
         int bi = colliders[selfH].body;
         if (bodyInUse(bi))
@@ -860,7 +877,7 @@ struct Physics::Impl : public b2ContactListener {
         for (int t = 0; t < 2; ++t) {
             GameObject* o = targets[t];
             if (!o) continue;
-            if (!self->alive() || !other->alive() || !o->alive()) return;
+            if (!self->alive() || !other->alive() || !o->alive()) return called;
             const size_t n = o->components().size();  // not those added meanwhile
             {
                 const ColliderEntry::Deaf& d = colliders[size_t(selfH)].deaf[t];
@@ -874,13 +891,14 @@ struct Physics::Impl : public b2ContactListener {
                     heard = true;  // may hear it once enabled
                     continue;
                 }
+                called = true;
                 switch (what) {
                     case Call::Enter: comp->onTriggerEnter(*other); break;
                     case Call::Stay: comp->onTriggerStay(*other); break;
                     case Call::Exit: comp->onTriggerExit(*other); break;
                     case Call::Collide: comp->onCollisionEnter(*other); break;
                 }
-                if (!self->alive() || !other->alive() || !o->alive()) return;
+                if (!self->alive() || !other->alive() || !o->alive()) return called;
                 heard |= comp->hears(bit);
             }
             if (!heard) {
@@ -890,6 +908,7 @@ struct Physics::Impl : public b2ContactListener {
                 d.calls |= bit;
             }
         }
+        return called;
     }
 
     bool isTriggerPair(int a, int b) {
@@ -913,8 +932,7 @@ struct Physics::Impl : public b2ContactListener {
                 if (overlapIndex.count(key)) continue;
                 addOverlap(key);
                 Call what = isTriggerPair(r.a, r.b) ? Call::Enter : Call::Collide;
-                deliver(r.a, r.b, what);
-                deliver(r.b, r.a, what);
+                deliverBoth(r.a, r.b, what);
             } else {
                 if (!dropOverlap(key)) continue;
                 if (isTriggerPair(r.a, r.b)) {
@@ -930,8 +948,7 @@ struct Physics::Impl : public b2ContactListener {
             if (!o.live || o.beganAt == dispatchNo) continue;
             int a = keyFirst(o.key), b = keySecond(o.key);
             if (!isTriggerPair(a, b)) continue;
-            deliver(a, b, Call::Stay);
-            deliver(b, a, Call::Stay);
+            deliverBoth(a, b, Call::Stay);
         }
     }
 };
