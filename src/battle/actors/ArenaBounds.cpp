@@ -11,9 +11,10 @@ void ArenaBounds::clamp(eng::GameObject& o) const {
     float x = std::clamp(p.x, lo.x, hi.x);
     float y = std::clamp(p.y, lo.y, hi.y);
     if (x != p.x || y != p.y) o.setPosition({x, y, p.z});
+    const eng::Vec2 soft0 = hero ? heroMin : floorMin, soft1 = hero ? heroMax : floorMax;
+    if (x > soft0.x && x < soft1.x && y > soft0.y && y < soft1.y) return;  // no edge to stop at
     auto* b = o.get<eng::Body>();
     if (!b) return;
-    const eng::Vec2 soft0 = hero ? heroMin : floorMin, soft1 = hero ? heroMax : floorMax;
     eng::Vec2 v = b->velocity();
     eng::Vec2 w = v;
     if ((x <= soft0.x && w.x < 0) || (x >= soft1.x && w.x > 0)) w.x = 0;

@@ -14,16 +14,16 @@ void SpLayer::fixedUpdate() {
         return;
     }
     int count = 0;
+    // Only the depth changes (lower on the floor is nearer), so only the
+    // local depth is written: the plane position stays as it is.
+    const float layerZ = layer->position().z;
     // Read the size afresh each step: nothing here adds children, but the
     // loop must stay sound if a hook ever does.
     for (size_t i = 0; i < layer->children().size(); ++i) {
         eng::GameObject* c = layer->children()[i];
         if (!c->alive()) continue;  // removed: no longer present
         bool enemy = c->tag == "enemy";
-        if (enemy || c->tag == "role") {
-            eng::Vec3 p = c->position();
-            c->setPosition({p.x, p.y, p.y - 5});
-        }
+        if (enemy || c->tag == "role") c->localPosition.z = (c->position().y - 5) - layerZ;
         if (enemy) ++count;
     }
     Game::game_enemy_num = count;
