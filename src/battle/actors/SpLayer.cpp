@@ -23,7 +23,11 @@ void SpLayer::fixedUpdate() {
         eng::GameObject* c = layer->children()[i];
         if (!c->alive()) continue;  // removed: no longer present
         bool enemy = c->tag == "enemy";
-        if (enemy || c->tag == "role") c->localPosition.z = (c->position().y - 5) - layerZ;
+        if (enemy || c->tag == "role") {
+            eng::Vec3 l = c->localPosition();
+            l.z = (c->position().y - 5) - layerZ;
+            c->setLocalPosition(l);
+        }
         if (enemy) ++count;
     }
     Game::game_enemy_num = count;
