@@ -7,13 +7,15 @@
 # a fresh save (the agreement dialog is shown) and an agreed one.
 #   bench/startup.sh [BUILD_DIR] [RUNS]        (needs Xvfb)
 #   JH_BENCH_TASKSET="0,1" bench/startup.sh    (every run pinned to those cores)
+#   JH_BENCH_BEFORE=OLD/jianghu bench/startup.sh   (another program in each
+#       round too, before the build's: before, after, bare)
 set -euo pipefail
 build=${1:-build}
 runs=${2:-20}
 . "$(dirname "$0")/xvfb.sh" 1280x1024x24
-DISPLAY=$disp SDL_AUDIODRIVER=dummy JH_PRESENT_STAMP=1 python3 - "$build" "$runs" "$tmp" "${JH_BENCH_TASKSET:-}" <<'PY'
+DISPLAY=$disp SDL_AUDIODRIVER=dummy JH_PRESENT_STAMP=1 python3 - "$build" "$runs" "$tmp" "${JH_BENCH_TASKSET:-}" "${JH_BENCH_BEFORE:-}" <<'PY'
 import os, statistics, subprocess, sys, time
-build, runs, tmp, cores = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+build, runs, tmp, cores, before = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
 pin = ["taskset", "-c", cores] if cores else []
 
 def once(cmd):
@@ -40,18 +42,29 @@ def tempfile_dir():
     return d
 
 game = [os.path.join(build, "jianghu"), "--exit-after-first-frame", "--save-dir"]
+old = [before, "--exit-after-first-frame", "--save-dir"] if before else None
 bare = [os.path.join(build, "bench", "bare_sdl")]
-print(f"{runs} interleaved pairs per case" + (f", pinned to cores {cores}" if cores else ""))
-print("| case | game min ms | game median ms | bare min ms | bare median ms | median ratio | min ratio |")
-print("|---|---|---|---|---|---|---|")
+print(f"{runs} interleaved rounds per case" + (f", pinned to cores {cores}" if cores else "") +
+      (f"; before: {before}" if before else ""))
+print("| case | bare median ms | " + ("before median ms (ratio) | " if old else "") +
+      "game min ms | game median ms (ratio) | game spread ms (quartiles) | min ratio |")
+print("|---|---|" + ("---|" if old else "") + "---|---|---|---|")
+
+def quart(v):
+    q = statistics.quantiles(v, n=4)
+    return f"{q[0]:.0f}-{q[2]:.0f}"
+
 for case, agreed in (("fresh save (dialog)", False), ("agreed save", True)):
     for _ in range(2):  # warm-up: caches, the font, the picture cache
+        if old: once(old + [save(agreed)])
         once(game + [save(agreed)]); once(bare)
-    g, b = [], []
+    g, b, o = [], [], []
     for _ in range(runs):
+        if old: o.append(once(old + [save(agreed)]))
         g.append(once(game + [save(agreed)]))
         b.append(once(bare))
     gm, bm = statistics.median(g), statistics.median(b)
-    print(f"| {case} | {min(g):.1f} | {gm:.1f} | {min(b):.1f} | {bm:.1f} | {gm/bm:.2f} | {min(g)/min(b):.2f} |")
-print("\ntarget: median ratio <= 1.5")
+    before_col = f"{statistics.median(o):.1f} ({statistics.median(o)/bm:.2f}x) | " if old else ""
+    print(f"| {case} | {bm:.1f} | {before_col}{min(g):.1f} | {gm:.1f} ({gm/bm:.2f}x) | {quart(g)} | {min(g)/min(b):.2f} |")
+print("\ntarget: median ratio <= 1.3")
 PY

@@ -419,9 +419,11 @@ int run(const CliOptions& opts, const Content& content) {
     }
 
     if (!opts.headless) {
-        // The title's pictures decode on worker threads while the window and
-        // its renderer are made, which is most of the start.
+        // The title's pictures decode, and its texts are laid out and
+        // rasterised, on worker threads while the window and its renderer
+        // are made, which is most of the start.
         eng::prefetchScenePictures(e);
+        eng::prepareSceneTexts(e);
         e.openWindow();
     }
     if (!e.window()) {

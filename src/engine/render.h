@@ -80,6 +80,10 @@ std::unique_ptr<Window> makeWindow(Engine& e);
 // Start decoding, on worker threads, the pictures the loaded scene draws (the
 // window's painter takes them when it first draws them).
 void prefetchScenePictures(Engine& e);
+// Lay out and rasterise, on a worker thread, the UI texts of the loaded scene
+// as the first frame draws them at the screen size asked for (text_render's
+// prepareTexts): the start runs it while the window is being made.
+void prepareSceneTexts(Engine& e);
 
 // Driver's shot: draw the current frame in software and write a PNG.
 bool writeShot(Engine& e, const std::string& file);

@@ -106,6 +106,22 @@ UiXf uiTransform(const GameObject& o, const GameObject& canvas) {
     return {p, o.rotation() - canvas.rotation(), {s.x / safe(cs.x), s.y / safe(cs.y)}};
 }
 
+// How a UI text is rasterised at `lbScale` screen pixels a canvas pixel; `k`
+// the scale its block is drawn at.
+TextStyle uiTextStyle(const Text& tx, const UiXf& xf, float lbScale, float& k) {
+    TextStyle st;
+    k = 1;
+    st.px = rasterPx(readingSize(tx) * std::fabs(xf.scale.y) * lbScale, k);
+    st.color = tx.color;
+    st.outline = tx.outline;
+    st.outlineColor = tx.outlineColor;
+    const float boxW = tx.size.x * std::fabs(xf.scale.x) * lbScale;
+    st.wrapPx = boxW > 0 ? std::max(1, static_cast<int>(boxW / k)) : 0;
+    st.align = tx.align;
+    st.lineSpacing = tx.lineSpacing;
+    return st;
+}
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* r) : r_(r), texts_(r) {
@@ -276,6 +292,29 @@ std::vector<PictureDecoder::Request> filesOf(Engine& e, const std::unordered_set
 }
 
 }  // namespace
+
+void prepareSceneTexts(Engine& e) {
+    // Every UI text, shown or not yet (a dialog its start shows), as the
+    // window's first frame would draw it at the screen size asked for.
+    std::vector<std::pair<std::string, TextStyle>> blocks;
+    std::function<void(GameObject&)> findCanvas = [&](GameObject& o) {
+        if (auto* c = o.get<Canvas>()) {
+            const float scale = Letterbox::fit(e.screenWidth(), e.screenHeight(), c->referenceSize).scale;
+            o.walk(
+                [&](GameObject& t) {
+                    auto* tx = t.get<Text>();
+                    if (!tx || !tx->enabled || tx->text.empty()) return;
+                    float k = 1;
+                    blocks.emplace_back(tx->text, uiTextStyle(*tx, uiTransform(t, o), scale, k));
+                },
+                true);
+            return;
+        }
+        for (GameObject* ch : o.children()) findCanvas(*ch);
+    };
+    for (GameObject* r : e.scene().roots()) findCanvas(*r);
+    prepareTexts(blocks);
+}
 
 void prefetchScenePictures(Engine& e) {
     std::unordered_set<std::string> paths;
@@ -875,15 +914,8 @@ void Painter::drawCanvases(Engine& e) {
             }
             if (auto* tx = o.get<Text>(); tx && tx->enabled && !tx->text.empty()) {
                 Vec2 box{tx->size.x * std::fabs(xf.scale.x) * lb.scale, tx->size.y * std::fabs(xf.scale.y) * lb.scale};
-                TextStyle st;
                 float k = 1;
-                st.px = rasterPx(readingSize(*tx) * std::fabs(xf.scale.y) * lb.scale, k);
-                st.color = tx->color;
-                st.outline = tx->outline;
-                st.outlineColor = tx->outlineColor;
-                st.wrapPx = box.x > 0 ? std::max(1, static_cast<int>(box.x / k)) : 0;
-                st.align = tx->align;
-                st.lineSpacing = tx->lineSpacing;
+                const TextStyle st = uiTextStyle(*tx, xf, lb.scale, k);
                 noteText(tx->text, st);
                 if (const auto* en = texts_.get(tx->text, st)) {
                     float w = en->w * k, h = en->h * k;

@@ -1,8 +1,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <map>
-#include <tuple>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <sstream>
 
@@ -18,11 +19,43 @@ namespace {
 std::string g_assetsDir;
 bool g_searched = false;
 FontFace g_face, g_hanFace;
-// Open fonts by (face: 0 the base, 1 the Han face; pixel size; outline).
-using FontKey = std::tuple<int, int, int>;
-std::map<FontKey, TTF_Font*> g_fonts;
-std::map<FontKey, uint64_t> g_fontAge;
-uint64_t g_fontClock = 0;
+
+// FreeType's library is shared by every face: faces are made and done one at
+// a time. A face itself is used by one thread only.
+std::mutex g_ftMu;
+
+// The faces one thread draws with: the main thread's, or a worker's own. A
+// face is its file's tables and caches (a few hundred KiB for these fonts),
+// so each face and outline keeps a couple of open sizes and resizes the
+// least recently used one for any other size, instead of a face per size.
+constexpr size_t kSizesPerFace = 2;
+struct FontSet {
+    struct Open {
+        TTF_Font* font = nullptr;
+        int px = 0, outline = 0;
+        uint64_t used = 0;
+    };
+    std::vector<Open> open[2][2];  // [0 the base face, 1 the Han face][outlined]
+    uint64_t clock = 0;
+    void closeAll() {
+        std::lock_guard<std::mutex> lk(g_ftMu);
+        for (auto& byFace : open)
+            for (auto& list : byFace) {
+                for (Open& o : list) TTF_CloseFont(o.font);
+                list.clear();
+            }
+    }
+    size_t count() const {
+        size_t n = 0;
+        for (auto& byFace : open)
+            for (auto& list : byFace) n += list.size();
+        return n;
+    }
+};
+FontSet g_mainFonts;
+thread_local FontSet* t_fonts = nullptr;  // set on a worker for its own faces
+FontSet& fonts() { return t_fonts ? *t_fonts : g_mainFonts; }
+bool onWorker() { return t_fonts != nullptr; }
 
 bool fileExists(const std::string& f) {
     std::string why;
@@ -121,16 +154,36 @@ namespace {
 
 TTF_Font* openFont(int which, int px, int outlinePx) {
     px = std::clamp(px, 1, 1024);
-    const FontKey key{which, px, outlinePx};
-    if (auto it = g_fonts.find(key); it != g_fonts.end()) {
-        g_fontAge[key] = ++g_fontClock;
-        return it->second;
-    }
+    FontSet& fs = fonts();
+    auto& list = fs.open[which][outlinePx > 0 ? 1 : 0];
+    for (auto& o : list)
+        if (o.px == px && o.outline == outlinePx) {
+            o.used = ++fs.clock;
+            return o.font;
+        }
     if (!fontAvailable()) return nullptr;
     const FontFace& f = which == 0 ? face() : g_hanFace;
     if (f.file.empty()) return nullptr;
-    TTF_Font* font = TTF_OpenFontIndex(f.file.c_str(), px, f.index);
+    if (list.size() >= kSizesPerFace) {
+        auto lru = std::min_element(list.begin(), list.end(), [](auto& a, auto& b) { return a.used < b.used; });
+        bool ok = true;
+        if (lru->outline != outlinePx) TTF_SetFontOutline(lru->font, outlinePx);
+        if (TTF_SetFontSize(lru->font, px) != 0) ok = false;
+        if (ok) {
+            *lru = {lru->font, px, outlinePx, ++fs.clock};
+            return lru->font;
+        }
+        std::lock_guard<std::mutex> lk(g_ftMu);
+        TTF_CloseFont(lru->font);
+        list.erase(lru);
+    }
+    TTF_Font* font = nullptr;
+    {
+        std::lock_guard<std::mutex> lk(g_ftMu);
+        font = TTF_OpenFontIndex(f.file.c_str(), px, f.index);
+    }
     if (!font) {
+        if (onWorker()) return nullptr;  // the main thread tells, and gives the face up
         log(std::string("[text] cannot open font: ") + TTF_GetError());
         if (which == 0) {
             g_searched = true;
@@ -141,17 +194,7 @@ TTF_Font* openFont(int which, int px, int outlinePx) {
     }
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     if (outlinePx > 0) TTF_SetFontOutline(font, outlinePx);
-    // Keep the set small: sizes come and go with the window size. Drop the
-    // least recently opened one (rendered texts keep their textures).
-    if (g_fonts.size() >= 64) {
-        auto oldest =
-            std::min_element(g_fontAge.begin(), g_fontAge.end(), [](auto& a, auto& b) { return a.second < b.second; });
-        TTF_CloseFont(g_fonts[oldest->first]);
-        g_fonts.erase(oldest->first);
-        g_fontAge.erase(oldest);
-    }
-    g_fonts[key] = font;
-    g_fontAge[key] = ++g_fontClock;
+    list.push_back({font, px, outlinePx, ++fs.clock});
     return font;
 }
 
@@ -190,11 +233,12 @@ int runWidth(const Run& r, int px) {
 TTF_Font* fontAt(int px, int outlinePx) { return openFont(0, px, outlinePx); }
 
 void closeFonts() {
-    for (auto& [key, f] : g_fonts) TTF_CloseFont(f);
-    g_fonts.clear();
-    g_fontAge.clear();
+    dropPreparedTexts();  // the worker's faces go before the library
+    g_mainFonts.closeAll();
     if (TTF_WasInit()) TTF_Quit();
 }
+
+size_t openFontCount() { return g_mainFonts.count(); }
 
 bool hasHanFace() { return fontAvailable() && !g_hanFace.file.empty(); }
 
@@ -203,29 +247,35 @@ float advanceWidth(std::string_view s, int px) {
     // line is measured by adding them up, with no call into the font per
     // candidate line. That holds for the full-width characters of Chinese
     // text; Latin letters and digits are shaped with fractional advances and
-    // kerning, so a line holding any is measured by the font itself.
+    // kerning, so a line holding any is measured by the font itself. Shared
+    // with the worker that lays texts out ahead.
+    static std::mutex mu;
     static std::unordered_map<uint64_t, int> advances;
     static std::string measuredFace;
-    if (face().file + "|" + g_hanFace.file != measuredFace) {
-        advances.clear();
-        measuredFace = face().file + "|" + g_hanFace.file;
-    }
     px = std::clamp(px, 1, 1024);
-    TTF_Font* f = nullptr;
-    TTF_Font* han = nullptr;
-    int w = 0;
     const std::u32string cs = text::decodeUtf8(s);
     for (char32_t c : cs)
         if (c < 0x2E80 && c != ' ') return measureText(std::string(s), px);
+    const std::string faces = face().file + "|" + g_hanFace.file;
+    TTF_Font* f = nullptr;
+    TTF_Font* han = nullptr;
+    int w = 0;
+    std::unique_lock<std::mutex> lk(mu);
+    if (faces != measuredFace) {
+        advances.clear();
+        measuredFace = faces;
+    }
     for (char32_t c : cs) {
         uint64_t key = (uint64_t(px) << 32) | c;
         auto it = advances.find(key);
         if (it == advances.end()) {
+            lk.unlock();  // the font is this thread's own
             if (!f && !(f = fontAt(px))) return 0;
             if (!han) han = hanFontAt(px, 0);
             TTF_Font* use = han && text::isHan(c) && TTF_GlyphIsProvided32(han, uint32_t(c)) ? han : f;
             int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
             if (TTF_GlyphMetrics32(use, uint32_t(c), &minx, &maxx, &miny, &maxy, &adv) != 0) adv = 0;
+            lk.lock();
             it = advances.emplace(key, adv).first;
         }
         w += it->second;
@@ -324,7 +374,147 @@ int rasterPx(float exact, float& k) {
     return q;
 }
 
+namespace {
+
+// Texts laid out and rasterised ahead on a worker with faces of its own.
+// A block the main thread asks for is taken when done, waited for while the
+// worker is on it, and made by the main thread itself when not yet begun.
+struct PreparedText {
+    std::string text;
+    TextStyle st;
+    enum State { Waiting, Working, Done, Taken } state = Waiting;
+    TextExtent extent;
+    SDL_Surface* surf = nullptr;
+};
+struct TextPrep {
+    std::mutex mu;
+    std::condition_variable done;
+    std::vector<PreparedText> items;
+    std::unordered_map<std::string, size_t> byBlock, byLayout;
+    std::thread worker;
+    bool stop = false, any = false;
+};
+TextPrep& prep() {
+    static TextPrep p;
+    return p;
+}
+
+// What the extent depends on (a measure asks with no colour).
+std::string layoutKey(const std::string& s, const TextStyle& st) {
+    std::string k = std::to_string(st.px) + '/' + std::to_string(st.wrapPx) + '/' + (st.outline ? "o" : "") + '/' +
+                    std::to_string(int(st.lineSpacing * 100)) + '|';
+    return k + s;
+}
+
+// The prepared item for `key` once the worker is past it, or none.
+PreparedText* preparedFor(std::unique_lock<std::mutex>& lk, std::unordered_map<std::string, size_t>& index,
+                          const std::string& key) {
+    TextPrep& p = prep();
+    auto it = index.find(key);
+    if (it == index.end()) return nullptr;
+    PreparedText& item = p.items[it->second];
+    p.done.wait(lk, [&] { return item.state != PreparedText::Working; });
+    return item.state == PreparedText::Done ? &item : nullptr;
+}
+
+void prepareWork() {
+    TextPrep& p = prep();
+    FontSet own;
+    t_fonts = &own;
+    std::unique_lock<std::mutex> lk(p.mu);
+    for (size_t i = 0; i < p.items.size() && !p.stop; ++i) {
+        PreparedText& item = p.items[i];
+        if (item.state != PreparedText::Waiting) continue;
+        item.state = PreparedText::Working;
+        const std::string text = item.text;
+        const TextStyle st = item.st;
+        lk.unlock();
+        TextExtent x = measureTextBlock(text, st);
+        SDL_Surface* surf = renderTextBlock(text, st);
+        lk.lock();
+        p.items[i].extent = x;
+        p.items[i].surf = surf;
+        p.items[i].state = PreparedText::Done;
+        p.done.notify_all();
+    }
+    lk.unlock();
+    own.closeAll();
+    t_fonts = nullptr;
+}
+
+}  // namespace
+
+void prepareTexts(const std::vector<std::pair<std::string, TextStyle>>& blocks) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    (void)blocks;
+#else
+    dropPreparedTexts();
+    if (blocks.empty() || !fontAvailable()) return;  // the faces are found here, on the main thread
+    TextPrep& p = prep();
+    std::lock_guard<std::mutex> lk(p.mu);
+    for (const auto& [text, st] : blocks) {
+        if (text.empty() || p.byBlock.count(TextCache::keyOf(text, st))) continue;
+        p.byBlock[TextCache::keyOf(text, st)] = p.items.size();
+        p.byLayout.emplace(layoutKey(text, st), p.items.size());
+        PreparedText item;
+        item.text = text;
+        item.st = st;
+        p.items.push_back(std::move(item));
+    }
+    p.stop = false;
+    p.any = true;
+    p.worker = std::thread(prepareWork);
+#endif
+}
+
+void dropPreparedTexts() {
+    TextPrep& p = prep();
+    if (!p.any) return;
+    {
+        std::lock_guard<std::mutex> lk(p.mu);
+        p.stop = true;
+    }
+    if (p.worker.joinable()) p.worker.join();
+    std::lock_guard<std::mutex> lk(p.mu);
+    for (PreparedText& item : p.items)
+        if (item.surf) SDL_FreeSurface(item.surf);
+    p.items.clear();
+    p.byBlock.clear();
+    p.byLayout.clear();
+    p.any = false;
+}
+
+void waitForPreparedTexts() {
+    TextPrep& p = prep();
+    std::unique_lock<std::mutex> lk(p.mu);
+    p.done.wait(lk, [&] {
+        for (const PreparedText& item : p.items)
+            if (item.state == PreparedText::Waiting || item.state == PreparedText::Working) return p.stop;
+        return true;
+    });
+}
+
+SDL_Surface* takePreparedText(const std::string& s, const TextStyle& st) {
+    TextPrep& p = prep();
+    if (onWorker() || !p.any) return nullptr;
+    std::unique_lock<std::mutex> lk(p.mu);
+    const std::string key = TextCache::keyOf(s, st);
+    if (auto it = p.byBlock.find(key); it != p.byBlock.end() && p.items[it->second].state == PreparedText::Waiting) {
+        p.items[it->second].state = PreparedText::Taken;  // made here now; the worker passes it by
+        return nullptr;
+    }
+    PreparedText* item = preparedFor(lk, p.byBlock, key);
+    if (!item) return nullptr;
+    SDL_Surface* surf = item->surf;
+    item->surf = nullptr;
+    return surf;
+}
+
 TextExtent measureTextBlock(const std::string& s, const TextStyle& st) {
+    if (!onWorker() && prep().any) {
+        std::unique_lock<std::mutex> lk(prep().mu);
+        if (PreparedText* item = preparedFor(lk, prep().byLayout, layoutKey(s, st))) return item->extent;
+    }
     TextExtent x;
     TTF_Font* font = s.empty() ? nullptr : fontAt(st.px);
     if (!font) return x;
@@ -388,8 +578,7 @@ TextCache::~TextCache() {
         if (e.tex) SDL_DestroyTexture(e.tex);
 }
 
-const TextCache::Entry* TextCache::get(const std::string& s, const TextStyle& st) {
-    if (s.empty()) return nullptr;
+std::string TextCache::keyOf(const std::string& s, const TextStyle& st) {
     std::string key;
     key.reserve(s.size() + 48);
     key += std::to_string(st.px) + '/' + std::to_string(st.wrapPx) + '/' + std::to_string(int(st.align)) + '/' +
@@ -400,10 +589,18 @@ const TextCache::Entry* TextCache::get(const std::string& s, const TextStyle& st
                std::to_string(st.outlineColor.b);
     key += '|';
     key += s;
+    return key;
+}
+
+const TextCache::Entry* TextCache::get(const std::string& s, const TextStyle& st) {
+    if (s.empty()) return nullptr;
+    std::string key = keyOf(s, st);
     auto it = map_.find(key);
     if (it == map_.end()) {
         Entry e;
-        if (SDL_Surface* surf = renderTextBlock(s, st)) {
+        SDL_Surface* surf = takePreparedText(s, st);
+        if (!surf) surf = renderTextBlock(s, st);
+        if (surf) {
             e.tex = SDL_CreateTextureFromSurface(r_, surf);
             e.w = surf->w;
             e.h = surf->h;
@@ -419,6 +616,8 @@ const TextCache::Entry* TextCache::get(const std::string& s, const TextStyle& st
 
 void TextCache::endFrame() {
     ++frame_;
+    // What was made ahead for the first frames and never asked for goes.
+    if (frame_ == 120) dropPreparedTexts();
     // A block not drawn for ~2 s at 60 fps goes; so does the oldest half when
     // something churns through many strings at once.
     for (auto it = map_.begin(); it != map_.end();) {

@@ -31,8 +31,13 @@ FontFace findFont(const std::string& assetsDir);
 FontFace findHanFont(const std::string& assetsDir);
 bool hasHanFace();
 
-// TTF_Font by pixel size (and outline thickness), process-wide, main thread.
+// TTF_Font by pixel size (and outline thickness), the calling thread's own
+// (the main thread's, or a preparing worker's). Valid until the next call
+// asks this face for another size: a face keeps a few sizes open and resizes
+// one of them for any other.
 TTF_Font* fontAt(int px, int outlinePx = 0);
+// Faces the main thread holds open now (each face and outline keeps at most two sizes).
+size_t openFontCount();
 // Closes every font opened so far and the font library (the engine's end):
 // a later text opens them again.
 void closeFonts();
@@ -70,6 +75,8 @@ public:
     // Call once per drawn frame: drops blocks unused for a while.
     void endFrame();
     size_t size() const { return map_.size(); }
+    // What a block is cached under: its style and its text.
+    static std::string keyOf(const std::string& s, const TextStyle& st);
     uint64_t rasterised() const { return rasterised_; }
 
 private:
@@ -94,6 +101,20 @@ struct TextExtent {
     size_t lines = 0;
 };
 TextExtent measureTextBlock(const std::string& s, const TextStyle& st);
+
+// Lay out and rasterise `blocks` on a worker thread with faces of its own
+// (the start: while the window is being made). A later measureTextBlock or
+// TextCache::get of one of them takes what the worker made, waiting for it
+// if the worker is on it; one not yet begun is made by the caller as usual.
+// Replaces what an earlier call prepared. Without threads, nothing.
+void prepareTexts(const std::vector<std::pair<std::string, TextStyle>>& blocks);
+// Stops the worker and frees what it made that nobody took (also at the
+// first frames' end and with the fonts).
+void dropPreparedTexts();
+// Waits until the worker has made every block it was given (tests).
+void waitForPreparedTexts();
+// A prepared block's surface, handed over (nullptr: not prepared).
+SDL_Surface* takePreparedText(const std::string& s, const TextStyle& st);
 
 // Pixel size to rasterise a text at: exact when small, else on a 4 px grid,
 // drawn scaled by `k` to the exact size. Texts whose size is tweened (hit

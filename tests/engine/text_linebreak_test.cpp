@@ -2,6 +2,9 @@
 // character is 1 wide, an ASCII character 0.5.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <tuple>
+
 #include "engine/assets_dir.h"
 #include "engine/text_layout.h"
 #include "engine/text_render.h"
@@ -213,4 +216,95 @@ TEST(TextFont, AHugeTextDrawsABoundedBlock) {
     EXPECT_LE(s->h, int(eng::kMaxTextLines) * 80);
     EXPECT_LE(s->w, 1000);
     SDL_FreeSurface(s);
+}
+
+namespace {
+
+bool samePixels(SDL_Surface* a, SDL_Surface* b) {
+    if (!a || !b || a->w != b->w || a->h != b->h) return false;
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<uint8_t*>(a->pixels) + size_t(y) * a->pitch,
+                        static_cast<uint8_t*>(b->pixels) + size_t(y) * b->pitch, size_t(a->w) * 4) != 0)
+            return false;
+    return true;
+}
+
+eng::TextStyle outlined(int px, int wrap) {
+    eng::TextStyle st;
+    st.px = px;
+    st.outline = true;
+    st.outlineColor = {20, 10, 5, 255};
+    st.wrapPx = wrap;
+    return st;
+}
+
+const char* const kMixed = "江湖路上風雨急，力道 -12，行俠仗義的人不問前程";
+
+}  // namespace
+
+// A face keeps a couple of sizes open and resizes one for any other: a block
+// drawn after many sizes have come and gone is the block drawn at first, and
+// the faces held stay few.
+TEST(TextFont, AResizedFaceDrawsAsAFreshOneAndFacesStayFew) {
+    const std::string assets = eng::findAssetsDir();
+    if (eng::findFont(assets).file.empty()) GTEST_SKIP() << "fonts not installed";
+    eng::closeFonts();
+    eng::setFontAssetsDir(assets);
+    const eng::TextStyle st = outlined(40, 300);
+    SDL_Surface* first = eng::renderTextBlock(kMixed, st);
+    const eng::TextExtent ext = eng::measureTextBlock(kMixed, st);
+    ASSERT_NE(first, nullptr);
+    for (int px : {12, 18, 24, 28, 32, 36, 44, 48, 56, 64, 72, 96}) {
+        SDL_Surface* s = eng::renderTextBlock(kMixed, outlined(px, 0));
+        ASSERT_NE(s, nullptr) << px;
+        SDL_FreeSurface(s);
+        EXPECT_GT(eng::measureText("江湖 12", px), 0) << px;
+    }
+    EXPECT_LE(eng::openFontCount(), 8u) << "two sizes for each face and outline";
+    SDL_Surface* again = eng::renderTextBlock(kMixed, st);
+    EXPECT_TRUE(samePixels(first, again)) << "a resized face must draw what a fresh one drew";
+    const eng::TextExtent ext2 = eng::measureTextBlock(kMixed, st);
+    EXPECT_EQ(std::tie(ext.w, ext.h, ext.inkW, ext.lines), std::tie(ext2.w, ext2.h, ext2.inkW, ext2.lines));
+    SDL_FreeSurface(first);
+    SDL_FreeSurface(again);
+    eng::closeFonts();
+}
+
+// Texts made ahead on the worker, with its own faces, are what the main
+// thread would have made; a block is handed over once, one not prepared is
+// not; the fonts closing with the worker still busy is safe.
+TEST(TextFont, TextsPreparedOnAWorkerMatchTheMainThreads) {
+    const std::string assets = eng::findAssetsDir();
+    if (eng::findFont(assets).file.empty()) GTEST_SKIP() << "fonts not installed";
+    eng::closeFonts();
+    eng::setFontAssetsDir(assets);
+    std::vector<std::pair<std::string, eng::TextStyle>> blocks;
+    for (int px : {24, 36, 48, 60}) blocks.emplace_back(kMixed, outlined(px, 260));
+    eng::prepareTexts(blocks);
+    eng::waitForPreparedTexts();
+    std::vector<SDL_Surface*> made;
+    std::vector<eng::TextExtent> extents;
+    for (auto& [text, st] : blocks) {
+        eng::TextStyle measured = st;
+        measured.color = {1, 2, 3, 255};  // a measure does not ask with the drawing's colours
+        measured.outlineColor = {};
+        extents.push_back(eng::measureTextBlock(text, measured));
+        made.push_back(eng::takePreparedText(text, st));
+        EXPECT_EQ(eng::takePreparedText(text, st), nullptr) << "handed over once";
+    }
+    EXPECT_EQ(eng::takePreparedText("不曾準備", outlined(24, 0)), nullptr);
+    eng::dropPreparedTexts();  // from here on the main thread makes its own
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const auto& [text, st] = blocks[i];
+        SDL_Surface* own = eng::renderTextBlock(text, st);
+        const eng::TextExtent want = eng::measureTextBlock(text, st);
+        const eng::TextExtent& got = extents[i];
+        EXPECT_EQ(std::tie(got.w, got.h, got.inkW, got.lines), std::tie(want.w, want.h, want.inkW, want.lines));
+        EXPECT_TRUE(samePixels(made[i], own)) << st.px;
+        SDL_FreeSurface(own);
+        if (made[i]) SDL_FreeSurface(made[i]);
+    }
+    eng::prepareTexts(blocks);
+    eng::closeFonts();  // the worker may be mid-block
+    EXPECT_EQ(eng::takePreparedText(blocks[1].first, blocks[1].second), nullptr);
 }
