@@ -534,8 +534,6 @@ void Scene::transferKept(Scene& to) {
     std::sort(to.components_.begin(), to.components_.end(), byOrder);
     std::sort(to.unstarted_.begin(), to.unstarted_.end(), byOrder);
     to.nextOrder_ = std::max(to.nextOrder_, nextOrder_);
-    // The moved objects' stamps stay older than any change made from now on.
-    to.transformClock_ = std::max(to.transformClock_, transformClock_);
     // Into the new scene's services, in creation order.
     for (Component* c : to.components_)
         if (c->alive() && isMoving(c)) c->onEnterScene(to);

@@ -135,6 +135,13 @@ std::function<void()> guarded(T* self, F fn) {
     };
 }
 
+namespace detail {
+// One clock for every scene, so that objects a load carries over keep stamps
+// that compare with the next scene's. Scene objects live on the main thread.
+inline uint64_t transformClock = 0;
+}  // namespace detail
+inline uint64_t transformClock() { return detail::transformClock; }
+
 class GameObject;
 class Scene;
 class Collider;
@@ -223,7 +230,7 @@ public:
     void setLocalRotation(float degrees);
     void setLocalScale(Vec3 s);
 
-    // When this object last changed, on its scene's transformClock(): the
+    // When this object last changed, on transformClock(): the
     // position stamp when localPosition did, the pose stamp when its rotation,
     // scale, parent or activeSelf did or it was destroyed. A write of the
     // value already held stamps nothing, so "unchanged since the clock read
@@ -232,9 +239,10 @@ public:
     uint64_t positionStamp() const { return positionStamp_; }
     uint64_t poseStamp() const { return poseStamp_; }
     // The newest stamp that can move or reshape something held by this
-    // object: the pose stamps of it and every ancestor, and the position
-    // stamps of those below `positionsUpTo` (an ancestor or self; its own
-    // position and those above it left out, none: every one counted).
+    // object: the pose stamps of it and every ancestor (so also any of them
+    // hidden, shown, reparented or removed), and the position stamps of those
+    // below `positionsUpTo` (an ancestor or self; its own position and those
+    // above it left out; none: every one counted).
     uint64_t chainStamp(const GameObject* positionsUpTo = nullptr) const;
 
     Scene& scene() const { return *scene_; }
@@ -382,8 +390,8 @@ public:
     void beginBuild() { ++building_; }
     void endBuild();  // awakes what was queued while building
     size_t objectCount() const { return objects_.size(); }
-    // Counts changes to its objects' transforms (GameObject::positionStamp).
-    uint64_t transformClock() const { return transformClock_; }
+    // Counts changes to objects' transforms (GameObject::positionStamp).
+    uint64_t transformClock() const { return eng::transformClock(); }
     // Move kept objects into another scene (at a load), each component
     // leaving this scene and entering that one (onLeaveScene/onEnterScene).
     void transferKept(Scene& to);
@@ -421,10 +429,9 @@ private:
     std::unique_ptr<Physics> physics_;
     int building_ = 0;
     uint64_t nextOrder_ = 1;
-    uint64_t transformClock_ = 0;
 };
 
-inline uint64_t GameObject::stampNow() { return ++scene_->transformClock_; }
+inline uint64_t GameObject::stampNow() { return ++detail::transformClock; }
 
 inline void GameObject::setLocalPosition(Vec3 p) {
     if (p == localPosition_) return;  // NaN is never equal: it always stamps
