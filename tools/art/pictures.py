@@ -6,6 +6,7 @@ import re
 import numpy as np
 from PIL import Image, ImageDraw, ImageFilter
 
+import built
 import ink
 from figures import brush_wash, brush_outline
 from ink import INK, PAPER, VERMILION, GOLD, JADE, DANGER, new, save, down, stroke, font
@@ -1019,32 +1020,37 @@ def _ground(d, S, y, seed, color=(90, 84, 76, 150)):
 
 
 def place_pavilion(s):
+    """A roadside pavilion under a pine: a six-sided roof swept up at its
+    tips and crowned by a finial, four posts in single strokes, a low rail
+    and a stone platform, all standing on a pale wash of ground."""
     im, ss = _place_base(s, 1)
     S = s * ss
-    d = ink.BrushDraw(im, 729)
-    gy = S * 0.96
+    gy = S * 0.95
     ink.pine(im, S * 0.86, gy, S * 0.62, 71, (70, 66, 60, 230), lean=-0.2)
-    # pavilion: a hexagonal roof with upturned eaves on four posts
     cx = S * 0.42
-    rw = S * 0.34
-    roof_y = S * 0.4
-    col = (40, 34, 30, 255)
-    for px in (-0.78, -0.3, 0.3, 0.78):
-        x = cx + rw * px * 0.8
-        d.rectangle([x - 9, roof_y + 30, x + 9, gy - 30], fill=(110, 52, 40, 255), outline=col, width=4)
-    d.rectangle([cx - rw * 0.9, gy - 40, cx + rw * 0.9, gy - 22], fill=(150, 140, 126, 255), outline=col, width=4)
-    d.rectangle([cx - rw * 0.7, roof_y + 110, cx + rw * 0.7, roof_y + 124], fill=(110, 52, 40, 255))
-    roof = [(cx - rw * 1.15, roof_y + 14), (cx - rw * 0.75, roof_y + 30), (cx + rw * 0.75, roof_y + 30),
-            (cx + rw * 1.15, roof_y + 14), (cx + rw * 0.55, roof_y - 40), (cx, roof_y - 120),
-            (cx - rw * 0.55, roof_y - 40)]
-    d.polygon(roof, fill=(52, 48, 46, 255))
-    for k in range(8):
-        x = cx - rw * 0.8 + k * rw * 0.23
-        d.line([(x, roof_y + 26), (cx + (x - cx) * 0.35, roof_y - 90)], fill=(90, 86, 82, 255), width=4)
-    d.line([(cx, roof_y - 120), (cx, roof_y - 160)], fill=col, width=8)
-    d.ellipse([cx - 14, roof_y - 178, cx + 14, roof_y - 150], fill=col)
-    _ground(d, S, gy - 16, 72)
-    return down(ink.inkify(im, 571, line_w=5, wobble=6), s, s)
+    rw = S * 0.3
+    eave_y = S * 0.44
+    built.ground(im, S * 0.06, S * 0.8, gy, 72, depth=S * 0.05)
+    # the platform: a wash of stone with its edge in a dry stroke
+    built.wash(im, [(cx - rw * 1.02, gy - S * 0.035), (cx + rw * 1.02, gy - S * 0.035), (cx + rw * 1.08, gy),
+                    (cx - rw * 1.08, gy)], (150, 142, 128), 73, alpha=0.5, thin=0.6, shade=0.6)
+    built.line(im, [(cx - rw * 1.05, gy - S * 0.035), (cx + rw * 1.05, gy - S * 0.036)], 7, 74, dry=0.6)
+    # four posts, the far two paler; a low rail between them
+    for k, u in enumerate((-0.86, -0.3, 0.3, 0.86)):
+        x = cx + rw * u
+        col = (92, 70, 60, 215) if abs(u) < 0.5 else (44, 34, 30, 240)
+        built.post(im, x, eave_y + S * 0.02, gy - S * 0.035, 22 if abs(u) > 0.5 else 16, 76 + k, col)
+    for k, y in enumerate((gy - S * 0.1, gy - S * 0.078)):
+        built.beam(im, cx - rw * 0.86, cx + rw * 0.86, y, 9 - k * 3, 80 + k, (60, 44, 36, 220))
+    built.beam(im, cx - rw * 0.92, cx + rw * 0.92, eave_y + S * 0.065, 14, 82, (50, 38, 32, 235))
+    # the roof and its finial
+    built.roof(im, cx, eave_y + S * 0.02, S * 0.2, rw * 1.28, rw * 0.12, 84, tone=(70, 66, 62), curl=S * 0.07,
+               ornaments=False)
+    built.line(im, [(cx, S * 0.21), (cx + 1, S * 0.16)], 14, 85, dry=0.2, end="press")
+    for k, (y, rr) in enumerate(((S * 0.152, 15), (S * 0.126, 10))):  # a gourd on the tip
+        built.wash(im, [(cx + rr * math.cos(a), y + rr * math.sin(a)) for a in np.linspace(0, 6.28, 12)[:-1]],
+                   (40, 36, 32), 86 + k, alpha=0.85, thin=0.3, feather=1.5)
+    return down(im, s, s)
 
 
 def place_bamboo(s):
@@ -1063,98 +1069,100 @@ def place_bamboo(s):
 
 
 def place_cave(s):
-    """A cave in a rocky hill: boulders in ink wash, pale inside and dark along
-    their contours, axe-cut texture strokes, a ragged mouth whose darkness
-    deepens inward, a pine on the shoulder. The rock is solid: a paper-toned
-    base under the ink, so nothing behind shows through."""
+    """A cave in a rocky hill, in the landscapes' brush: each rock a pale wash
+    on paper of its own (nothing behind shows through), its contour one
+    heavy stroke on the shadowed side and a light one on the lit, hemp-fibre
+    texture strokes falling down its faces, moss dots along its ridges; a
+    ragged mouth whose darkness deepens inward, vines hanging over it, a pine
+    on the shoulder."""
     im, ss = _place_base(s, 3)
     S = s * ss
     r = ink.rng(91)
-    rocks = [  # three overlapping masses, the middle one tallest
-        [(S * 0.03, S * 0.97), (S * 0.06, S * 0.7), (S * 0.16, S * 0.5), (S * 0.3, S * 0.44), (S * 0.4, S * 0.56),
-         (S * 0.42, S * 0.97)],
-        [(S * 0.62, S * 0.97), (S * 0.64, S * 0.58), (S * 0.74, S * 0.42), (S * 0.86, S * 0.46), (S * 0.95, S * 0.66),
-         (S * 0.97, S * 0.97)],
-        [(S * 0.16, S * 0.97), (S * 0.2, S * 0.6), (S * 0.3, S * 0.34), (S * 0.44, S * 0.2), (S * 0.56, S * 0.17),
-         (S * 0.68, S * 0.26), (S * 0.8, S * 0.44), (S * 0.86, S * 0.97)],
+    gy = S * 0.955
+    built.ground(im, S * 0.0, S * 1.0, gy, 95, depth=S * 0.04, grass=12)
+    rocks = [  # back to front: the tall middle mass, then its two shoulders
+        [(S * 0.16, gy), (S * 0.2, S * 0.6), (S * 0.3, S * 0.36), (S * 0.42, S * 0.24), (S * 0.55, S * 0.2),
+         (S * 0.66, S * 0.27), (S * 0.78, S * 0.44), (S * 0.86, gy)],
+        [(S * 0.03, gy), (S * 0.06, S * 0.72), (S * 0.15, S * 0.55), (S * 0.27, S * 0.5), (S * 0.36, S * 0.6),
+         (S * 0.39, gy)],
+        [(S * 0.64, gy), (S * 0.66, S * 0.62), (S * 0.75, S * 0.48), (S * 0.86, S * 0.5), (S * 0.95, S * 0.7),
+         (S * 0.97, gy)],
     ]
-    def rough(pts, seed, amp):
-        """The polygon's edges broken into a wandering, knobbly line (the foot stays level)."""
-        rr = ink.rng(seed)
-        out = [pts[0]]
-        for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
-            ln = math.hypot(x1 - x0, y1 - y0)
-            nx, ny = -(y1 - y0) / max(1, ln), (x1 - x0) / max(1, ln)
-            n = max(2, int(ln / (S * 0.04)))
-            for k in range(1, n + 1):
-                t = k / n
-                o = 0 if k == n or (y0 > S * 0.95 and y1 > S * 0.95) else (rr.rand() - 0.5) * amp
-                out.append((x0 + (x1 - x0) * t + nx * o, y0 + (y1 - y0) * t + ny * o))
-        return out
-
-    rocks = [rough(p, 900 + i, S * 0.03) for i, p in enumerate(rocks)]
+    yy = np.mgrid[0:S, 0:S][0].astype(np.float32)
     for i, pts in enumerate(rocks):
-        base = new(S, S)
-        ImageDraw.Draw(base).polygon(pts, fill=PAPER + (255,))
-        im.alpha_composite(base)
-        m = new(S, S)
-        ImageDraw.Draw(m).polygon(pts, fill=(255, 255, 255, 255))
-        mask = np.asarray(m)[:, :, 3].astype(np.float32) / 255
-        inner = ink.fblur(mask, 90)
-        n = ink.noise2d(S, S, 70, 92 + i, 4)
-        # dark where the rock turns away (its contour, its flanks, its foot), pale
-        # where it faces the light, mottled like ink soaking into paper
-        yy, xx = np.mgrid[0:S, 0:S].astype(np.float32) / S
-        tone = mask * np.clip((1 - inner) * 1.5 + (n - 0.4) * 0.7 + (yy - 0.5) * 0.35 + 0.12, 0.1, 1)
-        im = ink.wash(im, tone.astype(np.float32), (62, 58, 54), 0.85)
-        d = ImageDraw.Draw(im)
-        # the contour in a brush that swells and lifts
-        ring = pts[1:-1]
-        for a0, b0 in zip(ring, ring[1:]):
-            wv = 10 + r.rand() * 14
-            stroke(d, [a0, ((a0[0] + b0[0]) / 2 + (r.rand() - 0.5) * 20, (a0[1] + b0[1]) / 2), b0], wv, wv * 0.4,
-                   INK + (235,), jitter=0.4, seed=int(r.rand() * 1000))
-        # axe-cut texture strokes down the faces
+        ring = built.wobble(pts, S * 0.01, 900 + i, closed=False, step=S * 0.02)
+        ring = [pts[0]] + [(x, min(y, gy)) for x, y in ring[1:-1]] + [pts[-1]]
+        m = Image.new("L", (S, S), 0)
+        ImageDraw.Draw(m).polygon(ring, fill=255)
+        mask = np.asarray(m).astype(np.float32) / 255
+        built.wash(im, None, PAPER, 910 + i, alpha=0.0, solid=True, feather=1.5, mask=mask)
+        # as the far mountains are: ink gathers along the ridge and fades down the face
+        top = np.where(mask.any(axis=0), mask.argmax(axis=0), S).astype(np.float32)
+        depth = np.clip(yy - top[None, :], 0, None)
+        rim = 1 - ink.fblur(mask, S * 0.03)
+        n = ink.noise2d(S, S, 60, 915 + i, 3)
+        tone = mask * np.clip(0.12 + 0.75 * np.exp(-depth / (S * 0.09)) + 0.5 * rim + (n - 0.5) * 0.35, 0, 1)
+        built.wash(im, None, (84, 80, 74), 920 + i, alpha=0.8, solid=False, thin=0.0, grain=0.35, blot=0.4,
+                   feather=1, mask=tone)
+        # the contour: heavy where the rock turns into shadow (its right), light on the lit side
+        top_pts = ring[1:-1]
+        mid = len(top_pts) // 2
+        built.line(im, top_pts[:mid + 1], 11, 930 + i, INK + (200,), dry=0.6, end="lift", press=0.8)
+        built.line(im, top_pts[mid:], 20, 933 + i, INK + (235,), dry=0.5, end="press", press=0.8)
         xs = [p[0] for p in pts]
-        ys = [p[1] for p in pts]
-        for k in range(55):
-            x = min(xs) + r.rand() * (max(xs) - min(xs))
-            y = min(ys) + r.rand() * (max(ys) - min(ys))
-            if mask[int(min(S - 1, y)), int(min(S - 1, x))] > 0 and inner[int(min(S - 1, y)), int(min(S - 1, x))] > 0.55:
-                ln = min(50 + r.rand() * 90, S * 0.93 - y)  # hemp-fibre strokes falling down the face
-                if ln < 20:
-                    continue
-                bend = (r.rand() - 0.5) * ln * 0.5
-                stroke(d, ink.bezier((x, y), (x + bend, y + ln * 0.5), (x + bend * 0.4, y + ln), 10), 5, 1,
-                       INK + (120,), jitter=0.3, seed=k)
-    # the mouth: darkness that deepens inward, with a ragged rim
-    m = new(S, S)
-    md = ImageDraw.Draw(m)
-    mouth = [(S * 0.36, S * 0.965), (S * 0.37, S * 0.84), (S * 0.355, S * 0.74), (S * 0.39, S * 0.66),
-             (S * 0.43, S * 0.6), (S * 0.47, S * 0.585), (S * 0.5, S * 0.55), (S * 0.545, S * 0.575),
-             (S * 0.59, S * 0.6), (S * 0.62, S * 0.67), (S * 0.655, S * 0.72), (S * 0.645, S * 0.82),
-             (S * 0.67, S * 0.965)]
-    md.polygon(mouth, fill=(255, 255, 255, 255))
-    mm = np.asarray(m)[:, :, 3].astype(np.float32) / 255
-    deep = ink.fblur(mm, 60)
+        for k in range(22):  # hemp-fibre strokes falling down the faces from the ridge
+            j = r.randint(1, len(top_pts) - 1)
+            x, y = top_pts[j]
+            x += (r.rand() - 0.5) * S * 0.05
+            if not (min(xs) + S * 0.04 < x < max(xs) - S * 0.04):
+                continue
+            ln = min(S * (0.06 + r.rand() * 0.16), gy - y - S * 0.04)
+            if ln < S * 0.04:
+                continue
+            bend = (x - (min(xs) + max(xs)) / 2) * 0.12
+            y += S * (0.015 + r.rand() * 0.04)
+            built.line(im, ink.bezier((x, y), (x + bend, y + ln * 0.5), (x + bend * 1.6, y + ln), 10),
+                       4 + r.rand() * 6, 940 + i * 30 + k, (52, 48, 44, 120 + int(r.rand() * 60)), dry=0.85,
+                       end="lift")
+        for k in range(7):  # moss dots about the ridge
+            j = r.randint(2, len(top_pts) - 2)
+            x, y = top_pts[j]
+            x += (r.rand() - 0.5) * S * 0.04
+            y += S * (r.rand() * 0.05 - 0.008)
+            dx = 6 + r.rand() * 8
+            ink.brush(im, [(x - dx, y + 4), (x + dx, y + 1)], 8 + r.rand() * 6, INK + (215,), seed=980 + i * 20 + k,
+                      dry=0.1, end="press", wobble=0)
+    # the mouth: darkness that deepens inward from a feathered rim
+    mouth = [(S * 0.36, gy), (S * 0.37, S * 0.84), (S * 0.355, S * 0.74), (S * 0.39, S * 0.66), (S * 0.43, S * 0.6),
+             (S * 0.47, S * 0.585), (S * 0.5, S * 0.55), (S * 0.545, S * 0.575), (S * 0.59, S * 0.6),
+             (S * 0.62, S * 0.67), (S * 0.655, S * 0.72), (S * 0.645, S * 0.82), (S * 0.67, gy)]
+    m = Image.new("L", (S, S), 0)
+    ImageDraw.Draw(m).polygon(built.wobble(mouth, S * 0.006, 960), fill=255)
+    mm = np.asarray(m).astype(np.float32) / 255
+    deep = ink.fblur(mm, 70)
     n = ink.noise2d(S, S, 24, 96, 3)
-    # the dark deepens inward from a feathered rim, and the floor catches some light
-    dark = np.clip(ink.fblur(mm, 6) * (0.35 + deep * 0.9 + (n - 0.5) * 0.35), 0, 1)
     yy = np.mgrid[0:S, 0:S][0].astype(np.float32) / S
-    dark *= np.clip(1.0 - (yy - 0.8) * 2.6, 0.5, 1)
-    im = ink.wash(im, dark.astype(np.float32), (16, 12, 10), 1.0)
-    d = ImageDraw.Draw(im)
-    for a0, b0 in zip(mouth[1:-2], mouth[2:-1]):  # the rim in broken dry strokes
-        if r.rand() < 0.75:
-            stroke(d, [a0, b0], 10 + r.rand() * 8, 4, INK + (240,), jitter=0.5, seed=int(r.rand() * 999))
-    ink.pine(im, S * 0.72, S * 0.3, S * 0.26, 94, INK + (235,), lean=0.3)
-    d = ImageDraw.Draw(im)
-    for k in range(5):  # hanging vines over the mouth
-        x = S * (0.4 + k * 0.055)
-        stroke(d, ink.bezier((x, S * 0.56), (x + 10, S * 0.63), (x - 4, S * 0.67 + k * 8), 10), 5, 1.5,
-               (60, 80, 56, 230))
-    _ground(d, S, S * 0.955, 95)
-    return down(ink.inkify(im, 611, line_w=5, wobble=5, fade=0.3), s, s)
+    dark = np.clip(ink.fblur(mm, 5) * (0.45 + deep * 0.8 + (n - 0.5) * 0.3), 0, 1)
+    dark *= np.clip(1.0 - (yy - 0.84) * 2.6, 0.55, 1)  # the floor at the mouth catches some light
+    built.wash(im, None, (18, 14, 12), 961, alpha=1.0, solid=False, thin=0.0, grain=0.15, blot=0.2, feather=0,
+               mask=dark)
+    for k, (a0, b0) in enumerate(zip(mouth[1:-2], mouth[2:-1])):  # the rim in broken dry strokes
+        if r.rand() < 0.7:
+            built.line(im, [a0, b0], 10 + r.rand() * 8, 962 + k, INK + (230,), dry=0.6, end="lift")
+    ink.pine(im, S * 0.7, S * 0.3, S * 0.26, 94, INK + (235,), lean=0.3)
+    # vines hang low over the mouth, leaves dabbed along them
+    for k in range(9):
+        x = S * (0.38 + k * 0.032 + r.rand() * 0.01)
+        y0 = S * (0.56 + abs(k - 4) * 0.012)
+        ln = S * (0.06 + r.rand() * 0.12)
+        pts = ink.bezier((x, y0), (x + 14, y0 + ln * 0.5), (x - 6 + r.rand() * 12, y0 + ln), 12)
+        built.line(im, pts, 5, 1000 + k, (44, 52, 40, 230), dry=0.3, end="lift")
+        for j in range(2, len(pts) - 1, 2):
+            px, py = pts[j]
+            side = 1 if j % 4 else -1
+            ink.brush(im, [(px, py), (px + side * 14, py + 9)], 10, (58, 76, 52, 225), seed=1020 + k * 10 + j,
+                      dry=0.1, end="lift", wobble=0)
+    return down(im, s, s)
 
 
 def place_inn_far(s):
@@ -1192,56 +1200,80 @@ def _house(d, cx, gy, w, h, wall=(226, 214, 190, 255)):
 
 
 def place_crossroads(s):
+    """Where the roads meet: a willow over a signpost with three arms, a tea
+    stall under a sagging straw awning with its banner, and a well with its
+    windlass out in front."""
     im, ss = _place_base(s, 5)
     S = s * ss
-    d = ink.BrushDraw(im, 902)
-    # a signpost under a willow, a well
     gy = S * 0.95
-    wil = new(S, S)
-    wd = ImageDraw.Draw(wil)
-    stroke(wd, ink.bezier((S * 0.74, gy), (S * 0.62, S * 0.55), (S * 0.76, S * 0.26), 20), 46, 16, INK + (240,),
-           jitter=0.15)
-    stroke(wd, ink.bezier((S * 0.7, S * 0.5), (S * 0.8, S * 0.4), (S * 0.92, S * 0.3), 12), 16, 6, INK + (240,))
-    stroke(wd, ink.bezier((S * 0.72, S * 0.4), (S * 0.6, S * 0.3), (S * 0.55, S * 0.24), 12), 14, 5, INK + (240,))
     r = ink.rng(101)
+    built.ground(im, S * 0.0, S * 0.98, gy, 903, depth=S * 0.045, grass=14)
+    # the willow: a leaning trunk in one dark stroke, boughs, long hanging strands
+    built.line(im, ink.bezier((S * 0.74, gy), (S * 0.62, S * 0.55), (S * 0.76, S * 0.26), 20), 44, 904, (52, 46, 40, 235),
+               dry=0.15, end="lift", press=0.6)
+    built.line(im, ink.bezier((S * 0.7, S * 0.5), (S * 0.8, S * 0.4), (S * 0.92, S * 0.3), 12), 16, 905, dry=0.5)
+    built.line(im, ink.bezier((S * 0.72, S * 0.4), (S * 0.6, S * 0.3), (S * 0.55, S * 0.24), 12), 14, 906, dry=0.5)
+    strands = new(S, S)
     for k in range(46):
         x0 = S * (0.5 + r.rand() * 0.46)
         y0 = S * (0.22 + r.rand() * 0.15)
-        pts = ink.bezier((x0, y0), (x0 + 20, y0 + 120), (x0 - 10 + r.rand() * 30, y0 + 180 + r.rand() * 200), 12)
-        stroke(wd, pts, 5, 1.5, (60, 70, 52, 200))
-    im.alpha_composite(wil)
-    d = ink.BrushDraw(im, 918)
-    col = INK + (255,)
-    d.rectangle([S * 0.38 - 8, S * 0.42, S * 0.38 + 8, gy], fill=(120, 90, 60, 255), outline=col, width=4)
+        pts = ink.bezier((x0, y0), (x0 + 20, y0 + 120), (x0 - 10 + r.rand() * 30, y0 + 140 + r.rand() * 240), 12)
+        t = int(r.rand() * 40)
+        ink.brush(strands, pts, 3 + r.rand() * 3, (56 + t, 68 + t, 50 + t, 150 + int(r.rand() * 70)), seed=910 + k,
+                  dry=0.4, end="lift")
+    im.alpha_composite(strands)
+    # the signpost: a post in one stroke, three arms as pale boards with a dry edge
+    px = S * 0.38
+    built.post(im, px, S * 0.42, gy - 6, 18, 960, (50, 38, 30, 240))
     for k, (dx, ang) in enumerate([(-1, -8), (1, 6), (-1, 4)]):
         y = S * (0.46 + k * 0.09)
-        x0 = S * 0.38
-        x1 = x0 + dx * S * 0.18
-        d.polygon([(x0, y - 20), (x1, y - 20 + ang), (x1 + dx * 22, y + ang / 2), (x1, y + 20 + ang), (x0, y + 20)],
-                  fill=(222, 206, 170, 255), outline=col)
-    # a road-side tea stall: an awning on poles, a bench and a banner
-    for x in (0.05, 0.26):
-        d.rectangle([S * x - 6, S * 0.58, S * x + 6, gy], fill=(110, 80, 56, 255), outline=col, width=3)
-    d.polygon([(S * 0.02, S * 0.6), (S * 0.31, S * 0.6), (S * 0.27, S * 0.52), (S * 0.06, S * 0.52)],
-              fill=(196, 176, 130, 255), outline=col)
-    d.line([(S * 0.02, S * 0.6), (S * 0.31, S * 0.6)], fill=col, width=6)
-    d.rectangle([S * 0.07, gy - 60, S * 0.24, gy - 48], fill=(120, 86, 58, 255), outline=col, width=3)
-    d.line([(S * 0.25, S * 0.52), (S * 0.25, S * 0.36)], fill=col, width=5)
-    d.polygon([(S * 0.25, S * 0.37), (S * 0.18, S * 0.38), (S * 0.18, S * 0.5), (S * 0.25, S * 0.49)],
-              fill=(236, 226, 200, 255), outline=col)
-    t = ink.text_layer(S, S, "茶", S * 0.06, VERMILION + (255,), xy=(S * 0.215, S * 0.44))
-    im.alpha_composite(t)
-    d = ink.BrushDraw(im, 939)
-    # a well, out in front of the stall
+        x1 = px + dx * S * 0.18
+        arm = [(px, y - 20), (x1, y - 20 + ang), (x1 + dx * 22, y + ang / 2), (x1, y + 20 + ang), (px, y + 20)]
+        built.wash(im, arm, (176, 150, 110), 961 + k, alpha=0.5, thin=0.55, shade=0.5, feather=1.5)
+        built.line(im, [arm[0], arm[1], arm[2]], 6, 965 + k, dry=0.5, end="lift")
+        built.line(im, [arm[4], arm[3]], 5, 968 + k, INK + (200,), dry=0.7, end="lift")
+    # the tea stall: two posts, a straw awning sagging between them, a table
+    for k, x in enumerate((0.05, 0.27)):
+        built.post(im, S * x, S * 0.56, gy - 4, 13, 970 + k, (54, 42, 34, 235))
+    awning = [(S * 0.0, S * 0.6), (S * 0.05, S * 0.515), (S * 0.28, S * 0.505), (S * 0.33, S * 0.6),
+              (S * 0.165, S * 0.615)]
+    built.wash(im, awning, (168, 146, 102), 972, alpha=0.6, thin=0.5, shade=0.7, feather=2)
+    for k in range(9):  # a few wisps of straw at the fringe, as a quick hand leaves them
+        x = S * (0.03 + r.rand() * 0.28)
+        y = S * (0.55 + r.rand() * 0.03)
+        built.line(im, [(x + 3, y), (x, y + S * (0.025 + r.rand() * 0.025))], 3 + r.rand() * 2, 973 + k,
+                   (96, 80, 54, 150), dry=0.8, end="lift")
+    built.line(im, [(S * 0.0, S * 0.6), (S * 0.165, S * 0.617), (S * 0.33, S * 0.6)], 8, 990, dry=0.45, end="lift")
+    built.beam(im, S * 0.06, S * 0.25, gy - 56, 9, 991, (60, 44, 34, 230))
+    for x in (0.08, 0.23):
+        built.line(im, [(S * x, gy - 54), (S * x + 2, gy - 6)], 7, 992 + int(x * 100), (60, 44, 34, 220), dry=0.4)
+    for k, x in enumerate((0.11, 0.15, 0.19)):  # cups and a pot on the table
+        built.wash(im, [(S * x - 9, gy - 76), (S * x + 9, gy - 76), (S * x + 7, gy - 60), (S * x - 7, gy - 60)],
+                   (90, 96, 92), 994 + k, alpha=0.7, thin=0.3, feather=1)
+    # the banner on its pole
+    built.line(im, [(S * 0.25, S * 0.52), (S * 0.25, S * 0.35)], 7, 998, dry=0.3)
+    flag = [(S * 0.25, S * 0.37), (S * 0.18, S * 0.385), (S * 0.178, S * 0.5), (S * 0.25, S * 0.49)]
+    built.wash(im, flag, (200, 190, 166), 999, alpha=0.35, thin=0.6, feather=1.5)
+    built.line(im, [flag[1], flag[2]], 5, 1000, INK + (210,), dry=0.6, end="lift")
+    built.line(im, [flag[0], flag[1]], 5, 1001, INK + (210,), dry=0.5, end="lift")
+    im.alpha_composite(ink.text_layer(S, S, "茶", S * 0.06, VERMILION + (235,), xy=(S * 0.215, S * 0.44)))
+    # the well: a stone curb in wash with its rim in two strokes, the windlass frame above
     wx = S * 0.54
-    d.rectangle([wx - 60, gy - 60, wx + 60, gy], fill=(140, 134, 126, 255), outline=col, width=6)
-    d.ellipse([wx - 60, gy - 84, wx + 60, gy - 40], fill=(140, 134, 126, 255), outline=col, width=6)
-    d.ellipse([wx - 44, gy - 78, wx + 44, gy - 48], fill=(30, 30, 30, 255))
-    for x in (wx - 52, wx + 52):
-        d.line([(x, gy - 62), (x, gy - 170)], fill=col, width=6)
-    d.line([(wx - 62, gy - 166), (wx + 62, gy - 166)], fill=col, width=8)
-    _ground(d, S, gy - 4, 102)
-    return down(ink.inkify(im, 698, line_w=5, wobble=6), s, s)
+    curb = [(wx - 60, gy - 62), (wx + 60, gy - 62), (wx + 62, gy - 4), (wx - 62, gy - 4)]
+    built.wash(im, curb, (140, 134, 124), 1002, alpha=0.55, thin=0.5, shade=0.6, feather=1.5)
+    built.wash(im, [(wx + 46 * math.cos(a), gy - 64 + 12 * math.sin(a)) for a in np.linspace(0, 6.28, 16)[:-1]],
+               (24, 22, 20), 1003, alpha=0.9, thin=0.2, feather=2)
+    built.line(im, ink._arc_pts((wx - 62, gy - 86, wx + 62, gy - 40), 160, 380), 9, 1004, dry=0.4, end="press")
+    built.line(im, ink._arc_pts((wx - 62, gy - 86, wx + 62, gy - 40), 0, 180), 7, 1005, dry=0.6, end="lift")
+    for k, (a, b) in enumerate(((wx - 60, gy - 62), (wx + 60, gy - 62))):
+        built.line(im, [(a, b), (a + (1 if k else -1) * 2, gy - 6)], 7, 1006 + k, dry=0.5)
+    for k, x in enumerate((wx - 52, wx + 52)):
+        built.post(im, x, gy - 172, gy - 64, 10, 1008 + k, (50, 40, 32, 235))
+    built.beam(im, wx - 64, wx + 64, gy - 166, 11, 1010, (50, 40, 32, 240))
+    built.line(im, [(wx + 4, gy - 164), (wx + 5, gy - 100)], 3, 1011, INK + (200,), dry=0.2)
+    built.wash(im, [(wx - 6, gy - 100), (wx + 16, gy - 100), (wx + 14, gy - 82), (wx - 4, gy - 82)], (90, 72, 54),
+               1012, alpha=0.8, thin=0.3, feather=1)
+    return down(im, s, s)
 
 
 def place_ferry(s):
@@ -1258,7 +1290,7 @@ def place_ferry(s):
     water = np.clip((1 - dist) / 0.35, 0, 1) ** 1.2
     # the water is solid: paper under it, then the river's tone, so nothing behind shows through
     ink.wash(im, np.clip(water * 2.5, 0, 1).astype(np.float32), PAPER, 1.0)
-    ink.wash(im, (water * (0.75 + 0.35 * n)).astype(np.float32), (140, 158, 166), 0.8)
+    ink.wash(im, (water * (0.75 + 0.35 * n)).astype(np.float32), (136, 148, 150), 0.75)
     d = ink.BrushDraw(im, 967)
     r = ink.rng(112)
     for k in range(30):  # ripples, only where the water is
@@ -1274,43 +1306,59 @@ def place_ferry(s):
     im.alpha_composite(ink.blur(bank, 10))
     d = ink.BrushDraw(im, 980)
     col = INK + (255,)
-    # the jetty on the right: planks on piles standing in the water
+    # the jetty on the right: a deck of planks in a wash, its edge in one
+    # stroke, the piles as single strokes standing into the water
     jy = S * 0.74
-    d.polygon([(S * 0.58, jy), (S * 0.9, jy - S * 0.015), (S * 0.92, jy + S * 0.02), (S * 0.58, jy + S * 0.035)],
-              fill=(120, 88, 60, 255), outline=col)
-    for x in (0.61, 0.73, 0.85):
-        d.rectangle([S * x - 8, jy + S * 0.02, S * x + 8, S * 0.86], fill=(90, 64, 46, 255), outline=col, width=3)
-        stroke(d, [(S * x - 22, S * 0.862), (S * x + 22, S * 0.862)], 3, 2, (70, 84, 90, 160))
-    # the boat, afloat: hull on the waterline, its dark reflection below
+    deck = [(S * 0.58, jy), (S * 0.9, jy - S * 0.015), (S * 0.92, jy + S * 0.02), (S * 0.58, jy + S * 0.035)]
+    for k, x in enumerate((0.61, 0.73, 0.85)):
+        built.post(im, S * x, jy + S * 0.02, S * 0.862, 15, 981 + k, (46, 38, 32, 235))
+        built.line(im, [(S * x - 24, S * 0.864), (S * x + 24, S * 0.862)], 4, 984 + k, (70, 84, 90, 150), dry=0.7,
+                   end="lift")
+    built.wash(im, deck, (120, 96, 70), 987, alpha=0.55, thin=0.5, shade=0.6, feather=1.5)
+    built.line(im, [deck[0], deck[1], deck[2]], 8, 988, dry=0.45, end="press")
+    built.line(im, [deck[3], deck[2]], 6, 989, INK + (200,), dry=0.6, end="lift")
+    for k in range(5):
+        x = S * (0.62 + k * 0.06)
+        built.line(im, [(x, jy + 2), (x - 5, jy + S * 0.03)], 3, 990 + k, (60, 48, 38, 150), dry=0.6, end="lift")
+    # the boat, afloat: a hull in dark wash on the waterline, the mat cabin
+    # in a paler one, its reflection broken below
     bx, by = S * 0.36, S * 0.8
     hull = [(bx - 220, by - 34), (bx - 170, by + 14), (bx + 160, by + 14), (bx + 230, by - 44), (bx + 140, by - 8),
             (bx - 150, by - 8)]
     refl = new(S, S)
     rd = ImageDraw.Draw(refl)
-    rd.polygon([(x, 2 * (by + 14) - y) for x, y in hull], fill=(50, 50, 54, 120))
-    im.alpha_composite(ink.blur(refl, 6))
-    d = ink.BrushDraw(im, 997)
-    d.polygon(hull, fill=(70, 54, 42, 255), outline=col)
-    d.line(hull + [hull[0]], fill=col, width=6)
-    d.chord([bx - 120, by - 124, bx + 100, by + 36], 180, 360, fill=(60, 52, 44, 255), outline=col, width=6)
-    for k in range(6):
-        x = bx - 110 + k * 40
-        d.line([(x, by - 10), (x + 4, by - 72 + abs(k - 2.5) * 10)], fill=(110, 96, 80, 255), width=3)
+    rd.polygon([(x, 2 * (by + 14) - y) for x, y in hull], fill=(50, 50, 54, 100))
+    refl = ink.rough_alpha(ink.blur(refl, 6), 996, 0.6, 14)
+    im.alpha_composite(refl)
+    cabin = ink._arc_pts((bx - 130, by - 92, bx + 110, by + 12), 180, 360)
+    built.wash(im, cabin, (96, 84, 66), 997, alpha=0.6, thin=0.55, shade=0.5, feather=1.5)
+    built.line(im, cabin, 8, 998, dry=0.5, end="lift")
+    for k in range(5):  # the mat's ribs
+        x = bx - 90 + k * 40
+        built.line(im, [(x, by - 12), (x + 3, by - 72 + abs(k - 2) * 12)], 4, 999 + k, (60, 52, 42, 170), dry=0.7,
+                   end="lift")
+    built.wash(im, hull, (66, 54, 44), 1005, alpha=0.8, thin=0.35, shade=0.6, feather=1.5)
+    built.line(im, hull[3:] + [hull[0]], 9, 1006, dry=0.35, end="press")
+    built.line(im, hull[:4], 7, 1007, INK + (220,), dry=0.5, end="lift")
     for k in range(4):  # the water laps at the hull
         x0 = bx - 200 + k * 110
-        stroke(d, [(x0, by + 18), (x0 + 70, by + 20)], 5, 2, (230, 236, 236, 200))
-    stroke(d, [(bx + 190, by - 40), (bx + 250, by - 320)], 9, 5, col)  # the pole
-    d.line([(bx + 230, by - 44), (S * 0.61, jy + S * 0.02)], fill=col, width=3)  # mooring rope
+        built.line(im, [(x0, by + 18), (x0 + 70, by + 20)], 4, 1008 + k, (236, 236, 228, 190), dry=0.5, end="lift")
+    built.line(im, [(bx + 190, by - 40), (bx + 250, by - 320)], 8, 1012, dry=0.3, end="lift")  # the pole
+    built.line(im, ink.bezier((bx + 230, by - 44), (S * 0.5, by - 10), (S * 0.61, jy + S * 0.02), 10), 2.5, 1013,
+               INK + (200,), dry=0.2)  # mooring rope
+    d = ImageDraw.Draw(im)
     # reeds at both banks, rising from the water's edge
     for k in range(26):
         x = S * (0.05 + r.rand() * 0.12) if k % 2 else S * (0.84 + r.rand() * 0.11)
         base = S * (0.86 + r.rand() * 0.06)
         L = S * (0.1 + r.rand() * 0.16)
         top = (x + (r.rand() - 0.5) * 50, base - L)
-        stroke(d, [(x, base), top], 6, 1.5, (60, 70, 50, 230))
+        built.line(im, [(x, base), ((x + top[0]) / 2 + 6, (base + top[1]) / 2), top], 5, 1020 + k, (56, 66, 48, 220),
+                   dry=0.3, end="lift")
         if r.rand() < 0.4:
-            d.ellipse([top[0] - 5, top[1] - 18, top[0] + 5, top[1] + 4], fill=(110, 90, 60, 230))
-    return down(ink.inkify(im, 765, line_w=5, wobble=5), s, s)
+            ink.brush(im, [(top[0], top[1] - 16), (top[0] + 1, top[1] + 3)], 9, (100, 82, 56, 220), seed=1050 + k,
+                      dry=0.1, end="press", wobble=0)
+    return down(im, s, s)
 
 
 def plaque(w, h, name, i):
@@ -1330,40 +1378,57 @@ def plaque(w, h, name, i):
 
 
 def sect_gate(s):
-    """A stone paifang; the sect plaque (360x140) hangs centred at 0, +190 px from the centre."""
+    """A stone paifang; the sect plaque (360x140) hangs centred at 0, +190 px from the centre.
+    Stone pillars as pale washes with their edges in single strokes, a red
+    lintel behind the plaque, a tiled roof with swept-up eaves, pines at the
+    sides fading into the mist."""
     ss = 2
     S = s * ss
     im = new(S, S)
-    d = ink.BrushDraw(im, 1042)
-    col = INK + (255,)
     gy = S * 0.97
     ink.pine(im, S * 0.93, gy, S * 0.5, 121, (90, 88, 82, 200), lean=-0.35)
     ink.pine(im, S * 0.07, gy, S * 0.42, 122, (90, 88, 82, 200), lean=0.35)
-    d = ink.BrushDraw(im, 1047)
-    stone = (176, 170, 160, 255)
+    built.ground(im, S * 0.04, S * 0.96, gy, 1041, depth=S * 0.04, grass=10)
+    stone = (150, 144, 132)
     py = S / 2 - 190 * ss  # the plaque's centre; the upper lintel carries it
-    for x in (0.2, 0.8):
-        d.rectangle([S * x - 30, py - 60, S * x + 30, gy], fill=stone, outline=col, width=8)
-        d.rectangle([S * x - 46, gy - 60, S * x + 46, gy], fill=(150, 144, 134, 255), outline=col, width=6)
-    for x in (0.36, 0.64):
-        d.rectangle([S * x - 20, py + 80, S * x + 20, gy], fill=stone, outline=col, width=6)
-    d.rectangle([S * 0.12, py - 100, S * 0.88, py + 100], fill=(120, 40, 32, 255), outline=col, width=8)
-    for x in (0.2, 0.8):
-        d.rectangle([S * x - 36, py - 100, S * x + 36, py + 100], fill=(150, 144, 134, 255), outline=col, width=6)
-    d.rectangle([S * 0.16, S * 0.5 - 24, S * 0.84, S * 0.5 + 24], fill=(150, 144, 134, 255), outline=col, width=6)
-    roof = [(S * 0.02, py - 92), (S * 0.14, py - 120), (S * 0.22, py - 190), (S * 0.78, py - 190), (S * 0.86, py - 120),
-            (S * 0.98, py - 92)]
-    d.polygon(roof, fill=(50, 48, 46, 255))
-    for k in range(18):
-        x = S * 0.08 + k * S * 0.84 / 17
-        d.line([(x, py - 104), (S / 2 + (x - S / 2) * 0.66, py - 186)], fill=(96, 92, 88, 255), width=4)
-    d.line([(S * 0.2, py - 192), (S * 0.8, py - 192)], fill=col, width=14)
-    # stairs
+
+    def pillar(x, half, y0, seed):
+        built.wash(im, [(x - half, y0), (x + half, y0), (x + half * 1.05, gy), (x - half * 1.05, gy)], stone, seed,
+                   alpha=0.45, thin=0.5, shade=0.5, feather=1.5)
+        built.line(im, [(x - half, y0), (x - half * 1.05, gy)], 6, seed + 1, INK + (200,), dry=0.6, end="lift")
+        built.line(im, [(x + half, y0), (x + half * 1.05, gy)], 10, seed + 2, INK + (235,), dry=0.4, end="press")
+
+    # steps first: the pillars stand on them
     for k in range(3):
         y = gy - k * 18
-        d.rectangle([S * (0.3 - k * 0.02), y - 18, S * (0.7 + k * 0.02), y], outline=col, width=4,
-                    fill=(200, 194, 184, 255))
-    return down(ink.inkify(im, 818, line_w=6, wobble=6), s, s)
+        x0, x1 = S * (0.3 - k * 0.02), S * (0.7 + k * 0.02)
+        x0, x1 = S * (0.3 + k * 0.02), S * (0.7 - k * 0.02)
+        built.wash(im, [(x0, y - 18), (x1, y - 18), (x1 + 4, y), (x0 - 4, y)], (176, 170, 158), 1050 + k,
+                   alpha=0.4, thin=0.5, shade=0.7, feather=1.2)
+        built.line(im, [(x0, y - 18), (x1, y - 18)], 5, 1053 + k, INK + (210,), dry=0.6, end="lift")
+    for k, x in enumerate((0.2, 0.8)):
+        pillar(S * x, 30, py - 60, 1060 + k * 5)
+        # the stone drum at its foot
+        built.wash(im, [(S * x - 46, gy - 60), (S * x + 46, gy - 60), (S * x + 48, gy), (S * x - 48, gy)],
+                   (132, 126, 116), 1072 + k, alpha=0.5, thin=0.5, shade=0.6, feather=1.5)
+        built.line(im, [(S * x - 46, gy - 60), (S * x + 46, gy - 62)], 7, 1074 + k, dry=0.5, end="lift")
+    for k, x in enumerate((0.36, 0.64)):
+        pillar(S * x, 20, py + 80, 1080 + k * 5)
+    # the middle beam and the red lintel behind the plaque
+    built.wash(im, [(S * 0.16, S * 0.5 - 24), (S * 0.84, S * 0.5 - 24), (S * 0.84, S * 0.5 + 24),
+                    (S * 0.16, S * 0.5 + 24)], stone, 1090, alpha=0.5, thin=0.5, shade=0.5, feather=1.5)
+    built.beam(im, S * 0.15, S * 0.85, S * 0.5 - 24, 9, 1091)
+    built.beam(im, S * 0.16, S * 0.84, S * 0.5 + 24, 6, 1092, INK + (200,))
+    built.wash(im, [(S * 0.12, py - 100), (S * 0.88, py - 100), (S * 0.88, py + 100), (S * 0.12, py + 100)],
+               (140, 46, 36), 1093, alpha=0.7, thin=0.6, shade=0.6, feather=2)
+    for k, x in enumerate((0.2, 0.8)):  # the pillars' heads through the lintel
+        built.wash(im, [(S * x - 36, py - 100), (S * x + 36, py - 100), (S * x + 36, py + 100),
+                        (S * x - 36, py + 100)], stone, 1094 + k, alpha=0.5, thin=0.5, shade=0.4, feather=1.5)
+        built.line(im, [(S * x + 36, py - 98), (S * x + 36, py + 100)], 8, 1096 + k, dry=0.45)
+    built.beam(im, S * 0.11, S * 0.89, py + 100, 12, 1098)
+    built.roof(im, S / 2, py - 96, py - 225, S * 0.48, S * 0.28, 1100, tone=(62, 58, 54), curl=S * 0.045,
+               ridge_w=22, eave_w=14)
+    return down(im, s, s)
 
 
 def _tiles(d, W, H, y0, y1, x0, x1, n, color=(96, 92, 88, 255), lean=0.7):
