@@ -230,7 +230,8 @@ def ground(im, x0, x1, y, seed, depth=None, tone=(128, 118, 100), alpha=0.35, gr
     """The ground a thing stands on: a pale wash under it that thins away to
     both sides and downward, a couple of dry level strokes, tufts of grass."""
     W, H = im.size
-    depth = depth or (x1 - x0) * 0.05
+    depth = min(depth or (x1 - x0) * 0.05, (H - 1 - y) * 0.75)  # the wash stays inside the picture
+    x0, x1 = max(x0, W * 0.03), min(x1, W * 0.97)
     r = ink.rng(seed)
     pts = [(x0, y - depth * 0.2), ((x0 + x1) / 2, y - depth * 0.35), (x1, y - depth * 0.2), (x1 - (x1 - x0) * 0.06,
                                                                                               y + depth),
@@ -267,6 +268,11 @@ def stones(im, x0, x1, y, seed, n=4, tone=(120, 114, 104)):
         wash(im, pts, tone, seed + 10 + k, alpha=0.45, solid=True, thin=0.6, shade=0.8, feather=1.5)
         line(im, [(cx - rw, y - rh * 0.6), (cx, y + rh * 0.1), (cx + rw * 0.9, y - rh * 0.7)], max(2.5, rh * 0.2),
              seed + 30 + k, INK + (210,), dry=0.5, end="lift")
+
+
+def whole(im, frac=0.012):
+    """The last few pixels at every edge fade out, so no picture shows its border as a line."""
+    return ink.soft_border(im, max(3.0, min(im.size) * frac))
 
 
 def finish(im, seed, grain=0.06):

@@ -1050,7 +1050,7 @@ def place_pavilion(s):
     for k, (y, rr) in enumerate(((S * 0.152, 15), (S * 0.126, 10))):  # a gourd on the tip
         built.wash(im, [(cx + rr * math.cos(a), y + rr * math.sin(a)) for a in np.linspace(0, 6.28, 12)[:-1]],
                    (40, 36, 32), 86 + k, alpha=0.85, thin=0.3, feather=1.5)
-    return down(im, s, s)
+    return down(built.whole(im), s, s)
 
 
 def place_bamboo(s):
@@ -1162,7 +1162,7 @@ def place_cave(s):
             side = 1 if j % 4 else -1
             ink.brush(im, [(px, py), (px + side * 14, py + 9)], 10, (58, 76, 52, 225), seed=1020 + k * 10 + j,
                       dry=0.1, end="lift", wobble=0)
-    return down(im, s, s)
+    return down(built.whole(im), s, s)
 
 
 def place_inn_far(s):
@@ -1235,7 +1235,7 @@ def place_crossroads(s):
     # the tea stall: two posts, a straw awning sagging between them, a table
     for k, x in enumerate((0.05, 0.27)):
         built.post(im, S * x, S * 0.56, gy - 4, 13, 970 + k, (54, 42, 34, 235))
-    awning = [(S * 0.0, S * 0.6), (S * 0.05, S * 0.515), (S * 0.28, S * 0.505), (S * 0.33, S * 0.6),
+    awning = [(S * 0.015, S * 0.6), (S * 0.05, S * 0.515), (S * 0.28, S * 0.505), (S * 0.33, S * 0.6),
               (S * 0.165, S * 0.615)]
     built.wash(im, awning, (168, 146, 102), 972, alpha=0.6, thin=0.5, shade=0.7, feather=2)
     for k in range(9):  # a few wisps of straw at the fringe, as a quick hand leaves them
@@ -1243,7 +1243,7 @@ def place_crossroads(s):
         y = S * (0.55 + r.rand() * 0.03)
         built.line(im, [(x + 3, y), (x, y + S * (0.025 + r.rand() * 0.025))], 3 + r.rand() * 2, 973 + k,
                    (96, 80, 54, 150), dry=0.8, end="lift")
-    built.line(im, [(S * 0.0, S * 0.6), (S * 0.165, S * 0.617), (S * 0.33, S * 0.6)], 8, 990, dry=0.45, end="lift")
+    built.line(im, [(S * 0.015, S * 0.6), (S * 0.165, S * 0.617), (S * 0.33, S * 0.6)], 8, 990, dry=0.45, end="lift")
     built.beam(im, S * 0.06, S * 0.25, gy - 56, 9, 991, (60, 44, 34, 230))
     for x in (0.08, 0.23):
         built.line(im, [(S * x, gy - 54), (S * x + 2, gy - 6)], 7, 992 + int(x * 100), (60, 44, 34, 220), dry=0.4)
@@ -1273,7 +1273,7 @@ def place_crossroads(s):
     built.line(im, [(wx + 4, gy - 164), (wx + 5, gy - 100)], 3, 1011, INK + (200,), dry=0.2)
     built.wash(im, [(wx - 6, gy - 100), (wx + 16, gy - 100), (wx + 14, gy - 82), (wx - 4, gy - 82)], (90, 72, 54),
                1012, alpha=0.8, thin=0.3, feather=1)
-    return down(im, s, s)
+    return down(built.whole(im), s, s)
 
 
 def place_ferry(s):
@@ -1358,7 +1358,7 @@ def place_ferry(s):
         if r.rand() < 0.4:
             ink.brush(im, [(top[0], top[1] - 16), (top[0] + 1, top[1] + 3)], 9, (100, 82, 56, 220), seed=1050 + k,
                       dry=0.1, end="press", wobble=0)
-    return down(im, s, s)
+    return down(built.whole(im), s, s)
 
 
 def plaque(w, h, name, i):
@@ -1428,7 +1428,7 @@ def sect_gate(s):
     built.beam(im, S * 0.11, S * 0.89, py + 100, 12, 1098)
     built.roof(im, S / 2, py - 96, py - 225, S * 0.48, S * 0.28, 1100, tone=(62, 58, 54), curl=S * 0.045,
                ridge_w=22, eave_w=14)
-    return down(im, s, s)
+    return down(built.whole(im), s, s)
 
 
 def _tiles(d, W, H, y0, y1, x0, x1, n, color=(96, 92, 88, 255), lean=0.7):
