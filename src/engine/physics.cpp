@@ -64,65 +64,17 @@ struct Geometry {
     }
 };
 
-// Everything a collider's shape and attachment follow from: its own sizes,
-// and from its object up, which objects they are and their local transforms,
-// without the positions of the body's object and above (a body moving does
-// not change the shape). Equal word for word: the shape is as it was, and it
-// still hangs on the same body if no body came or went meanwhile.
-struct Fingerprint {
-    static constexpr int kMax = 96;
-    uint32_t v[kMax];
-    int n = -1;
-    bool operator==(const Fingerprint& o) const {
-        return n >= 0 && n == o.n && std::memcmp(v, o.v, sizeof(uint32_t) * size_t(n)) == 0;
-    }
+// A collider's own inputs to its shape, as last worked out. The rest (which
+// objects sit above it, their poses, the positions below its body's object)
+// is covered by the objects' stamps.
+struct OwnShape {
+    Collider::Shape shape = Collider::Shape::Circle;
+    float radius = 0;
+    Vec2 size, offset;
+    explicit OwnShape(const Collider& c) : shape(c.shape), radius(c.radius), size(c.size), offset(c.offset) {}
+    OwnShape() = default;
+    bool operator==(const OwnShape&) const = default;
 };
-
-// Brings f up to date in place and says whether it changed (too deep a
-// chain to hold counts as changed, every time). Also finds whether the
-// collider's object and every ancestor are alive and active (as
-// activeInHierarchy), on the same walk.
-bool refingerprint(const Collider& c, const GameObject* bodyObj, Fingerprint& f, bool& active) {
-    int n = 0;
-    bool changed = false;
-    auto put = [&](uint32_t x) {
-        if (n < Fingerprint::kMax) {
-            changed |= f.v[n] != x;
-            f.v[n] = x;
-        }
-        ++n;
-    };
-    auto putF = [&](float x) {
-        uint32_t u;
-        std::memcpy(&u, &x, sizeof u);
-        put(u);
-    };
-    put(c.shape == Collider::Shape::Circle ? 0u : 1u);
-    putF(c.radius);
-    putF(c.size.x);
-    putF(c.size.y);
-    putF(c.offset.x);
-    putF(c.offset.y);
-    bool below = true;
-    active = true;
-    for (const GameObject* o = c.go(); o; o = o->parent()) {
-        if (!o->alive() || !o->activeSelf()) active = false;
-        if (o == bodyObj) below = false;
-        const auto id = uint64_t(reinterpret_cast<uintptr_t>(o));
-        put(uint32_t(id));
-        put(uint32_t(id >> 32));
-        if (below) {
-            putF(o->localPosition().x);
-            putF(o->localPosition().y);
-        }
-        putF(o->localRotation());
-        putF(o->localScale().x);
-        putF(o->localScale().y);
-    }
-    const int was = f.n;
-    f.n = n <= Fingerprint::kMax ? n : -1;
-    return changed || f.n < 0 || f.n != was;
-}
 
 }  // namespace
 
@@ -145,6 +97,7 @@ struct Physics::Impl : public b2ContactListener {
         std::vector<int> cols;  // the colliders hanging on it
         b2Vec2 before{0, 0};    // where Box2D had it as the step began
         float angleBefore = 0;
+        uint64_t seenAt = 0;  // its object's transform clock when last synced or written back
     };
     struct ColliderEntry {
         bool used = false;
@@ -159,10 +112,16 @@ struct Physics::Impl : public b2ContactListener {
         uint16_t category = 0, maskBits = 0;  // the filter as last set
         std::vector<int> partners;            // direct: what it overlapped at the last test
         uint64_t filterOnAt = 0;              // the step its filter was switched back on
-        Fingerprint fp;                       // what its shape was last worked out from
-        bool attachKnown = false;             // its attachment holds while its objects stay the same
-        std::vector<int> overlapping;         // the other side of each of its overlaps
-        uint32_t gen = 0;                     // which registration holds the slot
+        // When its shape, attachment and activeness were last worked out (on
+        // its scene's transform clock), against which body's object, from
+        // which sizes; and whether it was active then.
+        uint64_t seenAt = 0;
+        const GameObject* seenBody = nullptr;
+        OwnShape seenShape;
+        bool active = false;
+        bool attachKnown = false;      // its attachment holds while its objects stay the same
+        std::vector<int> overlapping;  // the other side of each of its overlaps
+        uint32_t gen = 0;              // which registration holds the slot
         // Calls that no component of a target of its contacts (its object,
         // its body's object) heard when last delivered. An object's
         // components are only ever added to, and a component that stops
@@ -555,11 +514,19 @@ struct Physics::Impl : public b2ContactListener {
             if (!o) continue;  // removed; its entry goes at the flush
             Body* body = be.ownerCollider < 0 ? be.ref.get() : nullptr;
             if (be.ownerCollider < 0 && !body) continue;
-            float r = 0;  // the world rotation (as rotation()), on the same walk
-            bool on = true;
-            for (const GameObject* a = o; a; a = a->parent()) {
-                if (!a->alive() || !a->activeSelf()) on = false;
-                r += a->localRotation();
+            // Nothing on its chain stamped since it was last seen: it stands
+            // where it stood, as active as it was.
+            const bool moved = be.seenAt == 0 || o->chainStamp() > be.seenAt;
+            be.seenAt = o->scene().transformClock();
+            float r = be.lastRot;  // the world rotation (as rotation()), on the same walk
+            bool on = be.enabled;
+            if (moved) {
+                r = 0;
+                on = true;
+                for (const GameObject* a = o; a; a = a->parent()) {
+                    if (!a->alive() || !a->activeSelf()) on = false;
+                    r += a->localRotation();
+                }
             }
             if (on != be.enabled) {
                 setEnabled(be.b, on);  // ends its contacts (recorded as ends)
@@ -588,6 +555,7 @@ struct Physics::Impl : public b2ContactListener {
                 }
                 if (body->mass != be.mass) be.massDirty = true;
             }
+            if (!moved) continue;
             Vec2 p = o->position().xy();
             if (!finite(p) || !std::isfinite(r)) continue;  // Box2D must never see NaN
             if (!near(p, be.lastPos) || !near(r, be.lastRot)) {
@@ -600,9 +568,10 @@ struct Physics::Impl : public b2ContactListener {
     }
 
     // Each collider's attachment, shape, sensor flag and filter. A collider
-    // whose objects and inputs are as they were (its fingerprint), and that
-    // no new body may have claimed, is known to hang on the same body in the
-    // same shape, and only its flags are looked at.
+    // whose sizes are as they were and whose objects stamped nothing since
+    // (but its body's object moving), and that no new body may have claimed,
+    // is known to hang on the same body in the same shape, as active as it
+    // was, and only its flags are looked at.
     void syncColliders() {
         directs.clear();
         directMask = 0;
@@ -613,18 +582,24 @@ struct Physics::Impl : public b2ContactListener {
             if (!c || !c->go()->alive()) continue;
             const bool wantDirect = c->direct && c->isTrigger;
             const GameObject* bo = bodyInUse(ce.body) ? bodies[ce.body].obj.get() : nullptr;
-            bool active = false;
-            bool changed = refingerprint(*c, bo, ce.fp, active);
+            GameObject* go = c->go();
+            const uint64_t now = go->scene().transformClock();
+            bool changed =
+                !bo || bo != ce.seenBody || go->chainStamp(bo) > ce.seenAt || !(OwnShape(*c) == ce.seenShape);
+            if (changed) {
+                ce.active = go->activeInHierarchy();
+                ce.seenAt = now;
+                ce.seenShape = OwnShape(*c);
+            }
+            const bool active = ce.active;
             if (!bo || changed || !ce.attachKnown || ce.direct != wantDirect) {
                 if (ce.body >= 0 && (!attachmentHolds(h, *c) || ce.direct != wantDirect)) detachCollider(h);
                 if (colliders[h].body < 0) attach(h, *c);
                 colliders[h].attachKnown = true;
                 GameObject* nbo = bodies[colliders[h].body].obj.get();
                 if (!nbo) continue;
-                if (nbo != bo) {
-                    refingerprint(*c, nbo, colliders[h].fp, active);
-                    changed = true;
-                }
+                if (nbo != bo) changed = true;
+                colliders[h].seenBody = nbo;
                 if (changed) {
                     Geometry g = geometry(*c, *nbo);
                     if (reshape(colliders[h], g)) {  // shape kind changed: make it anew
@@ -768,6 +743,8 @@ struct Physics::Impl : public b2ContactListener {
                 o->setLocalRotation(world - (parent ? parent->rotation() : 0.0f));
                 be.lastRot = world;
             }
+            // Our own write: the next sync need not read it back.
+            be.seenAt = o->scene().transformClock();
         }
     }
 
