@@ -79,6 +79,9 @@ void buildTitle(eng::Scene& s) {
                    "ui/btn_ink", 50);
 
     GameObject* dlg = buildAgreement(canvas);
+    // Shown only until agreed (Logo::start decides): hidden from the build on,
+    // nothing of it is decoded or laid out ahead of a start that never shows it.
+    dlg->setActive(Logo::has_agree() == 0);
     // Panels open above everything else on the title, the dialog included.
     GameObject* other = s.create("other_layer", canvas);
 

@@ -294,20 +294,19 @@ std::vector<PictureDecoder::Request> filesOf(Engine& e, const std::unordered_set
 }  // namespace
 
 void prepareSceneTexts(Engine& e) {
-    // Every UI text, shown or not yet (a dialog its start shows), as the
-    // window's first frame would draw it at the screen size asked for.
+    // Every UI text shown, as the window's first frame would draw it at the
+    // screen size asked for.
     std::vector<std::pair<std::string, TextStyle>> blocks;
     std::function<void(GameObject&)> findCanvas = [&](GameObject& o) {
+        if (!o.activeSelf()) return;
         if (auto* c = o.get<Canvas>()) {
             const float scale = Letterbox::fit(e.screenWidth(), e.screenHeight(), c->referenceSize).scale;
-            o.walk(
-                [&](GameObject& t) {
-                    auto* tx = t.get<Text>();
-                    if (!tx || !tx->enabled || tx->text.empty()) return;
-                    float k = 1;
-                    blocks.emplace_back(tx->text, uiTextStyle(*tx, uiTransform(t, o), scale, k));
-                },
-                true);
+            o.walk([&](GameObject& t) {
+                auto* tx = t.get<Text>();
+                if (!tx || !tx->enabled || tx->text.empty()) return;
+                float k = 1;
+                blocks.emplace_back(tx->text, uiTextStyle(*tx, uiTransform(t, o), scale, k));
+            });
             return;
         }
         for (GameObject* ch : o.children()) findCanvas(*ch);
