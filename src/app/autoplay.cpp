@@ -27,7 +27,8 @@ AutoplayStats g_stats;
 
 // JH_AUTOPLAY_RSS=N: every N scene loads, one line with the resident memory
 // (soak runs watch it grow or not). JH_AUTOPLAY_TRACE=1: one line per scene
-// change and battle outcome, for tuning the player.
+// change and battle outcome, for tuning the player. JH_AUTOPLAY_TITLE_SECONDS=S:
+// stay S seconds on the title before starting (the memory run sees it drawn).
 long envNumber(const char* name) {
     const char* v = std::getenv(name);
     return v && *v ? std::strtol(v, nullptr, 10) : 0;
@@ -49,6 +50,7 @@ struct Player {
     double gameClock = 0;  // unscaled seconds since the start
     long rssEvery = envNumber("JH_AUTOPLAY_RSS");
     bool trace = envNumber("JH_AUTOPLAY_TRACE") > 0;
+    double titleSeconds = double(envNumber("JH_AUTOPLAY_TITLE_SECONDS"));
 
     explicit Player(eng::Engine& en) : e(en) {}
 
@@ -123,7 +125,7 @@ struct Player {
                       << " vmrss_kb=" << eng::residentKb() << std::endl;
         sceneName = name;
         clock = 0;
-        nextAct = 0.6;
+        nextAct = name == "Logo" ? std::max(0.6, titleSeconds) : 0.6;
         thinkTried = false;
         sawDefeat = false;
         revivesThisBattle = 0;

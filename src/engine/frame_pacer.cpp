@@ -45,16 +45,26 @@ FrameLog::FrameLog() {
     if (const char* p = std::getenv("JH_FRAME_TIMES"); p && *p) path_ = p;
 }
 
+namespace {
+constexpr size_t kRowsPerChunk = 4096;  // about a minute at 60 fps; writing it takes well under a millisecond
+}
+
 FrameLog::~FrameLog() {
-    if (path_.empty()) return;
-    std::ofstream out(path_);
+    if (!path_.empty()) flush();
+}
+
+void FrameLog::flush() {
+    std::ofstream out(path_, written_ ? std::ios::app : std::ios::trunc);
+    written_ = true;
     for (const Row& r : rows_)
         out << (r.scene.empty() ? "-" : r.scene) << ' ' << r.us << ' ' << r.workUs << ' ' << r.rssKb << '\n';
+    rows_.clear();
 }
 
 void FrameLog::presented(const std::string& scene, FramePacer::Clock::time_point workStart,
                          FramePacer::Clock::duration waited) {
     if (path_.empty()) return;
+    if (rows_.capacity() < kRowsPerChunk) rows_.reserve(kRowsPerChunk);
     auto now = FramePacer::Clock::now();
     // Resident memory every few frames: reading it costs more than a frame's work.
     if (sinceRss_-- <= 0 || (!rows_.empty() && rows_.back().scene != scene)) {
@@ -65,6 +75,7 @@ void FrameLog::presented(const std::string& scene, FramePacer::Clock::time_point
         rows_.push_back({scene, std::chrono::duration_cast<std::chrono::microseconds>(now - last_).count(),
                          std::chrono::duration_cast<std::chrono::microseconds>(now - workStart - waited).count(),
                          rss_});
+    if (rows_.size() >= kRowsPerChunk) flush();
     have_ = true;
     last_ = now;
 }

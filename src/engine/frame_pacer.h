@@ -32,7 +32,8 @@ private:
 
 // Present-to-present intervals, kept when JH_FRAME_TIMES names a file: each
 // line "scene interval_us work_us rss_kb" (work: the frame's tick, drawing and
-// present, not the pacer's wait) is written when the window closes.
+// present, not the pacer's wait). Rows go out a few thousand at a time and at
+// the window's close, so an hour-long log does not grow the heap it measures.
 class FrameLog {
 public:
     FrameLog();
@@ -42,7 +43,10 @@ public:
                    FramePacer::Clock::duration waited = {});
 
 private:
+    void flush();
+
     std::string path_;
+    bool written_ = false;  // the file was started (later chunks append)
     struct Row {
         std::string scene;
         int64_t us, workUs;
