@@ -174,7 +174,29 @@ const Painter::Tex* Painter::texture(Engine& e, const std::string& path, Vec2 dr
 
 namespace {
 bool allOpaque(SDL_Surface* s);
+
+// Held as planes from this size up: a small picture saves little, and is
+// more often drawn at another size than its own.
+constexpr size_t kCompactPixels = 512 * 512;
+
+// An opaque picture as a static IYUV texture, or nullptr where the renderer
+// will not take it.
+SDL_Texture* planarTexture(SDL_Renderer* r, SDL_Surface* sf) {
+    // Full range: a picture's levels come back as they were (the video
+    // ranges lose some). The renderer reads the same setting when it draws.
+    SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_JPEG);
+    const int w = sf->w, h = sf->h;
+    std::vector<uint8_t> planes(size_t(w) * h + 2 * size_t((w + 1) / 2) * size_t((h + 1) / 2));
+    if (SDL_ConvertPixels(w, h, sf->format->format, sf->pixels, sf->pitch, SDL_PIXELFORMAT_IYUV, planes.data(), w) != 0)
+        return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (t && SDL_UpdateTexture(t, nullptr, planes.data(), w) != 0) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+    }
+    return t;
 }
+}  // namespace
 
 const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawnPx) {
     if (letGo_.count(path)) cameBack_.insert(path);
@@ -209,7 +231,15 @@ const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawn
     }
     SDL_Texture* t = nullptr;
     bool opaque = sf && allOpaque(sf);
-    if (sf) {
+    bool planar = false;
+    if (sf && opaque && compactOpaque && !prescale && size_t(sf->w) * size_t(sf->h) >= kCompactPixels) {
+        t = planarTexture(r_, sf);
+        planar = t != nullptr;
+    }
+    if (planar) {
+        ++texGen_;
+        SDL_FreeSurface(sf);
+    } else if (sf) {
         t = SDL_CreateTextureFromSurface(r_, sf);
         ++texGen_;
         if (t && prescale)
@@ -225,7 +255,7 @@ const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawn
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     if (opaque) opaque_.insert(t);
-    Tex tx{t, 0, 0, fileW, fileH, frame_};
+    Tex tx{t, 0, 0, fileW, fileH, frame_, planar};
     SDL_QueryTexture(t, nullptr, nullptr, &tx.w, &tx.h);
     return &textures_.emplace(path, tx).first->second;
 }
@@ -325,6 +355,15 @@ void prefetchScenePictures(Engine& e) {
 size_t Painter::texturePixels() const {
     size_t n = 0;
     for (auto& [k, t] : textures_) n += size_t(t.w) * size_t(t.h);
+    return n;
+}
+
+size_t Painter::textureBytes() const {
+    size_t n = 0;
+    for (auto& [k, t] : textures_) {
+        const size_t px = size_t(t.w) * size_t(t.h);
+        n += t.planar ? px + 2 * size_t((t.w + 1) / 2) * size_t((t.h + 1) / 2) : px * 4;
+    }
     return n;
 }
 

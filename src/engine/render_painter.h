@@ -76,7 +76,13 @@ public:
     // kept at the size they are drawn at (not the size of the file), and
     // released when the scene that is loaded draws them no more.
     bool streamPictures = false;
+    // Large pictures without a clear pixel (backgrounds, the paper) held as
+    // YUV 4:2:0 planes, 1.5 bytes a pixel instead of 4. Only where the
+    // renderer keeps such textures itself (a GL renderer, not the software
+    // one, which would hold a converted copy as well). Set before drawing.
+    bool compactOpaque = false;
     size_t texturePixels() const;  // held by loaded pictures, for the memory bench
+    size_t textureBytes() const;   // what they take as held (YUV or 4 bytes a pixel)
 
 private:
     struct Tex {
@@ -84,6 +90,7 @@ private:
         int w = 0, h = 0;          // of the texture
         int fileW = 0, fileH = 0;  // of the picture file
         uint64_t used = 0;         // the frame it was last drawn in
+        bool planar = false;       // held as YUV 4:2:0
     };
     void release(Tex& t);  // the texture and what hangs on it
     void releaseIdle();    // streaming: large pictures not drawn for a while

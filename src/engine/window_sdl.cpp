@@ -71,6 +71,12 @@ void setUtf8Title(SDL_Window* w, const char* title) {
 #endif
 }
 
+bool takesPlanes(const SDL_RendererInfo& info) {
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+        if (info.texture_formats[i] == SDL_PIXELFORMAT_IYUV) return true;
+    return false;
+}
+
 class SdlWindow : public Window {
 public:
     SdlWindow(SDL_Window* w, SDL_Renderer* r) : win_(w), ren_(r), painter_(std::make_unique<Painter>(r)) {
@@ -78,6 +84,8 @@ public:
         const bool known = SDL_GetRendererInfo(r, &info) == 0;
         if (known && (info.flags & SDL_RENDERER_SOFTWARE)) painter_->prescale = true;
         painter_->streamPictures = true;
+        // Backgrounds as YUV planes where the GL holds them so.
+        if (known && !painter_->prescale && takesPlanes(info)) painter_->compactOpaque = true;
         painter_->skipUnchanged = true;  // an unchanged screen is not drawn again
         if (!kHostPacesFrames && known && info.name && std::strncmp(info.name, "opengl", 6) == 0)
             glFinish_ = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));

@@ -601,6 +601,44 @@ TEST_F(RenderDraw, AStreamingPainterLetsALargePictureGoOnceNoObjectHoldsIt) {
     }
 }
 
+TEST_F(RenderDraw, AnOpaqueBackgroundIsHeldAsPlanesAndDrawsItsColours) {
+    // A full-screen gradient, opaque or with one clear pixel: only the opaque
+    // one is held as YUV planes, and both draw their colours (the planes to
+    // within what 4:2:0 loses on a smooth picture).
+    auto e = headlessEngine(540, 960);
+    const std::string dir = tempDir("planar_pics");
+    auto gradient = [](int x, int y) {
+        return Uint32(0xFF000000u | Uint32(x * 255 / 539) << 16 | Uint32(y * 255 / 959) << 8 | 0x80u);
+    };
+    for (bool clearPixel : {false, true}) {
+        SDL_Surface* sf = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < 960; ++y)
+            for (int x = 0; x < 540; ++x) static_cast<Uint32*>(sf->pixels)[y * (sf->pitch / 4) + x] = gradient(x, y);
+        if (clearPixel) static_cast<Uint32*>(sf->pixels)[0] = 0;
+        const std::string name = clearPixel ? "holed" : "whole";
+        ASSERT_TRUE(writePng(sf, dir + "/" + name + ".png"));
+        SDL_FreeSurface(sf);
+        e->pictures().add(name, dir + "/" + name + ".png");
+        buildScene(*e, name, [&](Scene& s) { rect(canvasIn(s), "bg", {0, 0}, {1080, 1920}, {}, name); });
+        SoftwareTarget target;
+        Painter painter(target.r);
+        painter.streamPictures = true;
+        painter.compactOpaque = true;
+        painter.draw(*e);
+        ASSERT_EQ(painter.texturesLoaded(), 1u);
+        EXPECT_EQ(painter.textureBytes(), clearPixel ? 540u * 960u * 4 : 540u * 960u * 3 / 2) << name;
+        for (auto [x, y] : {std::pair{10, 10}, {270, 480}, {530, 950}, {100, 800}}) {
+            const Uint32 want = gradient(x, y);
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(static_cast<Uint32*>(target.surf->pixels)[y * (target.surf->pitch / 4) + x],
+                        target.surf->format, &r, &g, &b, &a);
+            EXPECT_NEAR(r, int(want >> 16 & 0xFF), 3) << name << " at " << x << "," << y;
+            EXPECT_NEAR(g, int(want >> 8 & 0xFF), 3) << name << " at " << x << "," << y;
+            EXPECT_NEAR(b, int(want & 0xFF), 3) << name << " at " << x << "," << y;
+        }
+    }
+}
+
 TEST_F(RenderDraw, APictureMadeAgainLargerMidFrameStillDrawsWhereItWasDrawnSmall) {
     auto e = headlessEngine(540, 960);
     const std::string dir = tempDir("regrow_pics");

@@ -410,8 +410,21 @@ def teach_battle(root, w=900, h=560):
 
 # ---------------------------------------------------------------------------
 # Title
+
+# The engine's clear colour, what the title and the map lie on. A stroke drawn
+# straight onto the paper writes its own alpha there; laid on this colour the
+# picture shows the same pixels and is opaque, which the window holds in a
+# third of the memory.
+CLEAR = (236, 228, 210)
+
+
+def on_clear(im):
+    base = Image.new("RGBA", im.size, CLEAR + (255,))
+    base.alpha_composite(im)
+    return base
+
 def title(root):
-    save(title_bg(1080, 1920), root, "ui/title_bg")
+    save(on_clear(title_bg(1080, 1920)), root, "ui/title_bg")
     save(title_name(900, 400), root, "ui/title_name")
 
 
@@ -505,7 +518,7 @@ def title_name(w, h):
 # ---------------------------------------------------------------------------
 # Map
 def map_pictures(root):
-    save(map_bg(2048, 1920), root, "map/map_bg")
+    save(on_clear(map_bg(2048, 1920)), root, "map/map_bg")
     save(place_pavilion(700), root, "app/img_place0_0")
     save(place_bamboo(700), root, "app/img_place1_0")
     save(place_cave(700), root, "app/img_place2_0")
