@@ -95,11 +95,12 @@ int main(int argc, char** argv) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(ren, &info);
-    std::printf("%dx%d %s, %d picture(s)%s, %ld frames: VmRSS %.1f MiB (anon %.1f, file %.1f, shmem %.1f), "
-                "VmHWM %.1f MiB\n",
-                w, h, info.name ? info.name : "?", extra + 1, yuv && extra ? " (extra ones yuv)" : "", frames, statusKb("VmRSS") / 1024.0,
-                statusKb("RssAnon") / 1024.0, statusKb("RssFile") / 1024.0, statusKb("RssShmem") / 1024.0,
-                statusKb("VmHWM") / 1024.0);
+    std::printf(
+        "%dx%d %s, %d picture(s)%s, %ld frames: VmRSS %.1f MiB (anon %.1f, file %.1f, shmem %.1f), "
+        "VmHWM %.1f MiB\n",
+        w, h, info.name ? info.name : "?", extra + 1, yuv && extra ? " (extra ones yuv)" : "", frames,
+        statusKb("VmRSS") / 1024.0, statusKb("RssAnon") / 1024.0, statusKb("RssFile") / 1024.0,
+        statusKb("RssShmem") / 1024.0, statusKb("VmHWM") / 1024.0);
     for (SDL_Texture* t : pics) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(ren);
     SDL_DestroyWindow(win);
