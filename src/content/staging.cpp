@@ -36,7 +36,7 @@ const std::vector<Staging> kNpc = {
     {5, 4, "stand", {}},                        // 摘下面罩
     {6, 0, "stand", {}},                        // 背著藥箱路過
     {6, 1, "stand", {}},                        // 說起名藥
-    {6, 2, "stand", {}},                        // 草棚裡忙得團團轉
+    {6, 2, "stand", {"shed"}},                  // 擠在大夫的草棚裡，他忙得團團轉
     {6, 3, "stand", {}},                        // 要試一帖猛藥
     {6, 4, "stand", {"stream"}},                // 一包藥材掉進湍急的水裡
     {7, 0, "stand", {}},                        // 攤開貨擔
@@ -86,6 +86,8 @@ const std::vector<Prop> kProps = {
     {"branch", "map/prop_branch", {10, -225}, {440, 220}, true},
     {"stream", "map/prop_stream", {-60, -175}, {800, 200}, true},
     {"hut", "map/prop_hut", {0, 0}, {420, 340}, true},
+    // the grove's hut as the doctor's thatched shed, at a scene's size (the figure is drawn at 0.7)
+    {"shed", "map/prop_hut", {230, 90}, {600, 486}, true},
     {"stele", "map/prop_stele", {0, 0}, {200, 300}, true},
     {"snake", "map/prop_snake", {0, 0}, {240, 110}, true},
     {"rain", "map/prop_rain", {0, 0}, {700, 700}, false},
