@@ -311,6 +311,24 @@ LineMetrics lineMetrics(int px, int outlinePx) {
     return m;
 }
 
+// Blending glyphs onto a clear surface leaves its colour multiplied by its
+// alpha (dark at every stroke's soft edge); the texture is drawn as plain
+// alpha, so the colour is divided back out.
+static void unpremultiply(SDL_Surface* s) {
+    if (!s || SDL_LockSurface(s) != 0) return;
+    for (int y = 0; y < s->h; ++y) {
+        auto* px = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t v = px[x];
+            const uint32_t a = v >> 24;
+            if (a == 0 || a == 255) continue;
+            auto ch = [&](int shift) { return std::min<uint32_t>(255, (((v >> shift) & 0xFF) * 255 + a / 2) / a); };
+            px[x] = (a << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+        }
+    }
+    SDL_UnlockSurface(s);
+}
+
 // One line drawn run by run, each in its face, on one baseline.
 SDL_Surface* renderLine(const std::string& line, int px, int outlinePx, SDL_Color color) {
     const LineMetrics m = lineMetrics(px, outlinePx);
@@ -337,6 +355,7 @@ SDL_Surface* renderLine(const std::string& line, int px, int outlinePx, SDL_Colo
         if (parts[i]) SDL_FreeSurface(parts[i]);
         x += runWidth(runs[i], px);
     }
+    unpremultiply(out);
     return out;
 }
 
@@ -570,6 +589,7 @@ SDL_Surface* renderTextBlock(const std::string& whole, const TextStyle& st) {
         if (fills[i]) SDL_FreeSurface(fills[i]);
         if (outs[i]) SDL_FreeSurface(outs[i]);
     }
+    unpremultiply(out);
     return out;
 }
 

@@ -308,3 +308,36 @@ TEST(TextFont, TextsPreparedOnAWorkerMatchTheMainThreads) {
     eng::closeFonts();  // the worker may be mid-block
     EXPECT_EQ(eng::takePreparedText(blocks[1].first, blocks[1].second), nullptr);
 }
+
+// A light text on a dark ground (a seal's name, a button's label) keeps its
+// colour out to the soft edge of every stroke: the pieces a block is made of
+// are put together without darkening the edges, with or without a rim.
+TEST(TextFont, StrokeEdgesKeepTheTextsColour) {
+    const std::string assets = eng::findAssetsDir();
+    if (eng::findHanFont(assets).file.empty() || eng::findFont(assets).file.empty())
+        GTEST_SKIP() << "fonts not installed";
+    eng::setFontAssetsDir(assets);
+    for (bool rim : {false, true}) {
+        eng::TextStyle st;
+        st.px = 27;
+        st.color = {238, 229, 208, 255};
+        st.outline = rim;
+        st.outlineColor = st.color;
+        SDL_Surface* s = eng::renderTextBlock("崑崙 2\n少林", st);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->format->format, SDL_PIXELFORMAT_ARGB8888);
+        int edge = 0, off = 0;
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                const uint32_t v = static_cast<const uint32_t*>(s->pixels)[y * s->pitch / 4 + x];
+                const int a = int(v >> 24);
+                if (a < 48 || a == 255) continue;  // fainter ones hold too few bits of colour
+                ++edge;
+                const int r = int(v >> 16 & 0xFF), g = int(v >> 8 & 0xFF), b = int(v & 0xFF);
+                if (std::abs(r - 238) > 4 || std::abs(g - 229) > 4 || std::abs(b - 208) > 4) ++off;
+            }
+        EXPECT_GT(edge, 100) << rim;
+        EXPECT_EQ(off, 0) << "of " << edge << " edge pixels, rim " << rim;
+        SDL_FreeSurface(s);
+    }
+}
