@@ -58,8 +58,12 @@ GameObject* sealStamp(GameObject* parent, const std::string& name, eng::Vec2 pos
     image(root, "img_rim", "", {0, 0}, {size * 0.88f, size * 0.88f}, kPaper);
     image(root, "img_core", "", {0, 0}, {size * 0.82f, size * 0.82f}, kVermilion);
     GameObject* t = text(root, "txt_name", label, {0, 0}, size * 0.36f, {size * 0.5f, size * 0.8f}, kPaper);
-    t->get<eng::Text>()->lineSpacing = 1.0f;
-    t->get<eng::Text>()->fixedSize = true;  // written inside the drawn square
+    auto* seal = t->get<eng::Text>();
+    seal->lineSpacing = 1.0f;
+    seal->fixedSize = true;  // written inside the drawn square
+    // Cut heavier than the brush face writes: its hairlines broke up at small
+    // window sizes (one pixel more at 540x960).
+    seal->heavier = size / 75;
     return root;
 }
 

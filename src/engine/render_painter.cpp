@@ -965,7 +965,13 @@ void Painter::drawCanvases(Engine& e) {
                     float halfBox = box.y > 0 ? box.y / 2 : 0;
                     if (tx->valign == VAlign::Top) cy = at.y - halfBox + h / 2;
                     if (tx->valign == VAlign::Bottom) cy = at.y + halfBox - h / 2;
-                    quad(en->tex, nullptr, {cx, cy}, {w, h}, xf.rot, false, Color{255, 255, 255, tx->color.a});
+                    const Color tint{255, 255, 255, tx->color.a};
+                    quad(en->tex, nullptr, {cx, cy}, {w, h}, xf.rot, false, tint);
+                    if (tx->heavier > 0) {
+                        const float d = tx->heavier * std::fabs(xf.scale.y) * lb.scale;
+                        for (Vec2 o : {Vec2{d, 0}, Vec2{0, d}, Vec2{d, d}})
+                            quad(en->tex, nullptr, {cx + o.x, cy + o.y}, {w, h}, xf.rot, false, tint);
+                    }
                 }
             }
             // A rig on a UI object (map figures): rig units per reference pixel.

@@ -56,6 +56,9 @@ public:
     // Drawn at fontSize at every reading size (Engine::textScale): a word
     // that must fit a drawn shape, such as a seal's name.
     bool fixedSize = false;
+    // Drawn again this many reference pixels right and below: a heavier
+    // stroke than the face's, as a seal's name is cut.
+    float heavier = 0;
 };
 
 // A pressable rectangle (reference pixels, centred). The handler runs on the

@@ -432,6 +432,41 @@ TEST_F(RenderDraw, TextIsDrawnWithItsOutlineAndReusedBetweenFrames) {
     }
 }
 
+// A heavier text (a seal's name) is the same letters drawn again a step to
+// the right and below: more of the screen inked, no second rasterisation.
+TEST_F(RenderDraw, AHeavierTextInksMoreFromTheSameLetters) {
+    auto e = headlessEngine(540, 960);
+    buildScene(*e, "S", [](Scene& s) {
+        auto* t = s.create("txt", canvasIn(s))->add<Text>();
+        t->text = "崑崙";
+        t->fontSize = 54;
+        t->color = {20, 20, 20, 255};
+    });
+    if (!fontAvailable()) GTEST_SKIP() << "no font installed";
+    SoftwareTarget target;
+    Painter painter(target.r);
+    auto ink = [&] {
+        SDL_FillRect(target.surf, nullptr, SDL_MapRGBA(target.surf->format, 255, 255, 255, 255));
+        painter.draw(*e);
+        int n = 0;
+        auto* px = static_cast<uint32_t*>(target.surf->pixels);
+        for (int y = 430; y < 530; ++y)
+            for (int x = 200; x < 340; ++x) {
+                uint8_t cr, cg, cb, ca;
+                SDL_GetRGBA(px[y * (target.surf->pitch / 4) + x], target.surf->format, &cr, &cg, &cb, &ca);
+                n += cr < 128;
+            }
+        return n;
+    };
+    const int plain = ink();
+    const uint64_t made = painter.texts().rasterised();
+    e->scene().findObject("txt")->get<Text>()->heavier = 2;  // one pixel at 540 x 960
+    const int heavy = ink();
+    EXPECT_GT(plain, 100);
+    EXPECT_GT(heavy, plain * 5 / 4);
+    EXPECT_EQ(painter.texts().rasterised(), made);
+}
+
 TEST_F(RenderDraw, LineBreakingWidthsAgreeWithTheFont) {
     headlessEngine(540, 960);  // finds the font
     if (!fontAvailable()) GTEST_SKIP() << "no font installed";
