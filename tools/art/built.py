@@ -193,10 +193,13 @@ def roof(im, cx, eave_y, ridge_y, half_eave, half_ridge, seed, tone=(66, 62, 58)
 
 
 def wall(im, x0, y0, x1, y1, seed, tone=(170, 160, 142), alpha=0.4, posts=True, post_w=None, solid=True):
-    """A wall: a pale wash that thins toward its edges, with its corner posts
-    and the sill in single strokes (not a ruled frame)."""
-    wash(im, [(x0, y0), (x1, y0), (x1, y1), (x0, y1)], tone, seed, alpha=alpha, solid=solid, thin=0.7, shade=-0.4,
-         feather=2.5, rough=max(2.0, (x1 - x0) * 0.004))
+    """A wall: a pale wash that thins toward its edges, gathering a little
+    toward its foot and under the eaves, with its corner posts in single
+    strokes (not a ruled frame)."""
+    wash(im, [(x0, y0), (x1, y0), (x1, y1), (x0, y1)], tone, seed, alpha=alpha, solid=solid, thin=0.6, shade=0.5,
+         feather=2.5, rough=max(2.0, (x1 - x0) * 0.004), blot=0.8)
+    wash(im, [(x0, y0), (x1, y0), (x1, y0 + (y1 - y0) * 0.3), (x0, y0 + (y1 - y0) * 0.3)], (110, 100, 88), seed + 9,
+         alpha=0.3, solid=False, thin=0.9, shade=-1.0, feather=(y1 - y0) * 0.05)
     if posts:
         pw = post_w or max(5.0, (x1 - x0) * 0.02)
         for k, x in enumerate((x0 + pw * 0.5, x1 - pw * 0.5)):

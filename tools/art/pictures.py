@@ -1454,129 +1454,170 @@ def room(w, h, kind):
     """Front of the inn, the clinic or the shop; the doorway is where the walker stands.
     Three different buildings: a two-storey inn with a balcony, lanterns and a
     wine flag; a low white-walled clinic with a drug cabinet and drying herbs;
-    a shop under a wooden eave with goods on its shelves."""
+    a shop under a wooden eave with goods on its shelves. Walls in washes,
+    roofs, timbers and lattices in the brush."""
     ss = 2
     W, H = w * ss, h * ss
     im = new(W, H)
-    d = ink.BrushDraw(im, 1088)
-    col = INK + (255,)
     gy = H * 0.98
     r = ink.rng(131)
+    seed = 1300 + 100 * ("inn", "clinic", "shop").index(kind)
     if kind == "inn":
-        wall = (226, 214, 190, 255)
-        wood = (120, 58, 40, 255)
-        # upper storey with a balcony rail
-        d.rectangle([W * 0.1, H * 0.16, W * 0.9, H * 0.4], fill=wall, outline=col, width=8)
+        wall = (184, 168, 140)
+        wood = (92, 46, 34, 235)
+        # upper storey: a pale wall, six lattice windows, a balcony rail
+        built.wall(im, W * 0.1, H * 0.16, W * 0.9, H * 0.4, seed, tone=wall, alpha=0.45, post_w=16)
         for k in range(6):
             x = W * (0.16 + k * 0.136)
-            d.rectangle([x - 34, H * 0.2, x + 34, H * 0.33], fill=(150, 110, 76, 255), outline=col, width=5)
-            d.line([(x, H * 0.2), (x, H * 0.33)], fill=col, width=3)
-        d.rectangle([W * 0.08, H * 0.35, W * 0.92, H * 0.4], fill=wood, outline=col, width=5)
+            built.lattice(im, x - 34, H * 0.2, x + 34, H * 0.33, seed + 10 + k, cols=3, rows=3, tone=(120, 92, 66))
+        built.wash(im, [(W * 0.08, H * 0.35), (W * 0.92, H * 0.35), (W * 0.92, H * 0.4), (W * 0.08, H * 0.4)],
+                   (120, 64, 46), seed + 20, alpha=0.6, thin=0.5, feather=1.5)
+        built.beam(im, W * 0.07, W * 0.93, H * 0.35, 12, seed + 21, wood)
+        built.beam(im, W * 0.08, W * 0.92, H * 0.4, 10, seed + 22)
         for k in range(24):
             x = W * (0.1 + k * 0.8 / 23)
-            d.line([(x, H * 0.35), (x, H * 0.4)], fill=col, width=4)
-        # upper roof with upturned eaves
-        roof = [(W * 0.02, H * 0.14), (W * 0.12, H * 0.12), (W * 0.22, H * 0.02), (W * 0.78, H * 0.02),
-                (W * 0.88, H * 0.12), (W * 0.98, H * 0.14), (W * 0.9, H * 0.17), (W * 0.1, H * 0.17)]
-        d.polygon(roof, fill=(54, 50, 48, 255), outline=col)
-        _tiles(d, W, H, H * 0.03, H * 0.15, W * 0.08, W * 0.92, 22)
-        # ground floor, open front with tables and wine jars
-        d.rectangle([W * 0.04, H * 0.42, W * 0.96, gy], fill=wall, outline=col, width=8)
-        d.rectangle([W * 0.2, H * 0.5, W * 0.8, gy], fill=(110, 84, 62, 255), outline=col, width=8)
+            if r.rand() < 0.85:
+                built.line(im, [(x, H * 0.353), (x + 1, H * 0.398)], 5, seed + 30 + k, INK + (200,), dry=0.4,
+                           end="lift")
+        built.roof(im, W / 2, H * 0.16, H * 0.03, W * 0.49, W * 0.28, seed + 60, curl=H * 0.045, ridge_w=20,
+                   eave_w=16)
+        # ground floor: the open front, dark inside, wine jars on a shelf, a table
+        built.wall(im, W * 0.04, H * 0.42, W * 0.96, gy, seed + 70, tone=wall, alpha=0.45, posts=False)
+        built.wash(im, [(W * 0.2, H * 0.5), (W * 0.8, H * 0.5), (W * 0.8, gy), (W * 0.2, gy)], (70, 54, 42),
+                   seed + 71, alpha=0.75, thin=0.5, shade=-0.4, feather=2)
+        built.beam(im, W * 0.19, W * 0.81, H * 0.5, 14, seed + 72)
         for j in range(5):
             x = W * (0.27 + j * 0.115)
-            d.ellipse([x - 30, H * 0.6, x + 30, H * 0.7], fill=(150, 100, 60, 255), outline=col, width=4)
-            d.rectangle([x - 22, H * 0.58, x + 22, H * 0.61], fill=(70, 50, 40, 255))
-            t = ink.text_layer(60, 40, "酒", 26, (236, 224, 196, 255))
-            im.alpha_composite(t, (int(x - 30), int(H * 0.63)))
-        d.rectangle([W * 0.24, H * 0.82, W * 0.76, H * 0.85], fill=(90, 60, 42, 255), outline=col, width=4)
-        for x in (0.28, 0.5, 0.72):
-            d.line([(W * x, H * 0.85), (W * x, gy)], fill=col, width=8)
-        for sx in (0.1, 0.9):
-            d.rectangle([W * sx - 28, H * 0.42, W * sx + 28, gy], fill=wood, outline=col, width=5)
-        # lanterns and a wine flag
-        for sx in (0.16, 0.84):
+            jar = [(x - 22, H * 0.585), (x + 22, H * 0.585), (x + 31, H * 0.64), (x + 24, H * 0.7),
+                   (x - 24, H * 0.7), (x - 31, H * 0.64)]
+            built.wash(im, jar, (150, 100, 60), seed + 80 + j, alpha=0.75, thin=0.4, shade=0.6, feather=1.5)
+            built.line(im, jar[1:5], 6, seed + 90 + j, dry=0.4, end="lift")
+            built.line(im, [(x - 22, H * 0.585), (x + 22, H * 0.583)], 9, seed + 95 + j, dry=0.2, end="press")
+            im.alpha_composite(ink.text_layer(60, 40, "酒", 26, (236, 224, 196, 235)), (int(x - 30), int(H * 0.625)))
+        built.beam(im, W * 0.22, W * 0.78, H * 0.705, 9, seed + 100, (60, 44, 34, 220))
+        built.wash(im, [(W * 0.24, H * 0.82), (W * 0.76, H * 0.82), (W * 0.76, H * 0.85), (W * 0.24, H * 0.85)],
+                   (110, 80, 56), seed + 101, alpha=0.7, thin=0.4, feather=1.5)
+        built.beam(im, W * 0.23, W * 0.77, H * 0.82, 9, seed + 102)
+        for k, x in enumerate((0.28, 0.5, 0.72)):
+            built.post(im, W * x, H * 0.85, gy - 4, 12, seed + 103 + k, (40, 32, 28, 230))
+        for k, sx in enumerate((0.1, 0.9)):  # the red-brown pillars of the front
+            built.wash(im, [(W * sx - 26, H * 0.42), (W * sx + 26, H * 0.42), (W * sx + 27, gy), (W * sx - 27, gy)],
+                       (128, 56, 40), seed + 110 + k, alpha=0.7, thin=0.45, shade=0.3, feather=1.5)
+            built.post(im, W * sx + 26, H * 0.42, gy - 2, 10, seed + 112 + k)
+            built.post(im, W * sx - 26, H * 0.42, gy - 2, 6, seed + 114 + k, INK + (200,))
+        built.beam(im, W * 0.03, W * 0.97, H * 0.42, 14, seed + 116)
+        for k, sx in enumerate((0.16, 0.84)):  # lanterns
             x = W * sx
-            d.line([(x, H * 0.4), (x, H * 0.45)], fill=col, width=4)
-            d.ellipse([x - 30, H * 0.45, x + 30, H * 0.54], fill=VERMILION + (255,), outline=col, width=4)
-            d.line([(x - 30, H * 0.495), (x + 30, H * 0.495)], fill=(120, 30, 24, 255), width=3)
+            built.line(im, [(x, H * 0.4), (x, H * 0.455)], 4, seed + 120 + k, dry=0.2)
+            lan = [(x + 30 * math.cos(a), H * 0.495 + H * 0.045 * math.sin(a)) for a in np.linspace(0, 6.28, 14)[:-1]]
+            built.wash(im, lan, VERMILION, seed + 122 + k, alpha=0.85, thin=0.45, shade=0.4, feather=1.5)
+            built.line(im, [(x - 18, H * 0.455), (x + 18, H * 0.455)], 7, seed + 124 + k, dry=0.2, end="press")
+            built.line(im, [(x - 18, H * 0.536), (x + 18, H * 0.536)], 7, seed + 126 + k, dry=0.2, end="press")
+            built.line(im, [(x - 28, H * 0.495), (x + 28, H * 0.496)], 3, seed + 128 + k, (120, 30, 24, 200))
     elif kind == "clinic":
-        wall = (236, 232, 222, 255)
-        wood = (70, 76, 68, 255)
-        d.rectangle([W * 0.06, H * 0.32, W * 0.94, gy], fill=wall, outline=col, width=8)
-        d.rectangle([W * 0.06, H * 0.9, W * 0.94, gy], fill=(150, 150, 144, 255), outline=col, width=6)
-        # a low hip roof of grey tiles
-        roof = [(W * 0.015, H * 0.34), (W * 0.12, H * 0.16), (W * 0.88, H * 0.16), (W * 0.985, H * 0.34),
-                (W * 0.94, H * 0.36), (W * 0.06, H * 0.36)]
-        d.polygon(roof, fill=(96, 98, 96, 255), outline=col)
-        _tiles(d, W, H, H * 0.17, H * 0.34, W * 0.04, W * 0.96, 26, (130, 132, 128, 255), 0.8)
-        d.line([(W * 0.12, H * 0.16), (W * 0.88, H * 0.16)], fill=col, width=14)
-        # the drug cabinet: a wall of little drawers
-        d.rectangle([W * 0.22, H * 0.42, W * 0.78, gy], fill=(122, 86, 54, 255), outline=col, width=8)
+        wall = (196, 192, 182)
+        # a low white wall, a grey stone plinth
+        built.wall(im, W * 0.06, H * 0.32, W * 0.94, gy, seed, tone=wall, alpha=0.4, post_w=16)
+        built.wash(im, [(W * 0.06, H * 0.9), (W * 0.94, H * 0.9), (W * 0.94, gy), (W * 0.06, gy)], (130, 128, 120),
+                   seed + 1, alpha=0.45, thin=0.5, shade=0.6, feather=1.5)
+        built.beam(im, W * 0.06, W * 0.94, H * 0.9, 8, seed + 2, INK + (200,))
+        built.roof(im, W / 2, H * 0.345, H * 0.16, W * 0.49, W * 0.38, seed + 10, tone=(92, 94, 92), curl=H * 0.03,
+                   ridge_w=22, eave_w=14)
+        # the drug cabinet: a wall of little drawers, each with its brass pull
+        built.wash(im, [(W * 0.22, H * 0.42), (W * 0.78, H * 0.42), (W * 0.78, gy), (W * 0.22, gy)], (122, 86, 54),
+                   seed + 20, alpha=0.7, thin=0.45, shade=0.4, feather=2)
+        for k, x in enumerate((0.22, 0.78)):
+            built.post(im, W * x, H * 0.42, gy - 2, 12, seed + 21 + k)
+        built.beam(im, W * 0.21, W * 0.79, H * 0.42, 12, seed + 23)
         for row in range(5):
+            y0 = H * (0.46 + row * 0.07)
+            built.line(im, [(W * 0.235, y0 + H * 0.06), (W * 0.765, y0 + H * 0.061)], 5, seed + 30 + row,
+                       INK + (210,), dry=0.5, end="lift")
             for c in range(7):
                 x0 = W * (0.245 + c * 0.076)
-                y0 = H * (0.46 + row * 0.07)
-                d.rectangle([x0, y0, x0 + W * 0.064, y0 + H * 0.055], fill=(176, 130, 82, 255), outline=col, width=3)
-                d.ellipse([x0 + W * 0.028, y0 + H * 0.024, x0 + W * 0.036, y0 + H * 0.032], fill=(200, 160, 72, 255))
-        d.rectangle([W * 0.2, H * 0.82, W * 0.8, gy], fill=(90, 64, 44, 255), outline=col, width=6)
-        # drying herbs on round trays at the sides, a gourd hung at the door
-        for sx in (0.12, 0.88):
+                if r.rand() < 0.8:
+                    built.line(im, [(x0 + W * 0.066, y0), (x0 + W * 0.066, y0 + H * 0.058)], 4,
+                               seed + 40 + row * 7 + c, INK + (190,), dry=0.5, end="lift")
+                built.wash(im, [(x0 + W * 0.026, y0 + H * 0.024), (x0 + W * 0.038, y0 + H * 0.024),
+                                (x0 + W * 0.038, y0 + H * 0.034), (x0 + W * 0.026, y0 + H * 0.034)],
+                           (200, 160, 72), seed + 80 + row * 7 + c, alpha=0.9, thin=0.2, feather=1, rough=1)
+        built.wash(im, [(W * 0.2, H * 0.82), (W * 0.8, H * 0.82), (W * 0.8, gy), (W * 0.2, gy)], (90, 64, 44),
+                   seed + 120, alpha=0.75, thin=0.4, shade=0.4, feather=1.5)
+        built.beam(im, W * 0.19, W * 0.81, H * 0.82, 12, seed + 121)
+        # drying herbs on round trays at the sides, on a pole
+        for k, sx in enumerate((0.12, 0.88)):
             x = W * sx
-            for k in range(3):
-                y = H * (0.5 + k * 0.13)
-                d.ellipse([x - 54, y - 14, x + 54, y + 14], fill=(190, 160, 100, 255), outline=col, width=4)
-                for j in range(6):
-                    xx = x - 40 + j * 16
-                    d.ellipse([xx - 7, y - 12, xx + 7, y - 2], fill=(90, 130, 70, 255))
-            d.line([(x, H * 0.46), (x, H * 0.86)], fill=wood, width=8)
-        gx = W * 0.5
-        d.line([(gx, H * 0.36), (gx, H * 0.4)], fill=col, width=4)
+            built.post(im, x, H * 0.46, H * 0.86, 9, seed + 130 + k, (60, 66, 58, 230))
+            for j in range(3):
+                y = H * (0.5 + j * 0.13)
+                tray = [(x + 54 * math.cos(a), y + 14 * math.sin(a)) for a in np.linspace(0, 6.28, 14)[:-1]]
+                built.wash(im, tray, (176, 150, 96), seed + 140 + k * 3 + j, alpha=0.6, thin=0.4, feather=1.5)
+                built.line(im, ink._arc_pts((x - 54, y - 14, x + 54, y + 14), 10, 170), 6, seed + 150 + k * 3 + j,
+                           dry=0.4, end="lift")
+                for q in range(6):
+                    xx = x - 40 + q * 16
+                    ink.brush(im, [(xx - 6, y - 6), (xx + 6, y - 9)], 9, (70, 110, 60, 220),
+                              seed=seed + 160 + k * 30 + j * 6 + q, dry=0.1, end="press", wobble=0)
     else:  # shop
-        wall = (214, 196, 164, 255)
-        wood = (110, 76, 46, 255)
-        d.rectangle([W * 0.04, H * 0.26, W * 0.96, gy], fill=wall, outline=col, width=8)
-        # a plain gable roof with a ridge and a little gable window
-        roof = [(W * 0.01, H * 0.28), (W * 0.5, H * 0.02), (W * 0.99, H * 0.28), (W * 0.94, H * 0.3),
-                (W * 0.06, H * 0.3)]
-        d.polygon(roof, fill=(70, 58, 48, 255), outline=col)
-        for k in range(1, 14):
-            f = k / 14
-            d.line([(W * 0.5 - W * 0.49 * f, H * 0.02 + H * 0.26 * f), (W * 0.5 + W * 0.49 * f, H * 0.02 + H * 0.26 * f)],
-                   fill=(100, 86, 74, 255), width=4)
-        d.ellipse([W * 0.46, H * 0.12, W * 0.54, H * 0.2], fill=(60, 40, 28, 255), outline=col, width=5)
-        # shop front: shelves of cloth bolts, jars and boxes, shutter boards stacked aside
-        d.rectangle([W * 0.18, H * 0.36, W * 0.82, gy], fill=(96, 70, 50, 255), outline=col, width=8)
+        wall = (178, 160, 128)
+        wood = (80, 56, 36, 235)
+        built.wall(im, W * 0.04, H * 0.26, W * 0.96, gy, seed, tone=wall, alpha=0.45, post_w=16)
+        # a hipped roof of dark wooden shingles with a short ridge
+        built.roof(im, W / 2, H * 0.29, H * 0.07, W * 0.49, W * 0.2, seed + 10, tone=(78, 66, 54), curl=H * 0.025,
+                   ridge_w=18, eave_w=14)
+        # the shop front: shelves of cloth bolts, boxes and jars; shutter boards stacked aside
+        built.wash(im, [(W * 0.18, H * 0.36), (W * 0.82, H * 0.36), (W * 0.82, gy), (W * 0.18, gy)], (86, 64, 46),
+                   seed + 20, alpha=0.75, thin=0.45, shade=-0.3, feather=2)
+        built.beam(im, W * 0.17, W * 0.83, H * 0.36, 14, seed + 21)
+        for k, x in enumerate((0.18, 0.82)):
+            built.post(im, W * x, H * 0.36, gy - 2, 12, seed + 22 + k)
         cloth = [(170, 60, 50), (60, 90, 130), (200, 170, 90), (90, 120, 80), (150, 110, 160)]
         for row in range(3):
             y = H * (0.46 + row * 0.12)
-            d.line([(W * 0.2, y), (W * 0.8, y)], fill=(70, 50, 36, 255), width=8)
             for j in range(7):
                 x = W * (0.24 + j * 0.086)
+                q = seed + 30 + row * 10 + j
                 if row == 0:
-                    c = cloth[(j + row) % 5]
-                    d.rounded_rectangle([x - 26, y - 60, x + 26, y - 4], 8, fill=c + (255,), outline=col, width=3)
+                    bolt = [(x - 26, y - 60), (x + 26, y - 60), (x + 26, y - 4), (x - 26, y - 4)]
+                    built.wash(im, bolt, cloth[j % 5], q, alpha=0.7, thin=0.4, shade=0.4, feather=1.5, rough=2)
+                    built.line(im, [(x - 24, y - 32), (x + 24, y - 31)], 3, q + 200, (255, 250, 240, 120), dry=0.5)
+                    built.line(im, [(x + 26, y - 58), (x + 26, y - 6)], 4, q + 300, INK + (180,), dry=0.5, end="lift")
                 elif row == 1:
-                    d.rectangle([x - 28, y - 46, x + 28, y - 4], fill=(180, 140, 90, 255), outline=col, width=3)
-                    d.line([(x - 28, y - 26), (x + 28, y - 26)], fill=(120, 84, 50, 255), width=3)
+                    box = [(x - 28, y - 46), (x + 28, y - 46), (x + 28, y - 4), (x - 28, y - 4)]
+                    built.wash(im, box, (176, 138, 90), q, alpha=0.65, thin=0.4, shade=0.5, feather=1.5, rough=1.5)
+                    built.line(im, [(x - 28, y - 46), (x + 28, y - 46), (x + 28, y - 6)], 4, q + 200, INK + (200,),
+                               dry=0.5, end="lift")
+                    built.line(im, [(x - 26, y - 26), (x + 26, y - 25)], 3, q + 300, (120, 84, 50, 200), dry=0.4)
                 else:
                     hh = 40 + r.rand() * 24
-                    d.rounded_rectangle([x - 22, y - hh, x + 22, y - 4], 12, fill=(120, 130, 120, 255), outline=col,
-                                        width=3)
-        d.rectangle([W * 0.18, H * 0.82, W * 0.82, gy], fill=(120, 80, 48, 255), outline=col, width=6)
-        for sx, n in ((0.1, 5), (0.9, 5)):
-            for k in range(n):
-                x = W * sx - 40 + k * 20
-                d.rectangle([x - 9, H * 0.42, x + 9, gy], fill=wood, outline=col, width=3)
-        # a string of coins hangs as the shop's mark
-        for sx in (0.14, 0.86):
+                    jar = [(x - 14, y - hh), (x + 14, y - hh), (x + 22, y - hh * 0.6), (x + 18, y - 4),
+                           (x - 18, y - 4), (x - 22, y - hh * 0.6)]
+                    built.wash(im, jar, (110, 124, 114), q, alpha=0.75, thin=0.4, shade=0.5, feather=1.5)
+                    built.line(im, jar[1:5], 4, q + 200, INK + (200,), dry=0.4, end="lift")
+            built.beam(im, W * 0.19, W * 0.81, y, 10, seed + 70 + row, (60, 42, 30, 235))
+        built.wash(im, [(W * 0.18, H * 0.82), (W * 0.82, H * 0.82), (W * 0.82, gy), (W * 0.18, gy)], (116, 80, 50),
+                   seed + 80, alpha=0.7, thin=0.4, shade=0.4, feather=1.5)
+        built.beam(im, W * 0.17, W * 0.83, H * 0.82, 12, seed + 81)
+        for k, sx in enumerate((0.1, 0.9)):  # the shutter boards, leaning in a stack
+            for j in range(5):
+                x = W * sx - 40 + j * 20
+                built.wash(im, [(x - 9, H * 0.42), (x + 9, H * 0.42), (x + 9, gy), (x - 9, gy)], (112, 80, 50),
+                           seed + 90 + k * 5 + j, alpha=0.55, thin=0.5, feather=1.2, rough=1.5)
+                built.line(im, [(x + 9, H * 0.42), (x + 9, gy - 2)], 4, seed + 100 + k * 5 + j, wood, dry=0.5)
+        # a string of coins hangs at each side as the shop's mark
+        for k, sx in enumerate((0.14, 0.86)):
             x = W * sx
-            d.line([(x, H * 0.3), (x, H * 0.38)], fill=col, width=4)
-            for k in range(4):
-                y = H * (0.38 + k * 0.028)
-                d.ellipse([x - 14, y - 14, x + 14, y + 14], fill=(200, 160, 72, 255), outline=col, width=3)
-                d.rectangle([x - 4, y - 4, x + 4, y + 4], fill=(90, 70, 40, 255))
-    return down(ink.inkify(im, 953 + len(kind), line_w=6, wobble=8, fade=0.5), w, h)
+            built.line(im, [(x, H * 0.3), (x, H * 0.49)], 3, seed + 110 + k, dry=0.2)
+            for j in range(4):
+                y = H * (0.38 + j * 0.028)
+                coin = [(x + 14 * math.cos(a), y + 14 * math.sin(a)) for a in np.linspace(0, 6.28, 12)[:-1]]
+                built.wash(im, coin, (200, 160, 72), seed + 120 + k * 4 + j, alpha=0.9, thin=0.3, feather=1, rough=1)
+                built.line(im, ink._arc_pts((x - 14, y - 14, x + 14, y + 14), 200, 480), 4, seed + 130 + k * 4 + j,
+                           INK + (210,), dry=0.4, end="lift")
+                built.wash(im, [(x - 4, y - 4), (x + 4, y - 4), (x + 4, y + 4), (x - 4, y + 4)], (70, 54, 32),
+                           seed + 140 + k * 4 + j, alpha=0.9, thin=0.1, feather=0.8, rough=0.5)
+    built.ground(im, W * 0.0, W * 1.0, gy - 4, seed + 190, depth=H * 0.015, grass=8)
+    return down(built.whole(im, 0.008), w, h)
 
 
 def room_top(w, h, kind):
@@ -1585,89 +1626,95 @@ def room_top(w, h, kind):
     ss = 2
     W, H = w * ss, h * ss
     im = new(W, H)
-    d = ink.BrushDraw(im, 1215)
-    col = INK + (255,)
     foot = H * 0.965  # the posts' stone feet end here
+    seed = 1700 + 100 * ("inn", "clinic", "shop").index(kind)
+    r = ink.rng(seed)
 
-    def posts(xs, half, color):
-        for sx in xs:
-            d.rectangle([W * sx - half, H * 0.36, W * sx + half, foot - 14], fill=color, outline=col, width=5)
-            d.rounded_rectangle([W * sx - half - 10, foot - 22, W * sx + half + 10, foot], 6,
-                                fill=(150, 144, 134, 255), outline=col, width=4)
+    def posts(xs, half, tone):
+        for k, sx in enumerate(xs):
+            x = W * sx
+            built.wash(im, [(x - half, H * 0.36), (x + half, H * 0.36), (x + half, foot - 14), (x - half, foot - 14)],
+                       tone, seed + 50 + k, alpha=0.75, thin=0.4, shade=0.3, feather=1.5, rough=1.5)
+            built.post(im, x + half * 0.9, H * 0.36, foot - 16, 9, seed + 52 + k)
+            built.post(im, x - half * 0.9, H * 0.36, foot - 16, 5, seed + 54 + k, INK + (190,))
+            feet = [(x - half - 10, foot - 22), (x + half + 10, foot - 22), (x + half + 10, foot), (x - half - 10, foot)]
+            built.wash(im, feet, (140, 134, 124), seed + 56 + k, alpha=0.6, thin=0.4, shade=0.6, feather=1.2)
+            built.line(im, [feet[0], feet[1]], 5, seed + 58 + k, dry=0.5, end="lift")
+
+    def eave(y0, y1, tone, curl):
+        # a porch roof seen from below its edge: a strip of tiles with a swept eave
+        built.roof(im, W / 2, y1, y0, W * 0.485, W * 0.44, seed + 10, tone=tone, curl=curl, ridge_w=14, eave_w=14,
+                   ornaments=False)
 
     if kind == "inn":
-        # a curled red-posted porch roof
-        d.polygon([(W * 0.015, H * 0.24), (W * 0.05, H * 0.18), (W * 0.1, H * 0.1), (W * 0.9, H * 0.1),
-                   (W * 0.95, H * 0.18), (W * 0.985, H * 0.24), (W * 0.9, H * 0.36), (W * 0.1, H * 0.36)],
-                  fill=(58, 52, 48, 255), outline=col)
-        for k in range(30):
-            x = W * 0.06 + k * W * 0.88 / 29
-            d.line([(x, H * 0.33), (x, H * 0.13)], fill=(110, 104, 98, 255), width=5)
-        d.rectangle([W * 0.06, H * 0.34, W * 0.94, H * 0.42], fill=(150, 50, 38, 255), outline=col, width=5)
-        posts((0.08, 0.92), 16, (150, 50, 38, 255))
+        eave(H * 0.1, H * 0.34, (66, 60, 56), H * 0.1)
+        built.wash(im, [(W * 0.06, H * 0.34), (W * 0.94, H * 0.34), (W * 0.94, H * 0.42), (W * 0.06, H * 0.42)],
+                   (140, 50, 38), seed + 20, alpha=0.75, thin=0.45, feather=1.5)
+        built.beam(im, W * 0.05, W * 0.95, H * 0.42, 10, seed + 21)
+        posts((0.08, 0.92), 16, (140, 50, 38))
     elif kind == "clinic":
-        # plain dark posts, a straight eave, a medicine gourd at one post
-        d.polygon([(W * 0.015, H * 0.3), (W * 0.06, H * 0.16), (W * 0.94, H * 0.16), (W * 0.985, H * 0.3),
-                   (W * 0.94, H * 0.34), (W * 0.06, H * 0.34)], fill=(104, 106, 104, 255), outline=col)
-        for k in range(30):
-            x = W * 0.04 + k * W * 0.92 / 29
-            d.line([(x, H * 0.31), (x, H * 0.18)], fill=(140, 142, 138, 255), width=5)
-        d.rectangle([W * 0.06, H * 0.33, W * 0.94, H * 0.39], fill=(70, 76, 68, 255), outline=col, width=5)
-        posts((0.08, 0.92), 14, (70, 76, 68, 255))
+        eave(H * 0.16, H * 0.32, (100, 102, 100), H * 0.07)
+        built.wash(im, [(W * 0.06, H * 0.33), (W * 0.94, H * 0.33), (W * 0.94, H * 0.39), (W * 0.06, H * 0.39)],
+                   (70, 76, 68), seed + 20, alpha=0.7, thin=0.45, feather=1.5)
+        built.beam(im, W * 0.05, W * 0.95, H * 0.39, 9, seed + 21)
+        posts((0.08, 0.92), 14, (70, 76, 68))
+        # a medicine gourd at one post
         gx = W * 0.84
-        d.line([(gx, H * 0.39), (gx, H * 0.5)], fill=col, width=4)
-        d.ellipse([gx - 20, H * 0.5, gx + 20, H * 0.6], fill=(206, 160, 76, 255), outline=col, width=4)
-        d.ellipse([gx - 30, H * 0.58, gx + 30, H * 0.76], fill=(206, 160, 76, 255), outline=col, width=4)
-        d.rectangle([gx - 22, H * 0.575, gx + 22, H * 0.6], fill=VERMILION + (255,))
+        built.line(im, [(gx, H * 0.39), (gx, H * 0.5)], 4, seed + 30, dry=0.2)
+        for k, (cy, rx, ry) in enumerate(((H * 0.55, 20, H * 0.05), (H * 0.67, 30, H * 0.09))):
+            gourd = [(gx + rx * math.cos(a), cy + ry * math.sin(a)) for a in np.linspace(0, 6.28, 16)[:-1]]
+            built.wash(im, gourd, (196, 150, 70), seed + 31 + k, alpha=0.8, thin=0.4, shade=0.5, feather=1.5)
+            built.line(im, ink._arc_pts((gx - rx, cy - ry, gx + rx, cy + ry), 300, 600), 5, seed + 33 + k, dry=0.5,
+                       end="lift")
+        built.line(im, [(gx - 22, H * 0.588), (gx + 22, H * 0.588)], 8, seed + 35, VERMILION + (230,), dry=0.2)
         # bunches of herbs drying under the eave
         for k, hx in enumerate((0.2, 0.3, 0.7)):
             x = W * hx
-            d.line([(x, H * 0.39), (x, H * 0.46)], fill=col, width=3)
+            built.line(im, [(x, H * 0.39), (x, H * 0.46)], 3, seed + 40 + k, dry=0.2)
             for j in range(7):
                 a = math.radians(-40 + j * 13)
-                stroke(d, [(x, H * 0.46), (x + math.sin(a) * 40, H * 0.46 + math.cos(a) * 90)], 7, 2,
-                       (70 + 10 * k, 110, 60, 255))
+                ink.brush(im, [(x, H * 0.46), (x + math.sin(a) * 40, H * 0.46 + math.cos(a) * 90)], 7,
+                          (70 + 10 * k, 104, 60, 225), seed=seed + 60 + k * 10 + j, dry=0.3, end="lift")
     else:
-        # a plain wooden eave of shingles on square posts; the shop's goods hang
-        # from it: a cloth banner marked 貨, a string of coins, straw sandals, a lantern
-        d.polygon([(W * 0.015, H * 0.3), (W * 0.07, H * 0.15), (W * 0.93, H * 0.15), (W * 0.985, H * 0.3),
-                   (W * 0.93, H * 0.34), (W * 0.07, H * 0.34)], fill=(96, 74, 56, 255), outline=col)
-        for row in range(3):
-            y = H * (0.19 + row * 0.05)
-            d.line([(W * 0.05, y), (W * 0.95, y)], fill=(70, 52, 40, 255), width=4)
-        for k in range(34):
-            x = W * 0.05 + k * W * 0.9 / 33
-            d.line([(x, H * 0.16 + (k % 2) * 6), (x, H * 0.32)], fill=(130, 104, 78, 255), width=3)
-        d.rectangle([W * 0.06, H * 0.33, W * 0.94, H * 0.39], fill=(110, 76, 46, 255), outline=col, width=5)
-        posts((0.08, 0.92), 14, (110, 76, 46, 255))
-        # the banner
+        eave(H * 0.15, H * 0.32, (92, 72, 56), H * 0.06)
+        built.wash(im, [(W * 0.06, H * 0.33), (W * 0.94, H * 0.33), (W * 0.94, H * 0.39), (W * 0.06, H * 0.39)],
+                   (110, 76, 46), seed + 20, alpha=0.7, thin=0.45, feather=1.5)
+        built.beam(im, W * 0.05, W * 0.95, H * 0.39, 9, seed + 21)
+        posts((0.08, 0.92), 14, (110, 76, 46))
+        # the banner marked 貨
         bx = W * 0.2
-        d.line([(bx - 50, H * 0.4), (bx + 50, H * 0.4)], fill=col, width=6)
-        d.polygon([(bx - 46, H * 0.4), (bx + 46, H * 0.4), (bx + 46, H * 0.78), (bx, H * 0.72), (bx - 46, H * 0.78)],
-                  fill=(232, 222, 196, 255), outline=col)
-        im.alpha_composite(ink.text_layer(W, H, "貨", 70, VERMILION + (255,), xy=(bx, H * 0.54)))
-        d = ink.BrushDraw(im, 1276)
+        built.line(im, [(bx - 50, H * 0.4), (bx + 50, H * 0.4)], 6, seed + 30, dry=0.3)
+        flag = [(bx - 46, H * 0.4), (bx + 46, H * 0.4), (bx + 46, H * 0.78), (bx, H * 0.72), (bx - 46, H * 0.78)]
+        built.wash(im, flag, (220, 210, 186), seed + 31, alpha=0.9, thin=0.5, feather=1.5)
+        built.line(im, [flag[1], flag[2], flag[3]], 5, seed + 32, INK + (210,), dry=0.5, end="lift")
+        built.line(im, [flag[0], flag[4], flag[3]], 4, seed + 33, INK + (190,), dry=0.6, end="lift")
+        im.alpha_composite(ink.text_layer(W, H, "貨", 70, VERMILION + (240,), xy=(bx, H * 0.54)))
         # coins on a cord
         cx = W * 0.78
-        d.line([(cx, H * 0.39), (cx, H * 0.44)], fill=col, width=4)
+        built.line(im, [(cx, H * 0.39), (cx, H * 0.66)], 3, seed + 34, dry=0.2)
         for k in range(5):
             y = H * (0.46 + k * 0.05)
-            d.ellipse([cx - 15, y - 15, cx + 15, y + 15], fill=(200, 160, 72, 255), outline=col, width=3)
-            d.rectangle([cx - 4, y - 4, cx + 4, y + 4], fill=(90, 70, 40, 255))
+            coin = [(cx + 15 * math.cos(a), y + 15 * math.sin(a)) for a in np.linspace(0, 6.28, 12)[:-1]]
+            built.wash(im, coin, (200, 160, 72), seed + 35 + k, alpha=0.9, thin=0.3, feather=1, rough=1)
+            built.line(im, ink._arc_pts((cx - 15, y - 15, cx + 15, y + 15), 200, 480), 4, seed + 40 + k,
+                       INK + (210,), dry=0.4, end="lift")
         # straw sandals in a pair
         for k, sx in enumerate((0.31, 0.35)):
             x = W * sx
-            d.line([(x, H * 0.39), (x, H * 0.46)], fill=col, width=3)
-            d.ellipse([x - 16, H * 0.46, x + 16, H * 0.62], fill=(196, 170, 110, 255), outline=col, width=4)
+            built.line(im, [(x, H * 0.39), (x, H * 0.46)], 3, seed + 45 + k, dry=0.2)
+            sole = [(x + 16 * math.cos(a), H * 0.54 + H * 0.08 * math.sin(a)) for a in np.linspace(0, 6.28, 14)[:-1]]
+            built.wash(im, sole, (190, 164, 106), seed + 47 + k, alpha=0.8, thin=0.4, feather=1.2)
             for j in range(3):
-                d.line([(x - 12, H * (0.5 + j * 0.035)), (x + 12, H * (0.5 + j * 0.035))], fill=(140, 116, 70, 255),
-                       width=3)
+                built.line(im, [(x - 11, H * (0.5 + j * 0.035)), (x + 11, H * (0.5 + j * 0.035))], 3,
+                           seed + 50 + k * 3 + j, (120, 96, 56, 220), dry=0.5)
         # a paper lantern
         lx = W * 0.66
-        d.line([(lx, H * 0.39), (lx, H * 0.45)], fill=col, width=4)
-        d.ellipse([lx - 30, H * 0.45, lx + 30, H * 0.62], fill=(236, 210, 150, 255), outline=col, width=4)
-        d.line([(lx - 30, H * 0.535), (lx + 30, H * 0.535)], fill=(160, 120, 60, 255), width=3)
-    return down(ink.inkify(im, 1004 + len(kind), line_w=6, wobble=8, fade=0.5), w, h)
+        built.line(im, [(lx, H * 0.39), (lx, H * 0.45)], 4, seed + 60, dry=0.2)
+        lan = [(lx + 30 * math.cos(a), H * 0.535 + H * 0.085 * math.sin(a)) for a in np.linspace(0, 6.28, 14)[:-1]]
+        built.wash(im, lan, (226, 196, 130), seed + 61, alpha=0.85, thin=0.45, shade=0.4, feather=1.5)
+        built.line(im, ink._arc_pts((lx - 30, H * 0.45, lx + 30, H * 0.62), 300, 420), 5, seed + 62, dry=0.5)
+        built.line(im, [(lx - 28, H * 0.535), (lx + 28, H * 0.536)], 3, seed + 63, (160, 120, 60, 200))
+    return down(built.whole(im, 0.006), w, h)
 
 
 def sign(w, h, name, i):
