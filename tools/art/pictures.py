@@ -546,6 +546,14 @@ def map_pictures(root):
     save(prop_cut_bamboo(520, 300), root, "map/prop_cut_bamboo")
     save(prop_partridges(600, 300), root, "map/prop_partridges")
     save(prop_moonlight(700, 700), root, "map/prop_moonlight")
+    save(prop_cave_eyes(200, 110), root, "map/prop_cave_eyes")
+    save(prop_cave_bats(560, 460), root, "map/prop_cave_bats")
+    save(prop_cave_bones(200, 220), root, "map/prop_cave_bones")
+    save(prop_cave_pool(320, 90), root, "map/prop_cave_pool")
+    save(prop_cave_drips(240, 300), root, "map/prop_cave_drips")
+    save(prop_cave_carvings(150, 140), root, "map/prop_cave_carvings")
+    save(prop_cave_glowstones(300, 340), root, "map/prop_cave_glowstones")
+    save(prop_cave_river(300, 160), root, "map/prop_cave_river")
     save(prop_tiger(330, 200), root, "map/prop_tiger")
     save(prop_bench(260, 200), root, "map/prop_bench")
 
@@ -854,6 +862,227 @@ def prop_moonlight(w, h):
         fd.ellipse([x - a, y - a * 0.4, x + a, y + a * 0.4], fill=(246, 246, 236, int(110 + r.rand() * 130)))
     im.alpha_composite(flecks)
     return ink.soft_border(im, W * 0.02)
+
+
+# The cave's scenes: what each text names, laid over the cave's mouth
+# (src/content/staging.cpp says where).
+def prop_cave_eyes(w, h):
+    """Two green eyes low in the cave's dark, a faint glow round each."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    for k, x in enumerate((0.36, 0.62)):
+        y = H * (0.5 + k * 0.04)
+        im.alpha_composite(ink.glow(W, H, (120, 230, 120), W * x, y, 0, W * 0.13, 0.45, 2.0))
+        built.wash(im, [(W * x - 16, y), (W * x, y - 9), (W * x + 16, y - 1), (W * x, y + 7)], (200, 255, 170),
+                   2001 + k, alpha=1.0, solid=False, thin=0.2, grain=0, blot=0.2, feather=1.5, rough=1)
+        built.line(im, [(W * x - 4, y - 6), (W * x - 3, y + 4)], 4, 2003 + k, (20, 40, 20, 230), dry=0, end="press")
+    return down(im, w, h)
+
+
+def prop_cave_bats(w, h):
+    """Bats pouring out of the cave's mouth and scattering overhead: each a
+    quick dark body and two jagged wings, smaller as they fly off."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    r = ink.rng(2011)
+    for k in range(26):
+        t = r.rand()
+        ang = -math.pi / 2 + (r.rand() - 0.5) * 2.4 * (0.3 + t)
+        dist = H * (0.08 + t * 0.7)
+        x, y = W * 0.5 + math.cos(ang) * dist * 0.9, H * 0.88 + math.sin(ang) * dist
+        s = W * (0.03 - t * 0.016) * (0.8 + r.rand() * 0.4)
+        flap = (r.rand() - 0.5) * s
+        tone = INK + (int(240 - t * 70),)
+        for sx in (-1, 1):  # each wing: a jagged stroke out from the body, its edge scalloped
+            tip = (x + sx * s * 2.2, y - s * 0.5 + flap)
+            built.line(im, ink.bezier((x, y), (x + sx * s, y - s * 0.9 + flap), tip, 8), s * 0.55, 2020 + k * 4 + sx,
+                       tone, dry=0.3, end="lift")
+            for j in range(2):
+                px = x + sx * s * (0.8 + j * 0.6)
+                built.line(im, [(px, y - s * 0.5 + flap * 0.5), (px + sx * s * 0.2, y + s * 0.15)], s * 0.35,
+                           2100 + k * 4 + j + (sx > 0) * 2, tone, dry=0.2, end="lift")
+        ink.brush(im, [(x, y - s * 0.35), (x, y + s * 0.35)], s * 0.6, tone, seed=2200 + k, dry=0, end="press",
+                  wobble=0)
+    return down(built.whole(im), w, h)
+
+
+def prop_cave_bones(w, h):
+    """A skeleton sitting against the rock, knees drawn up, a rusted long
+    sword still in its hand and leaning on its shoulder."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    bone, dark = (226, 218, 196), INK + (230,)
+    gy = H * 0.94
+    # the sword first, leaning from the ground past the shoulder
+    built.line(im, [(W * 0.78, gy - 6), (W * 0.46, H * 0.12)], 9, 2301, (120, 70, 40, 235), dry=0.6, end="lift")
+    built.line(im, [(W * 0.64, H * 0.55), (W * 0.76, H * 0.6)], 10, 2302, dark, dry=0.2)  # the guard
+    for k in range(4):  # rust along the blade
+        t = 0.2 + k * 0.15
+        x, y = W * 0.78 + (W * 0.46 - W * 0.78) * t, gy + (H * 0.12 - gy) * t
+        ink.brush(im, [(x - 4, y), (x + 4, y + 3)], 7, (150, 80, 40, 200), seed=2303 + k, dry=0.1, wobble=0)
+    # the skull, a little bowed
+    sk = [(W * 0.36 + W * 0.11 * math.cos(a), H * 0.2 + H * 0.1 * math.sin(a)) for a in np.linspace(0, 6.28, 16)[:-1]]
+    built.wash(im, sk, bone, 2310, alpha=0.9, thin=0.4, shade=0.6, feather=1.5)
+    built.line(im, ink._arc_pts((W * 0.25, H * 0.1, W * 0.47, H * 0.3), 150, 400), 5, 2311, dark, dry=0.4)
+    for k, x in enumerate((0.32, 0.41)):
+        ink.brush(im, [(W * x - 4, H * 0.2), (W * x + 4, H * 0.21)], 12, INK + (235,), seed=2312 + k, dry=0, wobble=0)
+    built.line(im, [(W * 0.33, H * 0.28), (W * 0.42, H * 0.28)], 4, 2314, dark, dry=0.5)
+    # spine and ribs
+    built.line(im, [(W * 0.36, H * 0.3), (W * 0.35, H * 0.62)], 6, 2315, dark, dry=0.3)
+    for k in range(5):
+        y = H * (0.36 + k * 0.05)
+        built.line(im, ink.bezier((W * 0.2, y + 8), (W * 0.36, y - 10), (W * 0.52, y + 8), 8), 5, 2316 + k,
+                   (150, 140, 120, 230), dry=0.4, end="lift")
+    # the legs drawn up, the arm reaching to the sword's grip
+    for k, (kx, fx) in enumerate(((0.56, 0.66), (0.5, 0.58))):
+        built.line(im, [(W * 0.34, H * 0.64), (W * kx, H * 0.48), (W * fx, gy - 8)], 7, 2325 + k, bone + (235,),
+                   dry=0.3, end="press")
+        built.line(im, [(W * 0.34, H * 0.64), (W * kx, H * 0.48), (W * fx, gy - 8)], 3, 2327 + k, dark, dry=0.6)
+    built.line(im, [(W * 0.4, H * 0.34), (W * 0.52, H * 0.5), (W * 0.66, H * 0.52)], 6, 2329, bone + (235,), dry=0.3)
+    built.line(im, [(W * 0.4, H * 0.34), (W * 0.52, H * 0.5), (W * 0.66, H * 0.52)], 2.5, 2330, dark, dry=0.6)
+    built.ground(im, W * 0.05, W * 0.95, gy, 2331, depth=H * 0.05, grass=3)
+    return down(built.whole(im), w, h)
+
+
+def prop_cave_pool(w, h):
+    """A cold pool at the cave's mouth: dark still water in soft banks, a
+    faint light glimmering deep in it, a few level ripples."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
+    n = ink.noise2d(W, H, 40, 2401, 3)
+    dist = np.sqrt(((xx - W / 2) / (W * 0.46)) ** 2 + ((yy - H * 0.5) / (H * 0.4)) ** 2) + (n - 0.5) * 0.25
+    water = np.clip((1 - dist) / 0.3, 0, 1)
+    built.wash(im, None, PAPER, 2402, alpha=0.0, solid=True, feather=1, mask=water)
+    built.wash(im, None, (36, 46, 54), 2403, alpha=1.3, solid=False, thin=0.0, grain=0.2, blot=0.4, feather=1,
+               mask=water * (0.6 + 0.4 * n))
+    im.alpha_composite(ink.glow(W, H, (200, 230, 220), W * 0.56, H * 0.55, 0, W * 0.1, 0.6, 2.0))
+    r = ink.rng(2404)
+    for k in range(9):
+        x = W * (0.18 + r.rand() * 0.55)
+        y = H * (0.3 + r.rand() * 0.4)
+        built.line(im, [(x, y), (x + W * (0.08 + r.rand() * 0.1), y + 1)], 3, 2405 + k, (190, 200, 196, 170), dry=0.6,
+                   end="lift")
+    for k in range(5):  # stones at the rim
+        a = k * 1.3 + 0.4
+        x, y = W / 2 + math.cos(a) * W * 0.44, H * 0.5 + math.sin(a) * H * 0.36
+        built.stones(im, x - 24, x + 24, y + 8, 2420 + k, n=1)
+    return down(built.whole(im), w, h)
+
+
+def prop_cave_drips(w, h):
+    """Water dripping from the lip of the cave's mouth: beads hanging and
+    falling in a line, splashes on the wet stone below, its sheen."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    r = ink.rng(2501)
+    for k in range(9):
+        x = W * (0.1 + k * 0.1 + (r.rand() - 0.5) * 0.04)
+        y0 = H * (0.04 + r.rand() * 0.05)
+        for j in range(r.randint(2, 5)):  # beads falling, stretched as they fall
+            y = y0 + H * (0.05 + j * 0.2 + r.rand() * 0.08)
+            if y > H * 0.86:
+                break
+            ln = 10 + j * 6
+            built.wash(im, [(x, y - ln), (x + 5, y), (x, y + 5), (x - 5, y)], (200, 214, 214), 2510 + k * 8 + j,
+                       alpha=0.95, solid=False, thin=0.3, grain=0, feather=1, rough=0.5)
+            built.line(im, [(x + 4, y - ln * 0.4), (x + 4, y + 3)], 2.5, 2560 + k * 8 + j, (60, 70, 74, 200), dry=0.2)
+        sx, sy = x, H * (0.9 + r.rand() * 0.04)
+        for s in (-1, 1):  # the splash
+            built.line(im, [(sx, sy), (sx + s * 12, sy - 10)], 3, 2620 + k * 2 + (s > 0), (180, 196, 200, 200),
+                       dry=0.3, end="lift")
+    # the wet stone shines in level streaks
+    for k in range(7):
+        x = W * (0.08 + r.rand() * 0.7)
+        built.line(im, [(x, H * 0.94), (x + W * 0.15, H * 0.94 + 2)], 4, 2640 + k, (226, 232, 228, 170), dry=0.6,
+                   end="lift")
+    return down(built.whole(im), w, h)
+
+
+def prop_cave_carvings(w, h):
+    """Rows of little figures scratched into the rock face, each in a stance
+    of some art, half of them eaten away by moss."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    r = ink.rng(2701)
+    col = (40, 34, 30, 190)
+    for row in range(3):
+        for c in range(4):
+            x = W * (0.16 + c * 0.22 + (r.rand() - 0.5) * 0.03)
+            y = H * (0.2 + row * 0.3)
+            s = H * 0.1
+            q = 2710 + row * 40 + c * 10
+            arm = (r.rand() - 0.5) * 1.6
+            leg = r.rand() * 0.8
+            ink.brush(im, [(x - 4, y - s * 0.95), (x + 4, y - s * 0.9)], s * 0.32, col, seed=q, dry=0, wobble=0)
+            built.line(im, [(x, y - s * 0.7), (x, y)], 3.5, q + 1, col, dry=0.5)
+            built.line(im, [(x - s * 0.6 * math.cos(arm), y - s * 0.5 - s * 0.6 * math.sin(arm)), (x, y - s * 0.55),
+                            (x + s * 0.6, y - s * 0.45 - s * 0.5 * arm)], 3, q + 2, col, dry=0.5)
+            built.line(im, [(x - s * 0.4 - s * leg * 0.4, y + s * 0.7), (x, y), (x + s * 0.5, y + s * (0.7 - leg * 0.5))],
+                       3, q + 3, col, dry=0.5)
+    for k in range(9):  # moss eating the carving
+        x, y = W * (0.1 + r.rand() * 0.8), H * (0.15 + r.rand() * 0.75)
+        rr = W * (0.05 + r.rand() * 0.08)
+        moss = [(x + rr * math.cos(a) * (0.8 + r.rand() * 0.4), y + rr * 0.6 * math.sin(a) * (0.8 + r.rand() * 0.4))
+                for a in np.linspace(0, 6.28, 10)[:-1]]
+        built.wash(im, moss, (74, 96, 64), 2800 + k, alpha=0.75, solid=True, thin=0.7, feather=3, blot=0.9)
+        for j in range(3):
+            px, py = x + (r.rand() - 0.5) * rr, y + (r.rand() - 0.5) * rr * 0.5
+            ink.brush(im, [(px - 5, py), (px + 5, py - 2)], 7, INK + (210,), seed=2820 + k * 3 + j, dry=0, wobble=0)
+    return down(built.whole(im, 0.05), w, h)
+
+
+def prop_cave_glowstones(w, h):
+    """Glowing stones in the cave's walls lighting a flight of stone steps
+    that goes down into the dark."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    r = ink.rng(2901)
+    # the steps, narrowing as they go down and in, their edges catching the green light
+    for k in range(6):
+        f = k / 6
+        y = H * (0.95 - f * 0.45)
+        half = W * (0.3 - f * 0.2)
+        step = [(W / 2 - half, y - H * 0.05), (W / 2 + half, y - H * 0.05), (W / 2 + half * 1.04, y),
+                (W / 2 - half * 1.04, y)]
+        built.wash(im, step, (90, 104, 92), 2910 + k, alpha=0.55 * (1 - f * 0.6), solid=False, thin=0.6, shade=0.6,
+                   feather=1.5)
+        built.line(im, [step[0], step[1]], 5 - f * 2.5, 2920 + k, (170, 220, 170, int(220 - f * 140)), dry=0.5,
+                   end="lift")
+    for k in range(14):  # the stones: small bright cores in a wide soft light
+        x = W * (0.08 + r.rand() * 0.84)
+        y = H * (0.1 + r.rand() * 0.6)
+        if abs(x - W / 2) < W * 0.12 and y > H * 0.45:
+            continue
+        s = W * (0.01 + r.rand() * 0.015)
+        im.alpha_composite(ink.glow(W, H, (120, 240, 150), x, y, 0, s * 7, 0.35, 2.0))
+        built.wash(im, [(x - s, y), (x, y - s * 0.8), (x + s, y + s * 0.1), (x + s * 0.2, y + s * 0.7)],
+                   (210, 255, 200), 2940 + k, alpha=1.0, solid=False, thin=0.2, grain=0, feather=1, rough=0.5)
+    return down(built.whole(im), w, h)
+
+
+def prop_cave_river(w, h):
+    """Dark water running out of the cave's mouth in a rush: a black current
+    with white foam torn along it, spreading as it leaves the rock."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
+    n = ink.noise2d(W, H, 40, 3001, 3)
+    spread = 0.12 + 0.34 * (yy / H)  # narrow at the mouth (top), wide in front
+    water = np.clip((spread * W - np.abs(xx - W / 2 - (n - 0.5) * W * 0.06)) / (W * 0.04), 0, 1)
+    water *= np.clip(yy / (H * 0.08), 0, 1) * np.clip((H - 1 - yy) / (H * 0.12), 0, 1)
+    built.wash(im, None, PAPER, 3002, alpha=0.0, solid=True, feather=1, mask=water)
+    built.wash(im, None, (26, 30, 34), 3003, alpha=1.5, solid=False, thin=0.0, grain=0.2, blot=0.4, feather=1,
+               mask=water * (0.6 + 0.4 * (1 - yy / H)))
+    r = ink.rng(3004)
+    for k in range(26):  # foam torn along the current
+        y = H * (0.1 + r.rand() * 0.8)
+        half = (0.12 + 0.34 * y / H) * W * 0.9
+        x = W / 2 + (r.rand() - 0.5) * 2 * half * 0.8
+        ln = W * (0.04 + r.rand() * 0.08) * (0.5 + y / H)
+        built.line(im, [(x, y), (x + ln * 0.3, y + ln * 0.5), (x + ln * 0.2 * (r.rand() - 0.5), y + ln)],
+                   3 + r.rand() * 4, 3010 + k, (236, 238, 232, 210), dry=0.6, end="lift")
+    return down(built.whole(im), w, h)
 
 
 def prop_tiger(w, h):
