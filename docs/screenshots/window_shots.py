@@ -307,16 +307,27 @@ def main():
     args = sys.argv[1:]
     battles_only = "--battles" in args  # redo only the battle journeys
     road_only = "--road" in args        # only the places, characters and scenes
+    # --only=npc,battle_kunlun: only the shots whose names start so (the sects' battles among them)
+    only = next((a.split("=", 1)[1].split(",") for a in args if a.startswith("--only=")), None)
+    if only:
+        args = [a for a in args if not a.startswith("--only=")]
     sizes = [tuple(int(v) for v in a.split("x")) for a in args if "x" in a] or [(540, 960)]
     routes = None if battles_only else find_routes()
     sects = sect_seeds() if not road_only else {}
+    if only:
+        wanted = lambda name: any(name.startswith(o) for o in only)
+        routes = {n: r for n, r in (routes or {}).items() if wanted(n)}
+        sects = {s: v for s, v in sects.items() if wanted("battle_" + s)}
     for size in sizes:
         print("%dx%d" % size)
         if routes:
             for name in sorted(routes):
                 seed, kinds, first_leg = routes[name]
                 replay(size, seed, kinds, name, first_leg)
-        if road_only:
+        if road_only or only:
+            if only:
+                for sect, seed in sects.items():
+                    sect_battle(size, seed, sect)
             continue
         for sect, seed in sects.items():
             sect_battle(size, seed, sect)

@@ -19,7 +19,13 @@ PAD = 4    # rig units of padding around a part (room for the outline)
 
 
 class Part:
-    """A part picture drawn in local rig units, origin at its pivot, +y up."""
+    """A part picture drawn in local rig units, origin at its pivot, +y up.
+
+    Shapes are laid as flat colours first (the colour map); `finish` paints
+    them: the colour becomes a wash over a thin ink tone, ink pools along the
+    folds, dark masses (hair, boots) become wet ink, and the silhouette gets
+    brush strokes. What is drawn while `top` is set (eyes, brows) goes on
+    after the wash, so the small marks of a face stay sharp."""
 
     def __init__(self, x0, x1, y0, y1):
         self.x0, self.x1, self.y0, self.y1 = x0 - PAD, x1 + PAD, y0 - PAD, y1 + PAD
@@ -27,9 +33,16 @@ class Part:
         self.h = self.y1 - self.y0
         self.k = PX * SS
         self.img = new(self.w * self.k, self.h * self.k)
+        self.over = new(self.w * self.k, self.h * self.k)
         self.d = ImageDraw.Draw(self.img)
+        self._od = ImageDraw.Draw(self.over)
+        self.top = False
         self.folds = []
+        self.strands = []  # wet-ink strokes over dark masses (hair), laid after the wash
         self.shapes = []  # the outlines of the filled shapes, in pixels, for the contour strokes
+
+    def _draw(self):
+        return self._od if self.top else self.d
 
     def p(self, x, y):
         return ((x - self.x0) * self.k, (self.y1 - y) * self.k)
@@ -38,23 +51,31 @@ class Part:
         return [self.p(x, y) for x, y in pts]
 
     def poly(self, pts, fill):
-        self.d.polygon(self.pts(pts), fill=_c(fill))
-        self.shapes.append(self.pts(pts))
+        self._draw().polygon(self.pts(pts), fill=_c(fill))
+        if not self.top:
+            self.shapes.append(self.pts(pts))
+
+    def blob(self, pts, fill, closed=True):
+        """A shape bounded by a smooth curve through the points, the way a
+        brush rounds what it draws; a point given twice keeps a corner."""
+        self.poly(curve(pts, closed), fill)
 
     def ellipse(self, cx, cy, rx, ry, fill):
         a = self.p(cx - rx, cy + ry)
         b = self.p(cx + rx, cy - ry)
-        self.d.ellipse([a[0], a[1], b[0], b[1]], fill=_c(fill))
-        if rx > 2.5 and ry > 2.5:  # eyes and beads have no contour of their own
+        self._draw().ellipse([a[0], a[1], b[0], b[1]], fill=_c(fill))
+        if rx > 2.5 and ry > 2.5 and not self.top:  # eyes and beads have no contour of their own
             self.shapes.append([self.p(cx + rx * math.cos(a), cy + ry * math.sin(a))
                                 for a in [i * math.pi / 18 for i in range(36)]])
 
     def line(self, pts, width, fill):
-        stroke(self.d, self.pts(pts), width * self.k, width * self.k, _c(fill))
+        stroke(self._draw(), self.pts(pts), width * self.k, width * self.k, _c(fill))
 
-    def taper(self, pts, w0, w1, fill):
-        px = self.pts(pts)
-        stroke(self.d, px, w0 * self.k, w1 * self.k, _c(fill))
+    def taper(self, pts, w0, w1, fill, smooth=False):
+        px = self.pts(curve(pts, False) if smooth else pts)
+        stroke(self._draw(), px, w0 * self.k, w1 * self.k, _c(fill))
+        if self.top:
+            return
         # its outline, for the contour: a strand of hair or a sash end that
         # sticks out of the figure gets its own strokes
         import numpy as np
@@ -66,30 +87,39 @@ class Part:
 
     def fold(self, pts, w0, w1, fill):
         """A fold of the cloth: laid after the wash as one brush stroke that
-        presses in and lifts off dry (thickest near its start)."""
-        self.folds.append((self.pts(pts), (w0 + w1) * 0.75 * self.k, _c(fill)))
+        presses in and lifts off dry (thickest near its start); the wash
+        darkens around it, where the ink pools in the crease."""
+        self.folds.append((self.pts(curve(pts, False)), (w0 + w1) * 0.75 * self.k, _c(fill)))
+
+    def strand(self, pts, width, fill=None):
+        """A stroke of wet ink over a dark mass: a lock of hair, a beard's fall."""
+        self.strands.append((self.pts(curve(pts, False)), width * self.k, fill))
 
     def finish(self, outline_color, outline_w, texture=0.09, fade=0.36, lift=0.15):
-        """Brushwork over the drawn part: the colour thinned to a wash on the
-        landscapes' paper, dark strokes that swell and break, and a contour
-        that varies in weight and lifts off in places (no even outline)."""
+        """Brushwork over the drawn part (no even outline): the colour a wash
+        that thins toward the paper at the edges, ink in the folds, hair in
+        wet ink, and a contour whose weight swells and breaks."""
         img = self.img
+        seed = _seed_of(img)
         light = outline_w > 0 and sum(outline_color[:3]) > 600
         if texture:
             # the hero's jade stays bright (a thinner wash), so it stands apart
-            img = ink.inkify(img, _seed_of(img), fade=0.16 if light else fade, wobble=self.k * 0.45,
-                             line_w=max(2, int(self.k * 0.8)), lift_at=0.2)
+            img = paint(img, seed, fade=0.1 if light else fade, k=self.k, folds=self.folds)
         for i, (pts, wd, col) in enumerate(self.folds):
             # a fold's ink sinks into the wash: a shade darker than drawn
-            col = tuple(int(c * 0.85) for c in col[:3]) + (230,)
-            ink.brush(img, pts, wd, col, seed=_seed_of(self.img) + 7 * i, dry=0.55, end="lift")
+            col = tuple(int(c * 0.62) for c in col[:3]) + (235,)
+            ink.brush(img, pts, wd, col, seed=seed + 7 * i, dry=0.6, press=0.8, end="lift")
+        for i, (pts, wd, col) in enumerate(self.strands):
+            col = tuple(col or INK)[:3] + (225,)
+            ink.brush(img, pts, wd, col, seed=seed + 13 * i + 3, dry=0.7, press=0.7, end="lift")
+        img.alpha_composite(self.over)
         if light:
             # the hero: a dark-jade brush contour, then a pale rim outside it
             # that thins and thickens, so the figure stands apart anywhere
-            img = self.contour(img, outline_w * self.k * 0.75, (16, 58, 50), dry=0.35, lift=0.05)
-            img = pale_rim(img, max(1, int(outline_w * self.k * 0.55)), outline_color)
+            img = self.contour(img, outline_w * self.k * 0.7, (16, 58, 50), dry=0.5, lift=0.15)
+            img = pale_rim(img, max(1, int(outline_w * self.k * 0.4)), outline_color)
         elif outline_w > 0:
-            img = self.contour(img, outline_w * self.k * 1.3, outline_color, dry=0.55, lift=lift)
+            img = self.contour(img, outline_w * self.k * 1.1, outline_color, dry=0.65, lift=lift + 0.2)
         img = down(img, round(self.w * PX), round(self.h * PX))
         return img
 
@@ -122,6 +152,10 @@ class Part:
             N = ink._normals(P)
             a1, a2 = alpha_at(P + N * off), alpha_at(P - N * off)
             on = (np.minimum(a1, a2) < 60) & (np.maximum(a1, a2) > 140)
+            # a cut end at the picture's border (a leg's top, the neck) is
+            # hidden under the next part: no stroke there
+            m = PAD * self.k * 0.8
+            on &= (P[:, 0] > m) & (P[:, 0] < w - m) & (P[:, 1] > m) & (P[:, 1] < h - m)
             if on.all():
                 runs.append(pts)
                 continue
@@ -139,9 +173,19 @@ class Part:
                 runs.append(cur)
         img = img.copy()
         for run in runs:
-            if len(run) >= 3:
-                ink.brush_path(img, run, width, tuple(color) + (255,), r, dry=dry, corner=55,
-                               max_len=width * 28, lift=lift)
+            if len(run) < 3:
+                continue
+            # the hand leaves stretches of a long contour out altogether,
+            # the wash alone standing against the paper there
+            n = max(1, int(len(run) * width * 0.4 / (width * 12)))
+            cuts = [round(i * len(run) / n) for i in range(n + 1)]
+            for i, (c0, c1) in enumerate(zip(cuts, cuts[1:])):
+                if n >= 3 and 0 < i < n - 1 and r.rand() < lift * 0.6:
+                    continue
+                piece = run[max(0, c0 - 1):c1 + 1]
+                if len(piece) >= 3:
+                    ink.brush_path(img, piece, width, tuple(color) + (255,), r, dry=dry, corner=55,
+                                   max_len=width * 14, lift=lift)
         return img
 
     def pivot(self):
@@ -154,6 +198,98 @@ class Part:
 def _seed_of(img):
     w, h = img.size
     return (w * 31 + h * 7) % 997
+
+
+def curve(pts, closed=True, n=7):
+    """A Catmull-Rom curve through the points (closed or open)."""
+    P = [(float(x), float(y)) for x, y in pts]
+    m = len(P)
+    if m < 3:
+        return P
+    out = []
+    for i in range(m if closed else m - 1):
+        p0 = P[(i - 1) % m] if closed else P[max(i - 1, 0)]
+        p1, p2 = P[i % m], P[(i + 1) % m]
+        p3 = P[(i + 2) % m] if closed else P[min(i + 2, m - 1)]
+        for s in range(n):
+            t = s / n
+            out.append(tuple(0.5 * (2 * p1[j] + (p2[j] - p0[j]) * t
+                                    + (2 * p0[j] - 5 * p1[j] + 4 * p2[j] - p3[j]) * t * t
+                                    + (3 * p1[j] - p0[j] - 3 * p2[j] + p3[j]) * t * t * t) for j in (0, 1)))
+    if not closed:
+        out.append(P[-1])
+    return out
+
+
+def _streaks(w, h, cell, seed):
+    """Noise drawn out along the vertical, the way a loaded brush drags down a robe."""
+    import numpy as np
+    s = ink.noise2d(w, max(2, h // 7), cell, seed, 2)
+    im = Image.fromarray((s * 255).astype(np.uint8), "L").resize((w, h), Image.BILINEAR)
+    return np.asarray(im).astype(np.float32) / 255
+
+
+def paint(img, seed, fade, k, folds=()):
+    """A part's flat colours painted as the landscapes are: each colour a
+    light, uneven wash that thins to the paper toward the silhouette and runs
+    dry in streaks there, over a thin ink tone that pools in the folds; dark
+    masses (hair, boots) as wet ink, darker where it dried at its edge, paler
+    where the brush ran dry, bleeding a little into the paper; the paper's
+    grain through all of it; every edge wavering as a hand's would."""
+    import numpy as np
+    w, h = img.size
+    a = np.asarray(img).astype(np.float32)
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    cell = max(8, int(k * 14))
+    dx = (ink.noise2d(w, h, cell, seed + 31, 2) - 0.5) * k
+    dy = (ink.noise2d(w, h, cell, seed + 37, 2) - 0.5) * k
+    a = a[np.clip(np.round(yy + dy), 0, h - 1).astype(int), np.clip(np.round(xx + dx), 0, w - 1).astype(int)]
+    rgb, al = a[:, :, :3], a[:, :, 3] / 255
+    hard = (al > 0.5).astype(np.float32)
+    lum = rgb[:, :, 0] * 0.3 + rgb[:, :, 1] * 0.59 + rgb[:, :, 2] * 0.11
+    mass = np.clip((95 - lum) / 45, 0, 1) * hard
+    # wet in wet: neighbouring colours run a little into each other
+    r = k * 1.1
+    num = ink.fblur(rgb * hard[:, :, None], r)
+    den = ink.fblur(hard, r)[:, :, None]
+    soft = np.where(den > 0.03, num / np.maximum(den, 1e-3), rgb)
+    fill = rgb * 0.4 + soft * 0.6
+    fill = fill * 0.86 + (fill[:, :, 0] * 0.3 + fill[:, :, 1] * 0.59 + fill[:, :, 2] * 0.11)[:, :, None] * 0.14
+    depth = np.clip((ink.fblur(hard, k * 6) - 0.5) * 2.2, 0, 1)
+    blot = ink.noise2d(w, h, max(24, (w + h) // 6), seed + 3, 3)
+    gran = ink.noise2d(w, h, max(3, int(k * 5)), seed + 5, 2)
+    streak = np.clip((_streaks(w, h, max(2, int(k * 0.9)), seed + 19) - 0.55) * 3.5, 0, 1) * np.clip(1.2 - depth * 1.4, 0, 1)
+    s = (1 - fade) * (0.2 + 0.8 * depth ** 0.7) * (0.7 + 0.56 * blot) * (0.86 + 0.28 * gran) * (1 - 0.8 * streak)
+    paper = np.array(ink.PAPER, np.float32)
+    inkc = np.array(INK, np.float32)
+    wash = paper + (fill - paper) * np.clip(s, 0, 1.05)[:, :, None]
+    # the ink tone beneath: thin all over, gathered in the folds
+    fm = Image.new("L", (w, h), 0)
+    fd = ImageDraw.Draw(fm)
+    for pts, wd, _ in folds:
+        stroke(fd, pts, wd * 2.2, wd * 0.8, 255)
+    pool = ink.fblur(np.asarray(fm).astype(np.float32) / 255, k * 2.2)
+    tone = np.clip(0.05 + 0.07 * blot + 0.5 * pool, 0, 0.6) * (1 - mass)
+    wash = wash * (1 - tone[:, :, None]) + inkc * tone[:, :, None]
+    # wet ink: a tide line where it dried, pale dry streaks inside
+    mdepth = np.clip((ink.fblur(mass, k * 1.6) - 0.5) * 2.2, 0, 1)
+    tide = mass * (1 - mdepth)
+    dry = np.clip((_streaks(w, h, max(2, int(k * 0.6)), seed + 23) - 0.58) * 3, 0, 1) * mdepth
+    inkv = inkc + (soft - inkc) * 0.35
+    inkv = inkv + (paper - inkv) * np.clip(0.06 + 0.2 * blot + 0.34 * dry - 0.2 * tide, 0, 0.7)[:, :, None]
+    out = wash * (1 - mass[:, :, None]) + inkv * mass[:, :, None]
+    g = (ink.noise2d(w, h, 12, seed + 7, 2) - 0.5) * 5
+    out = out + g[:, :, None]
+    # the edge: soft and ragged, the wash a little thin at the very rim, ink
+    # bleeding out of the dark masses into the paper
+    sa = ink.fblur(hard, k * 0.5)
+    rag = ink.noise2d(w, h, max(4, int(k * 1.5)), seed + 41, 2)
+    alpha = np.clip((sa - 0.5 + (rag - 0.5) * 0.5) * 3 + 0.5, 0, 1)
+    bleed = np.clip(ink.fblur(mass, k * 0.9) * 0.9, 0, 0.5) * (1 - hard)
+    out = np.where((bleed > alpha)[:, :, None], inkv, out)
+    alpha = np.maximum(alpha, bleed)
+    res = np.concatenate([np.clip(out, 0, 255), (alpha * 255)[:, :, None]], axis=2).astype(np.uint8)
+    return Image.fromarray(res, "RGBA")
 
 
 def _grow(a, n, op):
@@ -377,35 +513,60 @@ ARM_B_REST = 10
 
 
 # ---------------------------------------------------------------------------
-# Part drawings
+# Part drawings (each within its part's fixed bounds: the rigs' sizes and
+# pivots stay as the battle and the staging know them)
+def _robe_top(p, L, w, robe, dark, trim):
+    """The upper body as cloth: round shoulders, the chest full under a
+    crossed collar, the back in shadow."""
+    fold = shade(robe, 0.6)
+    p.blob([(-10 * w, 52), (-20 * w, 49), (-26 * w, 41), (-27 * w, 30), (-24 * w, 16), (-22 * w, 4), (-23 * w, -1),
+            (23 * w, -1), (22 * w, 6), (25 * w, 20), (27 * w, 36), (22 * w, 48), (10 * w, 53)], robe)
+    p.blob([(9 * w, 53), (21 * w, 48), (26 * w, 36), (24 * w, 20), (21 * w, 4), (22 * w, -1), (8 * w, -1),
+            (10 * w, 20), (12 * w, 38)], dark)
+    p.fold([(-19 * w, 44), (-22 * w, 30), (-20 * w, 14)], 1.5, 0.4, fold)
+    p.fold([(-8 * w, 20), (-14 * w, 10), (-18 * w, 3)], 1.2, 0.3, fold)
+    p.fold([(16 * w, 46), (19 * w, 30), (17 * w, 10)], 1.3, 0.3, fold)
+    # the collar crossed right over left, a band that curves across the chest
+    p.taper([(10 * w, 51), (2 * w, 40), (-5 * w, 24), (-9 * w, 6)], 6.5, 4.5, trim, smooth=True)
+    p.taper([(-13 * w, 51), (-8 * w, 44), (-3 * w, 36)], 5, 3.5, trim, smooth=True)
+
+
+def _sash(p, L, w):
+    s = L["sash"]
+    p.blob([(-24 * w, -5), (-4 * w, -7), (24 * w, -4), (24 * w, 6), (0, 4), (-24 * w, 6)], s)
+    # the knot's two ends fall and swing apart
+    p.taper([(-16 * w, -2), (-19 * w, -14), (-18 * w, -24), (-21 * w, -32)], 5, 2.5, s, smooth=True)
+    p.taper([(-12 * w, -2), (-12 * w, -12), (-14 * w, -24)], 4, 2, shade(s, 0.85), smooth=True)
+
+
 def draw_torso(L):
     w = L["wide"]
     p = Part(-40 * w, 40 * w, -84, 54)
-    robe, dark, trim = L["robe"], shade(L["robe"], 0.78), L["trim"]
-    # skirt
-    p.poly([(-24 * w, 2), (24 * w, 2), (32 * w, -78), (26 * w, -82), (-30 * w, -82), (-36 * w, -78)], robe)
-    p.poly([(8 * w, 2), (24 * w, 2), (32 * w, -78), (26 * w, -82), (12 * w, -82)], dark)
-    p.line([(-6 * w, 0), (-12 * w, -80)], 1.6, shade(robe, 0.6))
-    p.poly([(-36 * w, -76), (32 * w, -76), (26 * w, -82), (-30 * w, -82)], trim)
-    # folds of the skirt: tapered strokes in the robe's shadow colour
-    fold = shade(robe, 0.66)
-    p.fold([(-18 * w, -8), (-22 * w, -40), (-27 * w, -72)], 1.6, 0.4, fold)
-    p.fold([(2 * w, -10), (4 * w, -46), (3 * w, -70)], 1.4, 0.3, fold)
-    p.fold([(18 * w, -14), (24 * w, -50), (28 * w, -70)], 1.4, 0.3, shade(robe, 0.58))
-    # upper body
-    p.poly([(-22 * w, 0), (22 * w, 0), (27 * w, 38), (18 * w, 50), (-18 * w, 50), (-27 * w, 38)], robe)
-    p.fold([(-16 * w, 10), (-20 * w, 30)], 1.2, 0.3, fold)
-    p.poly([(10 * w, 0), (22 * w, 0), (27 * w, 38), (18 * w, 50), (8 * w, 50)], dark)
-    # crossed collar, right over left
-    p.taper([(10 * w, 50), (-4 * w, 26), (-10 * w, 6)], 6, 5, trim)
-    p.taper([(-14 * w, 50), (-4 * w, 36)], 5, 4, trim)
+    robe, dark, trim = L["robe"], shade(L["robe"], 0.8), L["trim"]
+    fold = shade(robe, 0.6)
+    # the skirt flares from the sash and breaks at the hem in a few folds,
+    # the back edge carried out a little behind
+    hem = [(-37 * w, -78), (-31 * w, -82), (-24 * w, -80), (-14 * w, -83), (-6 * w, -81), (6 * w, -83),
+           (15 * w, -81), (27 * w, -83), (38 * w, -77)]
+    p.blob([(-23 * w, 2), (-25 * w, -18), (-30 * w, -46), (-36 * w, -70)] + hem
+           + [(35 * w, -62), (30 * w, -38), (26 * w, -16), (23 * w, 2)], robe)
+    p.blob([(9 * w, 2), (23 * w, 2), (26 * w, -16), (30 * w, -38), (35 * w, -62), (38 * w, -77), (27 * w, -83),
+            (15 * w, -81), (14 * w, -50), (11 * w, -22)], dark)
+    p.taper([(-36 * w, -77), (-24 * w, -79), (-14 * w, -81.5), (-6 * w, -79.5), (6 * w, -81.5), (15 * w, -79.5),
+             (27 * w, -81.5), (37 * w, -76)], 4, 3, trim, smooth=True)
+    # the front opening, and the folds that fall from the sash to the hem's breaks
+    p.fold([(-6 * w, -2), (-7 * w, -30), (-10 * w, -56), (-13 * w, -79)], 1.6, 0.5, shade(robe, 0.55))
+    p.fold([(-16 * w, -6), (-19 * w, -26), (-21 * w, -52)], 1.8, 0.4, fold)
+    p.fold([(-24 * w, -50), (-26 * w, -64), (-22 * w, -78)], 1.4, 0.3, fold)
+    p.fold([(3 * w, -10), (5 * w, -36)], 1.3, 0.3, fold)
+    p.fold([(0, -46), (-2 * w, -62), (-3 * w, -79)], 1.3, 0.3, fold)
+    p.fold([(15 * w, -6), (18 * w, -34), (22 * w, -58), (26 * w, -81)], 1.7, 0.4, shade(robe, 0.5))
+    p.fold([(10 * w, -52), (8 * w, -68), (7 * w, -81)], 1.1, 0.3, fold)
+    _robe_top(p, L, w, robe, dark, trim)
     if L["emblem"] == "taiji":
         p.ellipse(4 * w, 22, 8, 8, (250, 250, 250))
         p.poly([(4 * w, 30), (12 * w, 22), (4 * w, 14)], (30, 30, 30))
-    # sash with a knot at the front
-    p.poly([(-24 * w, -5), (24 * w, -5), (23 * w, 6), (-23 * w, 6)], L["sash"])
-    p.taper([(-16 * w, -2), (-20 * w, -30)], 5, 3, L["sash"])
-    p.taper([(-12 * w, -2), (-13 * w, -24)], 4, 2.5, L["sash"])
+    _sash(p, L, w)
     return p
 
 
@@ -414,23 +575,21 @@ def draw_torso_sit(L):
     spread over the crossed legs in front, the feet showing under its hem."""
     w = L["wide"]
     p = Part(-62 * w, 40 * w, -42, 54)
-    robe, dark, trim = L["robe"], shade(L["robe"], 0.78), L["trim"]
-    fold = shade(robe, 0.66)
-    # the lap: the robe over the crossed legs, forward of the hips
-    p.poly([(24 * w, 4), (30 * w, -30), (22 * w, -38), (-40 * w, -38), (-58 * w, -30), (-56 * w, -14),
-            (-30 * w, -4), (-20 * w, 4)], robe)
-    p.poly([(10 * w, 4), (24 * w, 4), (30 * w, -30), (22 * w, -38), (6 * w, -38)], dark)
-    p.ellipse(-50 * w, -32, 9, 6, L["boots"])
-    p.ellipse(-8 * w, -35, 9, 5, shade(L["boots"], 0.8))
-    p.poly([(-58 * w, -30), (22 * w, -36), (22 * w, -38), (-40 * w, -40), (-58 * w, -34)], trim)
-    p.fold([(-48 * w, -16), (-20 * w, -24), (4 * w, -30)], 1.6, 0.4, fold)
-    p.fold([(-30 * w, -6), (-12 * w, -16)], 1.3, 0.3, fold)
-    # upper body
-    p.poly([(-22 * w, 0), (22 * w, 0), (27 * w, 38), (18 * w, 50), (-18 * w, 50), (-27 * w, 38)], robe)
-    p.poly([(10 * w, 0), (22 * w, 0), (27 * w, 38), (18 * w, 50), (8 * w, 50)], dark)
-    p.taper([(10 * w, 50), (-4 * w, 26), (-10 * w, 6)], 6, 5, trim)
-    p.taper([(-14 * w, 50), (-4 * w, 36)], 5, 4, trim)
-    p.poly([(-24 * w, -5), (24 * w, -5), (23 * w, 6), (-23 * w, 6)], L["sash"])
+    robe, dark, trim = L["robe"], shade(L["robe"], 0.8), L["trim"]
+    fold = shade(robe, 0.6)
+    # the lap: the robe draped over the crossed knees, its hem spread on the ground
+    p.blob([(22 * w, 4), (28 * w, -18), (30 * w, -32), (22 * w, -38), (0, -36), (-24 * w, -39), (-44 * w, -37),
+            (-58 * w, -32), (-58 * w, -20), (-48 * w, -12), (-30 * w, -6), (-20 * w, 4)], robe)
+    p.blob([(10 * w, 4), (22 * w, 4), (28 * w, -18), (30 * w, -32), (22 * w, -38), (8 * w, -36), (10 * w, -14)], dark)
+    p.blob([(-58 * w, -30), (-50 * w, -27), (-40 * w, -31), (-44 * w, -36), (-54 * w, -37)], L["boots"])
+    p.blob([(-16 * w, -33), (-6 * w, -30), (2 * w, -34), (-4 * w, -38), (-14 * w, -38)], shade(L["boots"], 0.8))
+    p.taper([(-56 * w, -34), (-40 * w, -37), (-20 * w, -36), (0, -35), (22 * w, -36)], 3.5, 3, trim, smooth=True)
+    p.fold([(-48 * w, -14), (-28 * w, -22), (2 * w, -28)], 1.7, 0.4, fold)
+    p.fold([(-30 * w, -6), (-14 * w, -14), (0, -20)], 1.3, 0.3, fold)
+    p.fold([(-40 * w, -20), (-34 * w, -28), (-32 * w, -35)], 1.2, 0.3, fold)
+    p.fold([(14 * w, -6), (18 * w, -20), (20 * w, -34)], 1.3, 0.3, shade(robe, 0.5))
+    _robe_top(p, L, w, robe, dark, trim)
+    p.blob([(-24 * w, -5), (-4 * w, -7), (24 * w, -4), (24 * w, 6), (0, 4), (-24 * w, 6)], L["sash"])
     return p
 
 
@@ -438,102 +597,122 @@ def draw_head(L):
     p = Part(-34, 34, -8, 86)
     skin, hair = L["skin"], L["hair"]
     hd = L["head"]
-    p.poly([(-6, -8), (6, -8), (6, 10), (-6, 10)], shade(skin, 0.9))
-    if hd in ("strawhat",):
-        pass
-    # hair mass behind, face in front
+    dark_hair = sum(hair) < 300
+    p.blob([(-6, -6), (6, -6), (7, 6), (2, 12), (-7, 10)], shade(skin, 0.88))
+    # the hair behind the face: a mass laid in one wet stroke, down to the nape
     if hd not in ("bald",):
-        p.ellipse(5, 32, 21, 24, hair)
-    p.ellipse(-3, 28, 19, 22, skin)
+        p.blob([(-8, 50), (8, 55), (22, 48), (26, 32), (23, 18), (17, 10), (10, 10), (4, 18)], hair)
+    # the face in profile, toward the left: brow, nose, lips and chin, the jaw back to the ear
+    p.blob([(-4, 50), (-16, 45), (-21, 37), (-22, 31), (-25, 26), (-21, 23), (-21, 19), (-19, 16), (-18, 11),
+            (-12, 6), (-2, 6), (8, 12), (12, 24), (10, 40)], skin)
     if hd not in ("bald",):
-        # fringe sweeping over the brow and the back of the head
-        p.poly([(-20, 38), (-14, 50), (2, 54), (20, 46), (24, 30), (20, 16), (10, 12), (12, 30), (4, 40), (-12, 40)],
-               hair)
+        # the fringe over the brow and the crown
+        p.blob([(-21, 38), (-18, 47), (-6, 55), (10, 55), (22, 47), (25, 32), (20, 18), (13, 20), (11, 32),
+                (4, 40), (-8, 42), (-14, 37)], hair)
+        # locks laid over it: darker ink over black hair, grey ink over white
+        lock = shade(hair, 0.7) if dark_hair else shade(hair, 0.62)
+        for pts, wd in (([(-16, 46), (0, 52), (16, 48)], 2.2), ([(-6, 50), (10, 48), (20, 38)], 2.0),
+                        ([(12, 44), (20, 32), (19, 17)], 2.4), ([(4, 42), (10, 30), (12, 20)], 1.6)):
+            p.strand(pts, wd if dark_hair else wd * 0.6, lock)
     else:
         for k in range(3):
             p.ellipse(-8 + k * 7, 44, 1.6, 1.6, shade(skin, 0.6))
-    p.ellipse(9, 26, 4, 6, shade(skin, 0.92))
-    # face: two eyes, brows, a mouth
-    p.ellipse(-16.5, 29.5, 2.6, 3.0, INK)
-    p.ellipse(-5, 29.5, 2.3, 2.8, INK)
-    p.ellipse(-17.2, 30.6, 0.8, 0.8, (255, 255, 255))
-    p.line([(-21, 36), (-13, 37)], 1.5, INK)
-    p.line([(-9, 37), (-2, 36)], 1.3, INK)
-    p.line([(-17, 17), (-12, 17)], 1.3, shade(skin, 0.55))
+    p.blob([(6, 32), (11, 30), (12, 22), (7, 20), (5, 26)], shade(skin, 0.86))
+    p.fold([(8, 29), (10, 24)], 0.9, 0.3, shade(skin, 0.6))
+    # the eyes, brows and mouth go on after the wash, so they stay clear
+    p.top = True
+    p.ellipse(-16.5, 29.5, 2.4, 2.8, INK)
+    p.ellipse(-6, 29.5, 2.0, 2.6, INK)
+    p.ellipse(-17.1, 30.5, 0.7, 0.7, (255, 255, 255))
+    p.taper([(-22, 35.5), (-17, 37.5), (-13, 36.5)], 2.0, 0.8, INK)
+    p.taper([(-9, 37), (-5, 37.5), (-2, 36)], 1.6, 0.6, INK)
+    p.taper([(-19, 15.8), (-15, 16.6), (-12, 16.2)], 1.4, 0.5, shade(skin, 0.5))
+    p.top = False
     beard = L["beard"]
     if beard:
         # moustache, then a beard that flows from the chin in a few strands
-        p.taper([(-21, 20), (-15, 21.5), (-9, 20)], 2.6, 1.6, beard)
-        p.poly([(-19, 15), (-6, 13), (2, 12), (-2, 4), (-10, 0), (-16, 6)], beard)
+        p.taper([(-22, 20), (-16, 21.5), (-9, 19.5)], 2.6, 1.4, beard, smooth=True)
+        p.blob([(-20, 15), (-12, 14), (-2, 12), (1, 6), (-4, 2), (-12, -1), (-18, 5)], beard)
         for x0, x1, y1 in ((-16, -19, -4), (-11, -12, -6), (-5, -4, -3)):  # inside the picture
-            p.taper([(x0, 8), (x1, y1)], 4, 1, beard)
+            p.taper([(x0, 8), ((x0 + x1) / 2 - 1, (8 + y1) / 2), (x1, y1)], 4, 1, beard, smooth=True)
     if hd == "topknot":
-        p.ellipse(6, 58, 9, 8, hair)
-        p.line([(-2, 54), (14, 54)], 2.4, L["trim"])
+        p.blob([(-2, 56), (0, 64), (8, 67), (15, 62), (14, 54), (6, 52)], hair)
+        p.taper([(-2, 54), (6, 55), (14, 54)], 2.4, 2.0, L["trim"], smooth=True)
+        p.strand([(0, 62), (8, 66), (13, 60)], 1.6 if dark_hair else 1.0, shade(hair, 0.7 if dark_hair else 0.62))
     elif hd == "headband":
-        p.ellipse(8, 58, 9, 8, hair)
-        p.taper([(-22, 42), (2, 47), (23, 42)], 5, 5, L["trim"])
+        p.blob([(0, 58), (2, 66), (10, 68), (17, 62), (15, 53), (6, 53)], hair)
+        p.strand([(2, 64), (10, 67), (15, 60)], 1.6, shade(hair, 0.7))
+        p.taper([(-22, 42), (-10, 46), (2, 47.5), (14, 46), (23, 42)], 5, 4.5, L["trim"], smooth=True)
     elif hd == "headband_dark":
-        p.taper([(-22, 42), (2, 47), (23, 42)], 5, 5, L["trim"])
-        p.ellipse(8, 56, 8, 7, hair)
+        p.taper([(-22, 42), (-10, 46), (2, 47.5), (14, 46), (23, 42)], 5, 4.5, L["trim"], smooth=True)
+        p.blob([(0, 54), (2, 62), (9, 64), (15, 59), (14, 51), (6, 50)], hair)
     elif hd == "taoist":
         p.ellipse(6, 56, 9, 8, hair)
-        p.poly([(-2, 56), (14, 56), (12, 70), (0, 70)], (40, 40, 44))
+        p.blob([(-2, 56), (14, 56), (12, 70), (0, 70)], (40, 40, 44))
         p.line([(-6, 62), (18, 64)], 1.8, (220, 200, 140))
     elif hd == "crown":
         p.ellipse(6, 56, 10, 8, hair)
         p.poly([(-6, 56), (18, 56), (22, 74), (6, 68), (-10, 74)], (200, 160, 72))
         p.line([(-12, 64), (24, 66)], 2.0, (240, 220, 160))
     elif hd == "bun":
-        p.ellipse(14, 54, 12, 11, hair)
+        p.blob([(4, 54), (6, 64), (16, 66), (26, 58), (24, 46), (14, 44)], hair)
+        p.strand([(6, 60), (16, 65), (24, 56)], 1.6, shade(hair, 0.7))
         p.line([(2, 62), (28, 48)], 2.2, (220, 180, 90))
         p.ellipse(27, 48, 3, 3, (240, 120, 120))
-    elif hd == "strawhat":
-        p.poly([(-34, 44), (34, 44), (4, 76)], (196, 170, 110))
-        for k in range(5):
-            p.line([(4, 76), (-30 + k * 15, 45)], 1.2, (140, 116, 70))
-        p.line([(-34, 44), (34, 44)], 2.0, (120, 96, 60))
     elif hd == "scholar":
-        p.poly([(-18, 44), (20, 44), (22, 66), (-14, 66)], (40, 40, 46))
-        p.taper([(18, 50), (32, 40)], 4, 2, (40, 40, 46))
+        p.blob([(-18, 44), (20, 44), (22, 66), (-14, 66)], (40, 40, 46))
+        p.taper([(18, 50), (26, 46), (32, 40)], 4, 2, (40, 40, 46), smooth=True)
     elif hd == "round_hat":
-        p.ellipse(2, 50, 26, 6, (60, 44, 34))
-        p.poly([(-16, 50), (20, 50), (16, 68), (-12, 68)], (80, 60, 44))
+        p.blob([(-24, 50), (-10, 53), (14, 53), (28, 50), (14, 46), (-10, 46)], (60, 44, 34))
+        p.blob([(-16, 50), (20, 50), (16, 68), (2, 71), (-12, 68)], (80, 60, 44))
         p.ellipse(2, 70, 4, 3, (220, 180, 90))
     elif hd == "masked":
-        p.poly([(-23, 24), (-4, 22), (12, 26), (12, 6), (-4, 2), (-20, 10)], (40, 42, 50))
-        p.taper([(-22, 42), (2, 47), (23, 42)], 5, 5, (40, 42, 50))
-        p.ellipse(8, 56, 8, 7, hair)
+        p.blob([(-23, 24), (-4, 22), (12, 26), (12, 6), (-4, 2), (-20, 10)], (40, 42, 50))
+        p.taper([(-22, 42), (-10, 46), (2, 47.5), (14, 46), (23, 42)], 5, 4.5, (40, 42, 50), smooth=True)
+        p.blob([(0, 54), (2, 62), (9, 64), (15, 59), (14, 51), (6, 50)], hair)
     elif hd == "messy":
         for k in range(7):
             a = math.radians(-60 + k * 30)
-            p.taper([(4, 40), (4 + math.sin(a) * 30, 40 + math.cos(a) * 26)], 7, 1.5, hair)
+            bend = 6 if k % 2 else -5
+            p.taper([(4, 40), (4 + math.sin(a) * 16 + bend * math.cos(a), 40 + math.cos(a) * 14),
+                     (4 + math.sin(a) * 30, 40 + math.cos(a) * 26)], 7, 1.5, hair, smooth=True)
     elif hd == "wild":
         for k in range(8):
             a = math.radians(-20 + k * 22)
-            p.taper([(6, 38), (6 + math.sin(a) * 26, 38 + math.cos(a) * 28)], 8, 2, hair)
-        p.taper([(-22, 42), (2, 47), (23, 42)], 5, 5, L["trim"])
+            p.taper([(6, 38), (6 + math.sin(a) * 14 + 4, 38 + math.cos(a) * 15),
+                     (6 + math.sin(a) * 26, 38 + math.cos(a) * 28)], 8, 2, hair, smooth=True)
+        p.taper([(-22, 42), (-10, 46), (2, 47.5), (14, 46), (23, 42)], 5, 4.5, L["trim"], smooth=True)
     return p
 
 
 def draw_arm(L, back):
     w = L["wide"]
     p = Part(-15 * w, 15 * w, -72, 10)
-    robe = shade(L["robe"], 0.72 if back else 1.0)
+    robe = shade(L["robe"], 0.74 if back else 1.0)
     trim = shade(L["trim"], 0.8 if back else 1.0)
-    p.ellipse(0, -62, 7, 7, shade(L["skin"], 0.9 if back else 1.0))
-    p.poly([(-9 * w, 8), (9 * w, 8), (13 * w, -50), (4 * w, -56), (-13 * w, -54)], robe)
-    p.poly([(-13 * w, -48), (13 * w, -44), (13 * w, -50), (4 * w, -56), (-13 * w, -54)], trim)
-    p.fold([(-4 * w, 0), (-7 * w, -24), (-9 * w, -42)], 1.3, 0.3, shade(robe, 0.68))
-    p.fold([(5 * w, -6), (8 * w, -36)], 1.1, 0.3, shade(robe, 0.68))
+    fold = shade(robe, 0.58)
+    p.blob([(-5, -54), (5, -55), (7, -63), (3, -69), (-5, -68), (-7, -61)], shade(L["skin"], 0.9 if back else 1.0))
+    # a wide sleeve hanging from the shoulder: it widens to the cuff, and its
+    # lower edge falls in a deep curve behind the wrist
+    p.blob([(-7 * w, 8), (0, 10), (7 * w, 8), (9 * w, -10), (12 * w, -30), (14 * w, -48), (13 * w, -60),
+            (9 * w, -64), (6 * w, -56), (-2 * w, -51), (-10 * w, -49), (-13 * w, -46), (-12 * w, -30),
+            (-9 * w, -10)], robe)
+    p.taper([(-13 * w, -47), (-6 * w, -49.5), (2 * w, -52), (7 * w, -57), (11 * w, -62)], 3.5, 2.5, trim,
+            smooth=True)
+    p.fold([(-2 * w, 4), (-5 * w, -20), (-9 * w, -42)], 1.5, 0.3, fold)
+    p.fold([(4 * w, -8), (8 * w, -32), (10 * w, -56)], 1.3, 0.3, fold)
+    p.fold([(-10 * w, -26), (-4 * w, -31), (3 * w, -30)], 1.0, 0.3, fold)
     return p
 
 
 def draw_leg(L, back):
     p = Part(-18, 12, -108, 6)
     tr = shade(L["trousers"], 0.75 if back else 1.0)
-    p.poly([(-8, 4), (8, 4), (7, -90), (-7, -90)], tr)
-    p.poly([(-8, -84), (7, -84), (8, -104), (-17, -104), (-16, -98), (-8, -96)], shade(L["boots"], 1.0))
+    p.blob([(-8, 2), (8, 2), (8, -30), (7, -70), (6, -90), (-7, -90), (-8, -62), (-9, -30)], tr)
+    p.fold([(-2, -40), (-4, -64), (-3, -86)], 1.0, 0.3, shade(tr, 0.6))
+    # the boot, its toe turned up a little
+    p.blob([(-7, -84), (6, -84), (8, -96), (7, -104), (-6, -104), (-13, -103), (-17, -99), (-14, -97), (-8, -95)],
+           shade(L["boots"], 1.0))
     return p
 
 
