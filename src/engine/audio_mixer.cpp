@@ -208,11 +208,11 @@ public:
         if (state_ == Ready) {
             // Forget sources that went away; their channels finish on their own.
             for (int ch = 0; ch < kChannels; ++ch)
-                if (owner_[ch] && !ownerLife_[ch]->alive) {
+                if (owner_[ch] && !ownerLife_[ch].alive()) {
                     if (ownerLoop_[ch]) Mix_HaltChannel(ch);
                     owner_[ch] = nullptr;
                 }
-            if (musicOwner_ && !musicLife_->alive) {
+            if (musicOwner_ && !musicLife_.alive()) {
                 Mix_HaltMusic();
                 musicOwner_ = nullptr;
             }
@@ -257,7 +257,7 @@ private:
             Mix_HaltMusic();
             if (Mix_PlayMusic(m, s.loop || s.music ? -1 : 1) == 0) {
                 musicOwner_ = &s;
-                musicLife_ = s.token();
+                musicLife_ = s.life();
                 musicVolume_ = s.volume;
                 applyVolume();
             }
@@ -278,7 +278,7 @@ private:
         int ch = Mix_PlayChannel(-1, c, s.loop ? -1 : 0);
         if (ch < 0 || ch >= kChannels) return;
         owner_[ch] = &s;
-        ownerLife_[ch] = s.token();
+        ownerLife_[ch] = s.life();
         ownerLoop_[ch] = s.loop;
         volume_[ch] = s.volume;
         Mix_Volume(ch, mixLevel(s.volume, false));
@@ -298,10 +298,10 @@ private:
     bool muted_ = false;
     Ref<AudioSource> music_;
     const AudioSource* musicOwner_ = nullptr;
-    std::shared_ptr<LifeToken> musicLife_;
+    Life musicLife_;
     float musicVolume_ = 1;
     const AudioSource* owner_[kChannels] = {};
-    std::shared_ptr<LifeToken> ownerLife_[kChannels];
+    Life ownerLife_[kChannels];
     bool ownerLoop_[kChannels] = {};
     float volume_[kChannels] = {};
     std::unordered_map<std::string, Mix_Chunk*> chunks_;

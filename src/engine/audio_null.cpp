@@ -41,7 +41,7 @@ public:
     void play(AudioSource& s) override {
         record(s.clip);
         Playing p;
-        p.life = s.token();
+        p.life = s.life();
         p.loop = s.loop || s.music;
         p.until = now() + clipSeconds(s.clip);
         playing_[&s] = p;
@@ -49,7 +49,7 @@ public:
     void stop(AudioSource& s) override { playing_.erase(&s); }
     bool isPlaying(const AudioSource& s) const override {
         auto it = playing_.find(&s);
-        if (it == playing_.end() || !it->second.life->alive) return false;
+        if (it == playing_.end() || !it->second.life.alive()) return false;
         return it->second.loop || now() < it->second.until;
     }
     void setMuted(bool m) override { muted_ = m; }
@@ -57,12 +57,12 @@ public:
     bool hasDevice() const override { return false; }
     void update() override {
         for (auto it = playing_.begin(); it != playing_.end();)
-            it = it->second.life->alive ? std::next(it) : playing_.erase(it);
+            it = it->second.life.alive() ? std::next(it) : playing_.erase(it);
     }
 
 private:
     struct Playing {
-        std::shared_ptr<LifeToken> life;
+        Life life;
         bool loop = false;
         double until = 0;
     };

@@ -3,6 +3,7 @@
 #include "engine/core.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <unordered_set>
@@ -15,6 +16,115 @@ namespace eng {
 namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Liveness slots and object blocks
+
+namespace detail {
+
+namespace {
+constexpr uint32_t kLifeChunkSlots = 1u << kLifeChunkBits;
+// Slot 0 is the none every default Life points at: generation 1, never 0.
+uint64_t firstLifeChunk[kLifeChunkSlots] = {1};
+uint32_t lifeChunksMade = 1;
+uint32_t lifeFresh = 1;  // slots below this were handed out at least once
+// The free slots; never destroyed, so objects that outlive static
+// destruction can still hand theirs back.
+std::vector<uint32_t>& freeLives() {
+    static auto* v = new std::vector<uint32_t>();
+    return *v;
+}
+}  // namespace
+
+uint64_t* lifeChunks[kLifeChunks] = {firstLifeChunk};
+
+uint32_t lifeTake() {
+    std::vector<uint32_t>& free = freeLives();
+    if (!free.empty()) {
+        uint32_t s = free.back();
+        free.pop_back();
+        return s;
+    }
+    if (lifeFresh == lifeChunksMade * kLifeChunkSlots) {
+        if (lifeChunksMade == kLifeChunks) {
+            log("core: more than " + std::to_string(uint64_t(kLifeChunks) * kLifeChunkSlots) +
+                " scene objects and components alive at once");
+            std::abort();
+        }
+        lifeChunks[lifeChunksMade++] = new uint64_t[kLifeChunkSlots]();
+    }
+    return lifeFresh++;
+}
+
+void lifeEnd(uint32_t slot) { ++lifeChunks[slot >> kLifeChunkBits][slot & (kLifeChunkSlots - 1)]; }
+
+void lifeGive(uint32_t slot) { freeLives().push_back(slot); }
+
+// Sanitizers see every block on its own (a use after free must show).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define JH_POOL_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define JH_POOL_OFF 1
+#endif
+#endif
+
+namespace {
+constexpr std::size_t kPoolStep = 16;         // size classes 16, 32, ... bytes
+constexpr std::size_t kPoolLargest = 1024;    // larger blocks go to the heap
+constexpr std::size_t kPoolSlab = 64 * 1024;  // blocks are cut from slabs this big
+struct FreeBlock {
+    FreeBlock* next;
+};
+FreeBlock* poolFree[kPoolLargest / kPoolStep + 1];
+char* slabAt = nullptr;  // the uncut rest of the newest slab
+char* slabEnd = nullptr;
+}  // namespace
+
+void* poolTake(std::size_t bytes) {
+#ifdef JH_POOL_OFF
+    return ::operator new(bytes);
+#else
+    if (bytes == 0 || bytes > kPoolLargest) return ::operator new(bytes);
+    const std::size_t k = (bytes + kPoolStep - 1) / kPoolStep;
+    if (FreeBlock* b = poolFree[k]) {
+        poolFree[k] = b->next;
+        return b;
+    }
+    const std::size_t size = k * kPoolStep;
+    if (std::size_t(slabEnd - slabAt) < size) {
+        // What is left of the old slab serves as blocks of the smaller sizes.
+        while (std::size_t(slabEnd - slabAt) >= kPoolStep) {
+            const std::size_t left = std::min(std::size_t(slabEnd - slabAt) / kPoolStep, kPoolLargest / kPoolStep);
+            auto* b = reinterpret_cast<FreeBlock*>(slabAt);
+            b->next = poolFree[left];
+            poolFree[left] = b;
+            slabAt += left * kPoolStep;
+        }
+        // Slabs stay for the program's life, as the blocks cut from them.
+        slabAt = static_cast<char*>(::operator new(kPoolSlab));
+        slabEnd = slabAt + kPoolSlab;
+    }
+    void* p = slabAt;
+    slabAt += size;
+    return p;
+#endif
+}
+
+void poolGive(void* p, std::size_t bytes) {
+    if (!p) return;
+#ifdef JH_POOL_OFF
+    ::operator delete(p);
+#else
+    if (bytes == 0 || bytes > kPoolLargest) return ::operator delete(p);
+    auto* b = static_cast<FreeBlock*>(p);
+    const std::size_t k = (bytes + kPoolStep - 1) / kPoolStep;
+    b->next = poolFree[k];
+    poolFree[k] = b;
+#endif
+}
+
+}  // namespace detail
 
 // 2D affine transform: [a c tx; b d ty].
 struct Affine {

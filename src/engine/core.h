@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>  // align_val_t
 #include <string>
 #include <string_view>
 #include <typeindex>  // the enlisted lists, by kind
@@ -79,28 +80,67 @@ struct Color {
 };
 
 // ---------------------------------------------------------------------------
-// Liveness. Every scene object and component owns a token; destroy() clears it
-// at once, deletion happens later at the flush point. A Ref reads through the
-// token, so a reference to something removed counts as none and is never
-// dereferenced.
-struct LifeToken {
-    bool alive = true;
+// Liveness. Every scene object and component holds a slot in one table of
+// generations; destroy() moves its slot's generation on at once, deletion
+// happens later at the flush point. A Life (and so a Ref) remembers the slot
+// and the generation it was made with, so from the removal on it reads dead
+// for good, also once the slot serves something new: a reference to
+// something removed counts as none and is never dereferenced, and no object
+// needs a heap block of its own for it. Scene objects are made and removed on
+// the main thread.
+namespace detail {
+constexpr uint32_t kLifeChunkBits = 12;  // slots per chunk: 4096
+constexpr uint32_t kLifeChunks = 4096;   // chunks, made as needed, never moved
+extern uint64_t* lifeChunks[kLifeChunks];
+inline uint64_t lifeGeneration(uint32_t slot) {
+    return lifeChunks[slot >> kLifeChunkBits][slot & ((1u << kLifeChunkBits) - 1)];
+}
+uint32_t lifeTake();           // a free slot (its generation is the new one's)
+void lifeEnd(uint32_t slot);   // the holder died: every Life of it reads dead
+void lifeGive(uint32_t slot);  // the holder is gone: the slot may serve again
+// Blocks for scene objects and components: freed ones are kept by size and
+// handed out again, so a scene's end is no thousands of heap frees.
+void* poolTake(std::size_t bytes);
+void poolGive(void* p, std::size_t bytes);
+}  // namespace detail
+
+class Life {
+public:
+    Life() = default;  // tied to nothing: never alive
+    bool alive() const { return detail::lifeGeneration(slot_) == generation_; }
+
+private:
+    friend class Tracked;
+    Life(uint32_t slot, uint64_t generation) : slot_(slot), generation_(generation) {}
+    uint32_t slot_ = 0;  // slot 0 is never handed out; its generation is never 0
+    uint64_t generation_ = 0;
 };
 
 class Tracked {
 public:
-    Tracked() : token_(std::make_shared<LifeToken>()) {}
+    Tracked() : slot_(detail::lifeTake()), generation_(detail::lifeGeneration(slot_)) {}
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
-    virtual ~Tracked() { token_->alive = false; }
-    bool alive() const { return token_->alive; }
-    const std::shared_ptr<LifeToken>& token() const { return token_; }
+    virtual ~Tracked() {
+        markDead();
+        detail::lifeGive(slot_);
+    }
+    bool alive() const { return detail::lifeGeneration(slot_) == generation_; }
+    Life life() const { return {slot_, generation_}; }
+
+    static void* operator new(std::size_t n) { return detail::poolTake(n); }
+    static void operator delete(void* p, std::size_t n) { detail::poolGive(p, n); }
+    static void* operator new(std::size_t n, std::align_val_t a) { return ::operator new(n, a); }
+    static void operator delete(void* p, std::size_t, std::align_val_t a) { ::operator delete(p, a); }
 
 protected:
-    void markDead() { token_->alive = false; }
+    void markDead() {
+        if (alive()) detail::lifeEnd(slot_);
+    }
 
 private:
-    std::shared_ptr<LifeToken> token_;
+    uint32_t slot_;
+    uint64_t generation_;
 };
 
 template <class T>
@@ -108,8 +148,8 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* p) : ptr_(p), tok_(p ? p->token() : nullptr) {}
-    T* get() const { return (tok_ && tok_->alive) ? ptr_ : nullptr; }
+    Ref(T* p) : ptr_(p), life_(p ? p->life() : Life()) {}
+    T* get() const { return life_.alive() ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -118,12 +158,12 @@ public:
     bool operator==(const T* p) const { return get() == p; }
     void reset() {
         ptr_ = nullptr;
-        tok_.reset();
+        life_ = Life();
     }
 
 private:
     T* ptr_ = nullptr;
-    std::shared_ptr<LifeToken> tok_;
+    Life life_;
 };
 
 // Wraps a member call so it runs only while `self` is alive; safe to hand to

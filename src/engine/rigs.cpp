@@ -109,11 +109,11 @@ void Skeleton::addCompleteListener(const Tracked* owner, std::function<void(cons
     // Drop listeners whose owner is gone, so a new owner at the same address
     // is not mistaken for the old one.
     listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                    [](const Listener& l) { return l.life && !l.life->alive; }),
+                                    [](const Listener& l) { return l.owned && !l.life.alive(); }),
                      listeners_.end());
     for (const Listener& l : listeners_)
         if (l.key == owner) return;
-    listeners_.push_back({owner, owner ? owner->token() : nullptr, std::move(fn)});
+    listeners_.push_back({owner, owner ? owner->life() : Life(), owner != nullptr, std::move(fn)});
 }
 
 void Skeleton::advance(float dt) {
@@ -129,7 +129,7 @@ void Skeleton::advance(float dt) {
         std::vector<Listener> copy = listeners_;  // handlers may add listeners or replay
         for (const Listener& l : copy) {
             if (!alive()) return;
-            if (l.life && !l.life->alive) continue;
+            if (l.owned && !l.life.alive()) continue;
             if (l.fn) l.fn(name);
         }
     };

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "core.h"  // Component, Tracked, LifeToken, Vec2, Color
+#include "core.h"  // Component, Tracked, Life, Vec2, Color
 
 namespace eng {
 
@@ -124,7 +124,8 @@ public:
 private:
     struct Listener {
         const Tracked* key;
-        std::shared_ptr<LifeToken> life;
+        Life life;  // of the owner (none: kept while the skeleton lives)
+        bool owned;
         std::function<void(const std::string&)> fn;
     };
     std::string current_;

@@ -129,6 +129,28 @@ TEST_F(SceneTest, RefsToRemovedObjectsAndBehavioursCountAsNone) {
     EXPECT_FALSE(rb);
     guardedCall();
     EXPECT_EQ(ran, 0);
+
+    // Their blocks and liveness slots serve new objects and behaviours, even
+    // at the very same address: the old refs still read none, the new ones
+    // the new things.
+    std::vector<Ref<GameObject>> fresh;
+    std::vector<Ref<Rec>> freshRecs;
+    for (int i = 0; i < 8; ++i) {
+        GameObject* o = scene().create("again");
+        freshRecs.emplace_back(addRec(o, "again"));
+        fresh.emplace_back(o);
+    }
+    steps(1);
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_TRUE(fresh[i]);
+        EXPECT_TRUE(freshRecs[i]);
+        EXPECT_FALSE(fresh[i] == rk);
+    }
+    EXPECT_FALSE(rp);
+    EXPECT_FALSE(rk);
+    EXPECT_FALSE(rb);
+    guardedCall();
+    EXPECT_EQ(ran, 0);
 }
 
 TEST_F(SceneTest, NewObjectsJoinChildListsAtTheFlush) {
