@@ -98,6 +98,7 @@ struct Physics::Impl : public b2ContactListener {
         b2Vec2 before{0, 0};    // where Box2D had it as the step began
         float angleBefore = 0;
         uint64_t seenAt = 0;  // its object's transform clock when last synced or written back
+        Vec2 seenLocal;       // and its local plane position then
     };
     struct ColliderEntry {
         bool used = false;
@@ -154,6 +155,7 @@ struct Physics::Impl : public b2ContactListener {
     }
     std::vector<int> directs;  // attached direct colliders, this step
     uint16_t directMask = 0;   // what any of them looks for
+    uint16_t everLookedFor = 0;
     // Box2D looks for new pairs as a step starts only after a fixture was
     // made, a body moved by hand or switched on; a filter switched back on
     // alone waits for the pair search at the end of the step.
@@ -514,10 +516,16 @@ struct Physics::Impl : public b2ContactListener {
             if (!o) continue;  // removed; its entry goes at the flush
             Body* body = be.ownerCollider < 0 ? be.ref.get() : nullptr;
             if (be.ownerCollider < 0 && !body) continue;
-            // Nothing on its chain stamped since it was last seen: it stands
-            // where it stood, as active as it was.
-            const bool moved = be.seenAt == 0 || o->chainStamp() > be.seenAt;
+            // Nothing above it stamped since it was last seen, nor its own
+            // pose, and its plane position as it was: it stands where it
+            // stood, as active as it was. (Its depth may change every step,
+            // the battle's layer sorts by it; Box2D never sees it.)
+            const GameObject* up = o->parent();
+            const Vec2 local = o->localPosition().xy();
+            const bool moved = be.seenAt == 0 || o->poseStamp() > be.seenAt || (up && up->chainStamp() > be.seenAt) ||
+                               !(local.x == be.seenLocal.x && local.y == be.seenLocal.y);
             be.seenAt = o->scene().transformClock();
+            be.seenLocal = local;
             float r = be.lastRot;  // the world rotation (as rotation()), on the same walk
             bool on = be.enabled;
             if (moved) {
@@ -575,59 +583,95 @@ struct Physics::Impl : public b2ContactListener {
     void syncColliders() {
         directs.clear();
         directMask = 0;
+        // What the direct colliders may test against, gathered on this pass:
+        // those of the layers any of them ever looked for (a new layer looked
+        // for sends it round the table once more).
+        directTargets.clear();
+        const uint16_t lookedFor = everLookedFor;
         for (int h = 0; h < int(colliders.size()); ++h) {
-            ColliderEntry& ce = colliders[h];
-            if (!ce.used) continue;
-            Collider* c = ce.ref.get();
-            if (!c || !c->go()->alive()) continue;
-            const bool wantDirect = c->direct && c->isTrigger;
-            const GameObject* bo = bodyInUse(ce.body) ? bodies[ce.body].obj.get() : nullptr;
-            GameObject* go = c->go();
-            const uint64_t now = go->scene().transformClock();
-            bool changed =
-                !bo || bo != ce.seenBody || go->chainStamp(bo) > ce.seenAt || !(OwnShape(*c) == ce.seenShape);
-            if (changed) {
-                ce.active = go->activeInHierarchy();
-                ce.seenAt = now;
-                ce.seenShape = OwnShape(*c);
+            syncCollider(h);
+            const ColliderEntry& ce = colliders[size_t(h)];
+            if (ce.used && ce.body >= 0 && (ce.category & lookedFor)) directTargets.push_back(h);
+        }
+        everLookedFor |= directMask;
+        if (directMask & ~lookedFor) {
+            directTargets.clear();
+            for (int h = 0; h < int(colliders.size()); ++h) {
+                const ColliderEntry& ce = colliders[size_t(h)];
+                if (ce.used && ce.body >= 0 && (ce.category & directMask)) directTargets.push_back(h);
             }
-            const bool active = ce.active;
-            if (!bo || changed || !ce.attachKnown || ce.direct != wantDirect) {
-                if (ce.body >= 0 && (!attachmentHolds(h, *c) || ce.direct != wantDirect)) detachCollider(h);
-                if (colliders[h].body < 0) attach(h, *c);
-                colliders[h].attachKnown = true;
-                GameObject* nbo = bodies[colliders[h].body].obj.get();
-                if (!nbo) continue;
-                if (nbo != bo) changed = true;
-                colliders[h].seenBody = nbo;
-                if (changed) {
-                    Geometry g = geometry(*c, *nbo);
-                    if (reshape(colliders[h], g)) {  // shape kind changed: make it anew
-                        detachCollider(h);
-                        attach(h, *c);
-                    }
+        }
+    }
+    // The common case first, kept small: a collider nothing has changed.
+    void syncCollider(int h) {
+        ColliderEntry& ce = colliders[size_t(h)];
+        if (!ce.used) return;
+        Collider* c = ce.ref.get();
+        if (!c) return;
+        GameObject* go = c->go();
+        if (!go->alive()) return;
+        const bool wantDirect = c->direct && c->isTrigger;
+        const GameObject* bo = bodyInUse(ce.body) ? bodies[size_t(ce.body)].obj.get() : nullptr;
+        const OwnShape& was = ce.seenShape;
+        const bool same = bo && bo == ce.seenBody && ce.attachKnown && ce.direct == wantDirect &&
+                          c->shape == was.shape && c->radius == was.radius && c->size == was.size &&
+                          c->offset == was.offset && go->chainStamp(bo) <= ce.seenAt;
+        if (!same && !rework(h, *c, bo, wantDirect)) return;
+        syncFlags(h, *c);
+    }
+
+    // Its attachment and shape worked out again; false when it hangs on
+    // nothing live.
+    [[gnu::noinline]] bool rework(int h, Collider& c, const GameObject* bo, bool wantDirect) {
+        ColliderEntry& ce = colliders[size_t(h)];
+        GameObject* go = c.go();
+        const uint64_t now = go->scene().transformClock();
+        bool changed = !bo || bo != ce.seenBody || go->chainStamp(bo) > ce.seenAt || !(OwnShape(c) == ce.seenShape);
+        if (changed) {
+            ce.active = go->activeInHierarchy();
+            ce.seenAt = now;
+            ce.seenShape = OwnShape(c);
+        }
+        if (!bo || changed || !ce.attachKnown || ce.direct != wantDirect) {
+            if (ce.body >= 0 && (!attachmentHolds(h, c) || ce.direct != wantDirect)) detachCollider(h);
+            if (colliders[h].body < 0) attach(h, c);
+            colliders[h].attachKnown = true;
+            GameObject* nbo = bodies[colliders[h].body].obj.get();
+            if (!nbo) return false;
+            if (nbo != bo) changed = true;
+            colliders[h].seenBody = nbo;
+            if (changed) {
+                Geometry g = geometry(c, *nbo);
+                if (reshape(colliders[h], g)) {  // shape kind changed: make it anew
+                    detachCollider(h);
+                    attach(h, c);
                 }
             }
-            ColliderEntry& ce2 = colliders[h];
-            if (c->isTrigger != ce2.sensor && ce2.fix) {
-                setSensor(ce2.fix, c->isTrigger);
-                ce2.sensor = c->isTrigger;
-            }
-            bool on = c->enabled && active;
-            if (on != ce2.filterOn) {
-                b2Filter f;
-                f.categoryBits = c->layer;
-                f.maskBits = on ? c->mask : 0;
-                if (ce2.fix) setFilter(ce2.fix, f);
-                ce2.category = f.categoryBits;
-                ce2.maskBits = f.maskBits;
-                ce2.filterOn = on;
-                ce2.filterOnAt = on ? stepNo : 0;
-            }
-            if (ce2.direct) {
-                directs.push_back(h);
-                directMask |= ce2.maskBits;
-            }
+        }
+        return true;
+    }
+
+    // Its sensor flag and filter, and whether it is direct.
+    void syncFlags(int h, const Collider& c) {
+        ColliderEntry& ce2 = colliders[size_t(h)];
+        if (c.isTrigger != ce2.sensor && ce2.fix) {
+            setSensor(ce2.fix, c.isTrigger);
+            ce2.sensor = c.isTrigger;
+        }
+        bool on = c.enabled && ce2.active;
+        if (on != ce2.filterOn) {
+            b2Filter f;
+            f.categoryBits = c.layer;
+            f.maskBits = on ? c.mask : 0;
+            if (ce2.fix) setFilter(ce2.fix, f);
+            ce2.category = f.categoryBits;
+            ce2.maskBits = f.maskBits;
+            ce2.filterOn = on;
+            ce2.filterOnAt = on ? stepNo : 0;
+        }
+        if (ce2.direct) {
+            directs.push_back(h);
+            directMask |= ce2.maskBits;
         }
     }
 
@@ -676,15 +720,11 @@ struct Physics::Impl : public b2ContactListener {
     std::vector<int> directTargets, nowTouching;
     void senseDirect() {
         if (directs.empty()) return;
-        directTargets.clear();
-        for (int h = 0; h < int(colliders.size()); ++h) {
-            const ColliderEntry& ce = colliders[h];
-            if (ce.used && ce.body >= 0 && (ce.category & directMask)) directTargets.push_back(h);
-        }
         for (int w : directs) {
             ColliderEntry& we = colliders[w];
             nowTouching.clear();
             for (int t : directTargets) {
+                if (!(colliders[t].category & directMask)) continue;     // looked for once, not now
                 if (t == w || (colliders[t].direct && t < w)) continue;  // a direct pair once
                 if (!touching(we, colliders[t])) continue;
                 const bool paired = overlapsNow(w, t);
@@ -737,6 +777,7 @@ struct Physics::Impl : public b2ContactListener {
             Vec2 local{p.x, p.y};
             if (parent) local = parent->worldToLocal(local);
             o->setLocalPosition({local.x, local.y, o->localPosition().z});
+            be.seenLocal = local;
             be.lastPos = {p.x, p.y};
             if (!body->fixedRotation) {
                 float world = be.b->GetAngle() / kDegToRad;
