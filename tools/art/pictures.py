@@ -8,7 +8,7 @@ from PIL import Image, ImageDraw, ImageFilter
 
 import built
 import ink
-from figures import brush_wash, brush_outline
+from figures import PAD, Part, brush_wash, brush_outline, curve, paint, shade
 from ink import INK, PAPER, VERMILION, GOLD, JADE, DANGER, new, save, down, stroke, font
 
 
@@ -234,22 +234,20 @@ def rest_sitter(W, H, cx, gy, u):
     # the back: narrow at the neck, round shoulders, a waist, out to the lap
     half = [(0.32, 2.85), (0.8, 2.72), (1.12, 2.45), (1.2, 2.0), (1.05, 1.3), (1.15, 0.7), (1.5, 0.15)]
     back = [(cx - u * x, gy - u * y) for x, y in half] + [(cx + u * x, gy - u * y) for x, y in reversed(half)]
-    d.polygon(back, fill=jade + (250,))
+    d.polygon(curve(back), fill=jade + (250,))
     # the sleeves hang from the shoulders to the hands resting on the knees
     sleeves = []
     for s in (-1, 1):
         sl = [(cx + s * u * 1.1, gy - u * 2.5), (cx + s * u * 1.55, gy - u * 1.9), (cx + s * u * 1.85, gy - u * 0.9),
               (cx + s * u * 1.95, gy - u * 0.4), (cx + s * u * 1.35, gy - u * 0.35), (cx + s * u * 1.1, gy - u * 1.4)]
-        d.polygon(sl, fill=tuple(int(c * 0.95) for c in jade) + (250,))
+        d.polygon(curve(sl), fill=tuple(int(c * 0.95) for c in jade) + (250,))
         sleeves.append(sl)
-    # neck, then the hair in wet ink, the knot darkest
+    # neck, then the hair in wet ink, the knot darkest; all of it painted as
+    # the figures are (a wash thinning at the edges, wet ink, the paper's grain)
     d.rectangle([cx - u * 0.22, gy - u * 3.05, cx + u * 0.22, gy - u * 2.75], fill=(214, 186, 156, 250))
-    im = ink.inkify(im, 306, fade=0.15, wobble=3, line_w=4)
-    hair = new(W, H)
-    hd = ImageDraw.Draw(hair)
-    hd.ellipse([cx - u * 0.55, gy - u * 3.9, cx + u * 0.55, gy - u * 2.9], fill=(40, 34, 30, 245))
-    hd.ellipse([cx - u * 0.25, gy - u * 4.25, cx + u * 0.25, gy - u * 3.75], fill=INK + (255,))
-    im.alpha_composite(ink.rough_alpha(ink.blur(hair, 1.2), 307, 0.2, 5))
+    d.ellipse([cx - u * 0.55, gy - u * 3.9, cx + u * 0.55, gy - u * 2.9], fill=(40, 34, 30, 245))
+    d.ellipse([cx - u * 0.25, gy - u * 4.25, cx + u * 0.25, gy - u * 3.75], fill=INK + (255,))
+    im = paint(im, 306, fade=0.14, k=u * 0.045)
     k = [310]
 
     def b(pts, wd, col=INK + (235,), end=None, dry=0.5):
@@ -1087,106 +1085,109 @@ def prop_cave_river(w, h):
 
 def prop_tiger(w, h):
     """A tiger come down the mountain, standing across the road and facing
-    the hero, head low: ochre wash, white belly and ruff, stripes laid as
-    tapering brush strokes, legs that narrow to heavy paws."""
-    im, d, W, H = _prop_canvas(w, h)
-    ochre, pale, dark = (204, 140, 62, 255), (240, 230, 210, 255), INK + (255,)
-    shadow = tuple(int(c * 0.82) for c in ochre[:3]) + (255,)
-    gy = H * 0.94
+    the hero, head low, painted as the figures are: an ochre wash that thins
+    at its edges over a thin ink tone, a white belly and ruff, the stripes
+    laid in wet ink, a contour that swells and breaks."""
+    # in the figures' units (1.5 pixels each), origin on the ground at the middle
+    p = Part(-w / 3 + PAD, w / 3 - PAD, 0, h / 1.5 - 2 * PAD)
+    ochre, pale = (206, 142, 64), (240, 232, 214)
+    far = shade(ochre, 0.78)
+    dark = (40, 32, 26)
 
-    def leg(x, fill, bend):
-        # thigh to paw: wide at the body, a bent joint, a broad paw on the ground
-        pts = [(x - W * 0.05, H * 0.46), (x + W * 0.045, H * 0.46), (x + W * 0.03 + bend, H * 0.7),
-               (x + W * 0.028, gy - H * 0.05), (x + W * 0.01, gy), (x - W * 0.06, gy), (x - W * 0.04, gy - H * 0.06),
-               (x - W * 0.035 + bend, H * 0.7)]
-        d.polygon(pts, fill=fill, outline=dark, width=5)
+    def leg(x, foot, col):
+        # thigh to paw: full at the body, narrowing past a bent joint to a broad paw
+        mid = (x + foot) / 2
+        p.blob([(x - 11, 68), (x + 11, 68), (mid + 7, 36), (foot + 5, 16), (foot + 6, 9), (foot + 4, 5), (foot + 4, 5),
+                (foot - 13, 5), (foot - 13, 5), (foot - 13, 11), (foot - 6, 16), (mid - 8, 36)], col)
         for k in range(2):  # toes
-            tx = x - W * 0.045 + k * W * 0.02
-            ink.brush(im, [(tx, gy - H * 0.035), (tx + 2, gy - 2)], 3, dark, seed=int(x) + k, end="lift")
+            tx = foot - 7 + k * 5
+            p.fold([(tx, 10), (tx + 1, 6)], 1.0, 0.5, dark)
 
-    leg(W * 0.37, shadow, W * 0.01)
-    leg(W * 0.74, shadow, -W * 0.015)
-    body = [(W * 0.22, H * 0.36), (W * 0.38, H * 0.27), (W * 0.62, H * 0.3), (W * 0.8, H * 0.3), (W * 0.88, H * 0.42),
-            (W * 0.84, H * 0.6), (W * 0.66, H * 0.64), (W * 0.46, H * 0.62), (W * 0.3, H * 0.62), (W * 0.2, H * 0.5)]
-    d.polygon(body, fill=ochre, outline=dark, width=6)
-    d.polygon([(W * 0.3, H * 0.6), (W * 0.5, H * 0.63), (W * 0.7, H * 0.62), (W * 0.6, H * 0.56),
-               (W * 0.38, H * 0.55)], fill=pale)
-    leg(W * 0.29, ochre, W * 0.012)
-    leg(W * 0.66, ochre, -W * 0.02)
-    # tail, low and then curling up behind
-    tail = ink.bezier((W * 0.86, H * 0.4), (W * 1.02, H * 0.62), (W * 0.95, H * 0.16), 16)
-    ink.brush(im, tail, 18, ochre, seed=641, dry=0.15, end="press", wobble=1)
-    for k in range(4):
-        px, py = tail[4 + k * 3]
-        ink.brush(im, [(px - 11, py - 3), (px + 11, py + 3)], 6, dark, seed=650 + k, end="lift")
-    ink.brush(im, tail[-3:], 16, dark, seed=655, end="press")
-    # the head, low and forward: broad cheeks with a pale ruff, small round ears
-    d = ImageDraw.Draw(im)
-    for ex in (0.13, 0.26):
-        d.ellipse([W * ex - 15, H * 0.19, W * ex + 15, H * 0.32], fill=ochre, outline=dark, width=4)
-        d.ellipse([W * ex - 6, H * 0.23, W * ex + 6, H * 0.3], fill=(60, 50, 40, 255))
-    d.polygon([(W * 0.04, H * 0.38), (W * 0.1, H * 0.25), (W * 0.26, H * 0.23), (W * 0.34, H * 0.34),
-               (W * 0.33, H * 0.52), (W * 0.24, H * 0.62), (W * 0.08, H * 0.6), (W * 0.02, H * 0.5)],
-              fill=ochre, outline=dark, width=6)
-    d.polygon([(W * 0.2, H * 0.6), (W * 0.3, H * 0.5), (W * 0.33, H * 0.6), (W * 0.27, H * 0.66)], fill=pale)
-    d.ellipse([W * 0.01, H * 0.43, W * 0.15, H * 0.6], fill=pale)  # muzzle
-    d.polygon([(W * 0.015, H * 0.44), (W * 0.06, H * 0.44), (W * 0.04, H * 0.49)], fill=dark)  # nose
-    for ex in (0.09, 0.17):
-        d.ellipse([W * ex - 8, H * 0.35, W * ex + 8, H * 0.41], fill=(236, 200, 60, 255))
-        d.ellipse([W * ex - 3, H * 0.355, W * ex + 3, H * 0.405], fill=dark)
-    ink.brush(im, [(W * 0.06, H * 0.33), (W * 0.12, H * 0.35)], 5, dark, seed=660, end="lift")  # brows
-    ink.brush(im, [(W * 0.2, H * 0.35), (W * 0.14, H * 0.33)], 5, dark, seed=661, end="lift")
-    ink.brush(im, ink.bezier((W * 0.03, H * 0.53), (W * 0.08, H * 0.58), (W * 0.14, H * 0.54), 8), 4, dark,
-              seed=662, end="lift")  # mouth
-    for k, x in enumerate((0.11, 0.14, 0.17)):  # the 王 on the brow
-        ink.brush(im, [(W * (x - 0.03), H * (0.27 + (k % 2) * 0.015)), (W * (x + 0.03), H * 0.28)], 4, dark,
-                  seed=663 + k, end="lift")
-    for k in range(3):  # whiskers and cheek stripes
-        y = H * (0.48 + k * 0.035)
-        ink.brush(im, [(W * 0.06, y), (W * -0.01, y + (k - 1) * 6)], 2, dark, seed=667 + k, end="lift", dry=0.2)
-        ink.brush(im, [(W * 0.3, H * (0.38 + k * 0.06)), (W * 0.24, H * (0.4 + k * 0.06))], 5, dark, seed=670 + k,
-                  end="lift")
-    # stripes: tapering brush strokes down the flank, thinning toward the belly
+    leg(-42, -38, far)
+    leg(46, 54, far)
+    # the body: a deep chest, the back dipping behind the shoulders, the haunch round
+    p.blob([(-60, 66), (-52, 84), (-30, 86), (-8, 82), (20, 84), (44, 90), (62, 84), (70, 68), (62, 50), (40, 44),
+            (10, 40), (-24, 40), (-50, 46)], ochre)
+    p.blob([(-44, 44), (-20, 41), (10, 41), (36, 45), (24, 52), (-4, 50), (-30, 51)], pale)
+    leg(-56, -66, ochre)
+    leg(30, 26, ochre)
+    # the tail, low and then curling up behind
+    p.taper([(64, 78), (80, 66), (90, 52), (96, 62), (96, 82), (90, 98)], 8, 5, ochre, smooth=True)
+    for pts in ([(78, 72), (84, 64)], [(88, 58), (95, 55)], [(92, 70), (99, 70)], [(90, 84), (97, 86)]):
+        p.strand(pts, 2.8, dark)
+    p.strand([(95, 84), (93, 92), (90, 99)], 7, dark)
+    # the head low and forward: small round ears, broad cheeks with a pale ruff
+    for ex in (-82, -66):
+        p.ellipse(ex, 84, 6, 6, ochre)
+        p.ellipse(ex, 83, 2.6, 2.6, shade(dark, 1.4))
+    p.blob([(-70, 86), (-84, 86), (-96, 78), (-102, 66), (-101, 54), (-94, 44), (-80, 40), (-66, 44), (-58, 56),
+            (-58, 72)], ochre)
+    p.blob([(-70, 44), (-58, 52), (-57, 64), (-64, 58), (-70, 52)], pale)
+    p.blob([(-102, 58), (-96, 62), (-86, 60), (-84, 50), (-92, 44), (-100, 48)], pale)  # the muzzle
+    # stripes: wet-ink strokes down the flank, thinning toward the belly, and round the legs
     r = ink.rng(680)
-    for k in range(10):
-        x = W * (0.36 + k * 0.05)
-        top = H * 0.29 + abs(x - W * 0.6) * 0.05
-        ink.brush(im, ink.bezier((x, top), (x + 12, top + H * 0.1), (x - 4 + r.rand() * 8,
-                                                                       top + H * (0.16 + r.rand() * 0.09)), 8),
-                  11, dark, seed=681 + k, end="lift", dry=0.5)
-    for x in (0.3, 0.37, 0.67, 0.74):  # and round the legs
+    for k in range(9):
+        x = -36 + k * 11
+        top = 86 - abs(x - 10) * 0.04
+        p.strand([(x, top), (x + 3, top - 10), (x - 2 + r.rand() * 5, top - 18 - r.rand() * 12)], 4.5, dark)
+    for x, foot in ((-56, -66), (-42, -38), (30, 26), (46, 54)):
         for j in range(2):
-            y = H * (0.68 + j * 0.08)
-            ink.brush(im, [(W * x - 14, y), (W * x + 8, y + 4)], 5, dark, seed=700 + int(x * 100) + j, end="lift")
-    return down(ink.soft_border(ink.inkify(im, 690, line_w=5, wobble=3, fade=0.2), W * 0.02), w, h)
+            y = 40 - j * 11
+            cx = x + (foot - x) * (66 - y) / 61
+            p.strand([(cx - 6, y), (cx + 3, y - 2)], 2.2, dark)
+    for k in range(3):  # cheek stripes
+        p.strand([(-60, 70 - k * 6), (-66, 68 - k * 6)], 2.4, dark)
+    # the face goes on after the wash: eyes, brows, the 王 on the brow, nose, mouth, whiskers
+    p.top = True
+    for ex in (-92, -80):
+        p.ellipse(ex, 68, 3.6, 2.6, (236, 200, 60))
+        p.ellipse(ex, 68, 1.3, 2.2, dark)
+    p.taper([(-97, 73), (-90, 72.5), (-86, 71)], 2.0, 0.8, dark)
+    p.taper([(-76, 73), (-82, 72.5), (-85, 71)], 2.0, 0.8, dark)
+    for k, x in enumerate((-90, -86, -82)):
+        p.taper([(x - 5, 79 - (k % 2) * 1.5), (x + 5, 78)], 1.8, 0.8, dark)
+    p.poly([(-103, 60), (-97, 60), (-100, 56)], dark)
+    p.taper([(-101, 52), (-96, 49), (-90, 51)], 1.6, 0.6, dark)
+    for k in range(3):
+        p.taper([(-96, 56 - k * 2.4), (-106 + k, 58 - k * 4)], 0.9, 0.3, dark)
+    p.top = False
+    return p.finish(INK, 2.2, fade=0.3, lift=0.3)
 
 
 def prop_bench(w, h):
     """A bench swung high by the furious gambler, caught mid-swing: the long
-    seat tilted, its legs in the air, the arc of the swing behind it."""
-    im, d, W, H = _prop_canvas(w, h)
-    wood, dark = (146, 104, 66, 255), INK + (255,)
-    # the arc of the swing, in quick dry strokes
-    for k in range(3):
-        ink.brush(im, ink.bezier((W * 0.95, H * (0.85 - k * 0.05)), (W * 0.8, H * (0.1 + k * 0.05)),
-                                 (W * 0.3, H * (0.12 + k * 0.06)), 16), 10 - k * 2, (120, 110, 100, 150),
-                  seed=690 + k, dry=0.9, end="lift")
-    cx, cy, ang = W * 0.45, H * 0.42, math.radians(-22)
+    seat tilted, its legs in the air, the arc of the swing behind it, painted
+    in the figures' hand."""
+    p = Part(-w / 3 + PAD, w / 3 - PAD, 0, h / 1.5 - 2 * PAD)
+    wood, dark = (150, 108, 68), shade((150, 108, 68), 0.78)
+    ang = math.radians(22)
     ca, sa = math.cos(ang), math.sin(ang)
+    cx, cy = -6, 74
 
     def rot(x, y):
         return (cx + x * ca - y * sa, cy + x * sa + y * ca)
 
-    seat = [rot(-W * 0.38, -H * 0.06), rot(W * 0.38, -H * 0.06), rot(W * 0.38, H * 0.03), rot(-W * 0.38, H * 0.03)]
-    for lx in (-0.3, 0.26):
-        for dx in (0, 0.05):
-            leg = [rot(W * (lx + dx), H * 0.03), rot(W * (lx + dx + 0.035), H * 0.03),
-                   rot(W * (lx + dx + 0.06), H * 0.34), rot(W * (lx + dx + 0.025), H * 0.34)]
-            d.polygon(leg, fill=tuple(int(c * 0.8) for c in wood[:3]) + (255,), outline=dark, width=4)
-        d.line([rot(W * (lx + 0.02), H * 0.2), rot(W * (lx + 0.09), H * 0.2)], fill=dark, width=5)
-    d.polygon(seat, fill=wood, outline=dark, width=6)
-    ink.brush(im, [rot(-W * 0.3, -H * 0.015), rot(W * 0.2, -H * 0.02)], 3, (90, 62, 40, 200), seed=697, end="lift")
-    return down(ink.soft_border(ink.inkify(im, 698, line_w=4, wobble=3, fade=0.2), W * 0.03), w, h)
+    for lx in (-54, 38):
+        for dx in (0, 11):
+            p.poly(curve([rot(lx + dx, -3), rot(lx + dx + 4.5, -3), rot(lx + dx + 8, -46), rot(lx + dx + 3.5, -46)]),
+                   dark)
+        p.poly(curve([rot(lx + 3, -25), rot(lx + 17, -25), rot(lx + 17, -28.5), rot(lx + 3, -28.5)]),
+               shade(dark, 0.9))
+    # the seat, a long plank a little warped, the grain along it
+    p.blob([rot(-64, 4), rot(-64, 4), rot(0, 5.5), rot(64, 4), rot(64, 4), rot(64, -6), rot(64, -6), rot(0, -4.5),
+            rot(-64, -6), rot(-64, -6)], wood)
+    p.fold([rot(-54, 0), rot(-10, 1), rot(30, -0.5)], 0.9, 0.3, shade(wood, 0.6))
+    p.fold([rot(-20, -2.5), rot(20, -2), rot(52, -3)], 0.8, 0.3, shade(wood, 0.6))
+    img = p.finish(INK, 2.2, fade=0.3, lift=0.3)
+    # the arc of the swing behind it, in quick dry strokes
+    arc = new(*img.size)
+    W, H = img.size
+    for k in range(3):
+        ink.brush(arc, ink.bezier((W * 0.93, H * (0.86 - k * 0.05)), (W * 0.8, H * (0.12 + k * 0.05)),
+                                  (W * 0.3, H * (0.12 + k * 0.06)), 16), 5 - k, (120, 110, 100, 150),
+                  seed=690 + k, dry=0.9, end="lift")
+    arc.alpha_composite(img)
+    return arc
 
 
 def brushed(im, outline=0):
