@@ -16,7 +16,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import window_shots as ws  # noqa: E402
 
-THINK = (195 - 390, -830)  # the 打坐 button, left of 出發 (map_scene.cpp kGoX)
+THINK = (195 - 460, -830)  # the 打坐 button, left of 出發 (map_scene.cpp kThinkX)
 
 
 def journeys(size):

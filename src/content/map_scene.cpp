@@ -40,6 +40,7 @@ const Vec2 kWalker{-200, -77};        // feet at y -190
 const Vec2 kSpLayer{0, -38};          // characters at (100, -55) have their feet at y -190
 const Vec2 kFlash{70, -70};
 constexpr float kGoX = 195;  // 打坐 (260 wide) + a gap of 130 + 出發 (400 wide), centred
+constexpr float kThinkX = kGoX - 200 - 130 - 130;
 
 const char* const kTeachText =
     "按「出發」沿路前行，每走一步都會遇到新的去處：竹林、山洞、客棧、渡口與路口。\n"
@@ -357,7 +358,7 @@ void buildMap(eng::Scene& s) {
         eng::Ref<GameObject>(ui_kit::button(hud, "btn_go", "出發", {kGoX, -830}, {400, 160},
                                             eng::guarded(play, [](MyPlay& m) { m.btnGo(); }), "ui/btn_red", 64));
     play->btn_think =
-        eng::Ref<GameObject>(ui_kit::button(hud, "btn_think", "打坐", {kGoX - 390, -830}, {260, 150},
+        eng::Ref<GameObject>(ui_kit::button(hud, "btn_think", "打坐", {kThinkX, -830}, {260, 150},
                                             eng::guarded(play, [](MyPlay& m) { m.btnThink(); }), "ui/btn_ink", 50));
     play->btn_screen =
         eng::Ref<GameObject>(ui_kit::button(hud, "btn_screen", "繼續前行", {kGoX, -830}, {400, 160},

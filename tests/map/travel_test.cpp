@@ -31,6 +31,13 @@ TEST_F(MapTest, FirstStartLoadsDefaultsShowsTheTutorialOnceAndStandsAtTheRoadsid
 
     EXPECT_TRUE(visible("btn_go"));
     EXPECT_TRUE(visible("btn_think"));
+    // 打坐 and 出發 are one row centred on the screen.
+    auto edge = [&](const char* name, float side) {
+        eng::GameObject* b = ui(name);
+        return b->localPosition().x + side * b->get<eng::Button>()->size.x / 2;
+    };
+    EXPECT_FLOAT_EQ(edge("btn_think", -1), -edge("btn_go", 1));
+    EXPECT_GT(edge("btn_go", -1), edge("btn_think", 1));
     for (const char* hidden : {"hud/txt_info", "btn_choose0", "btn_choose1", "btn_select0", "btn_select1", "ui_get",
                                "efx_flash", "ui_role", "btn_screen", "ui_think"})
         EXPECT_FALSE(visible(hidden)) << hidden;
