@@ -10,6 +10,7 @@
 #include "battle/actors/Efx.h"
 #include "battle/actors/Item.h"
 #include "content/battle_fx.h"
+#include "engine/text_render.h"
 #include "fire_fixture.h"
 
 using namespace battletest;
@@ -300,20 +301,50 @@ TEST_F(FireTest, TheCourtyardLaysOutItsPickups) {
 
 // Two kills in one frame (two 秒杀 at once): their labels stack a line
 // apart instead of being drawn over each other; a label elsewhere keeps its place.
+// Labels asked for together near one spot (two kills in a frame, a critical
+// beside a plain hit) end up clear of each other as drawn, measured by the
+// font; one far away stays where it was asked for.
 TEST_F(FireTest, LabelsMadeTogetherStackInsteadOfCovering) {
-    open();
-    g->addNum(0, {1, 0, -3}, 2);
-    g->addNum(0, {1.2f, 0.1f, -3}, 2);
-    g->addNum(0, {1, 0.05f, -3}, 2);
-    g->addNum(0, {-3, 0, -3}, 2);
-    auto made = named("up_txt_sk");
-    ASSERT_EQ(made.size(), 4u);
-    std::vector<float> ys;
-    for (int i = 0; i < 3; ++i) ys.push_back(made[size_t(i)]->localPosition().y);
-    std::sort(ys.begin(), ys.end());
-    EXPECT_GE(ys[1] - ys[0], 0.45f - 1e-4f);
-    EXPECT_GE(ys[2] - ys[1], 0.45f - 1e-4f);
-    EXPECT_FLOAT_EQ(made[3]->localPosition().y, 1) << "nothing near it: where it was asked for";
+    if (eng::measureText("秒杀", 64) <= 0) GTEST_SKIP() << "fonts not installed";
+    struct Ask {
+        int value;
+        eng::Vec3 at;
+        int kind;
+    };
+    const std::vector<std::vector<Ask>> cases = {
+        {{0, {1, 0, -3}, 2}, {0, {1.2f, 0.1f, -3}, 2}, {0, {1, 0.05f, -3}, 2}},     // three kill words
+        {{0, {0, 0, -3}, 2}, {0, {1.25f, 0, -3}, 2}},                               // side by side, a word apart
+        {{120, {0, 0, -3}, 1}, {95, {0.3f, 0.2f, -3}, 1}, {7, {-0.2f, 0, -3}, 0}},  // criticals pop larger
+        {{0, {0, 0, -3}, 4}, {3, {0.9f, 0.1f, -3}, 3}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        open();
+        for (const Ask& a : cases[c]) g->addNum(a.value, a.at, a.kind);
+        g->addNum(5, {-6, 0, -3}, 0);
+        frames(12);  // risen (and a critical popped), not yet gone
+        struct Drawn {
+            eng::Vec3 at;
+            eng::Vec2 size;
+        };
+        std::vector<Drawn> drawn;
+        for (eng::GameObject* o : e().scene().findObjectsWithTag("up_txt")) {
+            const auto* t = o->getInChildren<eng::TextMesh>();
+            ASSERT_NE(t, nullptr);
+            const float k = t->fontSize * std::fabs(o->localScale().y);
+            drawn.push_back({o->localPosition(), {eng::measureText(t->text, 64) / 64 * k, k}});
+        }
+        ASSERT_EQ(drawn.size(), cases[c].size() + 1) << "case " << c;
+        for (size_t i = 0; i < drawn.size(); ++i)
+            for (size_t j = i + 1; j < drawn.size(); ++j) {
+                const bool apartX = std::fabs(drawn[i].at.x - drawn[j].at.x) >= (drawn[i].size.x + drawn[j].size.x) / 2;
+                const bool apartY = std::fabs(drawn[i].at.y - drawn[j].at.y) >= (drawn[i].size.y + drawn[j].size.y) / 2;
+                EXPECT_TRUE(apartX || apartY)
+                    << "case " << c << ": labels at (" << drawn[i].at.x << ", " << drawn[i].at.y << ") "
+                    << drawn[i].size.x << "x" << drawn[i].size.y << " and (" << drawn[j].at.x << ", " << drawn[j].at.y
+                    << ") " << drawn[j].size.x << "x" << drawn[j].size.y << " cover each other";
+            }
+        EXPECT_NEAR(drawn.back().at.y, 1.3f, 1e-4) << "nothing near it: where it was asked for, risen";
+    }
 }
 
 TEST_F(FireTest, HitNumbersRiseAndGoAfterThreeTenths) {
@@ -351,12 +382,12 @@ TEST_F(FireTest, HitNumbersRiseAndGoAfterThreeTenths) {
     EXPECT_NEAR(crit->localScale().x, 1.2f, 1e-3);
     EXPECT_NEAR(crit->localScale().y, 1.2f, 1e-3);
     EXPECT_NEAR(crit->localPosition().y, 1.3f, 1e-3);
-    // Another number at the same place meanwhile starts a line (0.45) above
-    // the critical, not over it, and goes on its own time.
+    // Another number at the same place meanwhile starts clear above the
+    // critical (half of each one's height and a gap), and goes on its own time.
     g->addNum(4, {0, 0, -3}, 0);
     Ref<GameObject> plain(named("up_txt").at(0));
     steps(4);
-    EXPECT_NEAR(plain->localPosition().y, 1.3f + 0.45f + 0.3f, 0.02f);
+    EXPECT_NEAR(plain->localPosition().y, 1.3f + (0.74f * 1.2f + 0.58f) / 2 + 0.06f + 0.3f, 0.02f);
     EXPECT_FLOAT_EQ(plain->localScale().x, 1);
     steps(4);  // 0.28 s for the critical
     EXPECT_TRUE(crit);

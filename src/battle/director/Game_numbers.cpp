@@ -1,5 +1,6 @@
 // Battle controller: floating hit numbers and one-shot effects.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "battle/actors/Efx.h"
@@ -11,7 +12,28 @@ using eng::GameObject;
 using eng::Vec3;
 
 namespace {
+
 const char* const kLabelTag = "up_txt";
+const char* const kCriticalName = "up_txt_b";  // its template's; it pops to 1.2
+
+// A label's size in scene units as it stands once risen (a critical pops to
+// 1.2): a Han character is an em wide, a digit or the minus a little over half.
+eng::Vec2 labelSize(const std::string& s, float fontSize, float scale) {
+    float ems = 0;
+    for (unsigned char c : s)
+        if (c < 0x80)
+            ems += 0.6f;
+        else if (c >= 0xC0)
+            ems += 1.0f;
+    return {ems * fontSize * scale, fontSize * scale};
+}
+
+eng::Vec2 labelSize(const GameObject& o) {
+    const UpTxt* u = o.get<UpTxt>();
+    const eng::TextMesh* t = u ? u->txt.get() : nullptr;
+    return t ? labelSize(t->text, t->fontSize, o.name == kCriticalName ? 1.2f : 1.0f) : eng::Vec2{0, 0};
+}
+
 }  // namespace
 
 void Game::addNum(int t_num, Vec3 pos, int num_type) {
@@ -19,21 +41,7 @@ void Game::addNum(int t_num, Vec3 pos, int num_type) {
                                          "Pre/up_txt_miss"};
     if (num_type < 0 || num_type > 4) return;
     Vec3 at{pos.x, pos.y + 1, -30};
-    // Labels rising over the same spot at once (two kills in one frame) stack
-    // upward, a line apart, instead of covering each other. The tag's look-up
-    // also sees labels made this frame.
-    constexpr float kLine = 0.45f, kNear = 1.1f;
     const std::vector<GameObject*> live = gameObject().scene().findObjectsWithTag(kLabelTag, sp_layer.get());
-    for (int step = 0; step < 8; ++step) {
-        const GameObject* clash = nullptr;
-        for (const GameObject* l : live)
-            if (std::fabs(l->localPosition().x - at.x) < kNear && std::fabs(l->localPosition().y - at.y) < kLine) {
-                clash = l;
-                break;
-            }
-        if (!clash) break;
-        at.y = clash->localPosition().y + kLine;
-    }
     GameObject* o = gameObject().scene().instantiate(kPaths[num_type], sp_layer.get(), at, 0);
     JH_ASSERT(o, "the hit numbers' templates are registered with the battle");
     if (!o) return;
@@ -41,6 +49,30 @@ void Game::addNum(int t_num, Vec3 pos, int num_type) {
     UpTxt* u = o->get<UpTxt>();
     JH_ASSERT(u, "a hit number's template carries its UpTxt");
     if (!u) return;
+    // Labels rising over the same spot at once (two kills in one frame) stack
+    // upward, clear of each other by their drawn sizes, instead of covering
+    // each other. The tag's look-up also sees labels made this frame; a
+    // label made a moment earlier rises no more than this one will.
+    const std::string words = num_type == 2 ? "秒杀" : num_type == 4 ? "枪没子弹" : "-" + std::to_string(t_num);
+    const eng::TextMesh* tm = u->txt.get();
+    const eng::Vec2 size = labelSize(words, tm ? tm->fontSize : 0.5f, num_type == 1 ? 1.2f : 1.0f);
+    constexpr float kGap = 0.06f;
+    for (int step = 0; step < 8; ++step) {
+        const GameObject* clash = nullptr;
+        float clear = 0;
+        for (const GameObject* l : live) {
+            const eng::Vec2 ls = labelSize(*l);
+            const Vec3 lp = l->localPosition();
+            if (std::fabs(lp.x - at.x) < (size.x + ls.x) / 2 && std::fabs(lp.y - at.y) < (size.y + ls.y) / 2) {
+                clash = l;
+                clear = lp.y + (size.y + ls.y) / 2 + kGap;
+                break;
+            }
+        }
+        if (!clash) break;
+        at.y = clear;
+    }
+    o->setLocalPosition(at);
     switch (num_type) {
         case 0: u->initText(t_num, false); break;
         case 1: u->initText(t_num, true); break;
