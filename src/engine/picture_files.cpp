@@ -151,6 +151,12 @@ void PictureDecoder::work() {
         int fileW = s ? s->w : 0, fileH = s ? s->h : 0;
         if (s) s = shrunk(s, w, h);
         lk.lock();
+        if (auto d = items_.find(file); d != items_.end() && d->second.dropped) {
+            if (s) SDL_FreeSurface(s);
+            items_.erase(d);
+            doneCv_.notify_all();
+            continue;
+        }
         // The entry may have been cleared meanwhile: it is made again.
         Item& item = items_[file];
         item.surf = s;
@@ -185,7 +191,10 @@ void PictureDecoder::want(const std::vector<Request>& files) {
         it = items_.erase(it);
     }
     for (const auto& f : files) {
-        if (items_.count(f.file)) continue;
+        if (auto d = items_.find(f.file); d != items_.end()) {
+            d->second.dropped = false;  // wanted again while a worker has it
+            continue;
+        }
         Item& it = items_[f.file];
         it.w = f.w;
         it.h = f.h;
@@ -194,6 +203,28 @@ void PictureDecoder::want(const std::vector<Request>& files) {
     while (int(threads_.size()) < workers_ && !queue_.empty()) threads_.emplace_back([this] { work(); });
     cv_.notify_all();
 #endif
+}
+
+void PictureDecoder::dropUntaken() {
+    std::lock_guard<std::mutex> lk(mu_);
+    queue_.clear();
+    for (auto it = items_.begin(); it != items_.end();) {
+        if (it->second.started && !it->second.done) {
+            it->second.dropped = true;
+            ++it;
+            continue;
+        }
+        if (it->second.surf) SDL_FreeSurface(it->second.surf);
+        it = items_.erase(it);
+    }
+}
+
+size_t PictureDecoder::heldBytes() {
+    std::lock_guard<std::mutex> lk(mu_);
+    size_t n = 0;
+    for (auto& [f, it] : items_)
+        if (it.surf) n += size_t(it.surf->h) * size_t(it.surf->pitch);
+    return n;
 }
 
 SDL_Surface* PictureDecoder::take(const std::string& file, std::string* error, int* fileW, int* fileH) {

@@ -45,6 +45,10 @@ public:
     // `fileW`, `fileH`: the size of the file (the pixels may be smaller).
     SDL_Surface* take(const std::string& file, std::string* error = nullptr, int* fileW = nullptr,
                       int* fileH = nullptr);
+    // Nothing more is wanted: what is decoded and not taken is freed, what
+    // is queued is not begun, and what a worker is on is freed when done.
+    void dropUntaken();
+    size_t heldBytes();  // decoded pixels waiting to be taken
 
 private:
     struct Item {
@@ -52,6 +56,7 @@ private:
         std::string error;
         int w = 0, h = 0, fileW = 0, fileH = 0;
         bool done = false, started = false;
+        bool dropped = false;  // a worker's, no longer wanted: freed when done
     };
     void work();
     std::mutex mu_;

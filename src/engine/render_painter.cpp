@@ -416,7 +416,12 @@ void Painter::releaseIdle() {
     constexpr uint64_t kIdleFrames = 240;
     constexpr size_t kLargePixels = 256 * 256;
     if (frame_ % 30 != 0 || !e_) return;
-    if (frame_ - sceneFrame_ >= 120 && frame_ - sceneFrame_ < 150) handBackFreeMemory();  // what the last scene left
+    if (frame_ - sceneFrame_ >= 120 && frame_ - sceneFrame_ < 150) {
+        // Past the opening: what was decoded ahead for it and not drawn (a
+        // picture the last visit opened with) would wait all visit.
+        PictureDecoder::shared().dropUntaken();
+        handBackFreeMemory();  // what the last scene left
+    }
     auto idle = [&](const Tex& t) {
         return frame_ - t.used > kIdleFrames && size_t(t.w) * size_t(t.h) >= kLargePixels;
     };

@@ -2,8 +2,10 @@
 // sprites, rigs, UI images and texts, and that input hits what is drawn.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <future>
+#include <thread>
 
 #include "engine/camera.h"
 #include "engine/picture_files.h"
@@ -634,6 +636,35 @@ TEST_F(RenderDraw, AStreamingPainterLetsALargePictureGoOnceNoObjectHoldsIt) {
         for (int i = 0; i < 400; ++i) painter.draw(*e);
         EXPECT_EQ(painter.texturesLoaded(), 2u);
     }
+}
+
+TEST_F(RenderDraw, PicturesDecodedAheadForAVisitAndNotDrawnAreDroppedAfterItsOpening) {
+    // A scene that opened with a picture last time has it decoded ahead when
+    // it comes back; this time it does not draw it, and its pixels must not
+    // wait in the decoder for the whole visit.
+    auto e = headlessEngine(540, 960);
+    const std::string dir = tempDir("ahead_pics");
+    ASSERT_TRUE(addSolidPicture(*e, dir, "opening", 600, 0xFF00FF00u));
+    SoftwareTarget target;
+    Painter painter(target.r);
+    painter.streamPictures = true;
+    auto& dec = PictureDecoder::shared();
+    dec.dropUntaken();
+    buildScene(*e, "A", [&](Scene& s) { rect(canvasIn(s), "pic", {0, 0}, {600, 600}, {}, "opening"); });
+    painter.draw(*e);
+    buildScene(*e, "B", [&](Scene& s) { canvasIn(s); });
+    painter.draw(*e);
+    buildScene(*e, "A", [&](Scene& s) { canvasIn(s); });
+    painter.draw(*e);
+    for (int i = 0; i < 200 && dec.heldBytes() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(dec.heldBytes(), 0u) << "decoded ahead for the visit";
+    for (int i = 0; i < 160; ++i) painter.draw(*e);
+    EXPECT_EQ(dec.heldBytes(), 0u);
+    EXPECT_EQ(painter.texturesLoaded(), 0u);
+    // Wanted once more, it is decoded again and drawn.
+    buildScene(*e, "C", [&](Scene& s) { rect(canvasIn(s), "pic", {0, 0}, {600, 600}, {}, "opening"); });
+    painter.draw(*e);
+    EXPECT_EQ(painter.texturesLoaded(), 1u);
 }
 
 TEST_F(RenderDraw, AnOpaqueBackgroundIsHeldAsPlanesAndDrawsItsColours) {
