@@ -266,10 +266,15 @@ void GameObject::setParent(GameObject* newParent, bool keepWorld) {
 }
 
 Vec3 GameObject::position() const {
+    // Worked out again only when something on the chain changed since: many
+    // read a standing object's position every step.
+    if (positionAt_ != 0 && chainStamp() <= positionAt_) return position_;
     Affine m = worldAffine(*this);
     float z = 0;
     for (const GameObject* o = this; o; o = o->parent_) z += o->localPosition_.z;
-    return {m.tx, m.ty, z};
+    position_ = {m.tx, m.ty, z};
+    positionAt_ = transformClock();
+    return position_;
 }
 
 void GameObject::setPosition(Vec3 world) {

@@ -178,7 +178,7 @@ std::function<void()> guarded(T* self, F fn) {
 namespace detail {
 // One clock for every scene, so that objects a load carries over keep stamps
 // that compare with the next scene's. Scene objects live on the main thread.
-inline uint64_t transformClock = 0;
+inline uint64_t transformClock = 1;  // 0 stands for "never" in caches
 }  // namespace detail
 inline uint64_t transformClock() { return detail::transformClock; }
 
@@ -357,6 +357,9 @@ private:
     bool active_ = true;
     bool pendingInsert_ = false;
     bool doomed_ = false;  // collected by the flush under way, deleted at its end
+    // The world position as last worked out, and the clock then (0: never).
+    mutable Vec3 position_;
+    mutable uint64_t positionAt_ = 0;
     // Sine and cosine of the last local rotation turned into a transform.
     mutable float trigRot_ = 0, trigCos_ = 1, trigSin_ = 0;
 };

@@ -342,7 +342,11 @@ TEST_F(SceneTest, TransformStampsSayWhatChangedSinceAClockReading) {
         const uint64_t before = scene().transformClock();
         std::vector<std::pair<uint64_t, uint64_t>> was;
         for (GameObject* o : {root, body, part, other}) was.push_back({o->positionStamp(), o->poseStamp()});
+        const Vec3 at = part->position();  // worked out once, kept until something changes
         c.change();
+        const Vec3 now = part->position();
+        EXPECT_EQ(now.xy(), part->localToWorld({0, 0}));  // the uncached path
+        if (!c.partShape && c.moved != body && c.moved != root) EXPECT_EQ(now, at);
         size_t i = 0;
         for (GameObject* o : {root, body, part, other}) {
             const bool moves = o == c.moved;
