@@ -1983,10 +1983,10 @@ def sects():
 
 def battle(root):
     c = courtyard()
-    save(brushed(arena(c["kPictureW"], c["kPictureH"], c["kPictureWallPx"], c["kPictureStepPx"], c["kSteps"])), root,
+    save(arena(c["kPictureW"], c["kPictureH"], c["kPictureWallPx"], c["kPictureStepPx"], c["kSteps"]), root,
          "battle/arena")
     for i, (key, name) in enumerate(sects()):
-        save(brushed(gate(1200, 500, name, i)), root, "battle/gate_" + key)
+        save(gate(1200, 500, name, i), root, "battle/gate_" + key)
     for i in range(7):
         save(item(128, i), root, "item%d" % i)
     save(qi_dart(48, 96, (120, 255, 220), (255, 255, 255)), root, "battle/player_bullet")
@@ -2012,10 +2012,13 @@ def battle(root):
 
 
 def arena(w, h, wall, step, steps):
+    """The courtyard: big flagstones each laid as its own pale wash with the
+    paper showing in the joints, a few joints and cracks in dry strokes, a
+    faint bagua in the middle, low red walls washed in with their dark tile
+    caps in the brush, steps across the foot. Calm, so the fight reads over
+    it; opaque, laid on the battle's clear colour."""
     im = ink.paper(w, h, 141, base=(218, 210, 192), vignette=0.08)
-    d = ImageDraw.Draw(im)
     r = ink.rng(142)
-    # big square flagstones, each a slightly different grey, with soft joints
     tile = 212
     x0 = wall + ((w - 2 * wall) % tile) / 2
     for row in range(-1, h // tile + 2):
@@ -2023,65 +2026,83 @@ def arena(w, h, wall, step, steps):
         for col in range(-1, (w - 2 * wall) // tile + 2):
             x = x0 + col * tile + off
             y = row * tile
-            t = 200 + int(r.rand() * 18)
-            d.rectangle([x + 4, y + 4, x + tile - 4, y + tile - 4], fill=(t, t - 5, t - 16, 255))
-            d.rectangle([x, y, x + tile, y + tile], outline=(168, 160, 146, 255), width=4)
-            if r.rand() < 0.25:  # a crack
+            if x + tile < wall or x > w - wall:
+                continue
+            t = 150 + int(r.rand() * 26)
+            q = 1400 + row * 40 + col
+            built.wash(im, [(x + 5, y + 5), (x + tile - 5, y + 5), (x + tile - 5, y + tile - 5), (x + 5, y + tile - 5)],
+                       (t, t - 6, t - 18), q, alpha=0.32, solid=False, thin=0.5, shade=0.3, grain=0, blot=0.6,
+                       feather=2.5, rough=2)
+            if r.rand() < 0.35:  # a joint drawn in, dry and broken
+                a, b = ((x + 4, y + tile), (x + tile - 4, y + tile)) if r.rand() < 0.5 else ((x + tile, y + 4),
+                                                                                              (x + tile, y + tile - 4))
+                built.line(im, [a, b], 4, q + 5000, (140, 132, 118, 150), dry=0.8, end="lift")
+            if r.rand() < 0.2:  # a crack
                 cx, cy = x + r.rand() * tile, y + r.rand() * tile
                 pts = [(cx, cy)]
                 for k in range(4):
                     cx += (r.rand() - 0.5) * 60
                     cy += 20 + r.rand() * 20
                     pts.append((cx, cy))
-                d.line(pts, fill=(160, 152, 138, 255), width=3)
+                built.line(im, pts, 3, q + 9000, (150, 142, 128, 130), dry=0.6, end="lift")
     n = ink.noise2d(w, h, 160, 143, 4)
-    ink.wash(im, (n ** 2.5).astype(np.float32), (110, 104, 92), 0.3)
-    # a pale bagua ring in the middle of the yard
+    ink.wash(im, (n ** 2.5).astype(np.float32), (110, 104, 92), 0.25)
+    # a pale bagua in the middle of the yard
     cx, cy = w / 2, h * 0.45
-    for rad, wd in ((300, 8), (250, 4)):
-        pts = [(cx + rad * math.cos(k * math.pi / 4 + math.pi / 8), cy + rad * math.sin(k * math.pi / 4 + math.pi / 8))
-               for k in range(8)]
-        d.polygon(pts, outline=(176, 168, 152, 255))
-        d.line(pts + [pts[0]], fill=(176, 168, 152, 255), width=wd)
+    pale = (170, 162, 146, 200)
+    for k, (rad, wd) in enumerate(((300, 9), (250, 5))):
+        pts = [(cx + rad * math.cos(j * math.pi / 4 + math.pi / 8), cy + rad * math.sin(j * math.pi / 4 + math.pi / 8))
+               for j in range(9)]
+        built.line(im, pts[:5], wd, 1480 + k, pale, dry=0.6, end="lift")
+        built.line(im, pts[4:], wd, 1482 + k, pale, dry=0.6, end="lift")
     for k in range(8):
         a = k * math.pi / 4
         for j in range(3):
             rr = 262 + j * 11
-            broken = (k + j) % 2 == 1
             a0, a1 = a - 0.22, a + 0.22
             p0 = (cx + rr * math.cos(a0), cy + rr * math.sin(a0))
             p1 = (cx + rr * math.cos(a1), cy + rr * math.sin(a1))
-            if broken:
+            q = 1500 + k * 3 + j
+            if (k + j) % 2:
                 m = ((p0[0] + p1[0]) / 2, (p0[1] + p1[1]) / 2)
-                d.line([p0, ((p0[0] + m[0]) / 2, (p0[1] + m[1]) / 2)], fill=(176, 168, 152, 255), width=6)
-                d.line([((p1[0] + m[0]) / 2, (p1[1] + m[1]) / 2), p1], fill=(176, 168, 152, 255), width=6)
+                built.line(im, [p0, ((p0[0] + m[0]) / 2, (p0[1] + m[1]) / 2)], 6, q, pale, dry=0.4)
+                built.line(im, [((p1[0] + m[0]) / 2, (p1[1] + m[1]) / 2), p1], 6, q + 50, pale, dry=0.4)
             else:
-                d.line([p0, p1], fill=(176, 168, 152, 255), width=6)
-    d.ellipse([cx - 90, cy - 90, cx + 90, cy + 90], outline=(176, 168, 152, 255), width=6)
-    d.arc([cx - 90, cy - 90, cx + 90, cy + 90], 90, 270, fill=(176, 168, 152, 255), width=6)
-    d.pieslice([cx - 90, cy - 90, cx + 90, cy + 90], 90, 270, fill=(196, 188, 172, 255))
-    d.ellipse([cx - 45, cy - 90, cx + 45, cy], fill=(196, 188, 172, 255))
-    d.ellipse([cx - 45, cy, cx + 45, cy + 90], fill=(214, 206, 190, 255))
-    # visible edges: low red walls with dark tile caps on both sides, steps at the bottom
-    for x0w in (0, w - wall):
-        d.rectangle([x0w, 0, x0w + wall, h], fill=(150, 52, 40, 255))
+                built.line(im, [p0, p1], 6, q, pale, dry=0.4)
+    built.wash(im, [(cx + 90 * math.cos(a), cy + 90 * math.sin(a)) for a in np.linspace(math.pi / 2, 1.5 * math.pi, 12)],
+               (150, 142, 126), 1560, alpha=0.35, solid=False, thin=0.3, feather=2, grain=0)
+    built.line(im, ink._arc_pts((cx - 90, cy - 90, cx + 90, cy + 90), 0, 360), 6, 1561, pale, dry=0.5, end="lift")
+    # the low red walls: a wash, the inner edge in one stroke, the tile cap dark
+    for k, x0w in enumerate((0, w - wall)):
+        built.wash(im, [(x0w - 10, -10), (x0w + wall + 10, -10), (x0w + wall + 10, h + 10), (x0w - 10, h + 10)],
+                   (150, 52, 40), 1570 + k, alpha=0.85, solid=False, thin=0.2, shade=0.2, blot=0.7, feather=2, rough=0, grain=0)
         cap = (x0w + wall - 24, x0w + wall) if x0w == 0 else (x0w, x0w + 24)
-        d.rectangle([cap[0], 0, cap[1], h], fill=(54, 50, 48, 255))
+        built.wash(im, [(cap[0], -10), (cap[1], -10), (cap[1], h + 10), (cap[0], h + 10)], (50, 46, 44), 1572 + k,
+                   alpha=0.9, solid=False, thin=0.15, blot=0.4, feather=1.5, rough=1, grain=0)
         for y in range(0, h, 44):
-            d.line([(cap[0], y), (cap[1], y)], fill=(90, 86, 82, 255), width=3)
+            built.line(im, [(cap[0] + 2, y), (cap[1] - 2, y + 3)], 3, 1600 + k * 60 + y // 44, (110, 104, 98, 200),
+                       dry=0.5, end="lift")
         inner = x0w + wall if x0w == 0 else x0w
-        d.line([(inner, 0), (inner, h)], fill=INK + (255,), width=5)
+        for j in range(4):
+            built.line(im, [(inner, h * j / 4 - 10), (inner + 1, h * (j + 1) / 4 + 10)], 6, 1580 + k * 4 + j,
+                       INK + (220,), dry=0.4, end="press")
     sh = new(w, h)
     sd = ImageDraw.Draw(sh)
     sd.rectangle([wall, 0, wall + 30, h], fill=(0, 0, 0, 60))
     sd.rectangle([w - wall - 30, 0, w - wall, h], fill=(0, 0, 0, 60))
     im.alpha_composite(ink.blur(sh, 14))
-    d = ImageDraw.Draw(im)
+    # the steps across the foot: darker washes going down, their noses in dry strokes
     for k in range(steps):
         y = h - steps * step + k * step
-        d.rectangle([0, y, w, y + step], fill=(170 - k * 12, 164 - k * 12, 154 - k * 12, 255), outline=INK + (200,),
-                    width=3)
-    return im
+        c = 160 - k * 14
+        built.wash(im, [(-10, y), (w + 10, y), (w + 10, y + step), (-10, y + step)], (c, c - 6, c - 14), 1620 + k,
+                   alpha=0.75, solid=False, thin=0.2, shade=0.5, feather=1.5, rough=1, grain=0)
+        for j in range(3):
+            built.line(im, [(w * j / 3 - 10, y + 1), (w * (j + 1) / 3 + 10, y + 2)], 5, 1630 + k * 3 + j,
+                       INK + (200,), dry=0.5, end="press")
+    base = Image.new("RGBA", im.size, (58, 52, 46, 255))  # the battle's clear colour, so the picture is opaque
+    base.alpha_composite(im)
+    return base
 
 
 GATE_STYLES = [
@@ -2094,9 +2115,14 @@ GATE_STYLES = [
 
 
 def gate(w, h, name, i):
+    """The sect's gate across the top of the courtyard: misty peaks behind, the
+    side walls washed in the sect's colour under dark tile caps, the gate
+    house with its pillars, studded doors and a roof swept up at the eaves,
+    the plaque, and banners marked with the sect's name."""
     st = GATE_STYLES[i]
     ss = 2
     W, H = w * ss, h * ss
+    seed = 1800 + i * 50
     # paper sky with misty peaks behind the wall, so the top of the yard is whole
     im = ink.paper(W, H, 170 + i, vignette=0.05)
     top = ink.mountains(im, H * 0.4, H * 0.32, (150, 148, 140), 150 + i, cell=260, fade=120, alpha=0.75)
@@ -2108,58 +2134,59 @@ def gate(w, h, name, i):
     ink.mountains(im, H * 0.52, H * 0.22, (100, 98, 92), 160 + i, cell=200, fade=120, alpha=0.8)
     for k, x in enumerate((0.06, 0.94)):
         ink.pine(im, W * x, H * 0.5, H * 0.55, 180 + i * 3 + k, (50, 48, 44, 235), lean=0.3 if x < 0.5 else -0.3)
-    d = ink.BrushDraw(im, 1461)
-    col = INK + (255,)
     gy = H
-    wall = st["wall"] + (255,)
-    # side walls with tile caps
-    d.rectangle([0, H * 0.5, W, gy], fill=wall, outline=col, width=6)
-    d.polygon([(0, H * 0.5), (0, H * 0.42), (W, H * 0.42), (W, H * 0.5)], fill=st["roof"] + (255,))
+    # the side walls under a dark tile cap
+    built.wash(im, [(-10, H * 0.5), (W + 10, H * 0.5), (W + 10, gy + 10), (-10, gy + 10)], st["wall"], seed,
+               alpha=0.75, thin=0.2, shade=0.4, blot=0.7, feather=2, rough=0, grain=0)
+    built.wash(im, [(-10, H * 0.42), (W + 10, H * 0.42), (W + 10, H * 0.5), (-10, H * 0.5)], st["roof"], seed + 1,
+               alpha=0.85, thin=0.2, shade=0.5, feather=1.5, rough=2, grain=0)
     for k in range(0, W, 26):
-        d.line([(k, H * 0.425), (k + 8, H * 0.5)], fill=shade_c(st["roof"], 1.4), width=4)
-    d.line([(0, H * 0.5), (W, H * 0.5)], fill=col, width=6)
+        built.line(im, [(k, H * 0.428), (k + 8, H * 0.495)], 4, seed + 2 + k, shade_c(st["roof"], 1.4)[:3] + (200,),
+                   dry=0.6, end="lift")
+    for j in range(3):
+        built.line(im, [(W * j / 3 - 10, H * 0.5), (W * (j + 1) / 3 + 10, H * 0.501)], 7, seed + 3 + j, dry=0.4)
     # the gate house
     cx = W / 2
     gw = W * 0.34
-    d.rectangle([cx - gw, H * 0.3, cx + gw, gy], fill=shade_c(st["wall"], 0.85), outline=col, width=8)
-    for sx in (-1, 1):  # pillars
+    built.wash(im, [(cx - gw, H * 0.3), (cx + gw, H * 0.3), (cx + gw, gy + 10), (cx - gw, gy + 10)],
+               shade_c(st["wall"], 0.85)[:3], seed + 10, alpha=0.8, thin=0.3, shade=0.4, feather=2, rough=2, grain=0)
+    for sx in (-1, 1):
+        built.post(im, cx + sx * gw, H * 0.3, gy, 9, seed + 11 + (sx > 0))
+    for k, sx in enumerate((-1, 1)):  # pillars
         x = cx + sx * gw * 0.62
-        d.rectangle([x - 22, H * 0.32, x + 22, gy], fill=(120, 40, 32, 255), outline=col, width=6)
-    d.rectangle([cx - gw * 0.5, H * 0.5, cx + gw * 0.5, gy], fill=st["door"] + (255,), outline=col, width=8)
-    d.line([(cx, H * 0.5), (cx, gy)], fill=col, width=6)
+        built.wash(im, [(x - 22, H * 0.32), (x + 22, H * 0.32), (x + 22, gy + 10), (x - 22, gy + 10)], (120, 40, 32),
+                   seed + 13 + k, alpha=0.85, thin=0.35, feather=1.5, rough=1.5, grain=0)
+        built.post(im, x + 20, H * 0.32, gy, 8, seed + 15 + k)
+        built.post(im, x - 20, H * 0.32, gy, 5, seed + 17 + k, INK + (200,))
+    door = [(cx - gw * 0.5, H * 0.5), (cx + gw * 0.5, H * 0.5), (cx + gw * 0.5, gy + 10), (cx - gw * 0.5, gy + 10)]
+    built.wash(im, door, st["door"], seed + 20, alpha=0.85, thin=0.3, shade=0.4, feather=1.5, rough=1.5, grain=0)
+    built.beam(im, cx - gw * 0.52, cx + gw * 0.52, H * 0.5, 10, seed + 21)
+    for k, x in enumerate((cx - gw * 0.5, cx, cx + gw * 0.5)):
+        built.post(im, x, H * 0.5, gy, 8 if k == 1 else 7, seed + 22 + k)
     for sx in (-1, 1):
         for k in range(4):
             for j in range(3):
                 x = cx + sx * gw * (0.1 + 0.12 * j)
                 y = H * (0.58 + 0.1 * k)
-                d.ellipse([x - 8, y - 8, x + 8, y + 8], fill=GOLD + (255,))
-        d.ellipse([cx + sx * 40 - 18, H * 0.72 - 18, cx + sx * 40 + 18, H * 0.72 + 18], outline=GOLD + (255,),
-                  width=6)
-    # roof with upturned eaves
+                ink.brush(im, [(x - 5, y), (x + 5, y + 1)], 12, GOLD + (235,), seed=seed + 30 + k * 6 + j + (sx > 0) * 3,
+                          dry=0, end="press", wobble=0)
+        built.line(im, ink._arc_pts((cx + sx * 40 - 18, H * 0.72 - 18, cx + sx * 40 + 18, H * 0.72 + 18), 0, 330), 6,
+                   seed + 60 + (sx > 0), GOLD + (235,), dry=0.3, end="lift")
+    # the roof with upturned eaves
     ry = H * 0.32
-    roof = [(cx - gw * 1.32, ry - 26), (cx - gw * 1.18, ry + 6), (cx + gw * 1.18, ry + 6), (cx + gw * 1.32, ry - 26),
-            (cx + gw * 1.1, ry - 30), (cx + gw * 0.88, ry - H * 0.25), (cx - gw * 0.88, ry - H * 0.25),
-            (cx - gw * 1.1, ry - 30)]
-    d.polygon(roof, fill=st["roof"] + (255,))
-    for k in range(28):
-        x = cx - gw * 1.12 + k * gw * 2.24 / 27
-        d.line([(x, ry), (cx + (x - cx) * 0.78, ry - H * 0.24)], fill=shade_c(st["roof"], 1.5), width=5)
-    d.line(roof + [roof[0]], fill=col, width=6)
-    d.line([(cx - gw * 0.9, ry - H * 0.25), (cx + gw * 0.9, ry - H * 0.25)], fill=col, width=18)
-    for sx in (-1, 1):  # ridge ornaments
-        x = cx + sx * gw * 0.9
-        d.polygon([(x, ry - H * 0.25), (x + sx * 30, ry - H * 0.33), (x + sx * 8, ry - H * 0.25)], fill=col)
+    built.roof(im, cx, ry, ry - H * 0.25, gw * 1.32, gw * 0.9, seed + 70, tone=st["roof"], curl=H * 0.05,
+               ridge_w=20, eave_w=16)
     pw, ph = 360 * ss * 0.9, 140 * ss * 0.9
     p = plaque(int(pw), int(ph), name, i)
     im.alpha_composite(p, (int(cx - pw / 2), int(H * 0.33)))
     # sect banners in the sect's colour
-    for sx in (-1, 1):
+    for k, sx in enumerate((-1, 1)):
         x = cx + sx * gw * 1.3
-        d.line([(x, H * 0.16), (x, gy)], fill=col, width=10)
-        d.polygon([(x, H * 0.18), (x - sx * 90, H * 0.2), (x - sx * 90, H * 0.72), (x - sx * 45, H * 0.66),
-                   (x, H * 0.72)], fill=st["banner"] + (255,), outline=col)
-        d.line([(x, H * 0.18), (x - sx * 90, H * 0.2), (x - sx * 90, H * 0.72), (x - sx * 45, H * 0.66), (x, H * 0.72)],
-               fill=col, width=5)
+        built.post(im, x, H * 0.16, gy, 10, seed + 80 + k)
+        flag = [(x, H * 0.18), (x - sx * 90, H * 0.2), (x - sx * 90, H * 0.72), (x - sx * 45, H * 0.66), (x, H * 0.72)]
+        built.wash(im, flag, st["banner"], seed + 82 + k, alpha=0.9, thin=0.35, shade=0.3, feather=1.5, grain=0)
+        built.line(im, flag[:3], 5, seed + 84 + k, dry=0.4, end="lift")
+        built.line(im, flag[2:], 4, seed + 86 + k, INK + (210,), dry=0.5, end="lift")
         t = ink.text_layer(180, 300, name[0 if sx < 0 else 1], 70, INK + (255,) if i in (0, 3) else (250, 246, 236, 255))
         im.alpha_composite(t, (int(x - sx * 45 - 90), int(H * 0.44 - 150)))
     return down(im, w, h)
