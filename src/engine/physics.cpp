@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace eng {
@@ -589,6 +590,7 @@ struct Physics::Impl : public b2ContactListener {
         directTargets.clear();
         const uint16_t lookedFor = everLookedFor;
         for (int h = 0; h < int(colliders.size()); ++h) {
+            if (!colliders[size_t(h)].used) continue;  // a freed slot
             syncCollider(h);
             const ColliderEntry& ce = colliders[size_t(h)];
             if (ce.used && ce.body >= 0 && (ce.category & lookedFor)) directTargets.push_back(h);
@@ -607,9 +609,8 @@ struct Physics::Impl : public b2ContactListener {
         ColliderEntry& ce = colliders[size_t(h)];
         if (!ce.used) return;
         Collider* c = ce.ref.get();
-        if (!c) return;
+        if (!c) return;  // (a component lives exactly as long as its object)
         GameObject* go = c->go();
-        if (!go->alive()) return;
         const bool wantDirect = c->direct && c->isTrigger;
         const GameObject* bo = bodyInUse(ce.body) ? bodies[size_t(ce.body)].obj.get() : nullptr;
         const OwnShape& was = ce.seenShape;
@@ -895,7 +896,10 @@ struct Physics::Impl : public b2ContactListener {
         for (int t = 0; t < 2; ++t) {
             GameObject* o = targets[t];
             if (!o) continue;
-            if (!self->alive() || !other->alive() || !o->alive()) return called;
+            // Before any call, the caller's check still holds. (A component
+            // lives exactly as long as its object: self's object is alive
+            // while self is.)
+            if ((called || t > 0) && (!self->alive() || !other->alive() || (t > 0 && !o->alive()))) return called;
             const size_t n = o->components().size();  // not those added meanwhile
             {
                 const ColliderEntry::Deaf& d = colliders[size_t(selfH)].deaf[t];
@@ -916,7 +920,7 @@ struct Physics::Impl : public b2ContactListener {
                     case Call::Exit: comp->onTriggerExit(*other); break;
                     case Call::Collide: comp->onCollisionEnter(*other); break;
                 }
-                if (!self->alive() || !other->alive() || !o->alive()) return called;
+                if (!self->alive() || !other->alive() || (t > 0 && !o->alive())) return called;
                 heard |= comp->hears(bit);
             }
             if (!heard) {
@@ -1155,9 +1159,13 @@ void Collider::leaveWorld(Physics& p) { p.removeCollider(this); }
 const std::string& Collider::tag() const { return gameObject().tag; }
 
 Body* Collider::attachedBody() const {
-    for (GameObject* o = go(); o; o = o->parent())
-        if (o->alive())
-            if (Body* b = o->get<Body>()) return b;
+    for (GameObject* o = go(); o; o = o->parent()) {
+        if (!o->alive()) continue;
+        // Body is final, so its type alone tells one (a cast searches the
+        // class tree of every component on the way).
+        for (const auto& comp : o->components())
+            if (comp->alive() && typeid(*comp) == typeid(Body)) return static_cast<Body*>(comp.get());
+    }
     return nullptr;
 }
 

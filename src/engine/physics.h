@@ -43,7 +43,7 @@ private:
 // On an object: its colliders (on it and on descendants without a body of
 // their own) move with it. Carried to another world by a load, it starts
 // there at rest (a velocity does not carry).
-class Body : public PhysicsPart {
+class Body final : public PhysicsPart {
 public:
     BodyKind kind = BodyKind::Dynamic;
     float mass = 1;
