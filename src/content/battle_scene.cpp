@@ -277,7 +277,9 @@ void registerBattleScene(eng::Engine& e) {
         ui_kit::text(end, "txt_seal", "", {0, 60}, 44, {780, 70}, ui_kit::kVermilion);
         ui_kit::text(end, "txt_result", "", {0, -70}, 50, {780, 150});
         ui_kit::text(end, "txt_next", "", {0, -190}, 40, {780, 70});
-        ui_kit::button(end, "btn_end", "返回江湖", {0, -390}, {400, 130}, on(g, [](Game& gg) { gg.btnEnd(1); }));
+        ui_kit::button(end, "btn_end", "返回江湖", {0, -390}, {400, 130}, on(g, [](Game& gg) { gg.btnEnd(1); }))
+            ->get<eng::Button>()
+            ->leadsTo = "MyPlay";
 
         // Defeat: what was lost, and what leaving keeps.
         GameObject* relive = ui_kit::panel(canvas, "ui_relive", {880, 1000});
@@ -287,7 +289,9 @@ void registerBattleScene(eng::Engine& e) {
         ui_kit::button(relive, "btn_relive_video", "調息再戰", {0, -160}, {460, 130},
                        on(g, [](Game& gg) { gg.btnRelive(1); }));
         ui_kit::button(relive, "btn_relive_leave", "就此下山", {0, -340}, {400, 130},
-                       on(g, [](Game& gg) { gg.btnRelive(0); }), "ui/btn_ink");
+                       on(g, [](Game& gg) { gg.btnRelive(0); }), "ui/btn_ink")
+            ->get<eng::Button>()
+            ->leadsTo = "Logo";
 
         // Panels opened from the battle (settings) sit on a canvas above the HUD.
         GameObject* over = ui_kit::canvas(s, "other_canvas", 10);

@@ -92,6 +92,10 @@ void registerAll(eng::Engine& e) {
     registerMapScene(e);
     registerBattleScene(e);
     registerBattleFx(e);
+    // Decoded ahead of a first visit while the button that opens the scene
+    // is held (later visits go by what the window drew).
+    e.setOpeningPictures("MyPlay", {{"map/map_bg", {2048, 1920}}, {"ui/panel", {}}});
+    e.setOpeningPictures("Game", {{"battle/arena", {}}});
 }
 
 void resetClassState() {

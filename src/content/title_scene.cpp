@@ -74,7 +74,9 @@ void buildTitle(eng::Scene& s) {
     as_bg->loop = true;
 
     ui_kit::button(canvas, "btn_start", "踏入江湖", {0, -430}, {480, 150},
-                   eng::guarded(logo, [](Logo& l) { l.btnStart(); }), "ui/btn_red", 62);
+                   eng::guarded(logo, [](Logo& l) { l.btnStart(); }), "ui/btn_red", 62)
+        ->get<eng::Button>()
+        ->leadsTo = "MyPlay";
     ui_kit::button(canvas, "btn_set", "設定", {0, -630}, {340, 120}, eng::guarded(logo, [](Logo& l) { l.btnSet(); }),
                    "ui/btn_ink", 50);
 

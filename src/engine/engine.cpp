@@ -160,6 +160,12 @@ bool Engine::exists() { return g_engine != nullptr; }
 
 void Engine::loadScene(const std::string& name) { pendingScene_ = name; }
 
+const std::vector<Engine::OpeningPicture>& Engine::openingPictures(const std::string& scene) const {
+    static const std::vector<OpeningPicture> none;
+    auto it = openingPictures_.find(scene);
+    return it == openingPictures_.end() ? none : it->second;
+}
+
 void Engine::loadSceneNow(const std::string& name) {
     // Inside a frame the caller is a behaviour of the scene being replaced:
     // wait for the end of the frame rather than delete it under its feet.
@@ -194,6 +200,7 @@ void Engine::performLoad(const std::string& name) {
         return;
     }
     cancelCapture();  // the panel that asked is going
+    expectedScene_.clear();
     SceneBuilder build = *found;
     removeAll(*scene_, true);
     auto next = std::make_unique<Scene>(name, &templates_);

@@ -94,6 +94,21 @@ public:
     void loadScene(const std::string& name);
     void loadSceneNow(const std::string& name);
     bool sceneLoadPending() const { return !pendingScene_.empty(); }
+    // The scene likely to come next (a button that loads it is held down):
+    // the window starts decoding the pictures it opens with, so its first
+    // frame does not decode them itself. Forgotten when a scene loads.
+    void expectScene(const std::string& name) { expectedScene_ = name; }
+    const std::string& expectedScene() const { return expectedScene_; }
+    // The pictures a scene opens with, for its first visit (on later visits
+    // the window knows what it drew). A stale name only loses the head start.
+    struct OpeningPicture {
+        std::string path;
+        Vec2 canvasSize;  // drawn at on the 1080x1920 canvas (0: not known, decoded whole)
+    };
+    void setOpeningPictures(const std::string& scene, std::vector<OpeningPicture> pictures) {
+        openingPictures_[scene] = std::move(pictures);
+    }
+    const std::vector<OpeningPicture>& openingPictures(const std::string& scene) const;
 
     // Platform odds and ends.
     Date localDate() const;
@@ -190,6 +205,8 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<Window> window_;
     std::string pendingScene_;
+    std::string expectedScene_;
+    std::map<std::string, std::vector<OpeningPicture>> openingPictures_;
     std::vector<Ref<Skeleton>> skels_;  // the frame's clips to advance (kept for its capacity)
     std::optional<Date> dateOverride_;
     int screenW_ = 540, screenH_ = 960;

@@ -183,8 +183,13 @@ void PictureDecoder::want(const std::vector<Request>& files) {
     queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [&](const std::string& f) { return !keep.count(f); }),
                  queue_.end());
     for (auto it = items_.begin(); it != items_.end();) {
-        if (keep.count(it->first) || (it->second.started && !it->second.done)) {
-            ++it;  // wanted, or a worker has it (it lands in the map when done)
+        if (keep.count(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second.started && !it->second.done) {
+            it->second.dropped = true;  // a worker has it: freed when done
+            ++it;
             continue;
         }
         if (it->second.surf) SDL_FreeSurface(it->second.surf);
@@ -227,6 +232,12 @@ size_t PictureDecoder::heldBytes() {
     return n;
 }
 
+bool PictureDecoder::holds(const std::string& file) {
+    std::lock_guard<std::mutex> lk(mu_);
+    auto it = items_.find(file);
+    return it != items_.end() && !it->second.dropped;
+}
+
 SDL_Surface* PictureDecoder::take(const std::string& file, std::string* error, int* fileW, int* fileH) {
     int w = 0, h = 0;
     {
@@ -234,6 +245,7 @@ SDL_Surface* PictureDecoder::take(const std::string& file, std::string* error, i
         auto it = items_.find(file);
         if (it != items_.end()) {
             if (it->second.started) {
+                it->second.dropped = false;  // wanted after all: this thread waits for it
                 doneCv_.wait(lk, [&] {
                     auto i = items_.find(file);
                     return i == items_.end() || i->second.done;

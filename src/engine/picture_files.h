@@ -49,6 +49,8 @@ public:
     // is queued is not begun, and what a worker is on is freed when done.
     void dropUntaken();
     size_t heldBytes();  // decoded pixels waiting to be taken
+    // Wanted: queued, being decoded or decoded and not yet taken.
+    bool holds(const std::string& file);
 
 private:
     struct Item {

@@ -114,6 +114,7 @@ void Engine::pointerDown(Vec2 p) {
     pressed_.reset();
     Hit h = hitAt(*this, p);
     if (h.button) pressed_ = Ref<Button>(h.button);
+    if (h.button && h.button->interactable && !h.button->leadsTo.empty()) expectScene(h.button->leadsTo);
     if (h.hit) return;  // a button, or a panel back that swallows the press
     if (Joystick* j = activeJoystick()) {
         pointerDragging_ = true;

@@ -374,11 +374,17 @@ void Painter::sceneChanged(Engine& e) {
     letGo_.clear();
     cameBack_.clear();
     using_ = &usedBy_[sceneName_];
+    ahead_.clear();
+    aheadLive_ = false;
     if (!streamPictures) return;
     // What the new scene holds now, and what it drew the last time it was loaded.
     std::unordered_set<std::string> wanted = *using_;
     std::unordered_map<std::string, Vec2> hints = largest_;
     scenePictures(e, wanted, &hints);
+    // Loaded at the largest size the scene's images draw it at, so a sheet
+    // drawn small first and large later in the same frame is not decoded
+    // again from its file on this thread.
+    largest_ = hints;
     // Pictures no loaded scene draws go, with their pre-scaled copies.
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (wanted.count(it->first)) {
@@ -387,6 +393,41 @@ void Painter::sceneChanged(Engine& e) {
         }
         release(it->second);
         it = textures_.erase(it);
+    }
+    PictureDecoder::shared().want(filesOf(e, wanted, &textures_, hints));
+    // Its texts rasterise on a worker while this thread takes the pictures.
+    prepareSceneTexts(e);
+    texts_.preparedFor(60);
+}
+
+void Painter::lookAhead(Engine& e) {
+    // A press held on a button that loads a scene is a tenth of a second or
+    // so before the load: long enough to decode most of what it opens with.
+    constexpr uint64_t kAheadFrames = 90;
+    const std::string& next = e.expectedScene();
+    if (next != ahead_) {
+        ahead_ = next;
+        aheadFrame_ = frame_;
+        aheadLive_ = !next.empty() && next != sceneName_;
+        if (aheadLive_) wantPictures(e, true);
+    } else if (aheadLive_ && frame_ - aheadFrame_ > kAheadFrames) {
+        aheadLive_ = false;  // let go elsewhere: what was decoded for it is not held
+        wantPictures(e, false);
+    }
+}
+
+void Painter::wantPictures(Engine& e, bool withExpected) {
+    std::unordered_set<std::string> wanted = *using_;
+    std::unordered_map<std::string, Vec2> hints = largest_;
+    scenePictures(e, wanted, &hints);
+    if (withExpected) {
+        if (auto it = usedBy_.find(ahead_); it != usedBy_.end()) wanted.insert(it->second.begin(), it->second.end());
+        const float k = Letterbox::fit(e.screenWidth(), e.screenHeight()).scale;
+        for (const Engine::OpeningPicture& p : e.openingPictures(ahead_)) {
+            wanted.insert(p.path);
+            if (p.canvasSize.x > 0 && p.canvasSize.y > 0 && !hints.count(p.path))
+                hints[p.path] = {p.canvasSize.x * k, p.canvasSize.y * k};
+        }
     }
     PictureDecoder::shared().want(filesOf(e, wanted, &textures_, hints));
 }
@@ -419,8 +460,8 @@ void Painter::releaseIdle() {
     if (frame_ - sceneFrame_ >= 120 && frame_ - sceneFrame_ < 150) {
         // Past the opening: what was decoded ahead for it and not drawn (a
         // picture the last visit opened with) would wait all visit.
-        PictureDecoder::shared().dropUntaken();
-        handBackFreeMemory();  // what the last scene left
+        if (!aheadLive_) PictureDecoder::shared().dropUntaken();  // a held press's next scene stays
+        handBackFreeMemory();                                     // what the last scene left
     }
     auto idle = [&](const Tex& t) {
         return frame_ - t.used > kIdleFrames && size_t(t.w) * size_t(t.h) >= kLargePixels;
@@ -682,6 +723,7 @@ void Painter::evictScaled() {
 bool Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay) {
     e_ = &e;
     if (scene_ != &e.scene() || sceneName_ != e.scene().name()) sceneChanged(e);
+    if (streamPictures) lookAhead(e);
     SDL_GetRendererOutputSize(r_, &sw_, &sh_);
     lb_ = Letterbox::fit(sw_, sh_);
     // One walk of the scene records the frame's calls; they are drawn from

@@ -98,6 +98,10 @@ private:
     const Tex* texture(Engine& e, const std::string& path, Vec2 drawnPx = {});
     const Tex* load(Engine& e, const std::string& path, Vec2 drawnPx);
     void sceneChanged(Engine& e);
+    // The scene expected next (Engine::expectScene): its pictures wanted
+    // beside the loaded scene's, for a while.
+    void lookAhead(Engine& e);
+    void wantPictures(Engine& e, bool withExpected);
     void drawWorld(Engine& e);
     void drawCanvases(Engine& e);
     void drawStickOf(Engine& e);
@@ -175,6 +179,9 @@ private:
     std::unordered_set<std::string> letGo_, cameBack_;
     std::unordered_set<std::string>* using_ = nullptr;
     std::unordered_map<std::string, Vec2> largest_;  // path: the largest size it was drawn at
+    std::string ahead_;                              // the expected scene last seen
+    uint64_t aheadFrame_ = 0;                        // frame_ when it was
+    bool aheadLive_ = false;                         // its pictures are wanted now
 };
 
 }  // namespace eng

@@ -467,9 +467,17 @@ void prepareTexts(const std::vector<std::pair<std::string, TextStyle>>& blocks) 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     (void)blocks;
 #else
+    TextPrep& p = prep();
+    if (p.any) {
+        // The same texts asked for again (the start's, at the first frame): kept.
+        std::lock_guard<std::mutex> lk(p.mu);
+        bool same = true;
+        for (const auto& [text, st] : blocks)
+            same = same && (text.empty() || p.byBlock.count(TextCache::keyOf(text, st)));
+        if (same) return;
+    }
     dropPreparedTexts();
     if (blocks.empty() || !fontAvailable()) return;  // the faces are found here, on the main thread
-    TextPrep& p = prep();
     std::lock_guard<std::mutex> lk(p.mu);
     for (const auto& [text, st] : blocks) {
         if (text.empty() || p.byBlock.count(TextCache::keyOf(text, st))) continue;
@@ -637,7 +645,7 @@ const TextCache::Entry* TextCache::get(const std::string& s, const TextStyle& st
 void TextCache::endFrame() {
     ++frame_;
     // What was made ahead for the first frames and never asked for goes.
-    if (frame_ == 120) dropPreparedTexts();
+    if (frame_ == dropPreparedAt_) dropPreparedTexts();
     // A block not drawn for ~2 s at 60 fps goes; so does the oldest half when
     // something churns through many strings at once.
     for (auto it = map_.begin(); it != map_.end();) {

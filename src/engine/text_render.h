@@ -74,6 +74,9 @@ public:
     const Entry* get(const std::string& s, const TextStyle& st);
     // Call once per drawn frame: drops blocks unused for a while.
     void endFrame();
+    // Texts were prepared (prepareTexts) for the next frames: what of them
+    // is not taken within `frames` is let go.
+    void preparedFor(uint64_t frames) { dropPreparedAt_ = frame_ + frames; }
     size_t size() const { return map_.size(); }
     // What a block is cached under: its style and its text.
     static std::string keyOf(const std::string& s, const TextStyle& st);
@@ -84,6 +87,7 @@ private:
     std::unordered_map<std::string, Entry> map_;
     uint64_t frame_ = 0;
     uint64_t rasterised_ = 0;
+    uint64_t dropPreparedAt_ = 120;  // the start's, prepared before the window
 };
 
 // What one text block draws at most: longer texts are cut (see renderTextBlock).

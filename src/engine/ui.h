@@ -70,6 +70,9 @@ public:
     Vec2 size{200, 100};
     bool interactable = true;
     std::function<void()> onClick;
+    // The scene its click loads, if any: pressed, the window starts decoding
+    // that scene's pictures while the finger is still down.
+    std::string leadsTo;
     void press() {
         if (interactable && onClick) onClick();
     }

@@ -19,6 +19,7 @@
 #include "shell/AdsManager.h"
 #include "shell/Logo.h"
 
+using mapui::leadTo;
 using mapui::setLabel;
 using mapui::setText;
 using mapui::show;
@@ -115,6 +116,7 @@ void MyPlay::askAtGate() {
     setText(txt_info, rules::sectAt(kind).prompt);
     showGateAsk(btn_select0, rules::difficultyAt(Logo::cell_count));
     setLabel(btn_select0, kFight);
+    leadTo(btn_select0, "Game");
     setLabel(btn_select1, kPay);
 }
 
@@ -174,6 +176,7 @@ void MyPlay::makeSelect() {
     show(ui_road, false);
     show(btn_select0, true);
     show(btn_select1, true);
+    leadTo(btn_select0, "");
     if (kind == rules::kClinic || kind == rules::kShop) {
         const EventTable& t = kind == rules::kClinic ? yiguan_data : shangpu_data;
         setText(txt_info, tables::cell(t, 2, 0));

@@ -45,6 +45,11 @@ inline void setLabel(const eng::Ref<eng::GameObject>& btn, const std::string& s)
     // Clear of the button picture's rim on both sides.
     if (auto* button = b->get<eng::Button>()) fitLabel(*t, button->size.x - 60);
 }
+// The scene a button's click loads (empty: none), decoded ahead while it is held.
+inline void leadTo(const eng::Ref<eng::GameObject>& btn, const std::string& scene) {
+    if (eng::GameObject* b = btn.get())
+        if (auto* button = b->get<eng::Button>()) button->leadsTo = scene;
+}
 // A named object anywhere below `root`.
 inline eng::GameObject* part(const eng::Ref<eng::GameObject>& root, const std::string& name) {
     eng::GameObject* r = root.get();

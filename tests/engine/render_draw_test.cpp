@@ -723,6 +723,10 @@ TEST_F(RenderDraw, APictureMadeAgainLargerMidFrameStillDrawsWhereItWasDrawnSmall
         painter.streamPictures = true;
         painter.skipUnchanged = true;
         EXPECT_TRUE(painter.draw(*e));
+        // Loaded once, at the larger of the scene's two sizes (500 px here),
+        // not small first and then again from the file a quarter larger.
+        EXPECT_GE(painter.texturePixels(), 450u * 450u);
+        EXPECT_LE(painter.texturePixels(), 510u * 510u);
         auto at = [&](int x, int y) {
             return static_cast<uint32_t*>(target.surf->pixels)[y * (target.surf->pitch / 4) + x];
         };
@@ -819,4 +823,47 @@ TEST_F(RenderDraw, DamagedRigsAreLeftOutOrPosedWithoutRecursionAndNeverCrashTheR
     EXPECT_GT(hidden, 400);
     EXPECT_LT(hidden, 500) << "the parts near the top of each chain stay";
     shotOf(*e, "rigbad");  // drawn by the software renderer
+}
+
+// A press on a button that loads a scene starts decoding the pictures that
+// scene opens with; a press let go elsewhere lets them go again a moment later.
+TEST_F(RenderDraw, APressOnAButtonThatLoadsASceneDecodesItsPicturesAhead) {
+    auto e = headlessEngine(540, 960);
+    const std::string dir = tempDir("ahead_pics");
+    ASSERT_TRUE(addSolidPicture(*e, dir, "far", 900, 0xFF00FF00u));
+    const std::string file = dir + "/far.png";
+    e->setOpeningPictures("B", {{"far", {}}});
+    e->scenes().add("B", [](Scene& s) { rect(canvasIn(s), "pic", {0, 0}, {900, 900}, {}, "far"); });
+    buildScene(*e, "A", [&](Scene& s) {
+        GameObject* b = s.create("go", canvasIn(s));
+        auto* button = b->add<Button>();
+        button->size = {300, 120};
+        button->leadsTo = "B";
+        button->onClick = [&e] { e->loadScene("B"); };
+    });
+    SoftwareTarget target;
+    {
+        Painter painter(target.r);
+        painter.streamPictures = true;
+        painter.draw(*e);
+        const Vec2 centre = {0, 0};
+        // Pressed and let go beside it: wanted, then not.
+        e->pointerDown(centre);
+        painter.draw(*e);
+        EXPECT_TRUE(PictureDecoder::shared().holds(file)) << "wanted while the press is held";
+        e->pointerUp({500, 900});
+        for (int i = 0; i < 100; ++i) painter.draw(*e);
+        for (int i = 0; i < 200 && PictureDecoder::shared().holds(file); ++i) SDL_Delay(10);
+        EXPECT_FALSE(PictureDecoder::shared().holds(file)) << "not held once the press went elsewhere";
+        // Pressed and let go on it: the scene comes in and draws what was decoded for it.
+        e->pointerDown(centre);
+        painter.draw(*e);
+        e->pointerUp(centre);
+        e->frame(1.0 / 60);
+        EXPECT_EQ(e->scene().name(), "B");
+        EXPECT_TRUE(e->expectedScene().empty()) << "forgotten at the load";
+        painter.draw(*e);
+        EXPECT_EQ(painter.texturesLoaded(), 1u);
+        EXPECT_FALSE(PictureDecoder::shared().holds(file)) << "taken by the first frame";
+    }
 }

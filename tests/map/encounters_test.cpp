@@ -31,6 +31,7 @@ struct NpcTest : MapTest {
         ASSERT_TRUE(visible("btn_select0"));
         EXPECT_EQ(text("hud/txt_info"), "迎面走來一位俠客");
         EXPECT_EQ(label("btn_select0"), "比試一番");
+        EXPECT_EQ(ui("btn_select0")->get<eng::Button>()->leadsTo, "") << "a character's answer loads no scene";
         EXPECT_EQ(label("btn_select1"), "拱手離開");
         EXPECT_EQ(m->npcCount(), 1);
         eng::logHistory().clear();
@@ -244,6 +245,7 @@ TEST_F(NpcTest, SectGatePayTakesAllSilverEvenNone) {
         ASSERT_TRUE(visible("btn_select1"));
         EXPECT_EQ(text("hud/txt_info"), prompts[kind - 8]);
         EXPECT_EQ(label("btn_select0"), "上山討教");
+        EXPECT_EQ(ui("btn_select0")->get<eng::Button>()->leadsTo, "Game") << "the battle decoded ahead while held";
         EXPECT_EQ(label("btn_select1"), "交錢通過（扣除身上所有銀子）");
         tap("btn_select1");
         EXPECT_EQ(MyPlay::total_gold, 0);
