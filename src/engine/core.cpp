@@ -69,6 +69,7 @@ void lifeGive(uint32_t slot) { freeLives().push_back(slot); }
 #endif
 #endif
 
+#ifndef JH_POOL_OFF
 namespace {
 constexpr std::size_t kPoolStep = 16;         // size classes 16, 32, ... bytes
 constexpr std::size_t kPoolLargest = 1024;    // larger blocks go to the heap
@@ -80,6 +81,7 @@ FreeBlock* poolFree[kPoolLargest / kPoolStep + 1];
 char* slabAt = nullptr;  // the uncut rest of the newest slab
 char* slabEnd = nullptr;
 }  // namespace
+#endif
 
 void* poolTake(std::size_t bytes) {
 #ifdef JH_POOL_OFF
