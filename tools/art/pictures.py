@@ -565,25 +565,29 @@ def _prop_canvas(w, h):
 
 def prop_stele(w, h):
     """A broken stone stele, its writing half hidden under moss."""
-    im, d, W, H = _prop_canvas(w, h)
-    col = INK + (255,)
-    body = [(W * 0.22, H * 0.93), (W * 0.24, H * 0.3), (W * 0.4, H * 0.16), (W * 0.52, H * 0.22), (W * 0.62, H * 0.12),
-            (W * 0.76, H * 0.26), (W * 0.78, H * 0.93)]
-    d.polygon(body, fill=(176, 172, 162, 255), outline=col)
-    stroke(d, body[:-1], 9, 5, col, jitter=0.4, seed=561)
-    d.rectangle([W * 0.12, H * 0.86, W * 0.88, H * 0.95], fill=(150, 144, 134, 255), outline=col, width=5)
-    t = ink.text_layer(W, H, "劍冢", W * 0.2, (60, 56, 50, 220), xy=(W * 0.5, H * 0.52), vertical=True)
-    im.alpha_composite(t)
-    m = new(W, H)
-    md = ImageDraw.Draw(m)
-    r = ink.rng(562)
-    for k in range(26):  # moss
-        x = W * (0.28 + r.rand() * 0.46)
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    gy = H * 0.94
+    built.ground(im, W * 0.04, W * 0.96, gy, 560, depth=H * 0.04, grass=4)
+    body = [(W * 0.22, H * 0.88), (W * 0.24, H * 0.3), (W * 0.4, H * 0.16), (W * 0.52, H * 0.22), (W * 0.62, H * 0.12),
+            (W * 0.76, H * 0.26), (W * 0.78, H * 0.88)]
+    built.wash(im, body, (150, 146, 136), 561, alpha=0.55, thin=-0.3, shade=0.4, feather=1.5, blot=0.8)
+    built.line(im, body[:4], 9, 562, INK + (215,), dry=0.6, end="lift")
+    built.line(im, body[3:], 14, 563, INK + (235,), dry=0.45, end="press")
+    base = [(W * 0.12, H * 0.86), (W * 0.88, H * 0.86), (W * 0.9, gy), (W * 0.1, gy)]
+    built.wash(im, base, (130, 124, 112), 564, alpha=0.6, thin=0.4, shade=0.6, feather=1.5)
+    built.line(im, [base[0], base[1]], 8, 565, dry=0.5, end="lift")
+    im.alpha_composite(ink.text_layer(W, H, "劍冢", W * 0.2, (50, 46, 40, 200), xy=(W * 0.5, H * 0.52), vertical=True))
+    r = ink.rng(566)
+    for k in range(14):  # moss over the writing
+        x = W * (0.28 + r.rand() * 0.44)
         y = H * (0.35 + r.rand() * 0.5)
         rr = W * (0.03 + r.rand() * 0.05)
-        md.ellipse([x - rr, y - rr * 0.7, x + rr, y + rr * 0.7], fill=(84, 110, 70, 200))
-    im.alpha_composite(ink.blur(m, 3))
-    return down(ink.soft_border(ink.inkify(im, 563, line_w=5, wobble=3), W * 0.03), w, h)
+        moss = [(x + rr * math.cos(a), y + rr * 0.7 * math.sin(a)) for a in np.linspace(0, 6.28, 10)[:-1]]
+        built.wash(im, moss, (74, 100, 64), 567 + k, alpha=0.7, solid=False, thin=0.8, feather=3, blot=0.9)
+        if r.rand() < 0.5:
+            ink.brush(im, [(x - 6, y), (x + 6, y - 2)], 9, INK + (215,), seed=590 + k, dry=0, wobble=0)
+    return down(built.whole(im, 0.03), w, h)
 
 
 def prop_snake(w, h):
@@ -605,31 +609,37 @@ def prop_snake(w, h):
 
 def prop_hut(w, h):
     """A thatched hut deep in the grove, herbs drying on a rack before its door."""
-    im, d, W, H = _prop_canvas(w, h)
-    col = INK + (255,)
+    W, H = w * 2, h * 2
+    im = new(W, H)
     gy = H * 0.93
-    d.rectangle([W * 0.18, H * 0.45, W * 0.78, gy], fill=(214, 200, 170, 255), outline=col, width=6)
-    d.rectangle([W * 0.42, H * 0.58, W * 0.56, gy], fill=(96, 76, 56, 255), outline=col, width=5)
-    d.rectangle([W * 0.24, H * 0.56, W * 0.34, H * 0.68], fill=(120, 96, 70, 255), outline=col, width=4)
-    thatch = [(W * 0.08, H * 0.5), (W * 0.3, H * 0.16), (W * 0.66, H * 0.14), (W * 0.88, H * 0.5)]
-    d.polygon(thatch, fill=(176, 156, 110, 255), outline=col)
     r = ink.rng(551)
-    for k in range(40):  # straw strokes down the thatch
+    built.ground(im, W * 0.04, W * 0.98, gy, 550, depth=H * 0.05, grass=6)
+    built.wall(im, W * 0.18, H * 0.45, W * 0.78, gy, 552, tone=(176, 160, 126), alpha=0.5, post_w=12)
+    built.lattice(im, W * 0.42, H * 0.58, W * 0.56, gy - 4, 553, cols=2, tone=(84, 64, 46))
+    built.lattice(im, W * 0.24, H * 0.56, W * 0.34, H * 0.68, 554, cols=3, rows=3, tone=(104, 82, 60))
+    # the thatch: a straw wash, its fringe in dry strokes, a heavy ridge
+    thatch = [(W * 0.08, H * 0.5), (W * 0.3, H * 0.16), (W * 0.66, H * 0.14), (W * 0.88, H * 0.5)]
+    built.wash(im, thatch, (160, 138, 92), 555, alpha=0.7, thin=0.45, shade=0.6, feather=2, blot=0.8)
+    for k in range(26):
         x = W * (0.14 + r.rand() * 0.7)
-        y = H * (0.2 + r.rand() * 0.22)
-        stroke(d, [(x, y), (x + (x - W * 0.48) * 0.08, y + H * 0.08)], 4, 1, (110, 90, 56, 230))
-    stroke(d, [(W * 0.06, H * 0.5), (W * 0.9, H * 0.51)], 10, 6, col, jitter=0.4, seed=552)
+        y = H * (0.2 + r.rand() * 0.24)
+        built.line(im, [(x, y), (x + (x - W * 0.48) * 0.08, y + H * (0.05 + r.rand() * 0.05))], 4, 556 + k,
+                   (96, 78, 48, 170), dry=0.8, end="lift")
+    built.line(im, [(W * 0.06, H * 0.5), (W * 0.48, H * 0.515), (W * 0.9, H * 0.5)], 11, 590, dry=0.4, end="press")
+    built.line(im, [(W * 0.3, H * 0.16), (W * 0.66, H * 0.14)], 12, 591, dry=0.3, end="press")
+    built.line(im, [(W * 0.3, H * 0.16), (W * 0.08, H * 0.5)], 7, 592, INK + (210,), dry=0.6, end="lift")
+    built.line(im, [(W * 0.66, H * 0.14), (W * 0.88, H * 0.5)], 9, 593, dry=0.5, end="lift")
     # the herb rack: two posts, a pole, bunches hanging
-    for x in (0.8, 0.96):
-        d.line([(W * x, H * 0.6), (W * x, gy)], fill=col, width=6)
-    d.line([(W * 0.78, H * 0.61), (W * 0.97, H * 0.6)], fill=col, width=5)
+    for k, x in enumerate((0.8, 0.95)):
+        built.post(im, W * x, H * 0.6, gy, 7, 594 + k)
+    built.line(im, [(W * 0.78, H * 0.61), (W * 0.97, H * 0.6)], 6, 596, dry=0.3)
     for k in range(4):
-        x = W * (0.82 + k * 0.045)
+        x = W * (0.82 + k * 0.04)
         for j in range(5):
             a = math.radians(-30 + j * 15)
-            stroke(d, [(x, H * 0.61), (x + math.sin(a) * 14, H * 0.61 + math.cos(a) * 46)], 6, 2, (80, 120, 64, 255))
-    _ground(d, W, gy, 553)
-    return down(ink.soft_border(ink.inkify(im, 554, line_w=5, wobble=4), W * 0.03), w, h)
+            ink.brush(im, [(x, H * 0.61), (x + math.sin(a) * 14, H * 0.61 + math.cos(a) * 46)], 6, (70, 110, 60, 230),
+                      seed=600 + k * 5 + j, dry=0.3, end="lift")
+    return down(built.whole(im, 0.02), w, h)
 
 
 def prop_stream(w, h):
@@ -690,36 +700,55 @@ def prop_rock(w, h):
 
 def prop_table(w, h):
     """A low wooden table on the ground: a gaming board, dice and a cup on it."""
-    im, d, W, H = _prop_canvas(w, h)
-    col = INK + (255,)
-    d.polygon([(W * 0.06, H * 0.42), (W * 0.94, H * 0.42), (W * 0.88, H * 0.56), (W * 0.12, H * 0.56)],
-              fill=(140, 100, 64, 255), outline=col)
-    d.line([(W * 0.06, H * 0.42), (W * 0.94, H * 0.42)], fill=col, width=6)
-    for x in (0.16, 0.84):
-        d.rectangle([W * x - 8, H * 0.56, W * x + 8, H * 0.94], fill=(110, 76, 46, 255), outline=col, width=4)
-    # the board: a grid in ink
-    d.rectangle([W * 0.3, H * 0.3, W * 0.62, H * 0.42], fill=(214, 190, 140, 255), outline=col, width=4)
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    built.ground(im, W * 0.04, W * 0.96, H * 0.93, 530, depth=H * 0.05, grass=3)
+    for k, x in enumerate((0.16, 0.84)):
+        built.wash(im, [(W * x - 9, H * 0.55), (W * x + 9, H * 0.55), (W * x + 8, H * 0.93), (W * x - 8, H * 0.93)],
+                   (100, 70, 44), 531 + k, alpha=0.75, thin=0.3, feather=1.2)
+        built.post(im, W * x + 8, H * 0.55, H * 0.93, 6, 533 + k)
+    top = [(W * 0.06, H * 0.42), (W * 0.94, H * 0.42), (W * 0.88, H * 0.56), (W * 0.12, H * 0.56)]
+    built.wash(im, top, (136, 98, 62), 535, alpha=0.75, thin=0.4, shade=0.5, feather=1.5)
+    built.line(im, [top[0], top[1]], 8, 536, dry=0.4, end="press")
+    built.line(im, [top[3], top[2]], 6, 537, INK + (210,), dry=0.6, end="lift")
+    board = [(W * 0.3, H * 0.3), (W * 0.62, H * 0.3), (W * 0.62, H * 0.42), (W * 0.3, H * 0.42)]
+    built.wash(im, board, (200, 176, 128), 538, alpha=0.75, thin=0.4, feather=1.2)
+    built.line(im, [board[3], board[0], board[1], board[2]], 4, 539, dry=0.5, end="lift")
     for k in range(1, 6):
         x = W * (0.3 + k * 0.32 / 6)
-        d.line([(x, H * 0.3), (x, H * 0.42)], fill=col, width=2)
+        built.line(im, [(x, H * 0.305), (x, H * 0.415)], 2.5, 540 + k, INK + (200,), dry=0.3)
     for k, x in enumerate((0.7, 0.78)):  # two dice
-        d.rectangle([W * x - 14, H * 0.34, W * x + 14, H * 0.42], fill=(240, 236, 226, 255), outline=col, width=3)
-        d.ellipse([W * x - 4, H * 0.36, W * x + 4, H * 0.40], fill=VERMILION + (255,))
-    d.polygon([(W * 0.14, H * 0.42), (W * 0.24, H * 0.42), (W * 0.22, H * 0.22), (W * 0.16, H * 0.22)],
-              fill=(70, 44, 30, 255), outline=col)
-    return down(ink.inkify(im, 531, line_w=4, wobble=4), w, h)
+        die = [(W * x - 14, H * 0.34), (W * x + 14, H * 0.34), (W * x + 14, H * 0.42), (W * x - 14, H * 0.42)]
+        built.wash(im, die, (236, 232, 220), 546 + k, alpha=1.0, thin=0.2, feather=1, rough=1)
+        built.line(im, [die[0], die[1], die[2]], 3, 548 + k, dry=0.3)
+        ink.brush(im, [(W * x - 3, H * 0.38), (W * x + 3, H * 0.38)], 6, VERMILION + (240,), seed=550 + k, dry=0,
+                  wobble=0)
+    cup = [(W * 0.14, H * 0.42), (W * 0.24, H * 0.42), (W * 0.22, H * 0.22), (W * 0.16, H * 0.22)]
+    built.wash(im, cup, (70, 48, 34), 552, alpha=0.85, thin=0.3, shade=0.4, feather=1.2)
+    built.line(im, [cup[3], cup[2], cup[1]], 4, 553, dry=0.4, end="lift")
+    return down(built.whole(im, 0.02), w, h)
 
 
 def prop_chest(w, h):
     """An iron-bound chest."""
-    im, d, W, H = _prop_canvas(w, h)
-    col = INK + (255,)
-    d.rectangle([W * 0.08, H * 0.3, W * 0.92, H * 0.92], fill=(90, 70, 56, 255), outline=col, width=6)
-    d.chord([W * 0.08, H * 0.08, W * 0.92, H * 0.52], 180, 360, fill=(100, 78, 60, 255), outline=col, width=6)
-    for x in (0.22, 0.78):
-        d.rectangle([W * x - 10, H * 0.12, W * x + 10, H * 0.92], fill=(70, 72, 78, 255), outline=col, width=3)
-    d.rectangle([W * 0.44, H * 0.36, W * 0.56, H * 0.5], fill=(200, 160, 72, 255), outline=col, width=3)
-    return down(ink.inkify(im, 541, line_w=4, wobble=3), w, h)
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    body = [(W * 0.08, H * 0.3), (W * 0.92, H * 0.3), (W * 0.92, H * 0.92), (W * 0.08, H * 0.92)]
+    built.wash(im, body, (92, 70, 54), 541, alpha=0.85, thin=0.35, shade=0.5, feather=1.5)
+    lid = ink._arc_pts((W * 0.08, H * 0.08, W * 0.92, H * 0.52), 180, 360)
+    built.wash(im, lid + [(W * 0.92, H * 0.31), (W * 0.08, H * 0.31)], (104, 80, 60), 542, alpha=0.85, thin=0.35,
+               shade=-0.4, feather=1.5)
+    built.line(im, lid, 7, 543, dry=0.4, end="press")
+    built.line(im, [(W * 0.08, H * 0.3), (W * 0.92, H * 0.31)], 6, 544, dry=0.4)
+    built.line(im, [(W * 0.92, H * 0.3), (W * 0.92, H * 0.92), (W * 0.08, H * 0.92)], 7, 545, dry=0.45, end="lift")
+    for k, x in enumerate((0.22, 0.78)):  # iron bands
+        band = [(W * x - 10, H * 0.14), (W * x + 10, H * 0.14), (W * x + 10, H * 0.92), (W * x - 10, H * 0.92)]
+        built.wash(im, band, (70, 72, 78), 546 + k, alpha=0.85, thin=0.3, feather=1, rough=1)
+        built.line(im, [(W * x + 10, H * 0.16), (W * x + 10, H * 0.9)], 3, 548 + k, dry=0.4)
+    lock = [(W * 0.44, H * 0.36), (W * 0.56, H * 0.36), (W * 0.56, H * 0.5), (W * 0.44, H * 0.5)]
+    built.wash(im, lock, (200, 160, 72), 550, alpha=0.95, thin=0.3, feather=1, rough=1)
+    built.line(im, [lock[1], lock[2], lock[3]], 3, 551, dry=0.3)
+    return down(built.whole(im, 0.03), w, h)
 
 
 def prop_rain(w, h):
