@@ -1219,15 +1219,6 @@ def prop_bench(w, h):
     return arc
 
 
-def brushed(im, outline=0):
-    """Places in the figures' manner: a washed, granulated fill on paper and,
-    for built things, a dry-brush contour of varying weight."""
-    im = brush_wash(im, 0.08, wobble=False, grain=False)  # fine grain would swell the files
-    if outline:
-        im = brush_outline(im, outline, INK)
-    return im
-
-
 def map_bg(w, h):
     im = ink.paper(w, h, 61, vignette=0.12, periodic_x=True)
     ink.mountains(im, h * 0.36, h * 0.14, (176, 172, 164), 62, cell=300, fade=160, alpha=0.65, periodic=True)
@@ -1352,17 +1343,18 @@ def place_cave(s):
     r = ink.rng(91)
     gy = S * 0.955
     built.ground(im, S * 0.0, S * 1.0, gy, 95, depth=S * 0.04, grass=12)
-    rocks = [  # back to front: the tall middle mass, then its two shoulders
-        [(S * 0.16, gy), (S * 0.2, S * 0.6), (S * 0.3, S * 0.36), (S * 0.42, S * 0.24), (S * 0.55, S * 0.2),
-         (S * 0.66, S * 0.27), (S * 0.78, S * 0.44), (S * 0.86, gy)],
-        [(S * 0.03, gy), (S * 0.06, S * 0.72), (S * 0.15, S * 0.55), (S * 0.27, S * 0.5), (S * 0.36, S * 0.6),
-         (S * 0.39, gy)],
-        [(S * 0.64, gy), (S * 0.66, S * 0.62), (S * 0.75, S * 0.48), (S * 0.86, S * 0.5), (S * 0.95, S * 0.7),
-         (S * 0.97, gy)],
+    rocks = [  # back to front: the tall middle mass, then its two shoulders, each with a stepped, broken skyline
+        [(S * 0.16, gy), (S * 0.19, S * 0.62), (S * 0.24, S * 0.5), (S * 0.3, S * 0.41), (S * 0.35, S * 0.38),
+         (S * 0.41, S * 0.27), (S * 0.48, S * 0.25), (S * 0.54, S * 0.18), (S * 0.6, S * 0.2), (S * 0.65, S * 0.29),
+         (S * 0.71, S * 0.32), (S * 0.77, S * 0.45), (S * 0.83, S * 0.58), (S * 0.86, gy)],
+        [(S * 0.03, gy), (S * 0.05, S * 0.74), (S * 0.1, S * 0.62), (S * 0.15, S * 0.58), (S * 0.2, S * 0.5),
+         (S * 0.27, S * 0.49), (S * 0.33, S * 0.55), (S * 0.37, S * 0.66), (S * 0.39, gy)],
+        [(S * 0.64, gy), (S * 0.655, S * 0.64), (S * 0.7, S * 0.54), (S * 0.76, S * 0.47), (S * 0.82, S * 0.5),
+         (S * 0.87, S * 0.55), (S * 0.93, S * 0.66), (S * 0.97, gy)],
     ]
     yy = np.mgrid[0:S, 0:S][0].astype(np.float32)
     for i, pts in enumerate(rocks):
-        ring = built.wobble(pts, S * 0.01, 900 + i, closed=False, step=S * 0.02)
+        ring = built.wobble(pts, S * 0.008, 900 + i, closed=False, step=S * 0.015)
         ring = [pts[0]] + [(x, min(y, gy)) for x, y in ring[1:-1]] + [pts[-1]]
         m = Image.new("L", (S, S), 0)
         ImageDraw.Draw(m).polygon(ring, fill=255)
@@ -1396,6 +1388,12 @@ def place_cave(s):
             built.line(im, ink.bezier((x, y), (x + bend, y + ln * 0.5), (x + bend * 1.6, y + ln), 10),
                        4 + r.rand() * 6, 940 + i * 30 + k, (52, 48, 44, 120 + int(r.rand() * 60)), dry=0.85,
                        end="lift")
+        for k in range(2):  # a fold in the rock: one inner contour running down from the ridge
+            j = len(top_pts) // 3 + k * len(top_pts) // 3
+            x, y = top_pts[j]
+            fold = [(x, y + S * 0.01), (x + S * 0.03 * (1 - 2 * k), y + S * 0.12), (x + S * 0.01, y + S * 0.25)]
+            if fold[-1][1] < gy - S * 0.05:
+                built.line(im, ink.bezier(*fold, 10), 7, 950 + i * 3 + k, INK + (170,), dry=0.7, end="lift")
         for k in range(7):  # moss dots about the ridge
             j = r.randint(2, len(top_pts) - 2)
             x, y = top_pts[j]
@@ -1438,37 +1436,24 @@ def place_cave(s):
 
 
 def place_inn_far(s):
+    """A distant inn with a wine flag (a kind the road shows as a room, kept for completeness)."""
     im, ss = _place_base(s, 4)
     S = s * ss
-    d = ink.BrushDraw(im, 868)
-    # a distant inn with a banner (unused kind, kept for completeness)
-    _house(d, S * 0.5, S * 0.95, S * 0.6, S * 0.42)
-    d.line([(S * 0.86, S * 0.95), (S * 0.86, S * 0.35)], fill=INK + (255,), width=10)
-    d.polygon([(S * 0.86, S * 0.38), (S * 0.72, S * 0.4), (S * 0.73, S * 0.62), (S * 0.86, S * 0.6)],
-              fill=(232, 222, 196, 255), outline=INK + (255,))
-    t = ink.text_layer(S, S, "酒", S * 0.12, VERMILION + (255,), xy=(S * 0.795, S * 0.5))
-    im.alpha_composite(t)
-    return down(ink.inkify(im, 625, line_w=5, wobble=6), s, s)
-
-
-def _house(d, cx, gy, w, h, wall=(226, 214, 190, 255)):
-    col = (40, 34, 30, 255)
-    d.rectangle([cx - w / 2, gy - h * 0.62, cx + w / 2, gy], fill=wall, outline=col, width=8)
-    d.rectangle([cx - w * 0.12, gy - h * 0.45, cx + w * 0.12, gy], fill=(70, 50, 40, 255), outline=col, width=6)
-    for sx in (-0.32, 0.32):
+    gy = S * 0.95
+    cx, w, h = S * 0.5, S * 0.6, S * 0.42
+    built.ground(im, S * 0.1, S * 0.92, gy, 861, depth=S * 0.04, grass=8)
+    built.wall(im, cx - w / 2, gy - h * 0.62, cx + w / 2, gy, 862, tone=(176, 160, 134), alpha=0.45, post_w=14)
+    built.lattice(im, cx - w * 0.12, gy - h * 0.45, cx + w * 0.12, gy - 4, 863, cols=2, tone=(80, 60, 46))
+    for k, sx in enumerate((-0.32, 0.32)):
         x = cx + w * sx
-        d.rectangle([x - w * 0.09, gy - h * 0.48, x + w * 0.09, gy - h * 0.3], fill=(120, 96, 70, 255),
-                    outline=col, width=5)
-        for k in range(1, 4):
-            xx = x - w * 0.09 + k * w * 0.045
-            d.line([(xx, gy - h * 0.48), (xx, gy - h * 0.3)], fill=col, width=3)
-    roof = [(cx - w * 0.62, gy - h * 0.58), (cx - w * 0.4, gy - h * 0.66), (cx - w * 0.3, gy - h),
-            (cx + w * 0.3, gy - h), (cx + w * 0.4, gy - h * 0.66), (cx + w * 0.62, gy - h * 0.58)]
-    d.polygon(roof, fill=(54, 50, 48, 255))
-    for k in range(14):
-        x = cx - w * 0.55 + k * w * 1.1 / 13
-        d.line([(x, gy - h * 0.62), (cx + (x - cx) * 0.55, gy - h * 0.97)], fill=(96, 92, 88, 255), width=4)
-    d.line([(cx - w * 0.32, gy - h), (cx + w * 0.32, gy - h)], fill=col, width=12)
+        built.lattice(im, x - w * 0.09, gy - h * 0.48, x + w * 0.09, gy - h * 0.3, 864 + k, cols=4, tone=(110, 88, 64))
+    built.roof(im, cx, gy - h * 0.6, gy - h, w * 0.62, w * 0.3, 866, curl=h * 0.1, ridge_w=16, eave_w=13)
+    built.post(im, S * 0.86, S * 0.35, gy, 12, 867)
+    flag = [(S * 0.86, S * 0.38), (S * 0.72, S * 0.4), (S * 0.73, S * 0.62), (S * 0.86, S * 0.6)]
+    built.wash(im, flag, (214, 204, 178), 868, alpha=0.8, thin=0.5, feather=1.5)
+    built.line(im, flag[:3], 5, 869, INK + (210,), dry=0.5, end="lift")
+    im.alpha_composite(ink.text_layer(S, S, "酒", S * 0.12, VERMILION + (240,), xy=(S * 0.795, S * 0.5)))
+    return down(built.whole(im), s, s)
 
 
 def place_crossroads(s):
@@ -1701,12 +1686,6 @@ def sect_gate(s):
     built.roof(im, S / 2, py - 96, py - 225, S * 0.48, S * 0.28, 1100, tone=(62, 58, 54), curl=S * 0.045,
                ridge_w=22, eave_w=14)
     return down(built.whole(im), s, s)
-
-
-def _tiles(d, W, H, y0, y1, x0, x1, n, color=(96, 92, 88, 255), lean=0.7):
-    for k in range(n):
-        x = x0 + k * (x1 - x0) / (n - 1)
-        d.line([(x, y1), (W / 2 + (x - W / 2) * lean, y0)], fill=color, width=5)
 
 
 def room(w, h, kind):
