@@ -342,6 +342,7 @@ void prepareSceneTexts(Engine& e) {
         for (GameObject* ch : o.children()) findCanvas(*ch);
     };
     for (GameObject* r : e.scene().roots()) findCanvas(*r);
+    setFontAssetsDir(e.options().assetsDir);  // the faces the window will draw with, found before the worker starts
     prepareTexts(blocks);
 }
 

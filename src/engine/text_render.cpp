@@ -133,6 +133,7 @@ FontFace findHanFont(const std::string& assetsDir) { return findFontOf(assetsDir
 
 void setFontAssetsDir(const std::string& assetsDir) {
     if (assetsDir != g_assetsDir) {
+        dropPreparedTexts();  // the worker reads the faces found: it stops before they are looked up again
         g_assetsDir = assetsDir;
         g_searched = false;
     }

@@ -304,6 +304,12 @@ TEST(TextFont, TextsPreparedOnAWorkerMatchTheMainThreads) {
         SDL_FreeSurface(own);
         if (made[i]) SDL_FreeSurface(made[i]);
     }
+    // Another fonts folder: the worker stops before the faces are looked up
+    // again, and nothing made with the old ones is handed out.
+    eng::prepareTexts(blocks);
+    eng::setFontAssetsDir(assets + "/elsewhere");
+    EXPECT_EQ(eng::takePreparedText(blocks[0].first, blocks[0].second), nullptr);
+    eng::setFontAssetsDir(assets);
     eng::prepareTexts(blocks);
     eng::closeFonts();  // the worker may be mid-block
     EXPECT_EQ(eng::takePreparedText(blocks[1].first, blocks[1].second), nullptr);
