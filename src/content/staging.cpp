@@ -71,6 +71,16 @@ const std::vector<SceneStaging> kScenes = {
     {1, 7, {"snake"}, {120, -440}},     // 一條青竹蛇盤在路中央
     {1, 8, {"moonlight"}, {0, 0}},      // 月光透過竹葉灑落一地碎銀
     {1, 9, {"stream"}, {0, -300}},      // 竹林盡頭是一道清溪
+    // The cave: its mouth's hanging vines (scene 0) are in its own picture;
+    // the three forks (1) are deeper in than the mouth shows.
+    {2, 2, {"cave_carvings"}, {-200, -90}},   // 石壁上刻著密密麻麻的小人
+    {2, 3, {"cave_drips"}, {10, -140}},       // 洞頂不斷滴水
+    {2, 4, {"cave_eyes"}, {10, -150}},        // 黑暗中亮起兩點綠光
+    {2, 5, {"cave_pool"}, {10, -300}},        // 洞中有一泓寒潭
+    {2, 6, {"cave_bones"}, {-205, -235}},     // 一具白骨倚壁而坐，手中還握著一柄鏽蝕的長劍
+    {2, 7, {"cave_glowstones"}, {10, -140}},  // 螢石發出幽幽綠光，照出一條向下的石階
+    {2, 8, {"cave_bats"}, {0, -10}},          // 一群蝙蝠尖叫著從洞穴深處湧出
+    {2, 9, {"cave_river"}, {10, -260}},       // 洞的深處傳來轟隆水聲，似有暗河奔流
 };
 
 // Positions from the figure's origin (a scene's props stand where its entry
@@ -96,6 +106,14 @@ const std::vector<Prop> kProps = {
     {"moonlight", "map/prop_moonlight", {0, 0}, {700, 700}, false},
     {"tiger", "map/prop_tiger", {-95, -108}, {330, 200}, true},
     {"bench", "map/prop_bench", {-150, 60}, {260, 200}, false},
+    {"cave_carvings", "map/prop_cave_carvings", {0, 0}, {150, 140}, false},
+    {"cave_drips", "map/prop_cave_drips", {0, 0}, {240, 300}, false},
+    {"cave_eyes", "map/prop_cave_eyes", {0, 0}, {200, 110}, false},
+    {"cave_pool", "map/prop_cave_pool", {0, 0}, {320, 90}, false},
+    {"cave_bones", "map/prop_cave_bones", {0, 0}, {200, 220}, false},
+    {"cave_glowstones", "map/prop_cave_glowstones", {0, 0}, {300, 340}, false},
+    {"cave_bats", "map/prop_cave_bats", {0, 0}, {560, 460}, false},
+    {"cave_river", "map/prop_cave_river", {0, 0}, {300, 160}, false},
 };
 
 const Staging kStanding{0, 0, "stand", {}};

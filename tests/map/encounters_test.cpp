@@ -452,7 +452,7 @@ std::multiset<std::string> scenePropsOf(int kind, int scene) {
 
 // A scene shows the props its own text names and no other: what an earlier
 // deal on the place laid must not stay behind a later deal's text.
-TEST_F(NpcTest, AGroveSceneShowsOnlyThePropsOfTheSceneItTells) {
+TEST_F(NpcTest, AGroveOrCaveSceneShowsOnlyThePropsOfTheSceneItTells) {
     m = openMap();
     ASSERT_NE(m, nullptr);
     ASSERT_TRUE(m->stage_scene);
@@ -461,15 +461,17 @@ TEST_F(NpcTest, AGroveSceneShowsOnlyThePropsOfTheSceneItTells) {
     frames(1);
     EXPECT_EQ(scenePropsShown(m), scenePropsOf(1, 1));
     ASSERT_FALSE(scenePropsOf(1, 1).empty());
-    for (int walk = 0; walk < 6; ++walk) {
+    for (int walk = 0; walk < 12; ++walk) {
+        const int kind = 1 + walk % 2;  // the grove, the cave
+        const std::string tag = kind == 1 ? "竹林情境" : "山洞情境";
         m = openMap();
         ASSERT_NE(m, nullptr);
         m->game_move_step = 1;
-        arriveAt(m, 1);
+        arriveAt(m, kind);
         const std::string info = text("hud/txt_info");
-        ASSERT_EQ(info.rfind("竹林情境", 0), 0u) << info;
-        const int s = std::stoi(info.substr(std::string("竹林情境").size()));
-        EXPECT_EQ(scenePropsShown(m), scenePropsOf(1, s)) << "scene " << s;
+        ASSERT_EQ(info.rfind(tag, 0), 0u) << info;
+        const int s = std::stoi(info.substr(tag.size()));
+        EXPECT_EQ(scenePropsShown(m), scenePropsOf(kind, s)) << "kind " << kind << " scene " << s;
     }
 }
 
