@@ -13,6 +13,7 @@ NAME_WxH.jpg (quality 90, full colour resolution), small enough to commit.
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -87,6 +88,8 @@ class Game:
             self.proc.wait(5)
         except subprocess.TimeoutExpired:
             self.proc.kill()
+            self.proc.wait()
+        shutil.rmtree(self.dir, ignore_errors=True)
 
 
 SEEN = dict(has_agree=1, teach_index0=1, chaping0=1)
@@ -229,6 +232,7 @@ def road_moves(seed, moves, prefs=ROAD):
         send("wait 0.8")
     send("quit")
     p.wait()
+    shutil.rmtree(d, ignore_errors=True)
     return out
 
 
@@ -298,6 +302,7 @@ def sect_seeds():
         r = subprocess.run([GAME, "--headless", "--script", "-", "--save-dir", d, "--seed", str(seed)],
                            input="frames 2\ntap btn_start\nframes 2\ntap btn_go\nframes 2\ndump\nquit\n",
                            capture_output=True, text=True)
+        shutil.rmtree(d, ignore_errors=True)
         line = next(l for l in r.stdout.splitlines() if l.startswith("dump "))
         kind = json.loads(line[5:])["logo"]["game_place_index"]
         out.setdefault(kind, seed)
