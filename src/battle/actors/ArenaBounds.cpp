@@ -1,11 +1,12 @@
 #include "battle/actors/ArenaBounds.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/physics.h"
 
 void ArenaBounds::clamp(eng::GameObject& o) const {
-    const bool hero = o.tag == "role";
+    const bool hero = o.tag == std::string_view("role");
     const eng::Vec2 lo = hero ? heroMin : outerMin, hi = hero ? heroMax : outerMax;
     eng::Vec3 p = o.position();
     float x = std::clamp(p.x, lo.x, hi.x);
@@ -25,6 +26,7 @@ void ArenaBounds::clamp(eng::GameObject& o) const {
 void ArenaBounds::fixedUpdate() {
     eng::GameObject* l = layer.get();
     if (!l) return;
+    // Tags compared as views, lengths first: most of the layer is shots.
     for (eng::GameObject* c : l->children())
-        if (c->alive() && (c->tag == "role" || c->tag == "enemy")) clamp(*c);
+        if (c->alive() && (c->tag == std::string_view("role") || c->tag == std::string_view("enemy"))) clamp(*c);
 }

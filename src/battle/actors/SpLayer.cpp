@@ -1,5 +1,7 @@
 #include "battle/actors/SpLayer.h"
 
+#include <string_view>
+
 #include "battle/director/Game.h"
 
 void SpLayer::fixedUpdate() {
@@ -9,7 +11,7 @@ void SpLayer::fixedUpdate() {
         if (Game::in_dead_index == 0) {
             Game::in_dead_index = 1;
             for (eng::GameObject* c : layer->children())
-                if (c->alive() && c->tag == "enemy") c->destroy();
+                if (c->alive() && c->tag == std::string_view("enemy")) c->destroy();
         }
         return;
     }
@@ -22,8 +24,8 @@ void SpLayer::fixedUpdate() {
     for (size_t i = 0; i < layer->children().size(); ++i) {
         eng::GameObject* c = layer->children()[i];
         if (!c->alive()) continue;  // removed: no longer present
-        bool enemy = c->tag == "enemy";
-        if (enemy || c->tag == "role") {
+        bool enemy = c->tag == std::string_view("enemy");
+        if (enemy || c->tag == std::string_view("role")) {
             eng::Vec3 l = c->localPosition();
             l.z = (c->position().y - 5) - layerZ;
             c->setLocalPosition(l);
