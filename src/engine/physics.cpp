@@ -510,7 +510,42 @@ struct Physics::Impl : public b2ContactListener {
         be.massDirty = false;
     }
 
+    // Stamps of the objects above a body's object, asked of the same few
+    // parents (the battle's layer) for every body and collider: each pass
+    // works a parent's out once. Nothing in a sync pass stamps anything.
+    struct AboveMemo {
+        const GameObject* of = nullptr;
+        uint64_t stamp = 0;
+    };
+    AboveMemo poseAbove, chainAbove;
+    // Pose stamps of o and its ancestors.
+    uint64_t poseChain(const GameObject* o) {
+        if (o == poseAbove.of) return poseAbove.stamp;
+        uint64_t s = 0;
+        for (const GameObject* a = o; a; a = a->parent()) s = std::max(s, a->poseStamp());
+        poseAbove = {o, s};
+        return s;
+    }
+    // o->chainStamp() (every position counted).
+    uint64_t wholeChain(const GameObject* o) {
+        if (o == chainAbove.of) return chainAbove.stamp;
+        const uint64_t s = o->chainStamp();
+        chainAbove = {o, s};
+        return s;
+    }
+    // go->chainStamp(bo), the parents' share from the memo.
+    uint64_t colliderStamp(const GameObject* go, const GameObject* bo) {
+        uint64_t s = 0;
+        const GameObject* o = go;
+        for (; o && o != bo; o = o->parent()) s = std::max(s, std::max(o->poseStamp(), o->positionStamp()));
+        if (!o) return s;  // the body is not above it: every position counted
+        s = std::max(s, o->poseStamp());
+        const GameObject* up = o->parent();
+        return up ? std::max(s, poseChain(up)) : s;
+    }
+
     void syncBodies() {
+        chainAbove = {};
         for (BodyEntry& be : bodies) {
             if (!be.used) continue;
             GameObject* o = be.obj.get();
@@ -523,7 +558,7 @@ struct Physics::Impl : public b2ContactListener {
             // the battle's layer sorts by it; Box2D never sees it.)
             const GameObject* up = o->parent();
             const Vec2 local = o->localPosition().xy();
-            const bool moved = be.seenAt == 0 || o->poseStamp() > be.seenAt || (up && up->chainStamp() > be.seenAt) ||
+            const bool moved = be.seenAt == 0 || o->poseStamp() > be.seenAt || (up && wholeChain(up) > be.seenAt) ||
                                !(local.x == be.seenLocal.x && local.y == be.seenLocal.y);
             be.seenAt = o->scene().transformClock();
             be.seenLocal = local;
@@ -582,6 +617,7 @@ struct Physics::Impl : public b2ContactListener {
     // is known to hang on the same body in the same shape, as active as it
     // was, and only its flags are looked at.
     void syncColliders() {
+        poseAbove = {};
         directs.clear();
         directMask = 0;
         // What the direct colliders may test against, gathered on this pass:
@@ -616,7 +652,7 @@ struct Physics::Impl : public b2ContactListener {
         const OwnShape& was = ce.seenShape;
         const bool same = bo && bo == ce.seenBody && ce.attachKnown && ce.direct == wantDirect &&
                           c->shape == was.shape && c->radius == was.radius && c->size == was.size &&
-                          c->offset == was.offset && go->chainStamp(bo) <= ce.seenAt;
+                          c->offset == was.offset && colliderStamp(go, bo) <= ce.seenAt;
         if (!same && !rework(h, *c, bo, wantDirect)) return;
         syncFlags(h, *c);
     }
@@ -627,7 +663,7 @@ struct Physics::Impl : public b2ContactListener {
         ColliderEntry& ce = colliders[size_t(h)];
         GameObject* go = c.go();
         const uint64_t now = go->scene().transformClock();
-        bool changed = !bo || bo != ce.seenBody || go->chainStamp(bo) > ce.seenAt || !(OwnShape(c) == ce.seenShape);
+        bool changed = !bo || bo != ce.seenBody || colliderStamp(go, bo) > ce.seenAt || !(OwnShape(c) == ce.seenShape);
         if (changed) {
             ce.active = go->activeInHierarchy();
             ce.seenAt = now;
@@ -689,7 +725,11 @@ struct Physics::Impl : public b2ContactListener {
             out = &box;
         }
     }
-    bool touching(const ColliderEntry& a, const ColliderEntry& b) {
+    b2Vec2 worldCentre(const ColliderEntry& e) const {
+        return b2Mul(bodies[size_t(e.body)].b->GetTransform(), b2Vec2(e.geo.centre.x, e.geo.centre.y));
+    }
+    // bCentre: b's shape centre in the world, when worked out already.
+    bool touching(const ColliderEntry& a, const ColliderEntry& b, const b2Vec2* bCentre = nullptr) {
         if (a.body == b.body || !(a.maskBits & b.category) || !(a.category & b.maskBits)) return false;
         const b2Body* ba = bodies[a.body].b;
         const b2Body* bb = bodies[b.body].b;
@@ -700,8 +740,9 @@ struct Physics::Impl : public b2ContactListener {
         // enemy's sight of the hero the other); only those within a hair of
         // touching do.
         if (a.geo.shape == Collider::Shape::Circle && b.geo.shape == Collider::Shape::Circle) {
-            const b2Vec2 ca(a.geo.centre.x, a.geo.centre.y), cb(b.geo.centre.x, b.geo.centre.y);
-            const float d2 = (b2Mul(ba->GetTransform(), ca) - b2Mul(bb->GetTransform(), cb)).LengthSquared();
+            const b2Vec2 ca(a.geo.centre.x, a.geo.centre.y);
+            const b2Vec2 wb = bCentre ? *bCentre : worldCentre(b);
+            const float d2 = (b2Mul(ba->GetTransform(), ca) - wb).LengthSquared();
             const float far = a.geo.radius + b.geo.radius + 1e-3f, deep = a.geo.radius + b.geo.radius - 1e-3f;
             if (d2 > far * far) return false;
             if (deep > 0 && d2 < deep * deep) return true;
@@ -719,15 +760,21 @@ struct Physics::Impl : public b2ContactListener {
     // its own pairs (transforms as the step starts); begins and ends join the
     // same records as Box2D's, so they reach behaviours the same way.
     std::vector<int> directTargets, nowTouching;
+    std::vector<b2Vec2> targetCentres;
     void senseDirect() {
         if (directs.empty()) return;
+        // The few targets' centres once, not once for every collider looking.
+        targetCentres.resize(directTargets.size());
+        for (size_t i = 0; i < directTargets.size(); ++i)
+            targetCentres[i] = worldCentre(colliders[size_t(directTargets[i])]);
         for (int w : directs) {
             ColliderEntry& we = colliders[w];
             nowTouching.clear();
-            for (int t : directTargets) {
+            for (size_t i = 0; i < directTargets.size(); ++i) {
+                const int t = directTargets[i];
                 if (!(colliders[t].category & directMask)) continue;     // looked for once, not now
                 if (t == w || (colliders[t].direct && t < w)) continue;  // a direct pair once
-                if (!touching(we, colliders[t])) continue;
+                if (!touching(we, colliders[t], &targetCentres[i])) continue;
                 const bool paired = overlapsNow(w, t);
                 if (!newContacts && (we.filterOnAt == stepNo || colliders[t].filterOnAt == stepNo) && !paired)
                     continue;  // as Box2D would: not yet paired
@@ -762,6 +809,14 @@ struct Physics::Impl : public b2ContactListener {
         }
     }
 
+    // A root at the origin, unturned and unscaled (the battle's layer): its
+    // local plane is the world's.
+    static bool plain(const GameObject& o) {
+        const Vec3& p = o.localPosition();
+        const Vec3& sc = o.localScale();
+        return !o.parent() && p.x == 0 && p.y == 0 && o.localRotation() == 0 && sc.x == 1 && sc.y == 1;
+    }
+
     void writeBack() {
         for (BodyEntry& be : bodies) {
             if (!be.used || be.ownerCollider >= 0 || !be.enabled) continue;
@@ -776,7 +831,7 @@ struct Physics::Impl : public b2ContactListener {
             // sync's comparison allows for), so no walk reads it back.
             GameObject* parent = o->parent();
             Vec2 local{p.x, p.y};
-            if (parent) local = parent->worldToLocal(local);
+            if (parent && !plain(*parent)) local = parent->worldToLocal(local);
             o->setLocalPosition({local.x, local.y, o->localPosition().z});
             be.seenLocal = local;
             be.lastPos = {p.x, p.y};

@@ -1,5 +1,7 @@
 #include "battle/actors/BulletEnemy.h"
 
+#include <string_view>
+
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
 #include "engine/game_time.h"
@@ -15,7 +17,7 @@ void BulletEnemy::fixedUpdate() {
 }
 
 void BulletEnemy::onTriggerEnter(eng::Collider& other) {
-    if (bullet_index != 100 || other.tag() != "role_hit") return;
+    if (bullet_index != 100 || other.tag() != std::string_view("role_hit")) return;
     Game* g = Game::share();
     if (Role* r = g ? g->role() : nullptr) r->roleBeAttack();
     gameObject().destroy();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/engine.h"
 
@@ -11,7 +12,7 @@ bool HeroSilhouette::covered() const {
     const eng::Vec3 me = gameObject().position();
     for (eng::GameObject* c : l->children()) {
         if (!c->alive() || !c->activeSelf() || c == &gameObject()) continue;
-        if (c->tag != "enemy") continue;
+        if (c->tag != std::string_view("enemy")) continue;
         const eng::Vec3 p = c->position();
         if (std::fabs(p.x - me.x) < kNearX && std::fabs(p.y - me.y) < kNearY) return true;
     }

@@ -1,5 +1,7 @@
 #include "battle/actors/Item.h"
 
+#include <string_view>
+
 #include "battle/actors/Role.h"
 #include "battle/director/Game.h"
 #include "engine/world_drawables.h"
@@ -10,7 +12,7 @@ void Item::initItem(int index) {
 }
 
 void Item::onTriggerEnter(eng::Collider& other) {
-    if (other.tag() != "role") return;
+    if (other.tag() != std::string_view("role")) return;
     Game* g = Game::share();
     if (!g) return;
     eng::Vec3 pos = gameObject().localPosition();

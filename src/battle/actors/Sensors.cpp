@@ -3,6 +3,8 @@
 // to the enemy's root; they sit below it, so a removed enemy's sensors go
 // with it and hear no more contacts (the guarantee at the contact calls in
 // core.h).
+#include <string_view>
+
 #include "battle/actors/Enemy.h"
 #include "battle/actors/EnemyAtkWide.h"
 #include "battle/actors/EnemyBody.h"
@@ -22,7 +24,7 @@ Enemy* EnemyLink::of(const eng::Ref<eng::GameObject>& root) {
 }
 
 std::optional<EnemyHitRange::Struck> EnemyHitRange::struckThrough(eng::Collider& other) {
-    if (other.tag() != "enemy_hit_range") return std::nullopt;
+    if (other.tag() != std::string_view("enemy_hit_range")) return std::nullopt;
     auto* hr = other.gameObject().get<EnemyHitRange>();
     eng::GameObject* root = hr ? hr->father_obj.get() : nullptr;
     Enemy* e = root ? root->get<Enemy>() : nullptr;
@@ -32,18 +34,18 @@ std::optional<EnemyHitRange::Struck> EnemyHitRange::struckThrough(eng::Collider&
 }
 
 void EnemySeeWide::onTriggerStay(eng::Collider& other) {
-    if (other.tag() != "role") return;
+    if (other.tag() != std::string_view("role")) return;
     if (Enemy* e = enemy_.of(sp_enemy))
         if (!e->atk_ing) e->in_watch_wide = true;
 }
 
 void EnemySeeWide::onTriggerExit(eng::Collider& other) {
-    if (other.tag() != "role") return;
+    if (other.tag() != std::string_view("role")) return;
     if (Enemy* e = enemy_.of(sp_enemy)) e->in_watch_wide = false;
 }
 
 void EnemyAtkWide::onTriggerStay(eng::Collider& other) {
-    if (other.tag() != "role") return;
+    if (other.tag() != std::string_view("role")) return;
     if (Enemy* e = enemy_.of(sp_enemy)) {
         e->can_atk = true;
         e->in_watch_wide = false;
@@ -56,7 +58,7 @@ void EnemyAtkWide::onTriggerExit(eng::Collider&) {
 }
 
 void EnemyBody::onTriggerStay(eng::Collider& other) {
-    if (other.tag() != "role") return;
+    if (other.tag() != std::string_view("role")) return;
     Enemy* e = enemy_.of(sp_enemy);
     if (!e || e->is_boss || !e->atk_ing || e->is_atk_role) return;
     Game* g = Game::share();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "battle/actors/Bomb.h"
 #include "battle/actors/Bullet.h"
@@ -66,7 +67,7 @@ GameObject* shot(Game& g, const std::string& path, Vec3 pos, float rot, float de
 // in child order) that is nearer than `range` to `hero`, depth counted.
 GameObject* firstInRange(GameObject& o, Vec3 hero, float range) {
     if (!o.alive() || !o.activeSelf()) return nullptr;
-    if (o.tag == "enemy" && (o.position() - hero).length() < range) return &o;
+    if (o.tag == std::string_view("enemy") && (o.position() - hero).length() < range) return &o;
     for (GameObject* c : o.children())
         if (GameObject* t = firstInRange(*c, hero, range)) return t;
     return nullptr;
