@@ -180,15 +180,20 @@ bool allOpaque(SDL_Surface* s);
 constexpr size_t kCompactPixels = 512 * 512;
 
 // An opaque picture as a static IYUV texture, or nullptr where the renderer
-// will not take it.
-SDL_Texture* planarTexture(SDL_Renderer* r, SDL_Surface* sf) {
+// will not take it. `sf` is freed once converted (and so in any case), before
+// the upload: the map's whole pixels, planes and texture at once would be a
+// peak of 26 MiB for one picture.
+SDL_Texture* planarTexture(SDL_Renderer* r, SDL_Surface*& sf) {
     // Full range: a picture's levels come back as they were (the video
     // ranges lose some). The renderer reads the same setting when it draws.
     SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_JPEG);
     const int w = sf->w, h = sf->h;
     std::vector<uint8_t> planes(size_t(w) * h + 2 * size_t((w + 1) / 2) * size_t((h + 1) / 2));
-    if (SDL_ConvertPixels(w, h, sf->format->format, sf->pixels, sf->pitch, SDL_PIXELFORMAT_IYUV, planes.data(), w) != 0)
-        return nullptr;
+    const bool converted =
+        SDL_ConvertPixels(w, h, sf->format->format, sf->pixels, sf->pitch, SDL_PIXELFORMAT_IYUV, planes.data(), w) == 0;
+    if (!converted) return nullptr;
+    SDL_FreeSurface(sf);
+    sf = nullptr;
     SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STATIC, w, h);
     if (t && SDL_UpdateTexture(t, nullptr, planes.data(), w) != 0) {
         SDL_DestroyTexture(t);
@@ -233,12 +238,12 @@ const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawn
     bool opaque = sf && allOpaque(sf);
     bool planar = false;
     if (sf && opaque && compactOpaque && !prescale && size_t(sf->w) * size_t(sf->h) >= kCompactPixels) {
-        t = planarTexture(r_, sf);
+        t = planarTexture(r_, sf);  // frees sf once converted
         planar = t != nullptr;
+        if (!t && !sf) err = SDL_GetError();
     }
     if (planar) {
         ++texGen_;
-        SDL_FreeSurface(sf);
     } else if (sf) {
         t = SDL_CreateTextureFromSurface(r_, sf);
         ++texGen_;
