@@ -29,9 +29,18 @@ AutoplayStats g_stats;
 // (soak runs watch it grow or not). JH_AUTOPLAY_TRACE=1: one line per scene
 // change and battle outcome, for tuning the player. JH_AUTOPLAY_TITLE_SECONDS=S:
 // stay S seconds on the title before starting (the memory run sees it drawn).
+// JH_AUTOPLAY_PILOT=still|sensible|careful: who holds the stick (a still one
+// loses soon, and the game goes back to the title more often).
 long envNumber(const char* name) {
     const char* v = std::getenv(name);
     return v && *v ? std::strtol(v, nullptr, 10) : 0;
+}
+
+Policy pilotPolicy() {
+    Policy p = Policy::Sensible;
+    if (const char* v = std::getenv("JH_AUTOPLAY_PILOT"); v && *v && !parsePolicy(v, p))
+        std::cerr << "autoplay: JH_AUTOPLAY_PILOT is still, sensible or careful, not " << v << std::endl;
+    return p;
 }
 
 struct Player {
@@ -45,7 +54,7 @@ struct Player {
     double reviveAskedAt = -1;  // when the revival video was asked for
     size_t hostCallsSeen = 0;
     double videoReportAt = -1;  // headless: when the simulated viewer finishes
-    BattlePilot pilot{Policy::Sensible};
+    BattlePilot pilot{pilotPolicy()};
 
     double gameClock = 0;  // unscaled seconds since the start
     long rssEvery = envNumber("JH_AUTOPLAY_RSS");
