@@ -757,7 +757,14 @@ bool Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay
     texts_.endFrame();
     ++frame_;
     evictScaled();
-    if (streamPictures) releaseIdle();
+    if (streamPictures) {
+        // The last scene's pictures went as this one came in: the heap they
+        // leave goes back before its first frame is shown, so the new scene
+        // does not start with the old one's memory (15 MiB for the title after
+        // a battle at 1080x1920, held until the trim after the opening).
+        if (frame_ == sceneFrame_ + 1) handBackFreeMemory();
+        releaseIdle();
+    }
     e_ = nullptr;
     return drew;
 }
