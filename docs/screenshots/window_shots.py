@@ -59,8 +59,15 @@ class Game:
         if not self.wid:
             raise SystemExit("no game window")
         time.sleep(1.5)
-        # the pointer enters the window once before the first press
-        subprocess.run(["xdotool", "mousemove", "--window", self.wid, "5", "5"], check=True)
+        # the pointer enters the window once before the first press; the id
+        # found first can be a window the game replaced while opening
+        for _ in range(20):
+            if subprocess.run(["xdotool", "mousemove", "--window", self.wid, "5", "5"]).returncode == 0:
+                break
+            time.sleep(0.25)
+            self.wid = ([w for w in self._windows() if w not in before] or [self.wid])[-1]
+        else:
+            raise SystemExit("the game window went away")
         time.sleep(0.5)
 
     @staticmethod
