@@ -1135,8 +1135,8 @@ def prop_tiger(w, h):
     leg(-42, -38, far)
     leg(46, 54, far)
     # the body: a deep chest, the back dipping behind the shoulders, the haunch round
-    p.blob([(-60, 66), (-52, 84), (-30, 86), (-8, 82), (20, 84), (44, 90), (62, 84), (70, 68), (62, 50), (40, 44),
-            (10, 40), (-24, 40), (-50, 46)], ochre)
+    p.blob([(-62, 62), (-54, 84), (-40, 91), (-22, 86), (-4, 81), (20, 83), (44, 89), (62, 84), (70, 68), (62, 50),
+            (40, 44), (10, 40), (-24, 38), (-52, 42)], ochre)
     p.blob([(-44, 44), (-20, 41), (10, 41), (36, 45), (24, 52), (-4, 50), (-30, 51)], pale)
     leg(-56, -66, ochre)
     leg(30, 26, ochre)
@@ -1147,12 +1147,12 @@ def prop_tiger(w, h):
     p.strand([(95, 84), (93, 92), (90, 99)], 7, dark)
     # the head low and forward: small round ears, broad cheeks with a pale ruff
     for ex in (-82, -66):
-        p.ellipse(ex, 84, 6, 6, ochre)
-        p.ellipse(ex, 83, 2.6, 2.6, shade(dark, 1.4))
-    p.blob([(-70, 86), (-84, 86), (-96, 78), (-102, 66), (-101, 54), (-94, 44), (-80, 40), (-66, 44), (-58, 56),
+        p.ellipse(ex, 76, 6, 6, ochre)
+        p.ellipse(ex, 75, 2.6, 2.6, shade(dark, 1.4))
+    p.blob([(-70, 78), (-84, 78), (-96, 70), (-102, 58), (-101, 46), (-94, 36), (-80, 32), (-66, 36), (-58, 48),
             (-58, 72)], ochre)
-    p.blob([(-70, 44), (-58, 52), (-57, 64), (-64, 58), (-70, 52)], pale)
-    p.blob([(-102, 58), (-96, 62), (-86, 60), (-84, 50), (-92, 44), (-100, 48)], pale)  # the muzzle
+    p.blob([(-70, 36), (-58, 44), (-57, 56), (-64, 50), (-70, 44)], pale)
+    p.blob([(-102, 50), (-96, 54), (-86, 52), (-84, 42), (-92, 36), (-100, 40)], pale)  # the muzzle
     # stripes: wet-ink strokes down the flank, thinning toward the belly, and round the legs
     r = ink.rng(680)
     for k in range(9):
@@ -1165,20 +1165,20 @@ def prop_tiger(w, h):
             cx = x + (foot - x) * (66 - y) / 61
             p.strand([(cx - 6, y), (cx + 3, y - 2)], 2.2, dark)
     for k in range(3):  # cheek stripes
-        p.strand([(-60, 70 - k * 6), (-66, 68 - k * 6)], 2.4, dark)
+        p.strand([(-60, 62 - k * 6), (-66, 60 - k * 6)], 2.4, dark)
     # the face goes on after the wash: eyes, brows, the 王 on the brow, nose, mouth, whiskers
     p.top = True
     for ex in (-92, -80):
-        p.ellipse(ex, 68, 3.6, 2.6, (236, 200, 60))
-        p.ellipse(ex, 68, 1.3, 2.2, dark)
-    p.taper([(-97, 73), (-90, 72.5), (-86, 71)], 2.0, 0.8, dark)
-    p.taper([(-76, 73), (-82, 72.5), (-85, 71)], 2.0, 0.8, dark)
+        p.ellipse(ex, 60, 3.6, 2.6, (236, 200, 60))
+        p.ellipse(ex, 60, 1.3, 2.2, dark)
+    p.taper([(-97, 65), (-90, 64.5), (-86, 63)], 2.0, 0.8, dark)
+    p.taper([(-76, 65), (-82, 64.5), (-85, 63)], 2.0, 0.8, dark)
     for k, x in enumerate((-90, -86, -82)):
-        p.taper([(x - 5, 79 - (k % 2) * 1.5), (x + 5, 78)], 1.8, 0.8, dark)
-    p.poly([(-103, 60), (-97, 60), (-100, 56)], dark)
-    p.taper([(-101, 52), (-96, 49), (-90, 51)], 1.6, 0.6, dark)
+        p.taper([(x - 5, 71 - (k % 2) * 1.5), (x + 5, 70)], 1.8, 0.8, dark)
+    p.poly([(-103, 52), (-97, 52), (-100, 48)], dark)
+    p.taper([(-101, 44), (-96, 41), (-90, 43)], 1.6, 0.6, dark)
     for k in range(3):
-        p.taper([(-96, 56 - k * 2.4), (-106 + k, 58 - k * 4)], 0.9, 0.3, dark)
+        p.taper([(-96, 48 - k * 2.4), (-106 + k, 50 - k * 4)], 0.9, 0.3, dark)
     p.top = False
     return p.finish(INK, 2.2, fade=0.3, lift=0.3)
 
