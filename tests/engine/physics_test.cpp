@@ -364,6 +364,33 @@ TEST_F(PhysicsTest, ColliderFollowsScaleAndMirroring) {
     EXPECT_EQ(count("see:exit:role"), 1);
 }
 
+// A collider below a moving body follows its own object moved by hand and
+// its own sizes changed in place, while the body's moves alone leave its
+// shape as it was.
+TEST_F(PhysicsTest, ChildColliderFollowsHandMovesAndNewSizes) {
+    GameObject *enemy = nullptr, *sight = nullptr;
+    Collider* c = nullptr;
+    Body* b = nullptr;
+    build([&] {
+        enemy = object("enemy", "enemy", {0, 0});
+        b = body(enemy);
+        sight = object("see", "see", {0, 0}, enemy);
+        c = circle(sight, 0.2f, true);
+        recorder(sight, "see");
+        GameObject* hero = object("hero", "role", {1.5f, 1});
+        circle(hero, 0.1f, true);
+    });
+    b->setVelocity({0, 5});  // up to the hero's height in 0.2 s
+    step(10);
+    EXPECT_TRUE(log.empty());
+    sight->setLocalPosition({1.3f, 0, 0});
+    step();
+    EXPECT_EQ(count("see:enter:role"), 1);
+    c->radius = 0.01f;  // 0.2 apart, 0.11 reach
+    step();
+    EXPECT_EQ(count("see:exit:role"), 1);
+}
+
 // Non-finite numbers from game code never reach Box2D: the step goes on and
 // the other bodies move as before.
 TEST_F(PhysicsTest, NonFiniteInputIsIgnored) {
