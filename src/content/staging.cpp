@@ -93,7 +93,7 @@ const std::vector<Prop> kProps = {
     {"rock", "map/prop_rock", {110, -80}, {320, 240}, true},
     {"table", "map/prop_table", {-150, -115}, {320, 150}, false},
     {"chest", "map/prop_chest", {-120, -110}, {170, 130}, false},
-    {"branch", "map/prop_branch", {10, -225}, {440, 220}, true},
+    {"branch", "map/prop_branch", {10, -175}, {440, 220}, true},  // its bough (90 px from its top) under his feet
     {"stream", "map/prop_stream", {-60, -175}, {800, 200}, true},
     {"hut", "map/prop_hut", {0, 0}, {420, 340}, true},
     // the grove's hut as the doctor's thatched shed, at a scene's size (the figure is drawn at 0.7)
