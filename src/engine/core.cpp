@@ -23,10 +23,10 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 namespace detail {
 
 namespace {
-constexpr uint32_t kLifeChunkSlots = 1u << kLifeChunkBits;
+constexpr uint32_t kFirstLives = 4096;
 // Slot 0 is the none every default Life points at: generation 1, never 0.
-uint64_t firstLifeChunk[kLifeChunkSlots] = {1};
-uint32_t lifeChunksMade = 1;
+uint64_t firstLives[kFirstLives] = {1};
+uint32_t livesSize = kFirstLives;
 uint32_t lifeFresh = 1;  // slots below this were handed out at least once
 // The free slots; never destroyed, so objects that outlive static
 // destruction can still hand theirs back.
@@ -36,7 +36,7 @@ std::vector<uint32_t>& freeLives() {
 }
 }  // namespace
 
-uint64_t* lifeChunks[kLifeChunks] = {firstLifeChunk};
+uint64_t* lifeTable = firstLives;
 
 uint32_t lifeTake() {
     std::vector<uint32_t>& free = freeLives();
@@ -45,18 +45,21 @@ uint32_t lifeTake() {
         free.pop_back();
         return s;
     }
-    if (lifeFresh == lifeChunksMade * kLifeChunkSlots) {
-        if (lifeChunksMade == kLifeChunks) {
-            log("core: more than " + std::to_string(uint64_t(kLifeChunks) * kLifeChunkSlots) +
-                " scene objects and components alive at once");
+    if (lifeFresh == livesSize) {
+        if (livesSize >= (1u << 30)) {
+            log("core: more than " + std::to_string(livesSize) + " scene objects and components alive at once");
             std::abort();
         }
-        lifeChunks[lifeChunksMade++] = new uint64_t[kLifeChunkSlots]();
+        // The old table stays allocated: nothing reading it ever meets freed memory.
+        auto* grown = new uint64_t[size_t(livesSize) * 2]();
+        std::copy(lifeTable, lifeTable + livesSize, grown);
+        lifeTable = grown;
+        livesSize *= 2;
     }
     return lifeFresh++;
 }
 
-void lifeEnd(uint32_t slot) { ++lifeChunks[slot >> kLifeChunkBits][slot & (kLifeChunkSlots - 1)]; }
+void lifeEnd(uint32_t slot) { ++lifeTable[slot]; }
 
 void lifeGive(uint32_t slot) { freeLives().push_back(slot); }
 

@@ -89,12 +89,10 @@ struct Color {
 // needs a heap block of its own for it. Scene objects are made and removed on
 // the main thread.
 namespace detail {
-constexpr uint32_t kLifeChunkBits = 12;  // slots per chunk: 4096
-constexpr uint32_t kLifeChunks = 4096;   // chunks, made as needed, never moved
-extern uint64_t* lifeChunks[kLifeChunks];
-inline uint64_t lifeGeneration(uint32_t slot) {
-    return lifeChunks[slot >> kLifeChunkBits][slot & ((1u << kLifeChunkBits) - 1)];
-}
+// The generation of each slot; grown by doubling (the old arrays are kept,
+// never freed).
+extern uint64_t* lifeTable;
+inline uint64_t lifeGeneration(uint32_t slot) { return lifeTable[slot]; }
 uint32_t lifeTake();           // a free slot (its generation is the new one's)
 void lifeEnd(uint32_t slot);   // the holder died: every Life of it reads dead
 void lifeGive(uint32_t slot);  // the holder is gone: the slot may serve again
@@ -125,7 +123,8 @@ public:
         markDead();
         detail::lifeGive(slot_);
     }
-    bool alive() const { return detail::lifeGeneration(slot_) == generation_; }
+    // Asked of a thing that still exists: its own flag, no table read.
+    bool alive() const { return !dead_; }
     Life life() const { return {slot_, generation_}; }
 
     static void* operator new(std::size_t n) { return detail::poolTake(n); }
@@ -135,11 +134,14 @@ public:
 
 protected:
     void markDead() {
-        if (alive()) detail::lifeEnd(slot_);
+        if (dead_) return;
+        dead_ = true;
+        detail::lifeEnd(slot_);
     }
 
 private:
     uint32_t slot_;
+    bool dead_ = false;
     uint64_t generation_;
 };
 
