@@ -52,6 +52,7 @@ SDL_Texture* noisePicture(SDL_Renderer* r, int w, int h, unsigned seed, bool yuv
         t = SDL_CreateTextureFromSurface(r, s);
     }
     SDL_FreeSurface(s);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);  // opaque, as the game draws them
     return t;
 }
 
