@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -817,7 +816,16 @@ struct Physics::Impl : public b2ContactListener {
         return !o.parent() && p.x == 0 && p.y == 0 && o.localRotation() == 0 && sc.x == 1 && sc.y == 1;
     }
 
+    // Whether the parent last asked about is plain (the same for every body
+    // of the layer). A parent that is a body itself is written through its
+    // own parent's entry, which replaces this one.
+    struct {
+        const GameObject* of = nullptr;
+        bool plain = false;
+    } plainKnown;
+
     void writeBack() {
+        plainKnown = {};
         for (BodyEntry& be : bodies) {
             if (!be.used || be.ownerCollider >= 0 || !be.enabled) continue;
             Body* body = be.ref.get();
@@ -831,7 +839,8 @@ struct Physics::Impl : public b2ContactListener {
             // sync's comparison allows for), so no walk reads it back.
             GameObject* parent = o->parent();
             Vec2 local{p.x, p.y};
-            if (parent && !plain(*parent)) local = parent->worldToLocal(local);
+            if (parent != plainKnown.of) plainKnown = {parent, parent && plain(*parent)};
+            if (parent && !plainKnown.plain) local = parent->worldToLocal(local);
             o->setLocalPosition({local.x, local.y, o->localPosition().z});
             be.seenLocal = local;
             be.lastPos = {p.x, p.y};

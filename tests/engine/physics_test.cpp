@@ -172,6 +172,32 @@ TEST_F(PhysicsTest, TransformsKeptInStepBothWays) {
     EXPECT_FLOAT_EQ(o->localPosition().z, -2);    // depth kept
 }
 
+// A body below a moving body, written back after its parent moved in the
+// same step, lands where Box2D has it, relative to where its parent now is.
+TEST_F(PhysicsTest, BodyWrittenAfterItsMovingParentLandsWhereBox2DHasIt) {
+    GameObject *parent = nullptr, *first = nullptr, *last = nullptr;
+    Body *bp = nullptr, *b1 = nullptr, *b2 = nullptr;
+    build([&] {
+        parent = object("parent", "", {0, 0});
+        first = object("first", "", {0, 1}, parent);
+        last = object("last", "", {0, -1}, parent);
+        b1 = body(first);  // registered before its parent
+        for (GameObject* o : {parent, first, last}) circle(o, 0.1f, true);
+    });
+    bp = body(parent);
+    scene.startPending();
+    b2 = body(last);  // and after it
+    scene.startPending();
+    bp->setVelocity({10, 0});
+    b1->setVelocity({0, 1});
+    b2->setVelocity({0, 1});
+    step();
+    EXPECT_NEAR(parent->position().x, 0.2f, 1e-4f);
+    EXPECT_NEAR(last->position().x, 0, 1e-4f);
+    EXPECT_NEAR(last->position().y, -1 + kDt, 1e-4f);
+    EXPECT_NEAR(last->localPosition().x, -0.2f, 1e-4f);
+}
+
 // Removing an object while it overlaps: no callback reaches it or its pair's
 // other side (no exit), before or after the flush; its body goes away.
 TEST_F(PhysicsTest, RemovedObjectHearsNothingAndLeavesNoPair) {
