@@ -643,28 +643,39 @@ def prop_hut(w, h):
 
 
 def prop_stream(w, h):
-    """A clear stream across the ground: solid water in soft banks, ripples, a few stones."""
-    im, d, W, H = _prop_canvas(w, h)
+    """A clear stream across the ground: water laid as a grey-blue wash on
+    paper of its own (nothing behind shows through), darker in the current,
+    thinning into its banks; level ripples in quick strokes, the banks in dry
+    ones, a few stones standing in it."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
     yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
     n = ink.noise2d(W, H, 60, 501, 3)
-    band = 1 - np.abs((yy - H * 0.55 - (ink.noise1d(W, 300, 502, 3)[None, :] - 0.5) * H * 0.25) / (H * 0.3))
+    mid = H * 0.55 + (ink.noise1d(W, 300, 502, 3)[None, :] - 0.5) * H * 0.25
+    band = 1 - np.abs((yy - mid) / (H * 0.3))
     side = np.clip(np.minimum(xx, W - 1 - xx) / (W * 0.12), 0, 1)
     water = np.clip(band / 0.3, 0, 1) * side ** 1.2
-    ink.wash(im, np.clip(water * 2.2, 0, 1).astype(np.float32), PAPER, 1.0)
-    ink.wash(im, (water * (0.55 + 0.4 * n)).astype(np.float32), (128, 150, 160), 0.85)
-    d = ImageDraw.Draw(im)
+    built.wash(im, None, PAPER, 505, alpha=0.0, solid=True, feather=1, mask=np.clip(water * 2.2, 0, 1))
+    current = np.clip(band / 0.8, 0, 1) * side ** 1.2
+    built.wash(im, None, (112, 128, 134), 506, alpha=1.0, solid=False, thin=0.0, grain=0.15, blot=0.5, feather=2,
+               mask=(water * 0.45 + current * 0.35) * (0.75 + 0.5 * n))
     r = ink.rng(503)
-    for k in range(34):
-        x = W * (0.12 + r.rand() * 0.76)
-        y = H * (0.42 + r.rand() * 0.26)
-        if water[int(y), int(x)] < 0.6:
+    for k in range(30):  # ripples where the water runs
+        x = W * (0.1 + r.rand() * 0.8)
+        y = float(mid[0, int(x)]) + (r.rand() - 0.5) * H * 0.32
+        if water[int(min(H - 1, max(0, y))), int(x)] < 0.6:
             continue
-        stroke(d, [(x, y), (x + W * (0.04 + r.rand() * 0.06), y + 2)], 4, 1.2, (80, 96, 104, 170))
+        built.line(im, [(x, y), (x + W * (0.03 + r.rand() * 0.06), y + 2)], 3 + r.rand() * 2, 510 + k,
+                   (70, 84, 92, 170) if k % 3 else (236, 238, 232, 190), dry=0.6, end="lift")
+    for k, s in enumerate((-1, 1)):  # the banks in dry broken strokes
+        pts = [(x, float(mid[0, int(x)]) + s * H * 0.27) for x in np.linspace(W * 0.1, W * 0.9, 12)]
+        for j in range(3):
+            built.line(im, pts[j * 4:j * 4 + 5], 5, 560 + k * 5 + j, (70, 64, 56, 150), dry=0.8, end="lift")
     for k in range(5):
         x = W * (0.2 + k * 0.15 + r.rand() * 0.05)
-        y = H * (0.5 + (r.rand() - 0.5) * 0.2)
-        d.ellipse([x - 22, y - 10, x + 22, y + 10], fill=(120, 116, 108, 255), outline=INK + (255,), width=4)
-    return down(ink.inkify(im, 504, line_w=4, wobble=4, fade=0.2), w, h)
+        y = float(mid[0, int(x)]) + (r.rand() - 0.5) * H * 0.15
+        built.stones(im, x - 26, x + 26, y + 10, 580 + k, n=1)
+    return down(built.whole(im), w, h)
 
 
 def prop_branch(w, h):
