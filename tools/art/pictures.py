@@ -675,6 +675,13 @@ def prop_stream(w, h):
         x = W * (0.2 + k * 0.15 + r.rand() * 0.05)
         y = float(mid[0, int(x)]) + (r.rand() - 0.5) * H * 0.15
         built.stones(im, x - 26, x + 26, y + 10, 580 + k, n=1)
+    # a single green bamboo laid across from bank to bank, its nodes in short dark strokes
+    a, b = (W * 0.3, float(mid[0, int(W * 0.3)]) + H * 0.3), (W * 0.7, float(mid[0, int(W * 0.7)]) - H * 0.26)
+    built.line(im, [a, b], 14, 590, (92, 116, 84, 240), dry=0.2, end="press", press=0.3)
+    for j in range(1, 6):
+        t = j / 6
+        px, py = a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t
+        built.line(im, [(px - 3, py - 8), (px + 3, py + 8)], 4, 591 + j, INK + (220,), dry=0.1)
     return down(built.whole(im), w, h)
 
 
