@@ -189,7 +189,7 @@ ENCOUNTERS = {1: (1, 4), 2: (0, 1), 3: (0, 1, 4), 4: (0, 4), 5: (0, 1), 6: (0, 2
 SCENES = {"竹林深處有一間茅屋": "scene_grove_hut", "竹林盡頭是一道清溪": "scene_grove_stream",
           "竹林中立著一塊殘碑": "scene_grove_stele", "一條青竹蛇盤在路中央": "scene_grove_snake",
           "一陣急雨": "scene_grove_rain", "地上散落著斷竹與劍痕": "scene_grove_cut",
-          "一群竹雞": "scene_grove_partridges", "月光透過竹葉": "scene_grove_moon",
+          "一群竹雞": "scene_grove_partridges", "月光透過竹葉": "scene_grove_moon", "林間霧氣瀰漫": "scene_grove_fog",
           "石壁上刻著": "scene_cave_carvings", "洞頂不斷滴水": "scene_cave_drips", "黑暗中亮起兩點綠光": "scene_cave_eyes",
           "洞中有一泓寒潭": "scene_cave_pool", "一具白骨": "scene_cave_bones", "洞壁上的螢石": "scene_cave_glowstones",
           "一群蝙蝠": "scene_cave_bats", "洞的深處傳來轟隆水聲": "scene_cave_river"}

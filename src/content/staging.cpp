@@ -65,6 +65,7 @@ const std::vector<Staging> kNpc = {
 const std::vector<SceneStaging> kScenes = {
     {1, 1, {"rain"}, {0, 0}},           // 一陣急雨打得竹葉沙沙作響
     {1, 2, {"cut_bamboo"}, {0, -190}},  // 地上散落著斷竹與劍痕
+    {1, 3, {"fog"}, {0, 0}},            // 林間霧氣瀰漫
     {1, 4, {"hut"}, {-150, -170}},      // 竹林深處有一間茅屋，門前晾著草藥
     {1, 6, {"stele"}, {150, -190}},     // 竹林中立著一塊殘碑
     {1, 5, {"partridges"}, {0, 170}},   // 一群竹雞受了驚，撲稜稜地掠過你的頭頂
@@ -104,6 +105,7 @@ const std::vector<Prop> kProps = {
     {"cut_bamboo", "map/prop_cut_bamboo", {0, 0}, {520, 300}, true},
     {"partridges", "map/prop_partridges", {0, 0}, {600, 300}, false},
     {"moonlight", "map/prop_moonlight", {0, 0}, {700, 700}, false},
+    {"fog", "map/prop_fog", {0, 0}, {700, 700}, false},
     {"tiger", "map/prop_tiger", {-95, -108}, {330, 200}, true},
     {"bench", "map/prop_bench", {-150, 60}, {260, 200}, false},
     {"cave_carvings", "map/prop_cave_carvings", {0, 0}, {150, 140}, false},

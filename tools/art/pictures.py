@@ -544,6 +544,7 @@ def map_pictures(root):
     save(prop_cut_bamboo(520, 300), root, "map/prop_cut_bamboo")
     save(prop_partridges(600, 300), root, "map/prop_partridges")
     save(prop_moonlight(700, 700), root, "map/prop_moonlight")
+    save(prop_fog(700, 700), root, "map/prop_fog")
     save(prop_cave_eyes(200, 110), root, "map/prop_cave_eyes")
     save(prop_cave_bats(560, 460), root, "map/prop_cave_bats")
     save(prop_cave_bones(200, 220), root, "map/prop_cave_bones")
@@ -907,6 +908,24 @@ def prop_moonlight(w, h):
         fd.ellipse([x - a, y - a * 0.4, x + a, y + a * 0.4], fill=(246, 246, 236, int(110 + r.rand() * 130)))
     im.alpha_composite(flecks)
     return ink.soft_border(im, W * 0.02)
+
+
+def prop_fog(w, h):
+    """Mist drifting through the grove: pale bands of wash, thicker low down,
+    torn by noise so the bamboo shows through in places."""
+    W, H = w, h
+    im = new(W, H)
+    yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
+    torn = ink.noise2d(W, H, 140, 653)
+    fine = ink.noise2d(W, H, 36, 659, 3)
+    bands = np.zeros((H, W), np.float32)
+    for k, (y, half, a) in enumerate(((0.3, 0.09, 0.8), (0.52, 0.12, 1.0), (0.76, 0.14, 1.1))):
+        drift = (ink.noise1d(W, 220, 661 + k)[None, :] - 0.5) * H * 0.08
+        bands += a * np.exp(-((yy - H * y - drift) / (H * half)) ** 2)
+    side = np.clip(np.minimum(xx, W - 1 - xx) / (W * 0.18), 0, 1) ** 1.5
+    m = np.clip(bands * (0.6 + 0.7 * torn) * (0.85 + 0.3 * fine), 0, 0.94) * side
+    ink.wash(im, m.astype(np.float32), (236, 232, 222), 1.0)
+    return ink.soft_border(im, W * 0.04)
 
 
 # The cave's scenes: what each text names, laid over the cave's mouth
