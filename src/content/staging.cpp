@@ -43,7 +43,7 @@ const std::vector<Staging> kNpc = {
     {7, 1, "stand", {}},                        // 驢車陷進泥坑
     {7, 2, "stand", {}},                        // 取出一本秘笈
     {7, 3, "stand", {}},                        // 被山賊圍住
-    {7, 4, "sit", {"table"}},                   // 路邊擺了一盤棋
+    {7, 4, "sit", {"chessboard"}},              // 路邊擺了一盤棋
     {8, 0, "stand", {}},                        // 化緣，缽中空空
     {8, 1, "sit", {"bowl_on_head"}},            // 盤膝坐在路旁，頭頂一碗清水
     {8, 2, "stand", {}},                        // 推得動我
@@ -93,6 +93,7 @@ const std::vector<Prop> kProps = {
     {"bowl_on_head", "", {0, 0}, {0, 0}, false},
     {"rock", "map/prop_rock", {110, -80}, {320, 240}, true},
     {"table", "map/prop_table", {-150, -115}, {320, 150}, false},
+    {"chessboard", "map/prop_chessboard", {-150, -115}, {320, 150}, false},
     {"chest", "map/prop_chest", {-120, -110}, {170, 130}, false},
     {"branch", "map/prop_branch", {10, -175}, {440, 220}, true},  // its bough (90 px from its top) under his feet
     {"stream", "map/prop_stream", {-60, -175}, {800, 200}, true},

@@ -536,6 +536,7 @@ def map_pictures(root):
     save(prop_branch(440, 220), root, "map/prop_branch")
     save(prop_rock(320, 240), root, "map/prop_rock")
     save(prop_table(320, 150), root, "map/prop_table")
+    save(prop_chessboard(320, 150), root, "map/prop_chessboard")
     save(prop_chest(170, 130), root, "map/prop_chest")
     save(prop_hut(420, 340), root, "map/prop_hut")
     save(prop_stele(200, 300), root, "map/prop_stele")
@@ -745,6 +746,54 @@ def prop_table(w, h):
     cup = [(W * 0.14, H * 0.42), (W * 0.24, H * 0.42), (W * 0.22, H * 0.22), (W * 0.16, H * 0.22)]
     built.wash(im, cup, (70, 48, 34), 552, alpha=0.85, thin=0.3, shade=0.4, feather=1.2)
     built.line(im, [cup[3], cup[2], cup[1]], 4, 553, dry=0.4, end="lift")
+    return down(built.whole(im, 0.02), w, h)
+
+
+def prop_chessboard(w, h):
+    """A low table by the road with a game of weiqi laid out on it: the board's
+    grid, black and white stones mid-game, a bowl of stones at each side."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    built.ground(im, W * 0.04, W * 0.96, H * 0.93, 560, depth=H * 0.05, grass=3)
+    for k, x in enumerate((0.16, 0.84)):
+        built.wash(im, [(W * x - 9, H * 0.55), (W * x + 9, H * 0.55), (W * x + 8, H * 0.93), (W * x - 8, H * 0.93)],
+                   (100, 70, 44), 561 + k, alpha=0.75, thin=0.3, feather=1.2)
+        built.post(im, W * x + 8, H * 0.55, H * 0.93, 6, 563 + k)
+    top = [(W * 0.06, H * 0.42), (W * 0.94, H * 0.42), (W * 0.88, H * 0.56), (W * 0.12, H * 0.56)]
+    built.wash(im, top, (136, 98, 62), 565, alpha=0.75, thin=0.4, shade=0.5, feather=1.5)
+    built.line(im, [top[0], top[1]], 8, 566, dry=0.4, end="press")
+    built.line(im, [top[3], top[2]], 6, 567, INK + (210,), dry=0.6, end="lift")
+    # the board seen low from the side: a wide, shallow quadrilateral
+    x0, x1, xb0, xb1, y0, y1 = 0.3, 0.7, 0.26, 0.74, 0.24, 0.41
+    board = [(W * x0, H * y0), (W * x1, H * y0), (W * xb1, H * y1), (W * xb0, H * y1)]
+    built.wash(im, board, (206, 178, 124), 568, alpha=0.85, thin=0.3, feather=1.2)
+    built.line(im, [board[3], board[0], board[1], board[2]], 4, 569, dry=0.5, end="lift")
+    built.line(im, [board[3], board[2]], 5, 570, dry=0.3, end="press")
+    n = 7
+
+    def at(i, j):  # a point of the grid, i across, j from the far edge
+        t, u = (i + 0.5) / n, (j + 0.5) / n
+        l, r = x0 + (xb0 - x0) * u, x1 + (xb1 - x1) * u
+        return W * (l + (r - l) * t), H * (y0 + (y1 - y0) * u)
+
+    for k in range(n):
+        built.line(im, [at(k, 0), at(k, n - 1)], 1.8, 571 + k, INK + (170,), dry=0.2)
+        built.line(im, [at(0, k), at(n - 1, k)], 1.8, 581 + k, INK + (170,), dry=0.2)
+    d = ImageDraw.Draw(im)
+    r = ink.rng(591)
+    for i in range(n):
+        for j in range(n):
+            if r.rand() > 0.36:
+                continue
+            x, y = at(i, j)
+            rx, ry = W * 0.013, H * 0.018
+            black = r.rand() < 0.5
+            d.ellipse([x - rx, y - ry, x + rx, y + ry], fill=(28, 24, 22, 240) if black else (244, 240, 228, 255),
+                      outline=None if black else (70, 64, 58, 200))
+    for k, x in enumerate((0.16, 0.84)):  # a bowl of stones at each side
+        bowl = [(W * x - 26, H * 0.36), (W * x + 26, H * 0.36), (W * x + 20, H * 0.42), (W * x - 20, H * 0.42)]
+        built.wash(im, bowl, (84, 58, 38), 595 + k, alpha=0.9, thin=0.3, shade=0.4, feather=1.2)
+        built.line(im, [bowl[0], bowl[1]], 3, 597 + k, dry=0.3)
     return down(built.whole(im, 0.02), w, h)
 
 
