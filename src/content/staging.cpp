@@ -24,7 +24,7 @@ const std::vector<Staging> kNpc = {
     {3, 2, "stand", {}},                        // 遞來一張字條
     {3, 3, "stand", {"table"}},                 // 比擲骰子
     {3, 4, "stand", {"chest"}},                 // 搬出一口鐵箱
-    {4, 0, "stand", {"rock"}},                  // 仰望高處石縫裡的靈芝
+    {4, 0, "stand", {"rock", "lingzhi"}},       // 仰望高處石縫裡的靈芝
     {4, 1, "stand", {}},                        // 猴子搶走一株何首烏 (she keeps her basket)
     {4, 2, "stand", {}},                        // 說起溫泉
     {4, 3, "stand", {}},                        // 誤觸毒藤
@@ -92,6 +92,7 @@ const std::vector<Prop> kProps = {
     {"qin_on_knees", "", {0, 0}, {0, 0}, false},
     {"bowl_on_head", "", {0, 0}, {0, 0}, false},
     {"rock", "map/prop_rock", {110, -80}, {320, 240}, true},
+    {"lingzhi", "map/prop_lingzhi", {130, 2}, {80, 70}, false},
     {"table", "map/prop_table", {-150, -115}, {320, 150}, false},
     {"chessboard", "map/prop_chessboard", {-150, -115}, {320, 150}, false},
     {"chest", "map/prop_chest", {-120, -110}, {170, 130}, false},

@@ -535,6 +535,7 @@ def map_pictures(root):
     save(prop_stream(800, 200), root, "map/prop_stream")
     save(prop_branch(440, 220), root, "map/prop_branch")
     save(prop_rock(320, 240), root, "map/prop_rock")
+    save(prop_lingzhi(80, 70), root, "map/prop_lingzhi")
     save(prop_table(320, 150), root, "map/prop_table")
     save(prop_chessboard(320, 150), root, "map/prop_chessboard")
     save(prop_chest(170, 130), root, "map/prop_chest")
@@ -716,6 +717,25 @@ def prop_rock(w, h):
     d = ImageDraw.Draw(im)
     stroke(d, pts[1:-1], 12, 6, INK + (235,), jitter=0.5, seed=522)
     return down(ink.soft_border(ink.inkify(im, 523, line_w=5, wobble=4, fade=0.3), W * 0.03), w, h)
+
+
+def prop_lingzhi(w, h):
+    """A lingzhi growing from a crack high in a boulder: the crack in dark ink,
+    the fan-shaped cap in a red-brown wash with pale growth rings, a short stem."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    built.line(im, [(W * 0.08, H * 0.9), (W * 0.3, H * 0.74), (W * 0.42, H * 0.78), (W * 0.7, H * 0.62),
+                    (W * 0.94, H * 0.66)], 5, 601, INK + (220,), dry=0.5, end="lift")
+    built.line(im, [(W * 0.46, H * 0.74), (W * 0.5, H * 0.55)], 7, 602, (120, 82, 50, 255), dry=0.2, end="press")
+    cx, cy = W * 0.5, H * 0.42
+    for k, (sx, sy, tone) in enumerate(((0.42, 0.3, (132, 60, 38)), (0.32, 0.22, (170, 92, 52)),
+                                        (0.2, 0.13, (206, 150, 92)))):
+        cap = [(cx - W * sx, cy + H * sy * 0.5), (cx - W * sx * 0.8, cy - H * sy * 0.6), (cx, cy - H * sy),
+               (cx + W * sx * 0.8, cy - H * sy * 0.6), (cx + W * sx, cy + H * sy * 0.5), (cx, cy + H * sy * 0.2)]
+        built.wash(im, cap, tone, 603 + k, alpha=0.9, thin=0.3, shade=0.4, feather=1.2)
+    built.line(im, [(cx - W * 0.42, cy + H * 0.15), (cx, cy - H * 0.3), (cx + W * 0.42, cy + H * 0.15)], 3, 607,
+               (70, 34, 22, 220), dry=0.4, end="lift")
+    return down(built.whole(im, 0.04), w, h)
 
 
 def prop_table(w, h):
