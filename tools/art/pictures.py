@@ -738,19 +738,24 @@ def prop_lingzhi(w, h):
     return down(built.whole(im, 0.04), w, h)
 
 
+def _low_table(im, W, H, seed):
+    """The low wooden table the road's games are played on: ground, two legs, the top."""
+    built.ground(im, W * 0.04, W * 0.96, H * 0.93, seed, depth=H * 0.05, grass=3)
+    for k, x in enumerate((0.16, 0.84)):
+        built.wash(im, [(W * x - 9, H * 0.55), (W * x + 9, H * 0.55), (W * x + 8, H * 0.93), (W * x - 8, H * 0.93)],
+                   (100, 70, 44), seed + 1 + k, alpha=0.75, thin=0.3, feather=1.2)
+        built.post(im, W * x + 8, H * 0.55, H * 0.93, 6, seed + 3 + k)
+    top = [(W * 0.06, H * 0.42), (W * 0.94, H * 0.42), (W * 0.88, H * 0.56), (W * 0.12, H * 0.56)]
+    built.wash(im, top, (136, 98, 62), seed + 5, alpha=0.75, thin=0.4, shade=0.5, feather=1.5)
+    built.line(im, [top[0], top[1]], 8, seed + 6, dry=0.4, end="press")
+    built.line(im, [top[3], top[2]], 6, seed + 7, INK + (210,), dry=0.6, end="lift")
+
+
 def prop_table(w, h):
     """A low wooden table on the ground: a gaming board, dice and a cup on it."""
     W, H = w * 2, h * 2
     im = new(W, H)
-    built.ground(im, W * 0.04, W * 0.96, H * 0.93, 530, depth=H * 0.05, grass=3)
-    for k, x in enumerate((0.16, 0.84)):
-        built.wash(im, [(W * x - 9, H * 0.55), (W * x + 9, H * 0.55), (W * x + 8, H * 0.93), (W * x - 8, H * 0.93)],
-                   (100, 70, 44), 531 + k, alpha=0.75, thin=0.3, feather=1.2)
-        built.post(im, W * x + 8, H * 0.55, H * 0.93, 6, 533 + k)
-    top = [(W * 0.06, H * 0.42), (W * 0.94, H * 0.42), (W * 0.88, H * 0.56), (W * 0.12, H * 0.56)]
-    built.wash(im, top, (136, 98, 62), 535, alpha=0.75, thin=0.4, shade=0.5, feather=1.5)
-    built.line(im, [top[0], top[1]], 8, 536, dry=0.4, end="press")
-    built.line(im, [top[3], top[2]], 6, 537, INK + (210,), dry=0.6, end="lift")
+    _low_table(im, W, H, 530)
     board = [(W * 0.3, H * 0.3), (W * 0.62, H * 0.3), (W * 0.62, H * 0.42), (W * 0.3, H * 0.42)]
     built.wash(im, board, (200, 176, 128), 538, alpha=0.75, thin=0.4, feather=1.2)
     built.line(im, [board[3], board[0], board[1], board[2]], 4, 539, dry=0.5, end="lift")
@@ -774,15 +779,7 @@ def prop_chessboard(w, h):
     grid, black and white stones mid-game, a bowl of stones at each side."""
     W, H = w * 2, h * 2
     im = new(W, H)
-    built.ground(im, W * 0.04, W * 0.96, H * 0.93, 560, depth=H * 0.05, grass=3)
-    for k, x in enumerate((0.16, 0.84)):
-        built.wash(im, [(W * x - 9, H * 0.55), (W * x + 9, H * 0.55), (W * x + 8, H * 0.93), (W * x - 8, H * 0.93)],
-                   (100, 70, 44), 561 + k, alpha=0.75, thin=0.3, feather=1.2)
-        built.post(im, W * x + 8, H * 0.55, H * 0.93, 6, 563 + k)
-    top = [(W * 0.06, H * 0.42), (W * 0.94, H * 0.42), (W * 0.88, H * 0.56), (W * 0.12, H * 0.56)]
-    built.wash(im, top, (136, 98, 62), 565, alpha=0.75, thin=0.4, shade=0.5, feather=1.5)
-    built.line(im, [top[0], top[1]], 8, 566, dry=0.4, end="press")
-    built.line(im, [top[3], top[2]], 6, 567, INK + (210,), dry=0.6, end="lift")
+    _low_table(im, W, H, 560)
     # the board seen low from the side: a wide, shallow quadrilateral
     x0, x1, xb0, xb1, y0, y1 = 0.3, 0.7, 0.26, 0.74, 0.24, 0.41
     board = [(W * x0, H * y0), (W * x1, H * y0), (W * xb1, H * y1), (W * xb0, H * y1)]
