@@ -8,7 +8,7 @@ from PIL import Image, ImageDraw, ImageFilter
 
 import built
 import ink
-from figures import PAD, Part, brush_wash, brush_outline, curve, paint, shade
+from figures import PAD, Part, curve, paint, shade
 from ink import INK, PAPER, VERMILION, GOLD, JADE, DANGER, new, save, down, stroke, font
 
 
