@@ -184,8 +184,8 @@ ROAD = dict(SEEN, teach_index1=1, total_gold=100, total_role_value1=3, total_rol
 PLACES = {1: "place_grove", 2: "place_cave", 3: "place_inn", 4: "place_crossroads", 5: "place_ferry"}
 SECTS = {8: "kunlun", 9: "kongtong", 10: "wudang", 11: "shaolin"}
 # two variants of every character, the posed ones among them (src/content/staging.cpp)
-ENCOUNTERS = {1: (1, 4), 2: (0, 1), 3: (0, 1, 4), 4: (0, 4), 5: (0, 1), 6: (0, 2, 4), 7: (0, 4), 8: (0, 1),
-              9: (0, 1), 10: (0, 1, 4)}
+ENCOUNTERS = {1: (1, 4), 2: (0, 1, 2), 3: (0, 1, 3, 4), 4: (0, 1, 4), 5: (0, 1), 6: (0, 2, 4), 7: (0, 1, 4),
+              8: (0, 1), 9: (0, 1), 10: (0, 1, 2, 4)}
 SCENES = {"竹林深處有一間茅屋": "scene_grove_hut", "竹林盡頭是一道清溪": "scene_grove_stream",
           "竹林中立著一塊殘碑": "scene_grove_stele", "一條青竹蛇盤在路中央": "scene_grove_snake",
           "一陣急雨": "scene_grove_rain", "地上散落著斷竹與劍痕": "scene_grove_cut",

@@ -56,7 +56,7 @@ const std::vector<Staging> kNpc = {
     {9, 4, "stand", {}},                        // 醉後吐露心事
     {10, 0, "back", {}},                        // 負手而立
     {10, 1, "high", {"branch"}},                // 立在梢頭之上
-    {10, 2, "stand", {}},                       // 以劍尖挑起落葉
+    {10, 2, "stand", {"leaf"}},                 // 以劍尖挑起落葉
     {10, 3, "stand", {}},                       // 要收徒
     {10, 4, "back", {"tiger"}},                 // 猛虎攔在路上，負手站在一旁
 };
@@ -110,6 +110,8 @@ const std::vector<Prop> kProps = {
     {"fog", "map/prop_fog", {0, 0}, {700, 700}, false},
     {"tiger", "map/prop_tiger", {-95, -108}, {330, 200}, true},
     {"bench", "map/prop_bench", {-150, 60}, {260, 200}, false},
+    // on the sword's point as the standing swordsman holds it (the idle sway moves the point a few px)
+    {"leaf", "map/prop_leaf", {-152, 165}, {130, 130}, false},
     {"cave_carvings", "map/prop_cave_carvings", {0, 0}, {150, 140}, false},
     {"cave_drips", "map/prop_cave_drips", {0, 0}, {240, 300}, false},
     {"cave_eyes", "map/prop_cave_eyes", {0, 0}, {200, 110}, false},

@@ -557,6 +557,7 @@ def map_pictures(root):
     save(prop_cave_river(300, 160), root, "map/prop_cave_river")
     save(prop_tiger(330, 200), root, "map/prop_tiger")
     save(prop_bench(260, 200), root, "map/prop_bench")
+    save(prop_leaf(130, 130), root, "map/prop_leaf")
 
 
 def _prop_canvas(w, h):
@@ -1321,6 +1322,45 @@ def prop_bench(w, h):
     arc.alpha_composite(img)
     return arc
 
+
+
+# What the wandering characters' texts show beside them
+# (src/content/staging.cpp places them).
+def prop_leaf(w, h):
+    """A fallen leaf caught on a sword's point: an ochre wash darkening to
+    rust at its stem, the midrib and veins in quick strokes, its contour half
+    left out; faint dry strokes above trace how it fluttered down. The point
+    meets its underside at the picture's middle, a little below."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    # its way down, swaying from side to side, in three pale dry arcs
+    for k, (x0, y0, xc, yc, x1, y1) in enumerate(((0.8, 0.06, 0.56, 0.06, 0.34, 0.16), (0.3, 0.2, 0.5, 0.3, 0.72, 0.3),
+                                                  (0.76, 0.34, 0.7, 0.42, 0.58, 0.46))):
+        built.line(im, ink.bezier((W * x0, H * y0), (W * xc, H * yc), (W * x1, H * y1), 10), 3 - k * 0.4, 701 + k,
+                   (120, 110, 96, 130), dry=0.9, end="lift")
+    # the leaf lies tilted on the point, its stem toward the blade
+    tip, stem = (W * 0.76, H * 0.52), (W * 0.38, H * 0.78)
+    ax, ay = tip[0] - stem[0], tip[1] - stem[1]
+    nx, ny = -ay, ax
+
+    def at(t, s):  # t along the midrib from the stem, s across it (a leaf's half-width at most)
+        return stem[0] + ax * t + nx * s, stem[1] + ay * t + ny * s
+
+    half = [0.0, 0.2, 0.3, 0.32, 0.26, 0.14, 0.0]
+    ts = [0.04, 0.18, 0.36, 0.54, 0.72, 0.88, 1.0]
+    outline = [at(t, s) for t, s in zip(ts, half)] + [at(t, -s * 0.9) for t, s in zip(ts[::-1], half[::-1])]
+    built.wash(im, outline, (196, 122, 52), 703, alpha=0.85, thin=0.35, shade=-0.3, feather=1.5, blot=0.7)
+    built.wash(im, [at(0.04, 0), at(0.3, 0.18), at(0.5, 0), at(0.3, -0.16)], (150, 64, 34), 704, alpha=0.6,
+               solid=False, thin=0.7, feather=2.5)
+    built.line(im, [at(-0.14, 0), at(0.04, 0), at(0.5, 0.02), at(0.96, 0)], 3.5, 705, (84, 46, 28, 230), dry=0.4,
+               end="lift")
+    for k, t in enumerate((0.24, 0.42, 0.6, 0.76)):
+        for j, sd in enumerate((1, -1)):
+            built.line(im, [at(t, 0), at(t + 0.12, sd * half[2 + k % 3] * 0.75)], 2, 706 + k * 2 + j,
+                       (110, 62, 36, 170), dry=0.5, end="lift")
+    built.line(im, [at(t, s) for t, s in zip(ts, half)][1:], 3, 716, INK + (200,), dry=0.6, end="lift")
+    built.line(im, [at(t, -s * 0.9) for t, s in zip(ts, half)][:5], 2.5, 717, INK + (170,), dry=0.7, end="lift")
+    return down(built.whole(im, 0.05), w, h)
 
 def map_bg(w, h):
     im = ink.paper(w, h, 61, vignette=0.12, periodic_x=True)
