@@ -25,7 +25,8 @@
 //      joystick feed (the override, or released) -> start pending -> fixed
 //      steps of 0.02 s (start pending, fixed ticks, physics step, contacts
 //      dispatched, flush, start pending) -> update -> tweens and clips advance
-//      (completion events) -> flush -> scene load if requested -> audio update;
+//      (completion events) -> flush -> scene load if requested (the new scene's
+//      start pending and flush, so its first draw shows it started) -> audio update;
 //   3. draw, after Engine::frame: the window's painter (the driver: a shot).
 #pragma once
 

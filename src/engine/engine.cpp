@@ -321,6 +321,12 @@ void Engine::frame(double realDt) {
         pendingScene_.clear();
         g_inFrame = false;  // the old scene's code has finished running
         performLoad(name);
+        // The new scene starts before the window draws it, so its first
+        // frame shows what start() set up and its texts are laid out once.
+        // Inside the frame again: a load start() asks for waits a frame.
+        g_inFrame = true;
+        scene_->startPending();
+        scene_->flush();
     }
     if (audio_) audio_->update();
 }

@@ -1,7 +1,7 @@
 // One frame runs in the order the head of engine/core.h tells: the press
 // first (input runs before Engine::frame), then reads, the notice timer, the
 // host, the frame hooks, the stick's feed, start, the fixed steps, update,
-// tweens, the flush and a requested load.
+// tweens, the flush and a requested load, whose scene starts before the draw.
 #include <fstream>
 
 #include "common/engine_fixture.h"
@@ -24,6 +24,15 @@ struct Watcher : Behaviour {
     void fixedUpdate() override { note("fixedUpdate"); }
     void update() override { note("update"); }
     void onDestroy() override { note("onDestroy"); }
+};
+
+// The loaded scene's controller: started before the frame that loaded it ends,
+// so the window's draw after it shows the scene started.
+struct NextStarter : Behaviour {
+    void start() override {
+        note("next scene started");
+        Engine::get().loadScene("Third");  // asked in start(): waits for the next frame's end
+    }
 };
 
 struct StepHost : Host {
@@ -58,7 +67,11 @@ TEST_F(FrameOrder, OneFrameRunsInTheOrderTheCoreHeaderTells) {
         b->get<Button>()->onClick = [] { note("button"); };
         s.create("watcher")->add<Watcher>();
     });
-    e().scenes().add("Next", [](Scene&) { note("next scene built"); });
+    e().scenes().add("Next", [](Scene& s) {
+        note("next scene built");
+        s.create("ctl")->add<NextStarter>();
+    });
+    e().scenes().add("Third", [](Scene&) { note("third scene built"); });
     e().loadSceneNow("S");
     const std::string file = dir + "/read.txt";
     std::ofstream(file) << "x";
@@ -77,8 +90,13 @@ TEST_F(FrameOrder, OneFrameRunsInTheOrderTheCoreHeaderTells) {
     e().pointerUp({0, 0});
     e().frame(0.02);
     const std::vector<std::string> want = {
-        "button",      "read delivered", "host update", "hook, notice gone", "start, stick fed",
-        "fixedUpdate", "update",         "tween done",  "onDestroy",         "next scene built",
+        "button", "read delivered", "host update", "hook, notice gone", "start, stick fed",   "fixedUpdate",
+        "update", "tween done",     "onDestroy",   "next scene built",  "next scene started",
     };
     EXPECT_EQ(order, want);
+    EXPECT_EQ(scene().name(), "Next");
+    order.clear();
+    e().frame(0.02);
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.back(), "third scene built");
 }

@@ -103,6 +103,9 @@ struct MapTest : testfix::EngineTest {
     // Opens the map as the title's start button does and runs its first frame;
     // then waits for the loader and puts the fixture tables in.
     MyPlay* openMap(bool fixtures = true) {
+        // As a start does: a battle left by this load mid-pause (its first
+        // lesson stops time) would keep the map's walk still.
+        e().time().timeScale = 1;
         e().loadSceneNow("MyPlay");
         frames(1);
         MyPlay* m = MyPlay::share();
