@@ -558,6 +558,7 @@ def map_pictures(root):
     save(prop_tiger(330, 200), root, "map/prop_tiger")
     save(prop_bench(260, 200), root, "map/prop_bench")
     save(prop_leaf(130, 130), root, "map/prop_leaf")
+    save(prop_goods(340, 150), root, "map/prop_goods")
 
 
 def _prop_canvas(w, h):
@@ -1361,6 +1362,83 @@ def prop_leaf(w, h):
     built.line(im, [at(t, s) for t, s in zip(ts, half)][1:], 3, 716, INK + (200,), dry=0.6, end="lift")
     built.line(im, [at(t, -s * 0.9) for t, s in zip(ts, half)][:5], 2.5, 717, INK + (170,), dry=0.7, end="lift")
     return down(built.whole(im, 0.05), w, h)
+
+
+def _basket(im, cx, base, rw, rh, seed):
+    """A round carrying basket of split bamboo set down: a straw wash rounding
+    to its foot, the weave in short crossing dry strokes, a dark rim."""
+    body = [(cx - rw, base - rh), (cx - rw * 0.98, base - rh * 0.5)] + \
+        [(cx + rw * 0.95 * math.cos(a), base - rh * 0.5 + rh * 0.5 * math.sin(a)) for a in np.linspace(math.pi, 0, 9)] + \
+        [(cx + rw * 0.98, base - rh * 0.5), (cx + rw, base - rh)]
+    built.wash(im, body, (176, 146, 96), seed, alpha=0.8, thin=0.4, shade=0.5, feather=1.5)
+    for k in range(6):  # the weave: strokes slanting both ways
+        x = cx - rw * 0.75 + k * rw * 0.3
+        for j, sl in enumerate((-1, 1)):
+            built.line(im, [(x, base - rh * 0.9), (x + sl * rw * 0.22, base - rh * 0.2)], 2, seed + 2 + k * 2 + j,
+                       (112, 86, 52, 150), dry=0.7, end="lift")
+    built.line(im, [(cx - rw * 1.04, base - rh), (cx, base - rh * 1.04), (cx + rw * 1.04, base - rh)], 4.5, seed + 20,
+               dry=0.4, end="press")
+    built.line(im, body[2:-2], 3.5, seed + 21, INK + (210,), dry=0.6, end="lift")
+
+
+def prop_goods(w, h):
+    """A pedlar's load spread out by the road: a dark cloth laid on the
+    ground, on it the steel wrist guards he cries up, two glazed bottles, a
+    small lacquer box and a folded bolt of red silk; his carrying pole laid
+    behind, a basket at each end."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    built.ground(im, W * 0.04, W * 0.96, H * 0.86, 720, depth=H * 0.08, grass=4)
+    # the baskets set down behind the cloth, the pole laid across their rims, the ropes slack
+    _basket(im, W * 0.12, H * 0.62, W * 0.075, H * 0.2, 721)
+    _basket(im, W * 0.88, H * 0.62, W * 0.075, H * 0.2, 741)
+    for k, x in enumerate((0.06, 0.18, 0.82, 0.94)):
+        hook = W * (0.12 if x < 0.5 else 0.88)
+        built.line(im, ink.bezier((W * x, H * 0.42), ((W * x + hook) / 2, H * 0.32), (hook, H * 0.36), 8), 1.8,
+                   750 + k, (80, 64, 44, 190), dry=0.3)
+    built.line(im, [(W * 0.03, H * 0.39), (W * 0.5, H * 0.37), (W * 0.97, H * 0.4)], 8, 760, (128, 110, 70, 240),
+               dry=0.3, end="press")
+    for k, x in enumerate((0.3, 0.55, 0.75)):  # the bamboo's nodes
+        built.line(im, [(W * x, H * 0.35), (W * x + 1, H * 0.41)], 3, 761 + k, INK + (210,), dry=0.1)
+    # the cloth, seen low: its far edge narrow, the near one wide, a corner turned back
+    cloth = [(W * 0.22, H * 0.56), (W * 0.8, H * 0.55), (W * 0.92, H * 0.9), (W * 0.1, H * 0.92)]
+    built.wash(im, cloth, (84, 96, 118), 765, alpha=0.75, thin=0.35, shade=0.4, feather=1.5, blot=0.7)
+    built.line(im, [cloth[3], cloth[2]], 5, 767, INK + (220,), dry=0.5, end="lift")
+    built.line(im, [cloth[0], cloth[1]], 3, 768, (50, 56, 70, 200), dry=0.6, end="lift")
+    for k, (x0, x1) in enumerate(((0.2, 0.34), (0.66, 0.86))):  # where it lies creased
+        built.line(im, [(W * x0, H * 0.62), (W * x1, H * 0.66)], 2.5, 769 + k * 7, (50, 58, 76, 170), dry=0.7,
+                   end="lift")
+    # the wrist guards: two short steel cuffs lying on their sides, banded,
+    # their open ends toward the road, a light along the top
+    for k, (x, y) in enumerate(((0.3, 0.78), (0.45, 0.8))):
+        x, y = W * x, H * y
+        cuff = [(x - 34, y - 24), (x + 30, y - 26), (x + 30, y + 8), (x - 34, y + 10)]
+        built.wash(im, cuff, (132, 140, 150), 770 + k, alpha=0.9, thin=0.3, shade=0.6, feather=1.2, rough=1.2)
+        end = [(x - 34 + 9 * math.cos(a), y - 7 + 17 * math.sin(a)) for a in np.linspace(0, 2 * math.pi, 13)[:-1]]
+        built.wash(im, end, (40, 42, 48), 772 + k, alpha=0.9, thin=0.3, feather=1, rough=0.8)
+        built.line(im, [(x - 24, y - 18), (x + 26, y - 20)], 4, 774 + k, (236, 238, 236, 220), dry=0.6, end="lift")
+        for j, f in enumerate((0.1, 0.55)):
+            built.line(im, [(x - 34 + f * 64, y - 26), (x - 34 + f * 64 + 1, y + 9)], 3.5, 776 + k * 2 + j,
+                       (48, 52, 60, 230), dry=0.3)
+        built.line(im, [cuff[3], (x + 30, y + 8), (x + 32, y - 8), cuff[1]], 3.5, 780 + k, INK + (220,), dry=0.5,
+                   end="lift")
+    # two small glazed bottles, their stoppers red
+    for k, x in enumerate((0.58, 0.64)):
+        x, y = W * x, H * 0.74
+        bottle = [(x - 8, y - 26), (x + 8, y - 26), (x + 16, y - 8), (x + 14, y + 8), (x - 14, y + 8), (x - 16, y - 8)]
+        built.wash(im, bottle, (226, 228, 222), 784 + k, alpha=1.0, thin=0.2, shade=0.5, feather=1, rough=1)
+        built.line(im, [bottle[2], bottle[3], bottle[4], bottle[5]], 3, 786 + k, INK + (200,), dry=0.4, end="lift")
+        ink.brush(im, [(x - 4, y - 30), (x + 4, y - 30)], 8, VERMILION + (240,), seed=788 + k, dry=0, wobble=0)
+    # a small lacquer box and a folded bolt of red silk
+    box = [(W * 0.7, H * 0.7), (W * 0.79, H * 0.7), (W * 0.8, H * 0.82), (W * 0.69, H * 0.82)]
+    built.wash(im, box, (70, 36, 28), 790, alpha=0.9, thin=0.3, shade=0.4, feather=1.2)
+    built.line(im, [box[0], box[1]], 3, 791, (200, 160, 80, 220), dry=0.4)
+    silk = [(W * 0.14, H * 0.76), (W * 0.22, H * 0.72), (W * 0.25, H * 0.84), (W * 0.16, H * 0.88)]
+    built.wash(im, silk, (176, 52, 40), 792, alpha=0.85, thin=0.3, shade=0.4, feather=1.2)
+    for k in range(2):
+        built.line(im, [(W * (0.15 + k * 0.03), H * (0.79 + k * 0.03)), (W * (0.23 + k * 0.01), H * (0.75 + k * 0.03))],
+                   2.5, 793 + k, (110, 30, 24, 200), dry=0.5, end="lift")
+    return down(built.whole(im, 0.03), w, h)
 
 def map_bg(w, h):
     im = ink.paper(w, h, 61, vignette=0.12, periodic_x=True)
