@@ -40,7 +40,7 @@ const std::vector<Staging> kNpc = {
     {6, 3, "stand", {}},                        // 要試一帖猛藥
     {6, 4, "stand", {"stream"}},                // 一包藥材掉進湍急的水裡
     {7, 0, "stand", {"goods"}},                 // 攤開貨擔
-    {7, 1, "stand", {}},                        // 驢車陷進泥坑
+    {7, 1, "stand", {"cart"}},                  // 驢車陷進泥坑
     {7, 2, "stand", {}},                        // 取出一本秘笈
     {7, 3, "stand", {}},                        // 被山賊圍住
     {7, 4, "sit", {"chessboard"}},              // 路邊擺了一盤棋
@@ -112,6 +112,8 @@ const std::vector<Prop> kProps = {
     {"bench", "map/prop_bench", {-150, 60}, {260, 200}, false},
     // on the sword's point as the standing swordsman holds it (the idle sway moves the point a few px)
     {"goods", "map/prop_goods", {-175, -102}, {340, 150}, true},  // the cloth's near edge just below his feet
+    // behind him to his right, the donkey facing on; drawn larger than its picture (the figure is drawn at 0.7)
+    {"cart", "map/prop_cart", {254, -30}, {640, 320}, true},
     {"leaf", "map/prop_leaf", {-152, 165}, {130, 130}, false},
     {"cave_carvings", "map/prop_cave_carvings", {0, 0}, {150, 140}, false},
     {"cave_drips", "map/prop_cave_drips", {0, 0}, {240, 300}, false},

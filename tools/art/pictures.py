@@ -559,6 +559,7 @@ def map_pictures(root):
     save(prop_bench(260, 200), root, "map/prop_bench")
     save(prop_leaf(130, 130), root, "map/prop_leaf")
     save(prop_goods(340, 150), root, "map/prop_goods")
+    save(prop_cart(460, 230), root, "map/prop_cart")
 
 
 def _prop_canvas(w, h):
@@ -1438,6 +1439,123 @@ def prop_goods(w, h):
     for k in range(2):
         built.line(im, [(W * (0.15 + k * 0.03), H * (0.79 + k * 0.03)), (W * (0.23 + k * 0.01), H * (0.75 + k * 0.03))],
                    2.5, 793 + k, (110, 30, 24, 200), dry=0.5, end="lift")
+    return down(built.whole(im, 0.03), w, h)
+
+
+def _wheel(im, cx, cy, r, seed, spokes=10):
+    """A cart's wooden wheel seen side on: a thick rim in two broken strokes,
+    spokes from the hub, the hub a dark knot."""
+    for k in range(spokes):
+        a = k * 2 * math.pi / spokes + 0.2
+        built.line(im, [(cx + math.cos(a) * r * 0.16, cy + math.sin(a) * r * 0.16),
+                        (cx + math.cos(a) * r * 0.9, cy + math.sin(a) * r * 0.9)], max(2.5, r * 0.06), seed + k,
+                   (80, 60, 40, 230), dry=0.3)
+    for k, (a0, a1) in enumerate(((0.1, 3.3), (3.1, 6.35))):
+        pts = [(cx + math.cos(a) * r, cy + math.sin(a) * r) for a in np.linspace(a0, a1, 14)]
+        built.line(im, pts, max(4.0, r * 0.14), seed + 20 + k, (66, 50, 36, 240), dry=0.45, end="lift" if k else "press")
+    hub = [(cx + math.cos(a) * r * 0.18, cy + math.sin(a) * r * 0.18) for a in np.linspace(0, 2 * math.pi, 9)[:-1]]
+    built.wash(im, hub, (50, 38, 30), seed + 30, alpha=0.95, thin=0.2, feather=1, rough=1)
+
+
+def prop_cart(w, h):
+    """The pedlar's donkey cart stuck by the road: its near wheel sunk to the
+    hub in a puddle of mud, the bed tilted and its load of bundles slipping,
+    mud thrown up over the spokes; the donkey in the shafts ahead, head down,
+    leaning into its collar."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    gy = H * 0.86
+    built.ground(im, W * 0.03, W * 0.97, gy, 800, depth=H * 0.07, grass=6)
+    # the mud: a dark, wet wash, heavier at its middle, ruts and splashes at the rim
+    mud = [(W * 0.06, gy - H * 0.02), (W * 0.2, gy - H * 0.06), (W * 0.46, gy - H * 0.05), (W * 0.56, gy),
+           (W * 0.44, gy + H * 0.07), (W * 0.16, gy + H * 0.08), (W * 0.04, gy + H * 0.04)]
+    built.wash(im, mud, (84, 66, 48), 801, alpha=0.85, thin=0.4, shade=-0.3, feather=2, blot=0.9)
+    # the cart: the bed tilted toward its sunk wheel, a load of bundles roped on it
+    wx, wy, wr = W * 0.28, gy + H * 0.06, H * 0.24
+    ang = math.radians(-7)
+
+    def bed(x, y):  # a point of the bed, from the axle, turned with the tilt
+        return wx + x * math.cos(ang) - y * math.sin(ang), wy - wr * 1.05 + x * math.sin(ang) + y * math.cos(ang)
+
+    for k, (x0, x1, top, tone) in enumerate(((-0.22, -0.06, 0.2, (168, 146, 104)), (-0.08, 0.1, 0.24, (182, 162, 118)),
+                                             (-0.16, 0.0, 0.36, (156, 134, 96)))):
+        bundle = curve([bed(W * x0, 0), bed(W * x0, 0), bed(W * x0 - W * 0.005, -H * top * 0.7),
+                        bed((W * (x0 + x1) / 2), -H * top), bed(W * x1 + W * 0.005, -H * top * 0.7), bed(W * x1, 0),
+                        bed(W * x1, 0)])
+        built.wash(im, bundle, tone, 802 + k * 5, alpha=0.85, thin=0.35, shade=0.5, feather=1.5)
+        built.line(im, bundle[7:30], 3.5, 803 + k * 5, INK + (200,), dry=0.6, end="lift")
+        xm = (x0 + x1) / 2  # the rope round it
+        built.line(im, [bed(W * xm, 0), bed(W * (xm + 0.01), -H * top * 0.95)], 3, 804 + k * 5, (92, 72, 46, 220),
+                   dry=0.4)
+    sack = [bed(W * 0.1, -H * 0.02), bed(W * 0.12, -H * 0.12), bed(W * 0.22, -H * 0.13), bed(W * 0.25, -H * 0.01)]
+    built.wash(im, sack, (196, 180, 146), 807, alpha=0.85, thin=0.35, shade=0.5, feather=1.2)  # slipping off
+    built.line(im, sack[1:], 3, 808, INK + (190,), dry=0.6, end="lift")
+    boards = [bed(-W * 0.24, 0), bed(W * 0.2, 0), bed(W * 0.2, H * 0.06), bed(-W * 0.24, H * 0.06)]
+    built.wash(im, boards, (124, 90, 58), 809, alpha=0.9, thin=0.3, shade=0.4, feather=1.2)
+    built.line(im, [boards[0], boards[1]], 6, 810, dry=0.35, end="press")
+    built.line(im, [boards[3], boards[2]], 4, 811, INK + (210,), dry=0.6, end="lift")
+    # the shafts run forward to the donkey
+    for k, dy in enumerate((H * 0.02, H * 0.05)):
+        built.line(im, [bed(W * 0.18, dy), (W * 0.85, H * 0.5 + dy)], 5 - k, 812 + k, (96, 70, 46, 235), dry=0.35)
+    _wheel(im, wx, wy, wr, 820)
+    # the mud over the wheel's lower part and thrown up on its spokes
+    sunk = [(wx - wr * 1.3, wy + wr * 0.05), (wx, wy - wr * 0.12), (wx + wr * 1.3, wy + wr * 0.05),
+            (wx + wr * 1.2, wy + wr * 1.1), (wx - wr * 1.2, wy + wr * 1.1)]
+    built.wash(im, sunk, (92, 72, 52), 850, alpha=0.95, thin=0.3, shade=-0.4, feather=2, blot=0.8)
+    built.line(im, [(wx - wr * 1.2, wy + wr * 0.08), (wx, wy - wr * 0.08), (wx + wr * 1.2, wy + wr * 0.1)], 4, 851,
+               (52, 40, 30, 220), dry=0.7, end="lift")
+    r = ink.rng(852)
+    for k in range(9):
+        a = math.pi * (1.1 + r.rand() * 0.8)
+        x, y = wx + math.cos(a) * wr * (0.5 + r.rand() * 0.5), wy + math.sin(a) * wr * (0.3 + r.rand() * 0.6)
+        ink.brush(im, [(x, y), (x + 4, y + 5)], 6 + r.rand() * 4, (84, 64, 46, 220), seed=853 + k, dry=0.2, wobble=0)
+    # the donkey ahead in the shafts: a stocky grey-brown wash, the belly and
+    # muzzle pale, long ears laid back, head low and stretched forward as it
+    # leans into its collar, hooves dug in
+    grey, dark = (118, 106, 94), (54, 46, 40)
+    bx0, bx1, by0, by1 = W * 0.66, W * 0.86, H * 0.44, H * 0.64  # the barrel of its body
+
+    def leg(x, foot, seed, tone):
+        pts = [(x - 14, by1 - H * 0.05), (x + 14, by1 - H * 0.05), (foot + 9, gy - H * 0.08), (foot + 8, gy),
+               (foot - 8, gy), (foot - 9, gy - H * 0.08)]
+        built.wash(im, pts, tone, seed, alpha=0.85, thin=0.3, shade=0.3, feather=1.2)
+        built.line(im, [(foot - 8, gy - 3), (foot + 9, gy - 3)], 7, seed + 1, dark + (230,), dry=0.2)
+
+    leg(bx0 + W * 0.03, bx0 + W * 0.0, 860, shade(grey, 0.85))  # the far legs, the body, then the near ones
+    leg(bx1 - W * 0.02, bx1 + W * 0.02, 862, shade(grey, 0.85))
+    body = [(bx0, by0 + H * 0.02), (bx0 + W * 0.06, by0 - H * 0.01), (bx1 - W * 0.04, by0 - H * 0.02),
+            (bx1 + W * 0.01, by0 + H * 0.03), (bx1 + W * 0.015, by1 - H * 0.04), (bx1 - W * 0.03, by1),
+            (bx0 + W * 0.03, by1), (bx0 - W * 0.01, by1 - H * 0.06)]
+    built.wash(im, body, grey, 864, alpha=0.85, thin=0.35, shade=0.4, feather=1.5, blot=0.7)
+    built.wash(im, [(bx0 + W * 0.03, by1 - H * 0.06), (bx1 - W * 0.03, by1 - H * 0.06), (bx1 - W * 0.04, by1),
+                    (bx0 + W * 0.04, by1)], (218, 210, 196), 865, alpha=0.6, solid=False, thin=0.6, feather=2)
+    built.line(im, [(bx0 - W * 0.01, by0 + H * 0.1), (bx1 - W * 0.01, by0 + H * 0.08)], 5, 869, (96, 70, 46, 235),
+               dry=0.35)  # the near shaft along its flank to the collar
+    leg(bx0 + W * 0.02, bx0 - W * 0.025, 866, grey)
+    leg(bx1 - W * 0.015, bx1 + W * 0.035, 868, grey)
+    built.line(im, ink.bezier((bx0, by0 + H * 0.03), (bx0 - W * 0.025, by0 + H * 0.1), (bx0 - W * 0.02, by1 + H * 0.04),
+                              8), 3, 870, dark + (220,), dry=0.6, end="lift")  # the tail
+    neck = [(bx1 - W * 0.04, by0 - H * 0.01), (bx1 + W * 0.04, by0 + H * 0.0), (bx1 + W * 0.07, by0 + H * 0.06),
+            (bx1 + W * 0.03, by0 + H * 0.13), (bx1 - W * 0.02, by0 + H * 0.12)]
+    built.wash(im, neck, grey, 871, alpha=0.85, thin=0.35, shade=0.3, feather=1.5)
+    hx, hy = bx1 + W * 0.085, by0 + H * 0.09  # the head, low and forward
+    head = [(hx - W * 0.03, hy - H * 0.09), (hx + W * 0.01, hy - H * 0.07), (hx + W * 0.055, hy + H * 0.02),
+            (hx + W * 0.05, hy + H * 0.07), (hx + W * 0.0, hy + H * 0.06), (hx - W * 0.03, hy + H * 0.0)]
+    built.wash(im, head, grey, 872, alpha=0.9, thin=0.3, shade=0.2, feather=1.2)
+    built.wash(im, [(hx + W * 0.03, hy + H * 0.0), (hx + W * 0.056, hy + H * 0.03), (hx + W * 0.048, hy + H * 0.07),
+                    (hx + W * 0.015, hy + H * 0.06)], (222, 214, 200), 873, alpha=0.9, thin=0.3, feather=1)
+    for k, (ex, ey) in enumerate(((-0.07, -0.17), (-0.05, -0.19))):  # the long ears, laid back
+        built.line(im, [(hx - W * 0.015, hy - H * 0.08), (hx + W * ex, hy + H * ey)], 8 - k * 2, 874 + k,
+                   dark + (230,), dry=0.3, end="lift")
+    built.line(im, [(hx - W * 0.03, hy - H * 0.085), (bx1 + W * 0.02, by0 - H * 0.005), (bx1 - W * 0.05, by0 - H * 0.02)],
+               6, 876, dark + (220,), dry=0.7, end="lift")  # the mane, down to the line of the back
+    ink.brush(im, [(hx + W * 0.005, hy - H * 0.035), (hx + W * 0.01, hy - H * 0.03)], 5, INK + (255,), seed=877,
+              dry=0, wobble=0)
+    built.line(im, [body[1], body[2]], 4, 878, INK + (210,), dry=0.6, end="lift")
+    built.line(im, [head[1], head[2], head[3]], 3.5, 879, INK + (210,), dry=0.5, end="lift")
+    collar = [(bx1 - W * 0.015, by0 - H * 0.02), (bx1 + W * 0.015, by0 - H * 0.01), (bx1 + W * 0.0, by0 + H * 0.14),
+              (bx1 - W * 0.03, by0 + H * 0.13)]
+    built.wash(im, collar, (150, 60, 40), 880, alpha=0.9, thin=0.3, feather=1)
     return down(built.whole(im, 0.03), w, h)
 
 def map_bg(w, h):
