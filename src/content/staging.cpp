@@ -25,7 +25,7 @@ const std::vector<Staging> kNpc = {
     {3, 3, "stand", {"table"}},                 // 比擲骰子
     {3, 4, "stand", {"chest"}},                 // 搬出一口鐵箱
     {4, 0, "stand", {"rock", "lingzhi"}},       // 仰望高處石縫裡的靈芝
-    {4, 1, "stand", {}},                        // 猴子搶走一株何首烏 (she keeps her basket)
+    {4, 1, "stand", {"monkey"}},                // 猴子搶走一株何首烏，竄上了高處 (she keeps her basket)
     {4, 2, "stand", {}},                        // 說起溫泉
     {4, 3, "stand", {}},                        // 誤觸毒藤
     {4, 4, "stand", {}},                        // 提著竹籠
@@ -114,6 +114,7 @@ const std::vector<Prop> kProps = {
     {"goods", "map/prop_goods", {-175, -102}, {340, 150}, true},  // the cloth's near edge just below his feet
     // behind him to his right, the donkey facing on; drawn larger than its picture (the figure is drawn at 0.7)
     {"cart", "map/prop_cart", {254, -30}, {640, 320}, true},
+    {"monkey", "map/prop_monkey", {150, 60}, {280, 480}, true},  // the crag behind her, its foot at hers
     {"leaf", "map/prop_leaf", {-152, 165}, {130, 130}, false},
     {"cave_carvings", "map/prop_cave_carvings", {0, 0}, {150, 140}, false},
     {"cave_drips", "map/prop_cave_drips", {0, 0}, {240, 300}, false},

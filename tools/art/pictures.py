@@ -560,6 +560,7 @@ def map_pictures(root):
     save(prop_leaf(130, 130), root, "map/prop_leaf")
     save(prop_goods(340, 150), root, "map/prop_goods")
     save(prop_cart(460, 230), root, "map/prop_cart")
+    save(prop_monkey(280, 480), root, "map/prop_monkey")
 
 
 def _prop_canvas(w, h):
@@ -1556,6 +1557,84 @@ def prop_cart(w, h):
     collar = [(bx1 - W * 0.015, by0 - H * 0.02), (bx1 + W * 0.015, by0 - H * 0.01), (bx1 + W * 0.0, by0 + H * 0.14),
               (bx1 - W * 0.03, by0 + H * 0.13)]
     built.wash(im, collar, (150, 60, 40), 880, alpha=0.9, thin=0.3, feather=1)
+    return down(built.whole(im, 0.03), w, h)
+
+
+def prop_monkey(w, h):
+    """A monkey up on a crag by the road with the root it snatched: the crag
+    a grey wash under dry texture strokes, its contour broken; the monkey
+    crouched on its top in a brown wash, pale-faced, looking down at the girl
+    with the root held up in one hand, its long tail hanging over the edge."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    gy = H * 0.96
+    built.ground(im, W * 0.04, W * 0.96, gy - H * 0.01, 900, depth=H * 0.03, grass=4)
+    crag = curve([(W * 0.08, gy), (W * 0.08, gy), (W * 0.16, H * 0.72), (W * 0.12, H * 0.62), (W * 0.18, H * 0.5),
+                  (W * 0.26, H * 0.36), (W * 0.34, H * 0.3), (W * 0.52, H * 0.28), (W * 0.66, H * 0.33),
+                  (W * 0.7, H * 0.46), (W * 0.8, H * 0.52), (W * 0.84, H * 0.68), (W * 0.92, gy), (W * 0.92, gy)])
+    built.wash(im, crag, (150, 146, 136), 901, alpha=0.6, thin=0.35, shade=0.5, feather=2, blot=0.9)
+    built.wash(im, [(W * 0.5, H * 0.34), (W * 0.68, H * 0.38), (W * 0.84, H * 0.7), (W * 0.88, gy), (W * 0.56, gy),
+                    (W * 0.62, H * 0.6)], (96, 94, 90), 902, alpha=0.45, solid=False, thin=0.8, feather=8)
+    n = len(crag)
+    built.line(im, crag[n // 12:n // 2], 10, 903, INK + (225,), dry=0.55, end="lift")
+    built.line(im, crag[n // 2 + 4:n - n // 10], 13, 904, INK + (235,), dry=0.45, end="press")
+    r = ink.rng(905)
+    for k in range(11):  # the crag's texture: slanting dry strokes down its face, and moss dots at the top
+        x = W * (0.24 + r.rand() * 0.52)
+        y = H * (0.38 + r.rand() * 0.5)
+        built.line(im, [(x, y), (x - W * (0.04 + r.rand() * 0.04), y + H * (0.02 + r.rand() * 0.03))],
+                   6 + r.rand() * 4, 906 + k, (60, 58, 54, 160), dry=0.85, end="lift")
+    for k in range(7):
+        x = W * (0.24 + k * 0.07 + r.rand() * 0.03)
+        y = H * (0.31 + abs(k - 3.5) * 0.012) + r.rand() * 6
+        ink.brush(im, [(x, y), (x + 5, y + 1)], 8, (40, 52, 36, 220), seed=920 + k, dry=0, wobble=0)
+    # the monkey, crouched on the top facing left, its haunch over the edge
+    fur, dark, face = (142, 106, 70), (70, 50, 34), (222, 178, 150)
+    cx, cy = W * 0.5, H * 0.22
+    tail = ink.bezier((cx + W * 0.12, cy + H * 0.05), (cx + W * 0.32, cy + H * 0.12), (cx + W * 0.24, cy + H * 0.3),
+                      14)
+    built.line(im, tail + [(cx + W * 0.2, cy + H * 0.33), (cx + W * 0.22, cy + H * 0.36)], 9, 930, fur + (240,),
+               dry=0.5, end="lift")
+    body = curve([(cx - W * 0.1, cy - H * 0.02), (cx - W * 0.02, cy - H * 0.07), (cx + W * 0.1, cy - H * 0.04),
+                  (cx + W * 0.15, cy + H * 0.03), (cx + W * 0.12, cy + H * 0.08), (cx - W * 0.02, cy + H * 0.08),
+                  (cx - W * 0.1, cy + H * 0.05)])
+    built.wash(im, body, fur, 931, alpha=0.88, thin=0.35, shade=0.3, feather=1.5, blot=0.7)
+    leg = curve([(cx + W * 0.02, cy + H * 0.01), (cx + W * 0.12, cy + H * 0.0), (cx + W * 0.13, cy + H * 0.07),
+                 (cx + W * 0.0, cy + H * 0.085), (cx - W * 0.03, cy + H * 0.07)])
+    built.wash(im, leg, shade(fur, 0.82), 932, alpha=0.85, thin=0.3, feather=1.2)  # the folded hind leg
+    built.line(im, [(cx - W * 0.06, cy + H * 0.085), (cx + W * 0.06, cy + H * 0.088)], 5, 933, dark + (220,), dry=0.4)
+    hx, hy = cx - W * 0.1, cy - H * 0.045  # the head, turned down toward the road
+    head = [(hx + W * 0.058 * math.cos(a), hy + H * 0.036 * math.sin(a)) for a in np.linspace(0, 2 * math.pi, 13)[:-1]]
+    built.wash(im, head, fur, 934, alpha=0.9, thin=0.3, feather=1.2)
+    muzzle = [(hx - W * 0.05, hy - H * 0.005), (hx - W * 0.01, hy - H * 0.02), (hx + W * 0.01, hy + H * 0.015),
+              (hx - W * 0.02, hy + H * 0.035), (hx - W * 0.06, hy + H * 0.02)]
+    built.wash(im, muzzle, face, 935, alpha=0.95, thin=0.25, feather=1)
+    ink.brush(im, [(hx - W * 0.025, hy - H * 0.002), (hx - W * 0.018, hy)], 6, INK + (255,), seed=936, dry=0,
+              wobble=0)
+    built.line(im, [(hx - W * 0.05, hy + H * 0.02), (hx - W * 0.03, hy + H * 0.026)], 2.5, 937, (110, 50, 40, 220),
+               dry=0.2)
+    built.wash(im, [(hx + W * 0.02, hy - H * 0.03), (hx + W * 0.045, hy - H * 0.035), (hx + W * 0.04, hy - H * 0.01)],
+               face, 938, alpha=0.9, thin=0.2, feather=1)  # an ear
+    built.line(im, body[4:22], 4, 939, INK + (210,), dry=0.6, end="lift")
+    # the arm raised, the root held high: a knobbly brown tuber, its cut vine
+    # trailing and a few heart-shaped leaves
+    sx, sy = cx - W * 0.06, cy - H * 0.02
+    fx, fy = cx - W * 0.05, cy - H * 0.13
+    built.line(im, [(sx, sy), (sx + W * 0.03, sy - H * 0.06), (fx, fy)], 10, 940, shade(fur, 0.9) + (240,), dry=0.3,
+               end="press")
+    root = curve([(fx - W * 0.07, fy - H * 0.01), (fx - W * 0.06, fy - H * 0.03), (fx - W * 0.02, fy - H * 0.028),
+                  (fx + W * 0.01, fy - H * 0.04), (fx + W * 0.06, fy - H * 0.034), (fx + W * 0.08, fy - H * 0.016),
+                  (fx + W * 0.04, fy + H * 0.0), (fx + W * 0.0, fy - H * 0.008), (fx - W * 0.04, fy + H * 0.004)])
+    built.wash(im, root, (118, 72, 44), 941, alpha=0.95, thin=0.25, shade=0.3, feather=1)
+    for k, x in enumerate((-0.035, 0.0, 0.045)):  # the tuber's knobs and root hairs
+        built.line(im, [(fx + W * x, fy - H * 0.005), (fx + W * (x - 0.01), fy + H * 0.012)], 2, 942 + k * 5,
+                   (70, 40, 26, 200), dry=0.5, end="lift")
+    ink.brush(im, [(fx - W * 0.01, fy - H * 0.004), (fx + W * 0.01, fy - H * 0.004)], 9, shade(fur, 0.8) + (255,),
+              seed=960, dry=0, wobble=0)  # the paw round it
+    vine = ink.bezier((fx + W * 0.08, fy - H * 0.025), (fx + W * 0.16, fy - H * 0.07), (fx + W * 0.2, fy - H * 0.01), 12)
+    built.line(im, vine, 3, 943, (70, 96, 56, 230), dry=0.4, end="lift")
+    for k, (t, ang) in enumerate(((4, -0.6), (8, 0.9), (11, 2.2))):
+        ink.leaf(ImageDraw.Draw(im), vine[t], ang, W * 0.035, W * 0.014, (74, 110, 62, 230))
     return down(built.whole(im, 0.03), w, h)
 
 def map_bg(w, h):
