@@ -374,6 +374,8 @@ Scene::~Scene() {
     }
     objects_.clear();
     components_.clear();
+    fixedTickers_.clear();
+    frameTickers_.clear();
     physics_.reset();
 }
 
@@ -471,6 +473,8 @@ void Scene::registerComponent(Component* c) {
     c->order_ = nextOrder_++;
     components_.push_back(c);
     unstarted_.push_back(c);
+    fixedTickers_.push_back(c);
+    frameTickers_.push_back(c);
     c->onEnterScene(*this);
     // Outside a build the caller wires fields after add(), so awake waits for
     // the end of the build or the next start pass, before anything ticks.
@@ -518,23 +522,28 @@ void Scene::startPending() {
 }
 
 // By index, up to the count as the pass begins: a tick may add components,
-// which tick from the next pass.
+// which tick from the next pass. Those that said they have no such hook, or
+// died, leave the list on the way (nothing else edits it during a pass).
 template <class Call>
-void Scene::tickEach(bool Component::*ticks, Call call) {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!(c->*ticks) || !c->started_ || !c->enabled || !c->alive() || !c->owner_->activeInHierarchy()) continue;
+void Scene::tickEach(std::vector<Component*>& list, bool Component::*ticks, Call call) {
+    const size_t n = list.size();
+    size_t w = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!(c->*ticks) || !c->alive()) continue;
+        list[w++] = c;
+        if (!c->started_ || !c->enabled || !c->owner_->activeInHierarchy()) continue;
         call(*c);
     }
+    list.erase(list.begin() + long(w), list.begin() + long(n));
 }
 
 void Scene::fixedTick() {
-    tickEach(&Component::ticksFixed_, [](Component& c) { c.fixedUpdate(); });
+    tickEach(fixedTickers_, &Component::ticksFixed_, [](Component& c) { c.fixedUpdate(); });
 }
 
 void Scene::frameTick() {
-    tickEach(&Component::ticksFrame_, [](Component& c) { c.update(); });
+    tickEach(frameTickers_, &Component::ticksFrame_, [](Component& c) { c.update(); });
 }
 
 void Scene::forEachComponent(const std::function<void(Component&)>& fn) {
@@ -598,6 +607,8 @@ void Scene::flush() {
     auto deadComp = [](Component* c) { return !c->alive(); };
     components_.erase(std::remove_if(components_.begin(), components_.end(), deadComp), components_.end());
     unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), deadComp), unstarted_.end());
+    std::erase_if(fixedTickers_, deadComp);
+    std::erase_if(frameTickers_, deadComp);
     for (auto& [kind, list] : lists_) list->dropDead();
     pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), deadComp), pendingAwake_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
@@ -648,11 +659,18 @@ void Scene::transferKept(Scene& to) {
     unstarted_.erase(std::remove_if(unstarted_.begin(), unstarted_.end(), isMoving), unstarted_.end());
     for (Component* c : pendingAwake_)
         if (isMoving(c)) to.pendingAwake_.push_back(c);
+    for (auto tickers : {&Scene::fixedTickers_, &Scene::frameTickers_}) {
+        for (Component* c : this->*tickers)
+            if (isMoving(c)) (to.*tickers).push_back(c);
+        std::erase_if(this->*tickers, isMoving);
+    }
     components_.erase(std::remove_if(components_.begin(), components_.end(), isMoving), components_.end());
     pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(), isMoving), pendingAwake_.end());
     auto byOrder = [](Component* a, Component* b) { return a->order_ < b->order_; };
     std::sort(to.components_.begin(), to.components_.end(), byOrder);
     std::sort(to.unstarted_.begin(), to.unstarted_.end(), byOrder);
+    std::sort(to.fixedTickers_.begin(), to.fixedTickers_.end(), byOrder);
+    std::sort(to.frameTickers_.begin(), to.frameTickers_.end(), byOrder);
     to.nextOrder_ = std::max(to.nextOrder_, nextOrder_);
     // Into the new scene's services, in creation order.
     for (Component* c : to.components_)

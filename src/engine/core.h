@@ -460,7 +460,7 @@ private:
     void registerComponent(Component* c);
     void queueDestroy(GameObject* o);
     template <class Call>
-    void tickEach(bool Component::*ticks, Call call);
+    void tickEach(std::vector<Component*>& list, bool Component::*ticks, Call call);
     static void collectTagged(GameObject* o, std::string_view tag, bool includeInactive, std::vector<GameObject*>& out);
     std::string name_;
     const Templates* templates_ = nullptr;
@@ -471,6 +471,9 @@ private:
     std::vector<Component*> pendingAwake_;
     std::vector<Component*> components_;  // creation order (alive ones)
     std::vector<Component*> unstarted_;   // the same order, not yet started
+    // Those that may still have a fixedUpdate() / update(), the same order:
+    // the ticks walk only these, not every part of every object.
+    std::vector<Component*> fixedTickers_, frameTickers_;
     mutable std::unordered_map<std::type_index, std::unique_ptr<ListBase>> lists_;
     std::unique_ptr<Physics> physics_;
     int building_ = 0;
