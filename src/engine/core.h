@@ -259,6 +259,26 @@ using Behaviour = Component;
 // or scaled). UI objects (under a Canvas) use reference pixels, origin at the
 // canvas centre, +y up; world objects use scene units.
 class GameObject : public Tracked {
+    // What the frame reads of every object (liveness, activeness, the chain's
+    // stamps, the transform) first, so that it shares the block's first lines.
+    GameObject* parent_ = nullptr;
+    uint64_t positionStamp_ = 0;
+    uint64_t poseStamp_ = 0;
+    bool active_ = true;
+    bool pendingInsert_ = false;
+    bool doomed_ = false;  // collected by the flush under way, deleted at its end
+    float localRotation_ = 0;
+    Vec3 localPosition_;
+    Vec3 localScale_{1, 1, 1};
+    // The world position as last worked out, and the clock then (0: never).
+    mutable uint64_t positionAt_ = 0;
+    mutable Vec3 position_;
+    // Sine and cosine of the last local rotation turned into a transform.
+    mutable float trigRot_ = 0, trigCos_ = 1, trigSin_ = 0;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<GameObject*> children_;
+
 public:
     std::string name;
     std::string tag;
@@ -348,23 +368,6 @@ private:
     friend class Scene;
     void attach(std::unique_ptr<Component> c);
     uint64_t stampNow();
-    Scene* scene_ = nullptr;
-    GameObject* parent_ = nullptr;
-    Vec3 localPosition_;
-    float localRotation_ = 0;
-    Vec3 localScale_{1, 1, 1};
-    uint64_t positionStamp_ = 0;
-    uint64_t poseStamp_ = 0;
-    std::vector<GameObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
-    bool active_ = true;
-    bool pendingInsert_ = false;
-    bool doomed_ = false;  // collected by the flush under way, deleted at its end
-    // The world position as last worked out, and the clock then (0: never).
-    mutable Vec3 position_;
-    mutable uint64_t positionAt_ = 0;
-    // Sine and cosine of the last local rotation turned into a transform.
-    mutable float trigRot_ = 0, trigCos_ = 1, trigSin_ = 0;
 };
 
 template <class T>

@@ -79,50 +79,54 @@ struct OwnShape {
 }  // namespace
 
 struct Physics::Impl : public b2ContactListener {
+    // The fields every step reads come first, so that a pass over the table
+    // touches as few lines as it can; what a change needs comes after.
     struct BodyEntry {
         bool used = false;
-        Body* raw = nullptr;  // identity only; read through `ref`
-        Ref<Body> ref;        // none for a collider's own static body
-        Ref<GameObject> obj;
-        b2Body* b = nullptr;
-        int ownerCollider = -1;  // own static body of this collider
-        Vec2 lastPos;
-        float lastRot = 0;  // degrees, what we last wrote or read
         bool enabled = true;
         bool massDirty = true;
-        // What was last pushed into Box2D, to notice field changes.
-        BodyKind kind = BodyKind::Dynamic;
-        float mass = -1, damping = -1;
         bool fixedRotation = true, bullet = false;
-        std::vector<int> cols;  // the colliders hanging on it
-        b2Vec2 before{0, 0};    // where Box2D had it as the step began
-        float angleBefore = 0;
+        BodyKind kind = BodyKind::Dynamic;
+        int ownerCollider = -1;  // own static body of this collider
+        // The component, read only while `used`: it leaves the table (at its
+        // removal or its object's) before it is deleted, and reads dead from
+        // its destroy() on. None for a collider's own static body.
+        Body* raw = nullptr;
+        b2Body* b = nullptr;
         uint64_t seenAt = 0;  // its object's transform clock when last synced or written back
         Vec2 seenLocal;       // and its local plane position then
+        Vec2 lastPos;
+        float lastRot = 0;    // degrees, what we last wrote or read
+        b2Vec2 before{0, 0};  // where Box2D had it as the step began
+        float angleBefore = 0;
+        // What was last pushed into Box2D, to notice field changes.
+        float mass = -1, damping = -1;
+        Ref<GameObject> obj;
+        std::vector<int> cols;  // the colliders hanging on it
     };
     struct ColliderEntry {
         bool used = false;
-        Collider* raw = nullptr;
-        Ref<Collider> ref;
-        int body = -1;  // index into bodies, -1: not yet attached
-        b2Fixture* fix = nullptr;
-        Geometry geo;
         bool filterOn = true;
         bool sensor = true;
-        bool direct = false;                  // no fixture: tested by hand
+        bool direct = false;  // no fixture: tested by hand
+        bool active = false;
+        bool attachKnown = false;             // its attachment holds while its objects stay the same
         uint16_t category = 0, maskBits = 0;  // the filter as last set
-        std::vector<int> partners;            // direct: what it overlapped at the last test
-        uint64_t filterOnAt = 0;              // the step its filter was switched back on
+        int body = -1;                        // index into bodies, -1: not yet attached
+        // The component, read only while `used` (as BodyEntry::raw).
+        Collider* raw = nullptr;
         // When its shape, attachment and activeness were last worked out (on
         // its scene's transform clock), against which body's object, from
         // which sizes; and whether it was active then.
         uint64_t seenAt = 0;
         const GameObject* seenBody = nullptr;
         OwnShape seenShape;
-        bool active = false;
-        bool attachKnown = false;      // its attachment holds while its objects stay the same
-        std::vector<int> overlapping;  // the other side of each of its overlaps
+        b2Fixture* fix = nullptr;
+        Geometry geo;
+        uint64_t filterOnAt = 0;       // the step its filter was switched back on
         uint32_t gen = 0;              // which registration holds the slot
+        std::vector<int> partners;     // direct: what it overlapped at the last test
+        std::vector<int> overlapping;  // the other side of each of its overlaps
         // Calls that no component of a target of its contacts (its object,
         // its body's object) heard when last delivered. An object's
         // components are only ever added to, and a component that stops
@@ -306,6 +310,16 @@ struct Physics::Impl : public b2ContactListener {
         world.Step(dt, 8, 3);
     }
 
+    // The component of a slot in use, while it is alive.
+    static Body* bodyOf(const BodyEntry& be) { return be.raw && be.raw->alive() ? be.raw : nullptr; }
+    static Collider* colliderOf(const ColliderEntry& ce) { return ce.raw && ce.raw->alive() ? ce.raw : nullptr; }
+    // Its object, while alive: a body's is its component's (they live and
+    // die together), so only a collider's own static body reads its Ref.
+    static GameObject* objOf(const BodyEntry& be) {
+        if (!be.raw) return be.obj.get();
+        return be.raw->alive() ? be.raw->go() : nullptr;
+    }
+
     // The slot of a registered body or collider, or -1. A component keeps the
     // number of its slot, but a freed slot goes to the next one registered, so
     // the number alone proves nothing: the slot must be in use and still name
@@ -403,7 +417,7 @@ struct Physics::Impl : public b2ContactListener {
         if (be.ownerCollider == h) {
             return slotOf(c.attachedBody()) < 0;
         }
-        GameObject* bo = be.obj.get();
+        GameObject* bo = objOf(be);
         for (GameObject* o = c.go(); o; o = o->parent())
             if (o == bo) return true;
         return false;
@@ -428,7 +442,7 @@ struct Physics::Impl : public b2ContactListener {
         ce.body = bi;
         ce.deaf[0] = ce.deaf[1] = {};  // its body's object may be another now
         bodies[bi].cols.push_back(h);
-        ce.geo = geometry(c, *bodies[bi].obj.get());
+        ce.geo = geometry(c, *objOf(bodies[bi]));
         ce.sensor = c.isTrigger;
         ce.direct = c.direct && c.isTrigger;
         ce.category = c.layer;
@@ -543,13 +557,24 @@ struct Physics::Impl : public b2ContactListener {
         return up ? std::max(s, poseChain(up)) : s;
     }
 
+    // bo stands at or above go, and nothing that can move or reshape a
+    // collider of go hanging on bo (as colliderStamp) stamped after `at`.
+    bool unchangedBelow(const GameObject* go, const GameObject* bo, uint64_t at) {
+        const GameObject* o = go;
+        for (; o && o != bo; o = o->parent())
+            if (o->poseStamp() > at || o->positionStamp() > at) return false;
+        if (!o || o->poseStamp() > at) return false;
+        const GameObject* up = o->parent();
+        return !up || poseChain(up) <= at;
+    }
+
     void syncBodies() {
         chainAbove = {};
         for (BodyEntry& be : bodies) {
             if (!be.used) continue;
-            GameObject* o = be.obj.get();
+            GameObject* o = objOf(be);
             if (!o) continue;  // removed; its entry goes at the flush
-            Body* body = be.ownerCollider < 0 ? be.ref.get() : nullptr;
+            Body* body = be.ownerCollider < 0 ? bodyOf(be) : nullptr;
             if (be.ownerCollider < 0 && !body) continue;
             // Nothing above it stamped since it was last seen, nor its own
             // pose, and its plane position as it was: it stands where it
@@ -643,16 +668,21 @@ struct Physics::Impl : public b2ContactListener {
     void syncCollider(int h) {
         ColliderEntry& ce = colliders[size_t(h)];
         if (!ce.used) return;
-        Collider* c = ce.ref.get();
+        Collider* c = colliderOf(ce);
         if (!c) return;  // (a component lives exactly as long as its object)
         GameObject* go = c->go();
         const bool wantDirect = c->direct && c->isTrigger;
-        const GameObject* bo = bodyInUse(ce.body) ? bodies[size_t(ce.body)].obj.get() : nullptr;
         const OwnShape& was = ce.seenShape;
-        const bool same = bo && bo == ce.seenBody && ce.attachKnown && ce.direct == wantDirect &&
-                          c->shape == was.shape && c->radius == was.radius && c->size == was.size &&
-                          c->offset == was.offset && colliderStamp(go, bo) <= ce.seenAt;
-        if (!same && !rework(h, *c, bo, wantDirect)) return;
+        // The body's object as last worked out stands on go's chain with no
+        // stamp on the way since: it is the body's object still, alive (go
+        // is), and its entry need not be read.
+        const bool same = ce.body >= 0 && ce.attachKnown && ce.direct == wantDirect && c->shape == was.shape &&
+                          c->radius == was.radius && c->size == was.size && c->offset == was.offset &&
+                          unchangedBelow(go, ce.seenBody, ce.seenAt);
+        if (!same) {
+            const GameObject* bo = bodyInUse(ce.body) ? objOf(bodies[size_t(ce.body)]) : nullptr;
+            if (!rework(h, *c, bo, wantDirect)) return;
+        }
         syncFlags(h, *c);
     }
 
@@ -672,8 +702,11 @@ struct Physics::Impl : public b2ContactListener {
             if (ce.body >= 0 && (!attachmentHolds(h, c) || ce.direct != wantDirect)) detachCollider(h);
             if (colliders[h].body < 0) attach(h, c);
             colliders[h].attachKnown = true;
-            GameObject* nbo = bodies[colliders[h].body].obj.get();
-            if (!nbo) return false;
+            GameObject* nbo = objOf(bodies[colliders[h].body]);
+            if (!nbo) {
+                colliders[h].seenBody = nullptr;  // found on no chain: worked out again next step
+                return false;
+            }
             if (nbo != bo) changed = true;
             colliders[h].seenBody = nbo;
             if (changed) {
@@ -790,7 +823,7 @@ struct Physics::Impl : public b2ContactListener {
     void applyPending() {
         for (BodyEntry& be : bodies) {
             if (!be.used || be.ownerCollider >= 0) continue;
-            Body* body = be.ref.get();
+            Body* body = bodyOf(be);
             if (!body) continue;
             be.before = be.b->GetPosition();
             be.angleBefore = be.b->GetAngle();
@@ -828,9 +861,9 @@ struct Physics::Impl : public b2ContactListener {
         plainKnown = {};
         for (BodyEntry& be : bodies) {
             if (!be.used || be.ownerCollider >= 0 || !be.enabled) continue;
-            Body* body = be.ref.get();
-            GameObject* o = be.obj.get();
-            if (!body || !o || be.b->GetType() == b2_staticBody) continue;
+            Body* body = bodyOf(be);
+            if (!body || be.b->GetType() == b2_staticBody) continue;
+            GameObject* o = body->go();
             b2Vec2 p = be.b->GetPosition();
             // Not moved by the step: the object still stands where it was.
             if (p == be.before && (body->fixedRotation || be.b->GetAngle() == be.angleBefore)) continue;
@@ -857,7 +890,7 @@ struct Physics::Impl : public b2ContactListener {
     // A collider fit to take part in a call right now.
     Collider* live(int h) {
         if (!colliderInUse(h)) return nullptr;
-        Collider* c = colliders[h].ref.get();
+        Collider* c = colliderOf(colliders[h]);
         if (!c || !c->enabled) return nullptr;
         GameObject* o = c->go();
         if (!o || !o->activeInHierarchy()) return nullptr;
@@ -915,7 +948,7 @@ struct Physics::Impl : public b2ContactListener {
     // Not removed (it may be hidden: an exit still names it).
     Collider* existing(int h) {
         if (!colliderInUse(h)) return nullptr;
-        Collider* c = colliders[h].ref.get();
+        Collider* c = colliderOf(colliders[h]);
         return c && c->go() && c->go()->alive() ? c : nullptr;
     }
 
@@ -949,7 +982,7 @@ struct Physics::Impl : public b2ContactListener {
         GameObject* targets[2] = {self->go(), nullptr};
         int bi = colliders[selfH].body;
         if (bodyInUse(bi))
-            if (GameObject* bo = bodies[bi].obj.get())
+            if (GameObject* bo = objOf(bodies[bi]))
                 if (bo != targets[0]) targets[1] = bo;
         const uint8_t bit = what == Call::Enter  ? Component::kHearsEnter
                             : what == Call::Stay ? Component::kHearsStay
@@ -999,7 +1032,7 @@ struct Physics::Impl : public b2ContactListener {
 
     bool isTriggerPair(int a, int b) {
         auto sensor = [&](int h) {
-            Collider* c = colliders[h].ref.get();
+            Collider* c = colliderOf(colliders[h]);
             return c ? c->isTrigger : colliders[h].sensor;
         };
         return sensor(a) || sensor(b);
@@ -1102,7 +1135,6 @@ void Physics::addBody(Body* b) {
     Impl::BodyEntry& be = m.bodies[i];
     be.used = true;
     be.raw = b;
-    be.ref = Ref<Body>(b);
     be.obj = Ref<GameObject>(b->go());
     be.b = m.makeB2Body(b->gameObject(), toB2(b->kind));
     m.setFixedRotation(be.b, b->fixedRotation);
@@ -1153,7 +1185,6 @@ void Physics::addCollider(Collider* c) {
     auto& ce = m.colliders[h];
     ce.used = true;
     ce.raw = c;
-    ce.ref = Ref<Collider>(c);
     c->id_ = h;
     // The fixture is made at the next step, when the object's whole template
     // (its body, its scale) has been set up.
