@@ -28,7 +28,7 @@ const std::vector<Staging> kNpc = {
     {4, 1, "stand", {"monkey"}},                // 猴子搶走一株何首烏，竄上了高處 (she keeps her basket)
     {4, 2, "stand", {}},                        // 說起溫泉
     {4, 3, "stand", {}},                        // 誤觸毒藤
-    {4, 4, "stand", {}},                        // 提著竹籠
+    {4, 4, "carry", {"cage"}},                  // 提著一隻精巧的竹籠 (in her hand, in her basket's place)
     {5, 0, "stand", {}},                        // 短刃抵住咽喉
     {5, 1, "stand", {}},                        // 縱身掠開
     {5, 2, "stand", {}},                        // 一掌拍來
@@ -91,6 +91,7 @@ const std::vector<Prop> kProps = {
     {"blade_on_knees", "", {0, 0}, {0, 0}, false},
     {"qin_on_knees", "", {0, 0}, {0, 0}, false},
     {"bowl_on_head", "", {0, 0}, {0, 0}, false},
+    {"cage", "", {0, 0}, {0, 0}, false},
     {"rock", "map/prop_rock", {110, -80}, {320, 240}, true},
     {"lingzhi", "map/prop_lingzhi", {130, 2}, {80, 70}, false},
     {"table", "map/prop_table", {-150, -115}, {320, 150}, false},
@@ -148,7 +149,7 @@ const Prop* findProp(const std::string& name) {
 
 std::string poseRig(int npc, const std::string& pose) {
     const std::string base = rules::characterName(npc);
-    return pose == "sit" || pose == "lie" || pose == "back" ? base + "_" + pose : base;
+    return pose == "sit" || pose == "lie" || pose == "back" || pose == "carry" ? base + "_" + pose : base;
 }
 
 float poseLift(const std::string& pose) { return pose == "high" ? 260.0f : 0.0f; }

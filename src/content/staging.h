@@ -13,7 +13,8 @@ namespace content {
 
 // Poses: "stand", "sit" (cross-legged on the ground), "lie" (stretched out on
 // the road), "high" (standing up on a treetop), "back" (standing, the hands
-// clasped behind the back).
+// clasped behind the back), "carry" (standing, the hand that holds the
+// character's own things holding the prop instead).
 struct Staging {
     int npc;      // 1..10
     int variant;  // 0..4, the row group of the character's table
@@ -29,7 +30,8 @@ struct SceneStaging {
 };
 
 // A prop is either a part of the posed figure's rig (the character's own
-// weapon re-posed: a blade across the knees, a bowl on the head) or a
+// weapon re-posed: a blade across the knees, a bowl on the head; or a thing
+// carried in its place: a bird cage) or a
 // picture laid beside it, behind or in front of the figure.
 struct Prop {
     std::string name;

@@ -55,7 +55,7 @@ TEST_F(StagingTest, EveryVariantIsStagedOnce) {
 }
 
 TEST_F(StagingTest, EveryPoseAndPropExistsInTheRigsAndPictures) {
-    const std::set<std::string> poses{"stand", "sit", "lie", "high", "back"};
+    const std::set<std::string> poses{"stand", "sit", "lie", "high", "back", "carry"};
     for (const auto& s : content::npcStagings()) {
         const std::string where = "npc" + std::to_string(s.npc) + " variant " + std::to_string(s.variant);
         EXPECT_TRUE(poses.count(s.pose)) << where << ": unknown pose " << s.pose;

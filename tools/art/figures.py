@@ -856,11 +856,13 @@ def build_figure_pictures(root, key):
 
 # Poses the map's encounters ask for (src/content/staging.cpp names them):
 # "sit" cross-legged on the ground, "lie" stretched out on the road, "back"
-# standing with the hands clasped behind the back. Each is a
+# standing with the hands clasped behind the back, "carry" standing with a
+# prop in the hand that holds the character's own things. Each is a
 # rig of its own, npc<k>_<pose>, with the character's parts re-posed; its idle
 # clip is the standing one's breathing. A prop the figure carries in a pose
 # is a part named after the prop (the character's own weapon re-posed):
-# blade_on_knees, qin_on_knees, bowl_on_head.
+# blade_on_knees, qin_on_knees, bowl_on_head; a thing carried in the
+# weapon's place is drawn for its rig alone (cage).
 POSE_RIGS = {
     # rig name: (look, pose, prop part or None)
     "npc1_sit": ("npc1", "sit", "blade_on_knees"),
@@ -869,7 +871,42 @@ POSE_RIGS = {
     "npc7_sit": ("npc7", "sit", None),
     "npc8_sit": ("npc8", "sit", "bowl_on_head"),
     "npc10_back": ("npc10", "back", None),
+    "npc4_carry": ("npc4", "carry", "cage"),
 }
+
+
+def draw_cage():
+    """A small bamboo bird cage hung from its ring (the grip, at the origin):
+    a domed top, dark bars down to a heavier foot ring, a perch, and on it a
+    thrush, brown with the white brow that gives it its name."""
+    bamboo, dark = (176, 136, 76), (84, 60, 34)
+    z = 1.2  # drawn in the basket's units, a size larger
+
+    def P(pts):
+        return [(x * z, y * z) for x, y in pts]
+
+    p = Part(-20 * z, 20 * z, -66 * z, 8 * z)
+    p.taper(P([(-16, -16), (-12, -8), (0, -4), (12, -8), (16, -16)]), 3.2, 3.2, bamboo, smooth=True)
+    p.poly(P([(-19, -58), (19, -58), (17, -64), (-17, -64)]), dark)
+    # the bird, on its perch, facing forward (left) like the one carrying it
+    p.line(P([(-14, -46), (14, -46)]), 1.4, dark)
+    p.taper(P([(4, -41), (10, -44), (15, -49)]), 5.5, 2.4, (96, 70, 46))
+    p.ellipse(-1 * z, -39 * z, 7.5 * z, 5.5 * z, (150, 112, 66))
+    p.ellipse(-7 * z, -33.5 * z, 4.2 * z, 4 * z, (128, 94, 56))
+    p.poly(P([(-11, -33), (-14, -34.5), (-11, -35)]), (200, 150, 60))
+    for k in range(9):  # the bars, over the bird
+        x = -16 + k * 4
+        top = -16 + 12 * (1 - (x / 16) ** 2) - 2
+        p.line(P([(x, top), (x * 1.1, -58)]), 1.1, dark)
+    p.line(P([(-17.5, -30), (17.5, -30)]), 1.6, dark)
+    p.line(P([(0, -4), (0, 2)]), 1.6, dark)
+    p.top = True
+    p.ellipse(-8 * z, -33 * z, 1.1, 1.1, (20, 16, 14))
+    p.taper(P([(-9.5, -32), (-7, -31.6), (-4, -32.6)]), 1.3, 0.6, (246, 242, 232))  # the white brow
+    p.top = False
+    p.ellipse(0, 4 * z, 3.4 * z, 3.4 * z, dark)
+    p.ellipse(0, 4 * z, 1.7 * z, 1.7 * z, (255, 255, 255, 0))
+    return p
 
 
 def pose_parts(root, key, pose, prop, standing):
@@ -894,6 +931,8 @@ def pose_parts(root, key, pose, prop, standing):
             out.append(by[n])
         out.append(dict(by["arm_b"], rot=20, depth=8))
         out.append(dict(by["arm_f"], rot=15, depth=12))
+    elif pose == "carry":  # standing, the weapon hand carrying the prop in the weapon's place
+        out += [dict(p) for p in standing if p["name"] not in ("weapon", "qi", "cape", "ribbon")]
     else:  # lie: the standing figure laid down on its back along the road, head forward
         out.append(dict(by["shadow"], pos=[10, -121]))
         out.append(dict(by["torso"], pos=[20, -94], rot=90))
@@ -911,6 +950,11 @@ def pose_parts(root, key, pose, prop, standing):
         out.append(dict(wp, name=prop, parent="torso", pos=[round(length * 0.22, 2), -16], rot=90, depth=75))
     elif prop == "bowl_on_head":
         out.append(dict(wp, name=prop, parent="head", pos=[2, 64], rot=0, depth=55))
+    elif prop == "cage":
+        cage = draw_cage()
+        img = cage.finish(L["outline"], 1.6, fade=FADE.get(key, 0.36), lift=LIFT.get(key, 0.15))
+        save(img, root, base + "cage")
+        out.append(part_entry("cage", base + "cage", "arm_f", wp["pos"], cage, wp["rot"], wp["depth"]))
     elif pose not in ("sit", "back"):
         out.append(wp)
     return out
