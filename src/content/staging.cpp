@@ -109,7 +109,7 @@ const std::vector<Prop> kProps = {
     {"partridges", "map/prop_partridges", {0, 0}, {600, 300}, false},
     {"moonlight", "map/prop_moonlight", {0, 0}, {700, 700}, false},
     {"fog", "map/prop_fog", {0, 0}, {700, 700}, false},
-    {"tiger", "map/prop_tiger", {-95, -108}, {330, 200}, true},
+    {"tiger", "map/prop_tiger", {-95, -108}, {330, 200}, false},  // blocking the road, before him
     {"bench", "map/prop_bench", {-150, 60}, {260, 200}, false},
     // on the sword's point as the standing swordsman holds it (the idle sway moves the point a few px)
     {"goods", "map/prop_goods", {-175, -102}, {340, 150}, true},  // the cloth's near edge just below his feet

@@ -183,17 +183,24 @@ def margin(w, h):
 
 def rest_painting(w, h):
     """The desktop host's rest scene: an ink painting in four layers that form
-    one after another (far hills and sun, near hills in mist, a pine on a rock,
-    the hero sitting in meditation). Each layer fades out at the picture's
-    edges, so the painting melts into the paper it is shown on."""
+    one after another (far hills and sun, near hills in mist, a pine on a
+    rock, the hero sitting in meditation on its ledge). Each layer thins to
+    nothing well inside the picture's edges along a wandering line, so the
+    painting melts into the paper it is shown on."""
     ss = 2
     W, H = w * ss, h * ss
     yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
-    # the painting melts into the paper along a wandering oval, never along a straight edge
-    ex = (xx - W / 2) / (W / 2)
-    ey = (yy - H / 2) / (H / 2)
-    dist = np.sqrt(ex ** 4 + ey ** 4) ** 0.5 + (ink.noise2d(W, H, W // 5, 309, 3) - 0.5) * 0.22
-    fade = np.clip((1.0 - dist) / 0.42, 0, 1) ** 1.4
+
+    def ramp(v):
+        v = np.clip(v, 0, 1)
+        return v * v * (3 - 2 * v)
+
+    # every side fades over a broad band whose inner line wanders; the last
+    # few per cent at each edge are bare paper
+    n = ink.noise2d(W, H, W // 4, 309, 3) - 0.5
+    side = np.minimum(xx, W - 1 - xx) / W
+    fade = ramp((side - 0.04 + n * 0.06) / 0.28) * ramp((yy / H - 0.03 + n * 0.04) / 0.2) * \
+        ramp(((H - 1 - yy) / H - 0.04 + n * 0.04) / 0.14)
 
     def finish(im):
         a = np.asarray(im).astype(np.float32)
@@ -207,46 +214,59 @@ def rest_painting(w, h):
     near = new(W, H)
     ink.mountains(near, H * 0.68, H * 0.2, (92, 88, 82), 302, cell=180, fade=180, alpha=0.85, sharp=1.3)
     ink.mist(near, H * 0.66, H * 0.8, PAPER, 0.0)
+    # an outcrop with a level ledge, its foot lost in the mist below
     rock = new(W, H)
-    pts = [(W * 0.38, H), (W * 0.44, H * 0.86), (W * 0.58, H * 0.8), (W * 0.76, H * 0.78), (W * 0.9, H * 0.84),
-           (W, H * 0.82), (W, H)]
-    rock.alpha_composite(cliff(W, H, pts, 303))
-    ink.pine(rock, W * 0.84, H * 0.8, H * 0.42, 304, INK + (240,), lean=-0.3)
-    sitter = rest_sitter(W, H, W * 0.62, H * 0.79, W * 0.042)
-    seal = ink.seal(int(W * 0.09), "靜")
-    sitter.alpha_composite(seal, (int(W * 0.14), int(H * 0.14)))
-    return [finish(far), finish(near), finish(rock), finish(sitter)]
+    pts = [(W * 0.38, H * 0.99), (W * 0.41, H * 0.89), (W * 0.46, H * 0.83), (W * 0.54, H * 0.8), (W * 0.62, H * 0.796),
+           (W * 0.72, H * 0.79), (W * 0.8, H * 0.782), (W * 0.88, H * 0.8), (W * 0.94, H * 0.85), (W * 0.98, H * 0.93),
+           (W * 0.99, H * 0.99)]
+    planes = [[(W * 0.8, H * 0.785), (W * 0.78, H * 0.85), (W * 0.81, H * 0.93)],
+              [(W * 0.5, H * 0.82), (W * 0.54, H * 0.87), (W * 0.52, H * 0.93)],
+              [(W * 0.66, H * 0.8), (W * 0.63, H * 0.86)]]
+    boulder(rock, pts, 303, tone=(112, 108, 102), line_w=W * 0.009, base=False, planes=planes)
+    a = np.asarray(rock).astype(np.float32)
+    a[:, :, 3] *= ramp((H * 0.99 - yy) / (H * 0.14))
+    rock = Image.fromarray(a.astype(np.uint8), "RGBA")
+    ink.pine(rock, W * 0.86, H * 0.795, H * 0.42, 304, INK + (240,), lean=-0.3)
+    sitter = finish(rest_sitter(W, H, W * 0.61, H * 0.797, W * 0.042))
+    # the seal is stamped on the finished painting: it does not fade with the edges
+    sitter.alpha_composite(ink.seal(int(w * 0.09), "靜"), (int(w * 0.14), int(h * 0.14)))
+    return [finish(far), finish(near), finish(rock), sitter]
 
 
 def rest_sitter(W, H, cx, gy, u):
-    """The hero in meditation, seen from behind, in ink: the robe a jade wash
-    over crossed legs, its contour, sleeves and folds in brush strokes that
-    press and lift, the hair in wet ink, the white headband's ends trailing."""
+    """The hero in meditation, facing us: legs crossed under the robe, the
+    wide sleeves fallen over the knees, the hands together in the lap, the
+    back straight, eyes closed, hair drawn up in a topknot bound by the white
+    headband whose ends trail in the wind. The robe a jade wash, its contour,
+    sleeves and folds in brush strokes that press and lift."""
     im = new(W, H)
     d = ImageDraw.Draw(im)
     paper = np.array(PAPER, np.float32)
     jade = tuple(int(v) for v in np.array(JADE, np.float32) * 0.72 + paper * 0.28)
     deep = tuple(int(v) for v in np.array(JADE, np.float32) * 0.5)
-    # the robe spread over the crossed legs
-    lap = ink.bezier((cx - u * 2.3, gy - u * 0.05), (cx, gy - u * 1.5), (cx + u * 2.3, gy - u * 0.05), 20) + \
-        ink.bezier((cx + u * 2.3, gy - u * 0.05), (cx, gy + u * 0.45), (cx - u * 2.3, gy - u * 0.05), 20)
-    d.polygon(lap, fill=tuple(int(c * 0.88) for c in jade) + (250,))
-    # the back: narrow at the neck, round shoulders, a waist, out to the lap
-    half = [(0.32, 2.85), (0.8, 2.72), (1.12, 2.45), (1.2, 2.0), (1.05, 1.3), (1.15, 0.7), (1.5, 0.15)]
-    back = [(cx - u * x, gy - u * y) for x, y in half] + [(cx + u * x, gy - u * y) for x, y in reversed(half)]
-    d.polygon(curve(back), fill=jade + (250,))
-    # the sleeves hang from the shoulders to the hands resting on the knees
-    sleeves = []
+    skin = (226, 196, 164)
+    P = lambda x, y: (cx + u * x, gy - u * y)
+    Q = lambda pts: [P(x, y) for x, y in pts]
+    # the crossed legs under the robe: a broad low mound, knees out to both sides
+    lap = [(-2.45, 0.12), (-2.5, 0.42), (-2.1, 0.78), (-1.0, 1.02), (0, 1.08), (1.0, 1.02), (2.1, 0.78), (2.5, 0.42),
+           (2.45, 0.12), (1.2, -0.04), (0, -0.08), (-1.2, -0.04)]
+    d.polygon(curve(Q(lap)), fill=tuple(int(c * 0.9) for c in jade) + (250,))
+    # the body upright over it: waist, chest, round shoulders, to the neck
+    body = [(-0.9, 0.95), (-1.05, 1.7), (-1.18, 2.35), (-0.95, 2.72), (-0.32, 2.9), (0.32, 2.9), (0.95, 2.72),
+            (1.18, 2.35), (1.05, 1.7), (0.9, 0.95)]
+    d.polygon(curve(Q(body)), fill=jade + (250,))
+    # the sleeves fall from the shoulders and over the knees, the hands meeting in the lap
     for s in (-1, 1):
-        sl = [(cx + s * u * 1.1, gy - u * 2.5), (cx + s * u * 1.55, gy - u * 1.9), (cx + s * u * 1.85, gy - u * 0.9),
-              (cx + s * u * 1.95, gy - u * 0.4), (cx + s * u * 1.35, gy - u * 0.35), (cx + s * u * 1.1, gy - u * 1.4)]
-        d.polygon(curve(sl), fill=tuple(int(c * 0.95) for c in jade) + (250,))
-        sleeves.append(sl)
-    # neck, then the hair in wet ink, the knot darkest; all of it painted as
-    # the figures are (a wash thinning at the edges, wet ink, the paper's grain)
-    d.rectangle([cx - u * 0.22, gy - u * 3.05, cx + u * 0.22, gy - u * 2.75], fill=(214, 186, 156, 250))
-    d.ellipse([cx - u * 0.55, gy - u * 3.9, cx + u * 0.55, gy - u * 2.9], fill=(40, 34, 30, 245))
-    d.ellipse([cx - u * 0.25, gy - u * 4.25, cx + u * 0.25, gy - u * 3.75], fill=INK + (255,))
+        sl = [(s * 1.0, 2.62), (s * 1.45, 2.2), (s * 1.85, 1.3), (s * 2.3, 0.55), (s * 1.9, 0.3), (s * 1.0, 0.5),
+              (s * 0.35, 0.72), (s * 0.3, 1.0), (s * 0.85, 1.35), (s * 1.05, 2.0)]
+        d.polygon(curve(Q(sl)), fill=tuple(int(c * 0.96) for c in jade) + (250,))
+    d.ellipse([*P(-0.42, 1.02), *P(0.42, 0.62)], fill=skin + (250,))  # the hands, one in the other
+    d.polygon(Q([(-0.9, 1.14), (0.9, 1.14), (0.92, 1.0), (-0.92, 1.0)]), fill=shade(jade, 0.72) + (240,))  # the sash
+    # neck and head, the hair drawn up; all painted as the figures are
+    d.rectangle([*P(-0.2, 3.15), *P(0.2, 2.8)], fill=skin + (250,))
+    d.ellipse([*P(-0.5, 3.95), *P(0.5, 2.95)], fill=skin + (250,))
+    d.chord([*P(-0.53, 4.02), *P(0.53, 3.0)], 180, 360, fill=(40, 34, 30, 245))
+    d.ellipse([*P(-0.26, 4.42), *P(0.26, 3.9)], fill=INK + (255,))
     im = paint(im, 306, fade=0.14, k=u * 0.045)
     k = [310]
 
@@ -254,31 +274,39 @@ def rest_sitter(W, H, cx, gy, u):
         k[0] += 1
         ink.brush(im, pts, wd, col, seed=k[0], dry=dry, end=end)
 
-    P = lambda x, y: (cx + u * x, gy - u * y)
     for s in (-1, 1):
-        # the shoulder and the sleeve's outer edge in one stroke, pressing in at the neck
-        b([P(s * 0.3, 2.85), P(s * 0.8, 2.74), P(s * 1.12, 2.5), P(s * 1.55, 1.9), P(s * 1.85, 0.9), P(s * 1.97, 0.38)],
-          u * 0.19, end="lift")
-        # the sleeve's inner edge, the arm within it
-        b([P(s * 1.12, 2.05), P(s * 1.08, 1.4), P(s * 1.35, 0.4)], u * 0.1, end="lift", dry=0.6)
-        # the knee under the robe, out to the lap's edge
-        b(ink.bezier(P(s * 1.95, 0.42), P(s * 2.35, 0.25), P(s * 2.25, -0.05), 8), u * 0.14, end="lift")
-    b(ink.bezier(P(-2.2, -0.05), P(0, -0.5), P(2.2, -0.05), 20), u * 0.15, end="lift", dry=0.7)
-    # folds down the back and across the lap
-    b(ink.bezier(P(0.02, 2.7), P(0.1, 1.6), P(0.0, 0.5), 12), u * 0.07, deep + (200,), end="lift", dry=0.6)
+        # the shoulder and the sleeve's outer edge in one stroke, down to the knee
+        b(ink.bezier(P(s * 0.35, 2.9), P(s * 1.2, 2.75), P(s * 1.45, 2.2), 8) +
+          ink.bezier(P(s * 1.45, 2.2), P(s * 1.95, 1.2), P(s * 2.3, 0.55), 10)[1:], u * 0.17, end="lift")
+        # the cuff falling over the knee, and the sleeve's inner edge up to the elbow
+        b(ink.bezier(P(s * 2.3, 0.55), P(s * 1.4, 0.2), P(s * 0.4, 0.72), 10), u * 0.11, end="lift", dry=0.6)
+        b(ink.bezier(P(s * 0.4, 1.0), P(s * 0.9, 1.3), P(s * 1.05, 2.0), 8), u * 0.08, deep + (210,), end="lift",
+          dry=0.7)
+        # the knee under the robe, out past the sleeve
+        b(ink.bezier(P(s * 2.05, 0.62), P(s * 2.6, 0.4), P(s * 2.35, 0.08), 8), u * 0.14, end="lift")
+    # the lap's front edge, and the shins crossing under the cloth
+    b(ink.bezier(P(-2.3, 0.1), P(0, -0.2), P(2.3, 0.1), 20), u * 0.15, end="lift", dry=0.7)
+    b(ink.bezier(P(-1.9, 0.32), P(-0.5, 0.05), P(0.7, 0.22), 12), u * 0.06, deep + (190,), end="lift", dry=0.7)
+    b(ink.bezier(P(1.9, 0.38), P(0.6, 0.32), P(-0.3, 0.5), 12), u * 0.06, deep + (190,), end="lift", dry=0.7)
+    # the crossed collar, left over right, and a fold down the chest
+    b(ink.bezier(P(-0.32, 2.85), P(-0.1, 2.4), P(0.3, 1.95), 10), u * 0.08, deep + (220,), end="lift", dry=0.5)
+    b(ink.bezier(P(0.32, 2.85), P(0.2, 2.6), P(0.05, 2.38), 8), u * 0.07, deep + (200,), end="lift", dry=0.5)
+    b(ink.bezier(P(0.55, 2.2), P(0.7, 1.7), P(0.6, 1.25), 10), u * 0.05, deep + (170,), end="lift", dry=0.8)
+    # the face: eyes closed, brows, a small mouth; the hair's edge and the knot
     for s in (-1, 1):
-        b(ink.bezier(P(s * 0.55, 2.4), P(s * 0.75, 1.5), P(s * 0.6, 0.6), 12), u * 0.06, deep + (170,), end="lift",
-          dry=0.8)
-    b(ink.bezier(P(-1.2, 0.05), P(0, -0.25), P(1.2, 0.05), 14), u * 0.06, deep + (170,), end="lift", dry=0.8)
-    # the hair's sheen in the brush, the headband and its trailing ends
-    b(ink.bezier(P(-0.42, 3.15), P(-0.5, 3.6), P(-0.1, 3.85), 10), u * 0.08, (90, 84, 78, 200), end="lift")
-    b(ink.bezier(P(-0.56, 3.3), P(0, 3.2), P(0.56, 3.3), 10), u * 0.2, (246, 252, 248, 255), end="press", dry=0.2)
-    b(ink.bezier(P(0.45, 3.28), P(1.1, 3.05), P(1.75, 3.45), 12), u * 0.15, (246, 252, 248, 240), end="lift", dry=0.4)
-    b(ink.bezier(P(0.45, 3.22), P(0.95, 2.7), P(1.5, 2.7), 12), u * 0.12, (246, 252, 248, 230), end="lift", dry=0.4)
+        b([P(s * 0.3, 3.46), P(s * 0.2, 3.42), P(s * 0.1, 3.45)], u * 0.05, INK + (220,), end="lift", dry=0.2)
+        b([P(s * 0.34, 3.62), P(s * 0.1, 3.64)], u * 0.05, INK + (200,), end="lift", dry=0.3)
+    b([P(-0.08, 3.16), P(0.08, 3.16)], u * 0.045, (150, 70, 60, 200), end="lift", dry=0.2)
+    b(ink.bezier(P(-0.52, 3.5), P(-0.55, 2.95), P(-0.48, 2.75), 8), u * 0.08, (40, 34, 30, 220), end="lift")
+    # the white headband across the brow, its ends trailing out to one side
+    b(ink.bezier(P(-0.53, 3.78), P(0, 3.88), P(0.53, 3.78), 10), u * 0.18, (246, 252, 248, 255), end="press",
+      dry=0.2)
+    b(ink.bezier(P(0.5, 3.8), P(1.1, 3.6), P(1.75, 3.95), 12), u * 0.14, (246, 252, 248, 240), end="lift", dry=0.4)
+    b(ink.bezier(P(0.5, 3.74), P(0.95, 3.2), P(1.5, 3.2), 12), u * 0.11, (246, 252, 248, 230), end="lift", dry=0.4)
     # a thread of qi rising from the sitter
     for j in range(3):
         x0 = (j - 1) * 0.5
-        b(ink.bezier(P(x0, 4.3), P(x0 + (1 - j), 5.7), P(x0, 7.3), 16), u * 0.12, (120, 200, 180, 120), end="lift",
+        b(ink.bezier(P(x0, 4.5), P(x0 + (1 - j), 5.9), P(x0, 7.5), 16), u * 0.12, (120, 200, 180, 90), end="lift",
           dry=0.3)
     return im
 
@@ -598,20 +626,85 @@ def prop_stele(w, h):
 
 
 def prop_snake(w, h):
-    """A green bamboo viper coiled on the path, its head raised."""
-    im, d, W, H = _prop_canvas(w, h)
-    green, dark = (90, 150, 80, 255), (40, 70, 36, 255)
-    coil = [(W * 0.5 + math.cos(a) * W * (0.3 - a * 0.012), H * 0.7 + math.sin(a) * H * (0.18 - a * 0.006))
-            for a in [i * 0.3 for i in range(40)]]
-    stroke(d, coil, H * 0.13, H * 0.1, dark)
-    stroke(d, coil, H * 0.09, H * 0.07, green)
-    head = ink.bezier(coil[-1], (W * 0.3, H * 0.3), (W * 0.2, H * 0.2), 12)
-    stroke(d, head, H * 0.1, H * 0.12, dark)
-    stroke(d, head, H * 0.07, H * 0.09, green)
-    d.ellipse([W * 0.17, H * 0.14, W * 0.25, H * 0.26], fill=dark)
-    d.ellipse([W * 0.19, H * 0.17, W * 0.21, H * 0.2], fill=(230, 200, 60, 255))
-    stroke(d, [(W * 0.17, H * 0.2), (W * 0.1, H * 0.18), (W * 0.07, H * 0.22)], 3, 2, VERMILION + (255,))
-    return down(ink.soft_border(ink.inkify(im, 571, line_w=4, wobble=2, fade=0.2), W * 0.03), w, h)
+    """A green bamboo viper coiled on a fallen bamboo culm in the middle of
+    the path, its neck raised in an S and its wedge head turned to the
+    walker: the body a green wash between broken dark edges, the pale line
+    along its side, the rust-red tail tip, the yellow eye."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    r = ink.rng(571)
+    green, dark = (86, 150, 70), INK + (230,)
+    # the culm lying across the path, its nodes in short dark strokes
+    a, b = (W * 0.04, H * 0.86), (W * 0.96, H * 0.74)
+    cw = H * 0.06
+
+    def band(path, width, color, seed, solid=True, alpha=0.85):
+        n = len(path)
+        P = np.array(path)
+        N = ink._normals(P)
+        hw = [width(i / (n - 1)) for i in range(n)]
+        poly = [tuple(P[i] - N[i] * hw[i]) for i in range(n)] + [tuple(P[i] + N[i] * hw[i]) for i in range(n)][::-1]
+        built.wash(im, poly, color, seed, alpha=alpha, solid=solid, thin=0.35, shade=0.3, feather=1.5, rough=1.2)
+        return P, N, hw
+
+    P, N, hw = band([a, ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2 + H * 0.01), b], lambda t: cw, (130, 150, 86), 572)
+    built.line(im, [tuple(P[0] + N[0] * cw * 0.8), tuple(P[2] + N[2] * cw * 0.8)], cw * 0.35, 573, dark, dry=0.5,
+               end="lift")
+    built.line(im, [tuple(P[0] - N[0] * cw * 0.8), tuple(P[1] - N[1] * cw * 0.8)], cw * 0.25, 574, INK + (200,),
+               dry=0.7, end="lift")
+    for j in range(1, 5):
+        t = j / 5 + (r.rand() - 0.5) * 0.04
+        x, y = a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t
+        built.line(im, [(x - 2, y - cw * 0.9), (x + 2, y + cw * 0.9)], cw * 0.3, 575 + j, INK + (215,), dry=0.2)
+    # the body: two turns of a coil on the culm, the inner one lying on the outer
+    cx, cy = W * 0.6, H * 0.66
+    coil = []
+    for i in range(64):
+        th = 0.35 + i / 63 * 3.6 * math.pi
+        f = 1 - 0.42 * i / 63
+        coil.append((cx + W * 0.25 * f * math.cos(th), cy - H * 0.05 * i / 63 + H * 0.17 * f * math.sin(th)))
+    # the neck rises from the coil's inside in an S to the raised head
+    neck = ink.bezier(coil[-1], (W * 0.36, H * 0.72), (W * 0.3, H * 0.45), 12) + \
+        ink.bezier((W * 0.3, H * 0.45), (W * 0.27, H * 0.28), (W * 0.2, H * 0.26), 10)[1:]
+    body = coil + neck[1:]
+    n = len(body)
+    width = lambda t: H * (0.012 + 0.062 * min(1.0, t * 5) - 0.02 * max(0.0, (t - 0.7) / 0.3))
+    pieces = [(0, 34), (33, 64), (63, n)]
+    for k, (s0, s1) in enumerate(pieces):
+        seg = body[s0:s1]
+        P, N, hw = band(seg, lambda t, s0=s0, s1=s1: width((s0 + t * (s1 - 1 - s0)) / (n - 1)), green, 580 + k)
+        # the pale line along its lower flank, the scales' dark flecks on its back
+        built.line(im, [tuple(P[i] + N[i] * hw[i] * 0.45) for i in range(len(P))], H * 0.012, 585 + k,
+                   (226, 232, 190, 200), dry=0.5, end="lift")
+        for i in range(2, len(P) - 1, 3):
+            q = P[i] - N[i] * hw[i] * 0.3
+            ink.brush(im, [tuple(q), tuple(q + (P[i + 1] - P[i]) * 0.6)], H * 0.014, (40, 70, 34, 200),
+                      seed=590 + k * 40 + i, dry=0.2, wobble=0)
+        for s, pc in ((-1, ((0.0, 0.55), (0.62, 1.0))), (1, ((0.05, 0.95),))):
+            side = [tuple(P[i] + s * N[i] * hw[i] * 0.9) for i in range(len(P))]
+            for j, (c0, c1) in enumerate(pc):
+                part = side[int(c0 * len(side)):int(c1 * len(side))]
+                if len(part) >= 2:
+                    built.line(im, part, H * (0.014 if s > 0 else 0.011), 600 + k * 5 + j + s, dark, dry=0.5,
+                               end="lift", press=0.6)
+    # the rust-red tip of the tail
+    built.line(im, body[:5], H * 0.02, 610, (170, 70, 40, 230), dry=0.3, end="press")
+    # the head: a broad wedge, the yellow eye with its slit, the forked tongue
+    hx, hy = body[-1]
+    head = [(hx + W * 0.035, hy - H * 0.06), (hx - W * 0.05, hy - H * 0.07), (hx - W * 0.085, hy - H * 0.02),
+            (hx - W * 0.05, hy + H * 0.035), (hx + W * 0.03, hy + H * 0.05)]
+    built.wash(im, head, shade(green, 1.05), 611, alpha=0.9, solid=True, thin=0.3, feather=1.5, rough=1)
+    built.line(im, head[:3], H * 0.016, 612, dark, dry=0.4, end="lift")
+    built.line(im, head[2:], H * 0.018, 613, dark, dry=0.4, end="press")
+    ex, ey = hx - W * 0.035, hy - H * 0.03
+    ImageDraw.Draw(im).ellipse([ex - 5, ey - 4, ex + 5, ey + 4], fill=(230, 200, 60, 255))
+    ImageDraw.Draw(im).line([(ex, ey - 3), (ex, ey + 3)], fill=INK + (255,), width=2)
+    tip = (hx - W * 0.085, hy - H * 0.005)
+    built.line(im, [tip, (tip[0] - W * 0.04, tip[1] + H * 0.01), (tip[0] - W * 0.06, tip[1] - H * 0.01)], 3, 614,
+               VERMILION + (255,), dry=0, end="lift")
+    built.line(im, [(tip[0] - W * 0.04, tip[1] + H * 0.01), (tip[0] - W * 0.06, tip[1] + H * 0.035)], 3, 615,
+               VERMILION + (255,), dry=0, end="lift")
+    return down(built.whole(im, 0.03), w, h)
 
 
 def prop_hut(w, h):
@@ -693,34 +786,169 @@ def prop_stream(w, h):
 
 
 def prop_branch(w, h):
-    """The top of a pine for a figure to stand on: a level bough and its needle clouds."""
-    im, d, W, H = _prop_canvas(w, h)
-    col = INK + (240,)
-    stroke(d, ink.bezier((W * 0.08, H * 0.55), (W * 0.5, H * 0.3), (W * 0.92, H * 0.45), 20), 26, 12, col,
-           jitter=0.3, seed=511)
-    stroke(d, ink.bezier((W * 0.5, H * 0.36), (W * 0.46, H * 0.7), (W * 0.52, H * 0.94), 14), 30, 22, col,
-           jitter=0.3, seed=512)
-    r = ink.rng(513)
-    for cx, cy, rr in ((0.14, 0.5, 0.1), (0.34, 0.36, 0.12), (0.66, 0.34, 0.12), (0.86, 0.44, 0.1)):
-        for j in range(36):
-            a = math.pi * (1.0 + j / 35.0)
-            ln = H * rr * (1.6 + r.rand() * 0.8)
-            x0, y0 = W * cx, H * cy
-            d.line([(x0, y0), (x0 + math.cos(a) * ln * 1.3, y0 + math.sin(a) * ln * 0.7)], fill=(60, 70, 58, 230),
-                   width=3)
-    return down(ink.soft_border(ink.inkify(im, 514, line_w=4, wobble=3, fade=0.2), W * 0.03), w, h)
+    """The top of an old pine for a figure to stand on: a gnarled, nearly
+    level bough (about 90 px from the picture's top where he stands), its
+    bark a wash between dry broken edges and scaly marks, the trunk below
+    dissolving into the mist, needle clouds as fans of strokes over pale
+    washes, as the landscapes' pines have them."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    r = ink.rng(511)
+    bark, dark = (78, 68, 56), INK + (235,)
+    bark = (56, 50, 42)
+
+    def limb(im, path, width, seed, edges):
+        """A limb of the tree: its bark a wash between dry broken edges."""
+        n = len(path)
+        P = np.array(path)
+        N = ink._normals(P)
+        hw = [width(i / (n - 1)) for i in range(n)]
+        band = [tuple(P[i] - N[i] * hw[i]) for i in range(n)] + [tuple(P[i] + N[i] * hw[i]) for i in range(n)][::-1]
+        built.wash(im, band, bark, seed, alpha=1.0, solid=True, thin=0.3, shade=0.4, feather=1.5, rough=1.5)
+        for s, pieces in edges:
+            side = [tuple(P[i] + s * N[i] * hw[i] * 0.85) for i in range(n)]
+            for j, (c0, c1) in enumerate(pieces):
+                built.line(im, side[int(c0 * n):int(c1 * n)], W * (0.008 if s > 0 else 0.006), seed + 10 + j * 2 + s,
+                           dark, dry=0.55, end="lift", press=0.6)
+
+    # the trunk rises from the mist below and meets the bough
+    trunk = ink.bezier((W * 0.55, H * 1.02), (W * 0.47, H * 0.7), (W * 0.52, H * 0.41), 16)
+    tl = new(W, H)
+    limb(tl, trunk, lambda t: W * (0.026 - 0.008 * t), 512, [(-1, [(0.0, 0.55), (0.6, 1.0)]), (1, [(0.1, 1.0)])])
+    for k in range(9):  # the bark's scales, here and there across it
+        x, y = trunk[3 + k]
+        x += (r.rand() - 0.5) * W * 0.025
+        built.line(tl, ink.bezier((x - W * 0.008, y), (x, y - H * 0.015), (x + W * 0.008, y + H * 0.004), 6),
+                   W * 0.004, 520 + k, INK + (210,), dry=0.4, end="lift")
+    t = np.asarray(tl).astype(np.float32)
+    t[:, :, 3] *= np.clip((H * 0.98 - np.arange(H, dtype=np.float32)[:, None]) / (H * 0.45), 0, 1)[:, :] ** 1.3
+    im.alpha_composite(Image.fromarray(t.astype(np.uint8), "RGBA"))
+    # the bough: thick at the trunk, thinning to both tips
+    bough = ink.bezier((W * 0.04, H * 0.56), (W * 0.3, H * 0.36), (W * 0.5, H * 0.41), 14) + \
+        ink.bezier((W * 0.5, H * 0.41), (W * 0.72, H * 0.46), (W * 0.96, H * 0.34), 14)[1:]
+    n = len(bough)
+    limb(im, bough, lambda t: W * (0.007 + 0.014 * math.exp(-((t - 0.5) / 0.3) ** 2)), 514,
+         [(-1, [(0.0, 0.3), (0.32, 0.62), (0.66, 1.0)]), (1, [(0.02, 0.45), (0.48, 0.97)])])
+    for k in range(9):  # scales and knots along it
+        i = 2 + int(r.rand() * (n - 4))
+        x, y = bough[i]
+        built.line(im, [(x - W * 0.01, y - H * 0.004), (x + W * 0.006, y + H * 0.01)], W * 0.005, 540 + k,
+                   INK + (190,), dry=0.4, end="lift")
+    # twigs up to the needle clouds
+    clouds = [(0.13, 0.47, 0.1), (0.3, 0.3, 0.13), (0.47, 0.36, 0.07), (0.68, 0.29, 0.13), (0.87, 0.27, 0.105)]
+    for k, (cx, cy, rr) in enumerate(clouds):
+        bi = min(range(n), key=lambda i: abs(bough[i][0] - W * cx))
+        bx, by = bough[bi]
+        if by - H * cy > H * 0.03:
+            built.line(im, [(bx, by), (W * cx + W * 0.01, (by + H * cy) / 2), (W * cx, H * cy)], W * 0.007,
+                       550 + k, dark, dry=0.5, end="lift")
+    wl = new(W, H)
+    wd = ImageDraw.Draw(wl)
+    for cx, cy, rr in clouds:
+        x, y, R = W * cx, H * cy, H * rr * 1.6
+        wd.ellipse([x - R * 1.2, y - R * 0.5, x + R * 1.2, y + R * 0.3], fill=(104, 114, 98, 150))
+    im.alpha_composite(ink.blur(wl, H * 0.02))
+    nl = new(W, H)
+    d = ImageDraw.Draw(nl)
+    for cx, cy, rr in clouds:
+        x, y, R = W * cx, H * cy, H * rr * 1.6
+        for row in range(3):  # two or three overlapping wheels of needles
+            ox = x + (row - 1) * R * 0.6 + (r.rand() - 0.5) * R * 0.2
+            oy = y + (0.12 if row != 1 else -0.12) * R
+            for j in range(30):
+                ang = math.pi * (1.0 + j / 29.0) + (r.rand() - 0.5) * 0.1
+                ln = R * (0.5 + r.rand() * 0.3) * (0.8 if row != 1 else 1.0)
+                d.line([(ox, oy), (ox + math.cos(ang) * ln, oy + math.sin(ang) * ln * 0.75)],
+                       fill=(30, 36, 28, 240) if row == 1 else (62, 70, 58, 225), width=3)
+    im.alpha_composite(ink.rough_alpha(nl, 515, 0.15, 4))
+    return down(built.whole(im, 0.03), w, h)
+
+
+def boulder(im, pts, seed, tone=(140, 136, 128), line_w=None, base=True, planes=None):
+    """A rock in the landscapes' hand, drawn onto `im` in place: a solid grey
+    wash on its own paper, its faces split by creases, the lit face pale and
+    the shadowed one dark, streaked where a brush was dragged on its side, a
+    contour that presses heavy down the shadow side and breaks off on the lit
+    one, moss dots along the top. `planes` are the creases, each a list of
+    points from the top down (the first one parts the lit face from the
+    shadowed). With `base` the foot melts into a pale wash of ground."""
+    xs = [q[0] for q in pts]
+    ys = [q[1] for q in pts]
+    x0, x1, y0, y1 = min(xs), max(xs), min(ys), max(ys)
+    wd, ht = x1 - x0, y1 - y0
+    lw = line_w or max(4.0, wd * 0.024)
+    r = ink.rng(seed)
+    outline = built.wobble(pts, lw * 0.5, seed + 2)
+    if base:
+        foot = [(x0 - wd * 0.08, y1 - ht * 0.04), (x1 + wd * 0.08, y1 - ht * 0.05), (x1 + wd * 0.02, y1 + ht * 0.06),
+                (x0 + wd * 0.04, y1 + ht * 0.06)]
+        built.wash(im, foot, (120, 110, 94), seed + 90, alpha=0.4, solid=False, thin=0.95, feather=ht * 0.03)
+    top = min(range(len(pts)), key=lambda i: pts[i][1])
+    tx, ty = pts[top]
+    planes = planes or [[(tx, ty), (tx - wd * 0.05, ty + ht * 0.35), (tx + wd * 0.02, y1)]]
+    # the ink's density over the rock: pale on the lit face, gathering down
+    # the shadowed one past the first crease and toward the foot, in blotches,
+    # with the dry streaks of a brush dragged on its side across the shadow
+    W, H = im.size
+    m = Image.new("L", (W, H), 0)
+    ImageDraw.Draw(m).polygon(outline, fill=255)
+    cr = Image.new("L", (W, H), 0)
+    ImageDraw.Draw(cr).polygon(list(planes[0]) + [(x1 + lw * 4, y1), (x1 + lw * 4, y0 - lw * 4)], fill=255)
+    inside = np.asarray(m).astype(np.float32) / 255
+    dark = ink.fblur(np.asarray(cr).astype(np.float32) / 255, wd * 0.06)
+    yy = (np.arange(H, dtype=np.float32)[:, None] - y0) / max(1.0, ht)
+    blot = ink.noise2d(W, H, max(12, int(wd / 5)), seed + 4, 3)
+    st = ink.noise2d(W, max(2, H // 9), max(3, int(lw * 0.8)), seed + 5, 2)
+    st = np.asarray(Image.fromarray((st * 255).astype(np.uint8), "L").resize((W, H), Image.BILINEAR)
+                    .transform((W, H), Image.AFFINE, (1, 0.45, -0.45 * H * 0.5, 0, 1, 0), Image.BILINEAR))
+    streak = np.clip((st.astype(np.float32) / 255 - 0.52) * 4, 0, 1)
+    edge = np.clip(1 - ink.fblur(inside, lw * 2.5), 0, 1) * inside  # ink gathers at the rim
+    dens = (0.1 + 0.25 * np.clip(yy, 0, 1) + 0.55 * dark + 0.28 * edge) * (0.7 + 0.6 * blot)
+    dens = dens + streak * (0.15 + 0.4 * dark) * np.clip(yy * 2, 0, 1)
+    dens = np.clip(dens, 0, 0.92)
+    paper = np.array(PAPER, np.float32) + ((ink.noise2d(W, H, 9, seed + 7, 2) - 0.5) * 6)[:, :, None]
+    col = np.array(tone, np.float32) * 0.45 + np.array(INK, np.float32) * 0.55
+    rgb = paper * (1 - dens[:, :, None]) + col * dens[:, :, None]
+    alpha = ink.fblur(inside, lw * 0.35)
+    if base:  # the foot thins into the ground instead of ending in a line
+        alpha = alpha * np.clip((y1 + ht * 0.02 - np.arange(H, dtype=np.float32)[:, None]) / (ht * 0.12), 0, 1)
+    layer = np.concatenate([np.clip(rgb, 0, 255), (alpha * 255)[:, :, None]], axis=2).astype(np.uint8)
+    im.alpha_composite(Image.fromarray(layer, "RGBA"))
+    # the creases, dry and lifting off before the foot
+    for k, pl in enumerate(planes):
+        built.line(im, curve(pl, False), lw * (0.95 - 0.2 * k), seed + 10 + k, INK + (215,), dry=0.7, end="lift")
+    # the contour: heavy from the top down the shadow side, broken on the lit side
+    n = len(outline)
+    ti = min(range(n), key=lambda i: outline[i][1])
+    ring = outline[ti:] + outline[:ti]
+    down_r = [q for q in ring[:n // 2] if q[1] < y1 - ht * 0.06]
+    up_l = [q for q in ring[::-1][:n // 2] if q[1] < y1 - ht * 0.1]
+    if len(down_r) >= 2:
+        built.line(im, down_r, lw * 1.25, seed + 5, INK + (238,), dry=0.45, end="lift", press=0.7)
+    if len(up_l) >= 4:
+        cut = int(len(up_l) * 0.55)
+        built.line(im, up_l[:cut], lw * 0.95, seed + 6, INK + (228,), dry=0.55, end="lift", press=0.6)
+        built.line(im, up_l[cut + 2:], lw * 0.7, seed + 7, INK + (200,), dry=0.8, end="lift")
+    # moss dots along the top
+    for k in range(10):
+        q = ring[int((r.rand() - 0.5) * n * 0.3) % n]
+        ink.brush(im, [(q[0] - lw * 0.3, q[1] + lw * 0.3), (q[0] + lw * 0.4, q[1] + lw * 0.4)],
+                  lw * (0.8 + r.rand() * 0.6), (30, 40, 28, 235), seed=seed + 60 + k, dry=0.1, wobble=0)
 
 
 def prop_rock(w, h):
-    """A big boulder by the road, in the cave's brush: pale face, dark contour, texture strokes."""
-    im, d, W, H = _prop_canvas(w, h)
-    pts = [(W * 0.1, H * 0.9), (W * 0.13, H * 0.55), (W * 0.3, H * 0.2), (W * 0.56, H * 0.1), (W * 0.8, H * 0.22),
-           (W * 0.9, H * 0.6), (W * 0.9, H * 0.9)]
-    ImageDraw.Draw(im).polygon(pts, fill=PAPER + (255,))
-    im.alpha_composite(cliff(W, H, pts, 521))
-    d = ImageDraw.Draw(im)
-    stroke(d, pts[1:-1], 12, 6, INK + (235,), jitter=0.5, seed=522)
-    return down(ink.soft_border(ink.inkify(im, 523, line_w=5, wobble=4, fade=0.3), W * 0.03), w, h)
+    """A big boulder by the road (npc1 dozes against it; the lingzhi grows
+    from a crack at its top, near the peak)."""
+    W, H = w * 2, h * 2
+    im = new(W, H)
+    pts = [(W * 0.08, H * 0.88), (W * 0.1, H * 0.64), (W * 0.2, H * 0.42), (W * 0.27, H * 0.36), (W * 0.36, H * 0.2),
+           (W * 0.48, H * 0.15), (W * 0.56, H * 0.1), (W * 0.66, H * 0.14), (W * 0.78, H * 0.3), (W * 0.84, H * 0.34),
+           (W * 0.9, H * 0.56), (W * 0.92, H * 0.88), (W * 0.7, H * 0.9), (W * 0.4, H * 0.89)]
+    planes = [[(W * 0.56, H * 0.11), (W * 0.52, H * 0.36), (W * 0.58, H * 0.6), (W * 0.55, H * 0.86)],
+              [(W * 0.27, H * 0.37), (W * 0.33, H * 0.5), (W * 0.3, H * 0.72)],
+              [(W * 0.78, H * 0.31), (W * 0.72, H * 0.5)]]
+    boulder(im, pts, 521, planes=planes)
+    return down(built.whole(im, 0.03), w, h)
 
 
 def prop_lingzhi(w, h):
@@ -1220,74 +1448,131 @@ def prop_cave_river(w, h):
 
 
 def prop_tiger(w, h):
-    """A tiger come down the mountain, standing across the road and facing
-    the hero, head low, painted as the figures are: an ochre wash that thins
-    at its edges over a thin ink tone, a white belly and ruff, the stripes
-    laid in wet ink, a contour that swells and breaks."""
+    """A tiger come down the mountain, prowling across the road toward the
+    hero: the weight on the high shoulders, the head carried low under them
+    with its heavy brow and jaw, one forepaw reaching, the haunches gathered,
+    the tail swinging low and curling up at its tip. Painted as the figures
+    are: an ochre wash over a thin ink tone, a white belly, ruff and muzzle,
+    the stripes in broken dry strokes, a contour that swells and breaks."""
     # in the figures' units (1.5 pixels each), origin on the ground at the middle
     p = Part(-w / 3 + PAD, w / 3 - PAD, 0, h / 1.5 - 2 * PAD)
-    ochre, pale = (206, 142, 64), (240, 232, 214)
-    far = shade(ochre, 0.78)
-    dark = (40, 32, 26)
-
-    def leg(x, foot, col):
-        # thigh to paw: full at the body, narrowing past a bent joint to a broad paw
-        mid = (x + foot) / 2
-        p.blob([(x - 11, 68), (x + 11, 68), (mid + 7, 36), (foot + 5, 16), (foot + 6, 9), (foot + 4, 5), (foot + 4, 5),
-                (foot - 13, 5), (foot - 13, 5), (foot - 13, 11), (foot - 6, 16), (mid - 8, 36)], col)
-        for k in range(2):  # toes
-            tx = foot - 7 + k * 5
-            p.fold([(tx, 10), (tx + 1, 6)], 1.0, 0.5, dark)
-
-    leg(-42, -38, far)
-    leg(46, 54, far)
-    # the body: a deep chest, the back dipping behind the shoulders, the haunch round
-    p.blob([(-62, 62), (-54, 84), (-40, 91), (-22, 86), (-4, 81), (20, 83), (44, 89), (62, 84), (70, 68), (62, 50),
-            (40, 44), (10, 40), (-24, 38), (-52, 42)], ochre)
-    p.blob([(-44, 44), (-20, 41), (10, 41), (36, 45), (24, 52), (-4, 50), (-30, 51)], pale)
-    leg(-56, -66, ochre)
-    leg(30, 26, ochre)
-    # the tail, low and then curling up behind
-    p.taper([(64, 78), (80, 66), (90, 52), (96, 62), (96, 82), (90, 98)], 8, 5, ochre, smooth=True)
-    for pts in ([(78, 72), (84, 64)], [(88, 58), (95, 55)], [(92, 70), (99, 70)], [(90, 84), (97, 86)]):
-        p.strand(pts, 2.8, dark)
-    p.strand([(95, 84), (93, 92), (90, 99)], 7, dark)
-    # the head low and forward: small round ears, broad cheeks with a pale ruff
-    for ex in (-82, -66):
-        p.ellipse(ex, 76, 6, 6, ochre)
-        p.ellipse(ex, 75, 2.6, 2.6, shade(dark, 1.4))
-    p.blob([(-70, 78), (-84, 78), (-96, 70), (-102, 58), (-101, 46), (-94, 36), (-80, 32), (-66, 36), (-58, 48),
-            (-58, 72)], ochre)
-    p.blob([(-70, 36), (-58, 44), (-57, 56), (-64, 50), (-70, 44)], pale)
-    p.blob([(-102, 50), (-96, 54), (-86, 52), (-84, 42), (-92, 36), (-100, 40)], pale)  # the muzzle
-    # stripes: wet-ink strokes down the flank, thinning toward the belly, and round the legs
+    ochre, pale = (204, 136, 58), (240, 232, 214)
+    far = shade(ochre, 0.74)
+    dark = (36, 28, 22)
     r = ink.rng(680)
-    for k in range(9):
-        x = -36 + k * 11
-        top = 86 - abs(x - 10) * 0.04
-        p.strand([(x, top), (x + 3, top - 10), (x - 2 + r.rand() * 5, top - 18 - r.rand() * 12)], 4.5, dark)
-    for x, foot in ((-56, -66), (-42, -38), (30, 26), (46, 54)):
-        for j in range(2):
-            y = 40 - j * 11
-            cx = x + (foot - x) * (66 - y) / 61
-            p.strand([(cx - 6, y), (cx + 3, y - 2)], 2.2, dark)
-    for k in range(3):  # cheek stripes
-        p.strand([(-60, 62 - k * 6), (-66, 60 - k * 6)], 2.4, dark)
-    # the face goes on after the wash: eyes, brows, the 王 on the brow, nose, mouth, whiskers
+    stripes = []  # (points, width): laid after the wash in pieces, the brush lifting between them
+
+    def band(pts, wd, pieces=2):
+        stripes.append((pts, wd, pieces))
+
+    def leg(pts, col, bands):
+        p.blob(pts, col)
+        for (x0, y0), (x1, y1) in bands:
+            band([(x0, y0), ((x0 + x1) / 2, (y0 + y1) / 2 - 1.2), (x1, y1)], 2.6, 1)
+
+    # the far legs, in shadow: the forepaw planted under the chest, the hind one stepping up
+    leg([(-50, 62), (-30, 62), (-31, 40), (-35, 17), (-33, 9), (-33, 4), (-33, 4), (-55, 4), (-55, 4), (-56, 10),
+         (-50, 17), (-51, 40)], far, [((-49, 30), (-40, 31))])
+    leg([(22, 62), (48, 66), (50, 42), (46, 18), (49, 9), (48, 4), (48, 4), (27, 4), (27, 4), (27, 10), (34, 17),
+         (31, 38)], far, [((34, 28), (42, 29))])
+    # the body: the shoulders standing high over the lowered head, the back
+    # dipping behind them and rising to the haunch, the chest deep, the flank
+    # tucked up before the thigh
+    back = [(-60, 66), (-52, 86), (-38, 100), (-18, 93), (4, 82), (26, 84), (48, 90), (66, 86), (76, 72)]
+    p.blob(back + [(74, 58), (58, 48), (36, 46), (10, 40), (-16, 35), (-40, 35), (-56, 41), (-63, 52)], ochre)
+    p.blob([(-52, 40), (-30, 36.5), (-4, 37.5), (24, 43), (12, 47), (-12, 44), (-36, 43)], pale)
+    # the hide deepens toward the spine
+    p.blob([(-50, 84), (-38, 98), (-18, 91), (4, 80), (26, 82), (48, 88), (64, 84), (48, 78), (20, 72), (-8, 72),
+            (-34, 78)], shade(ochre, 0.86))
+    # the near hind leg: a round thigh gathered under the haunch, the hock bent back, a broad paw
+    leg([(34, 76), (56, 88), (74, 78), (74, 58), (68, 36), (71, 17), (75, 9), (74, 4), (74, 4), (50, 4), (50, 4),
+         (50, 10), (58, 16), (57, 30), (42, 40), (32, 56)], ochre, [((57, 24), (64, 24)), ((60, 14), (66, 14))])
+    # the near foreleg reaching forward, thick to the wrist, the paw spread on the road
+    leg([(-66, 70), (-40, 76), (-42, 48), (-58, 22), (-62, 11), (-64, 4), (-64, 4), (-88, 4), (-88, 4), (-89, 10),
+         (-80, 15), (-70, 22), (-64, 46)], ochre, [((-60, 36), (-50, 38)), ((-66, 26), (-58, 28))])
+    for k in range(3):  # toes
+        tx = -86 + k * 6
+        p.fold([(tx + 2, 11), (tx + 3, 5)], 1.0, 0.5, dark)
+        p.fold([(52 + k * 6, 11), (53 + k * 6, 5)], 1.0, 0.5, dark)
+    # the muscles under the hide: the shoulder blade, the elbow, the haunch
+    p.fold([(-38, 96), (-34, 80), (-40, 62), (-50, 50)], 1.6, 0.6, shade(ochre, 0.7))
+    p.fold([(30, 74), (48, 84), (66, 78), (70, 60)], 1.4, 0.5, shade(ochre, 0.7))
+    p.fold([(-14, 40), (8, 41), (30, 46)], 1.1, 0.4, shade(ochre, 0.7))
+    # the tail: out low from the rump, swinging down, the tip curling back up
+    p.taper([(72, 78), (84, 72), (92, 60), (96, 46), (101, 40), (104, 50), (101, 62)], 8, 4.5, ochre, smooth=True)
+    for pts in ([(82, 78), (87, 69)], [(90, 66), (97, 62)], [(93, 53), (100, 53)], [(97, 45), (102, 48)]):
+        band(pts, 2.6, 1)
+    p.strand([(103, 48), (104, 55), (101, 62)], 6, dark)
+    # the head, low and forward under the shoulders: small round ears behind
+    # a heavy brow, broad cheeks with a pale ruff, a square muzzle over a strong jaw
+    for ex, ey, rr in ((-62, 68, 5.5), (-74, 72, 6.5)):
+        p.ellipse(ex, ey, rr, rr, shade(ochre, 0.9))
+        p.ellipse(ex, ey - 0.5, rr * 0.45, rr * 0.45, shade(dark, 1.6))
+    p.blob([(-56, 62), (-64, 70), (-80, 70), (-92, 63), (-99, 53), (-102, 44), (-100, 35), (-94, 29), (-84, 23),
+            (-72, 22), (-60, 27), (-54, 38), (-53, 52)], ochre)
+    p.blob([(-62, 24), (-53, 29), (-49, 40), (-45, 47), (-54, 43), (-59, 35)], pale)  # the ruff
+    p.blob([(-102, 45), (-96, 48), (-87, 44), (-85, 34), (-91, 28), (-99, 32)], pale)  # the muzzle
+    p.blob([(-94, 29), (-82, 23), (-70, 23), (-78, 28), (-88, 31)], pale)  # the chin under the jaw
+    p.ellipse(-91, 56.5, 3.6, 2.2, pale)  # pale over the eyes, under the brow
+    p.ellipse(-78, 58, 3.6, 2.2, pale)
+    # stripes: down the flanks from the spine, uneven in length and spacing,
+    # some paired, thinning toward the belly; on the shoulder they curve
+    # round the blade, on the thigh they follow the haunch
+    bx = [q[0] for q in back]
+    by = [q[1] for q in back]
+    for k, (x, ln, bend) in enumerate(((-30, 40, 7), (-21, 22, 5), (-12, 42, 4), (-2, 26, 2), (8, 40, 0),
+                                       (16, 20, -2), (24, 36, -4), (62, 16, -4), (69, 12, -4))):
+        x += (r.rand() - 0.5) * 2.5
+        top = float(np.interp(x, bx, by)) + 1.5
+        band([(x, top), (x + bend * 0.6 - 1, top - ln * 0.5), (x + bend, top - ln)], 5.0 - (ln < 25) * 1.2,
+             2 if r.rand() < 0.5 else 1)
+        if r.rand() < 0.45:  # a thinner one alongside
+            band([(x + 3.6, top - 2), (x + 3.4 + bend * 0.5, top - ln * 0.45)], 3.0, 1)
+    for k in range(4):  # round the haunch
+        a = math.radians(195 - k * 30)
+        band([(54 + math.cos(a) * 10, 66 + math.sin(a) * 10), (54 + math.cos(a) * 20, 68 + math.sin(a) * 19)], 3.6, 1)
+    for k in range(3):  # down the neck, behind the head
+        band([(-46 - k * 4, 96 - k * 11), (-50 - k * 4, 90 - k * 11), (-52 - k * 4, 82 - k * 11)], 3.8, 1)
+    for k in range(3):  # the cheek stripes
+        band([(-55, 48 - k * 6), (-61, 46 - k * 6.5), (-65, 47 - k * 7)], 2.8, 1)
+    # the face goes on after the wash: the brow's dark knit, the eyes, the 王
+    # on the forehead, the nose, the mouth down to the jaw, whiskers
     p.top = True
-    for ex in (-92, -80):
-        p.ellipse(ex, 60, 3.6, 2.6, (236, 200, 60))
-        p.ellipse(ex, 60, 1.3, 2.2, dark)
-    p.taper([(-97, 65), (-90, 64.5), (-86, 63)], 2.0, 0.8, dark)
-    p.taper([(-76, 65), (-82, 64.5), (-85, 63)], 2.0, 0.8, dark)
-    for k, x in enumerate((-90, -86, -82)):
-        p.taper([(x - 5, 71 - (k % 2) * 1.5), (x + 5, 70)], 1.8, 0.8, dark)
-    p.poly([(-103, 52), (-97, 52), (-100, 48)], dark)
-    p.taper([(-101, 44), (-96, 41), (-90, 43)], 1.6, 0.6, dark)
+    for ex, s in ((-91, 1), (-78, -1)):
+        p.poly(curve([(ex - 3.4 * s, 53.2), (ex, 54), (ex + 3.4 * s, 51.6), (ex, 50.4)]), (236, 196, 56))
+        p.ellipse(ex, 52.2, 0.9, 1.7, dark)
+        # the brows knit down toward the nose
+        p.taper([(ex - 5 * s, 58.5), (ex - 1 * s, 57.5), (ex + 4.5 * s, 54.5)], 1.4, 3.2, dark)
     for k in range(3):
-        p.taper([(-96, 48 - k * 2.4), (-106 + k, 50 - k * 4)], 0.9, 0.3, dark)
+        p.taper([(-88 + k * 0.5, 67 - k * 2.6), (-79 + k * 0.5, 67.5 - k * 2.6)], 1.6, 0.8, dark)
+    p.taper([(-83.5, 68), (-83, 61.5)], 1.5, 0.7, dark)
+    p.poly([(-103, 44), (-97, 44.5), (-100.5, 40)], dark)
+    p.taper([(-100.5, 40), (-100, 35), (-95, 32), (-86, 31)], 1.5, 0.6, dark)
+    for k in range(3):
+        p.taper([(-97, 39 - k * 2.4), (-105, 42 - k * 5)], 0.8, 0.3, dark)
     p.top = False
-    return p.finish(INK, 2.2, fade=0.3, lift=0.3)
+    img = p.finish(INK, 2.4, fade=0.28, lift=0.3)
+    # the stripes in dry strokes on the painted hide: each one pressed in at
+    # the spine, lifting off toward the belly, broken where the brush
+    # skipped; they stay on the hide, inside its silhouette
+    s = 3
+    k = 1.5 * s  # pixels per unit on the enlarged picture
+    big = img.resize((img.size[0] * s, img.size[1] * s), Image.LANCZOS)
+    layer = new(*big.size)
+    for i, (pts, wd, pieces) in enumerate(stripes):
+        P = [((x - p.x0) * k, (p.y1 - y) * k) for x, y in curve(pts, False)]
+        runs = [P]
+        if pieces > 1 and len(P) > 6:
+            cut = int(len(P) * (0.45 + r.rand() * 0.15))
+            runs = [P[:cut], P[cut + 1:]]
+        for j, run in enumerate(runs):
+            ink.brush(layer, run, wd * k * (1 - 0.3 * j), dark + (236,), seed=700 + i * 3 + j, dry=0.55, press=0.5,
+                      end="lift" if j == len(runs) - 1 else "press")
+    hide = np.asarray(big)[:, :, 3].astype(np.float32) / 255
+    la = np.asarray(layer).astype(np.float32)
+    la[:, :, 3] *= np.clip((ink.fblur(hide, 2.0) - 0.55) * 4, 0, 1)
+    big.alpha_composite(Image.fromarray(la.astype(np.uint8), "RGBA"))
+    return down(big, *img.size)
 
 
 def prop_bench(w, h):
