@@ -131,8 +131,20 @@ def first_launch(size):
     g.tap(MAKE, 1.0)
     g.shot("map_meditation_result")
     g.tap(GET_CLOSE)
-    g.tap(VIDEO, 3.2)
-    g.shot("host_rest_scene")  # the desktop host's rewarded "video"
+    g.tap(VIDEO, 4.1)
+    g.shot("host_rest_scene")  # the desktop host's rewarded "video", the sitter formed
+    g.close()
+
+
+def rest_scene(size):
+    """The desktop host's rest scene alone, from the idle map's meditation."""
+    g = Game(size, SEEN, 7)
+    g.tap(START, 1.5)
+    g.tap(THINK, 0.8)
+    g.tap(MAKE, 1.0)
+    g.tap(GET_CLOSE)
+    g.tap(VIDEO, 4.1)
+    g.shot("host_rest_scene")
     g.close()
 
 
@@ -170,7 +182,7 @@ def battle(size, name, prefs, seconds):
         t += 2.0
         g.shot("series/%s_%02d" % (name, int(t)))
     if name == "defeat":
-        g.tap(RELIVE_VIDEO, 2.5)
+        g.tap(RELIVE_VIDEO, 4.1)
         g.shot("battle_rest_scene")
     g.close()
 
@@ -343,6 +355,11 @@ def main():
             if only:
                 for sect, seed in sects.items():
                     sect_battle(size, seed, sect)
+                if wanted("host_rest_scene"):
+                    rest_scene(size)
+                if wanted("battle_rest_scene"):
+                    os.makedirs(SERIES, exist_ok=True)
+                    battle(size, "defeat", dict(total_role_value0=1), 10)
             continue
         for sect, seed in sects.items():
             sect_battle(size, seed, sect)

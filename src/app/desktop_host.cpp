@@ -47,9 +47,9 @@ bool DesktopHost::pointer(Vec2 p) {
 }
 
 float DesktopHost::layerShown(int i, float t) {
-    // Far hills first, the sitting figure last; the last layer has formed
-    // a little before the count reaches 0.
-    const float start = 0.2f + i * 1.0f, span = 1.3f;
+    // Far hills first, the sitting figure last; the figure has formed more
+    // than a second before the count reaches 0, so it is there to be seen.
+    const float start = 0.2f + i * 0.8f, span = 1.1f;
     float f = std::clamp((t - start) / span, 0.f, 1.f);
     return f * f * (3 - 2 * f);
 }

@@ -74,11 +74,18 @@ TEST_F(HostDesktop, ThePaintingFormsLayerByLayerWithinTheCountdown) {
     for (int i = 0; i < DesktopHost::kPaintingLayers; ++i) {
         EXPECT_EQ(DesktopHost::layerShown(i, 0), 0.f) << i;
         EXPECT_EQ(DesktopHost::layerShown(i, DesktopHost::kVideoSeconds - 0.2f), 1.f) << i;
-        const float t = 0.7f + i;  // while layer i forms, the one before it is done
-        if (i > 0) {
-            EXPECT_LT(DesktopHost::layerShown(i, t), DesktopHost::layerShown(i - 1, t)) << i;
+        if (i == 0) continue;
+        // A layer never runs ahead of the one before it, and trails it for a while.
+        bool trails = false;
+        for (float t = 0; t <= DesktopHost::kVideoSeconds; t += 0.05f) {
+            EXPECT_LE(DesktopHost::layerShown(i, t), DesktopHost::layerShown(i - 1, t)) << i << " at " << t;
+            trails = trails || DesktopHost::layerShown(i, t) + 0.3f < DesktopHost::layerShown(i - 1, t);
         }
+        EXPECT_TRUE(trails) << i;
     }
+    // The sitting figure, the last layer, stands whole for the last second.
+    EXPECT_LT(DesktopHost::layerShown(DesktopHost::kPaintingLayers - 1, 2.5f), 1.f);
+    EXPECT_EQ(DesktopHost::layerShown(DesktopHost::kPaintingLayers - 1, DesktopHost::kVideoSeconds - 1.0f), 1.f);
 }
 
 TEST_F(HostDesktop, CardsBlockTheGamesButtonsAndCountOnUnscaledTime) {
