@@ -112,7 +112,8 @@ const std::vector<Prop> kProps = {
     {"tiger", "map/prop_tiger", {-95, -108}, {330, 200}, false},  // blocking the road, before him
     {"bench", "map/prop_bench", {-150, 60}, {260, 200}, false},
     // on the sword's point as the standing swordsman holds it (the idle sway moves the point a few px)
-    {"goods", "map/prop_goods", {-175, -102}, {340, 150}, true},  // the cloth's near edge just below his feet
+    // the cloth's near edge just below his feet; drawn a little larger than its picture
+    {"goods", "map/prop_goods", {-150, -88}, {400, 176}, true},
     // behind him to his right, the donkey facing on; drawn larger than its picture (the figure is drawn at 0.7)
     {"cart", "map/prop_cart", {254, -30}, {640, 320}, true},
     {"monkey", "map/prop_monkey", {150, 60}, {280, 480}, true},  // the crag behind her, its foot at hers

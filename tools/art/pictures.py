@@ -1689,7 +1689,7 @@ def prop_goods(w, h):
         built.line(im, [(W * x, H * 0.35), (W * x + 1, H * 0.41)], 3, 761 + k, INK + (210,), dry=0.1)
     # the cloth, seen low: its far edge narrow, the near one wide, a corner turned back
     cloth = [(W * 0.22, H * 0.56), (W * 0.8, H * 0.55), (W * 0.92, H * 0.9), (W * 0.1, H * 0.92)]
-    built.wash(im, cloth, (84, 96, 118), 765, alpha=0.75, thin=0.35, shade=0.4, feather=1.5, blot=0.7)
+    built.wash(im, cloth, (92, 104, 124), 765, alpha=0.66, thin=0.35, shade=0.4, feather=1.5, blot=0.7)
     built.line(im, [cloth[3], cloth[2]], 5, 767, INK + (220,), dry=0.5, end="lift")
     built.line(im, [cloth[0], cloth[1]], 3, 768, (50, 56, 70, 200), dry=0.6, end="lift")
     for k, (x0, x1) in enumerate(((0.2, 0.34), (0.66, 0.86))):  # where it lies creased
@@ -1859,7 +1859,10 @@ def prop_monkey(w, h):
                   (W * 0.7, H * 0.46), (W * 0.8, H * 0.52), (W * 0.84, H * 0.68), (W * 0.92, gy), (W * 0.92, gy)])
     built.wash(im, crag, (150, 146, 136), 901, alpha=0.6, thin=0.35, shade=0.5, feather=2, blot=0.9)
     built.wash(im, [(W * 0.5, H * 0.34), (W * 0.68, H * 0.38), (W * 0.84, H * 0.7), (W * 0.88, gy), (W * 0.56, gy),
-                    (W * 0.62, H * 0.6)], (96, 94, 90), 902, alpha=0.45, solid=False, thin=0.8, feather=8)
+                    (W * 0.62, H * 0.6)], (84, 82, 78), 902, alpha=0.6, solid=False, thin=0.8, feather=8)
+    for k, (x0, y0, x1, y1) in enumerate(((0.6, 0.36, 0.66, 0.7), (0.7, 0.5, 0.76, 0.9), (0.36, 0.44, 0.4, 0.66))):
+        built.line(im, [(W * x0, H * y0), (W * (x0 + x1) / 2 + W * 0.02, H * (y0 + y1) / 2), (W * x1, H * y1)],
+                   9, 895 + k, (50, 48, 44, 190), dry=0.85, end="lift")  # the clefts down its face
     n = len(crag)
     built.line(im, crag[n // 12:n // 2], 10, 903, INK + (225,), dry=0.55, end="lift")
     built.line(im, crag[n // 2 + 4:n - n // 10], 13, 904, INK + (235,), dry=0.45, end="press")
