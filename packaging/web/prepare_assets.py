@@ -30,7 +30,7 @@ def shown_characters():
     come from there), and printable ASCII."""
     chars = {chr(c) for c in range(0x20, 0x7f)}
     tops = [os.path.join(src, 'src')] + [os.path.join(assets, n) for n in os.listdir(assets)
-                                         if n not in ('pictures', 'sounds', 'fonts')]
+                                         if n not in ('pictures', 'pictures_small', 'sounds', 'fonts')]
     for top in tops:
         for d, _, files in os.walk(top):
             for f in files:
@@ -83,7 +83,8 @@ def sound(path_in, out_dir):
 def main():
     os.makedirs(out, exist_ok=True)
     for name in sorted(os.listdir(assets)):
-        if os.path.isdir(os.path.join(assets, name)) and name not in ('pictures', 'sounds', 'fonts'):
+        # pictures_small: copies for the desktop's default window; the browser never asks for them
+        if os.path.isdir(os.path.join(assets, name)) and name not in ('pictures', 'pictures_small', 'sounds', 'fonts'):
             copy_tree(name)
     os.makedirs(os.path.join(out, 'sounds'), exist_ok=True)
     for f in sorted(os.listdir(os.path.join(assets, 'sounds'))):

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/keyboard_gamepad.h"
+#include "engine/picture_files.h"
 #include "engine/text_layout.h"
 #include "map/MyPlay.h"
 #include "shell/AdsManager.h"
@@ -84,6 +85,9 @@ void registerAll(eng::Engine& e) {
     e.onBack = [&e] { return closeTopPanel(e); };
     Logo::watchStore(e);
     e.pictures().scan(e.options().assetsDir + "/pictures");
+    // The title's pictures at the default window's size, where the art tools made them.
+    eng::PictureDecoder::shared().useCopies(e.options().assetsDir + "/pictures",
+                                            e.options().assetsDir + "/pictures_small");
     loadWordList(e.options().assetsDir);
     e.marginPicture = "ui/margin";
     registerLook(e);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 
 #include "engine/files.h"
 
@@ -122,6 +123,57 @@ SDL_Surface* shrunk(SDL_Surface* s, int w, int h) {
 
 PictureDecoder::PictureDecoder(int workers) : workers_(workers) {}
 
+bool PictureDecoder::useCopies(const std::string& picturesDir, const std::string& copiesDir) {
+    std::string list, why;
+    std::unordered_map<std::string, Copy> found;
+    if (!readRegularFile(copiesDir + "/copies.txt", 64 * 1024, list, why)) {
+        std::lock_guard<std::mutex> lk(mu_);
+        copies_.clear();
+        return false;
+    }
+    std::istringstream in(list);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream row(line);
+        std::string path;
+        Copy c;
+        // A path that climbs out of the folders is no copy of ours.
+        if (!(row >> path >> c.w >> c.h >> c.fileW >> c.fileH) || path.find("..") != std::string::npos || c.w <= 0 ||
+            c.h <= 0 || c.w > c.fileW || c.h > c.fileH)
+            continue;
+        c.file = copiesDir + "/" + path + ".png";
+        found[picturesDir + "/" + path + ".png"] = c;
+    }
+    std::lock_guard<std::mutex> lk(mu_);
+    copies_ = std::move(found);
+    return true;
+}
+
+std::optional<PictureDecoder::Copy> PictureDecoder::copyFor(const std::string& file, int w, int h) {
+    if (w <= 0 || h <= 0) return std::nullopt;  // a size not known: the file's
+    std::lock_guard<std::mutex> lk(mu_);
+    auto it = copies_.find(file);
+    if (it == copies_.end() || it->second.w < w || it->second.h < h) return std::nullopt;
+    return it->second;
+}
+
+SDL_Surface* PictureDecoder::decodeFor(const std::string& file, int w, int h, std::string* error, int* fileW,
+                                       int* fileH) {
+    if (const std::optional<Copy> c = copyFor(file, w, h)) {
+        SDL_Surface* s = decodePng(c->file);
+        if (s && s->w == c->w && s->h == c->h) {
+            if (fileW) *fileW = c->fileW;
+            if (fileH) *fileH = c->fileH;
+            return shrunk(s, w, h);
+        }
+        if (s) SDL_FreeSurface(s);  // not as listed: the file itself
+    }
+    SDL_Surface* s = decodePng(file, error);
+    if (fileW) *fileW = s ? s->w : 0;
+    if (fileH) *fileH = s ? s->h : 0;
+    return s ? shrunk(s, w, h) : nullptr;
+}
+
 PictureDecoder::~PictureDecoder() {
     {
         std::lock_guard<std::mutex> lk(mu_);
@@ -147,9 +199,8 @@ void PictureDecoder::work() {
         const int w = it->second.w, h = it->second.h;
         lk.unlock();
         std::string err;
-        SDL_Surface* s = decodePng(file, &err);
-        int fileW = s ? s->w : 0, fileH = s ? s->h : 0;
-        if (s) s = shrunk(s, w, h);
+        int fileW = 0, fileH = 0;
+        SDL_Surface* s = decodeFor(file, w, h, &err, &fileW, &fileH);
         lk.lock();
         if (auto d = items_.find(file); d != items_.end() && d->second.dropped) {
             if (s) SDL_FreeSurface(s);
@@ -266,10 +317,7 @@ SDL_Surface* PictureDecoder::take(const std::string& file, std::string* error, i
             }
         }
     }
-    SDL_Surface* s = decodePng(file, error);
-    if (fileW) *fileW = s ? s->w : 0;
-    if (fileH) *fileH = s ? s->h : 0;
-    return s ? shrunk(s, w, h) : nullptr;
+    return decodeFor(file, w, h, error, fileW, fileH);
 }
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -35,6 +36,18 @@ public:
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
     static PictureDecoder& shared();
+    // Smaller copies of some pictures (the art tools make them for the
+    // default window): `copiesDir`/copies.txt lists "path w h fileW fileH";
+    // a copy is decoded in place of `picturesDir`/path.png wherever it
+    // covers the size asked for. False (and nothing used) when the list
+    // cannot be read.
+    bool useCopies(const std::string& picturesDir, const std::string& copiesDir);
+    struct Copy {
+        std::string file;
+        int w = 0, h = 0, fileW = 0, fileH = 0;
+    };
+    // The copy that would be decoded for `file` drawn at w x h, if any.
+    std::optional<Copy> copyFor(const std::string& file, int w, int h);
     // A file, and the size it will be drawn at when known (0: the file's):
     // the worker shrinks it, so no full-size pixels wait to be taken.
     struct Request {
@@ -61,6 +74,10 @@ private:
         bool dropped = false;  // a worker's, no longer wanted: freed when done
     };
     void work();
+    // A file's pixels for a picture drawn at w x h (0: as they are), from its
+    // copy where one covers that; `fileW`, `fileH` are the file's size.
+    SDL_Surface* decodeFor(const std::string& file, int w, int h, std::string* error, int* fileW, int* fileH);
+    std::unordered_map<std::string, Copy> copies_;  // by the file they stand for; set before any decode
     std::mutex mu_;
     std::condition_variable cv_, doneCv_;
     std::vector<std::string> queue_;

@@ -22,6 +22,7 @@ sys.path.insert(0, HERE)
 import effects  # noqa: E402
 import figures  # noqa: E402
 import pictures  # noqa: E402
+import small  # noqa: E402
 import sounds  # noqa: E402
 
 
@@ -57,6 +58,8 @@ def main():
     if a.only in (None, "pictures", "rigs"):
         pictures.teach(pics)  # poses the walker, so it comes after the rigs
         pictures.teach_battle(pics)
+    if a.only in (None, "pictures"):
+        small.small_copies(assets)  # from the title's pictures as saved
     if a.only in (None, "sounds"):
         sounds.effects(os.path.join(assets, "sounds"))
         sounds.loops(os.path.join(assets, "sounds"))
