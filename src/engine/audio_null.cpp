@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <unordered_map>
 
 #include "engine/engine.h"
@@ -15,21 +16,29 @@ namespace eng {
 namespace {
 
 // Length of a PCM WAV file in seconds; 0 when it is not one we can read.
+// Only the chunk headers are read: a title's music is megabytes, and its
+// length is asked for in the first frame.
 double wavSeconds(const std::string& file) {
-    std::string d, why;
-    if (!readRegularFile(file, kMaxDataFile, d, why)) return 0;
-    auto u8 = [&](size_t i) { return uint32_t(static_cast<unsigned char>(d[i])); };
-    auto u32 = [&](size_t i) { return u8(i) | u8(i + 1) << 8 | u8(i + 2) << 16 | u8(i + 3) << 24; };
-    if (d.size() < 12 || d.compare(0, 4, "RIFF") != 0 || d.compare(8, 4, "WAVE") != 0) return 0;
+    std::string why;
+    if (!isRegularFile(file, why)) return 0;
+    std::ifstream in(file, std::ios::binary);
+    unsigned char h[24];
+    auto u32 = [&](size_t i) {
+        return uint32_t(h[i]) | uint32_t(h[i + 1]) << 8 | uint32_t(h[i + 2]) << 16 | uint32_t(h[i + 3]) << 24;
+    };
+    if (!in.read(reinterpret_cast<char*>(h), 12) || std::memcmp(h, "RIFF", 4) != 0 ||
+        std::memcmp(h + 8, "WAVE", 4) != 0)
+        return 0;
     uint32_t byteRate = 0;
-    for (size_t p = 12; p + 8 <= d.size();) {
-        const uint32_t len = u32(p + 4);
-        if (d.compare(p, 4, "fmt ") == 0 && len >= 16 && p + 24 <= d.size()) {
-            byteRate = u32(p + 16);
-        } else if (d.compare(p, 4, "data") == 0) {
+    for (std::streamoff p = 12; in.seekg(p) && in.read(reinterpret_cast<char*>(h), 8);) {
+        const uint32_t len = u32(4);
+        if (std::memcmp(h, "fmt ", 4) == 0 && len >= 16) {
+            if (!in.read(reinterpret_cast<char*>(h + 8), 16)) return 0;
+            byteRate = u32(16);
+        } else if (std::memcmp(h, "data", 4) == 0) {
             return byteRate ? double(len) / byteRate : 0;
         }
-        p += 8 + size_t(len) + (len & 1);
+        p += 8 + std::streamoff(len) + (len & 1);
     }
     return 0;
 }

@@ -19,8 +19,9 @@ using namespace render_test;
 
 namespace {
 
-// A 16-bit mono PCM WAV of `secs` seconds of a quiet tone.
-void writeWav(const std::string& file, double secs) {
+// A 16-bit mono PCM WAV of `secs` seconds of a quiet tone; `before`, when
+// given, is a chunk of that text between the format and the samples.
+void writeWav(const std::string& file, double secs, const std::string& before = "") {
     const int rate = 22050;
     int n = int(rate * secs);
     std::ofstream f(file, std::ios::binary);
@@ -36,6 +37,12 @@ void writeWav(const std::string& file, double secs) {
     u32(rate * 2);
     u16(2);
     u16(16);
+    if (!before.empty()) {
+        f.write("LIST", 4);
+        u32(uint32_t(before.size()));
+        f.write(before.data(), std::streamsize(before.size()));
+        if (before.size() % 2) f.put('\0');  // chunks are padded to even lengths
+    }
     f.write("data", 4);
     u32(n * 2);
     for (int i = 0; i < n; ++i) u16(uint16_t(int16_t(800 * ((i / 50) % 2 ? 1 : -1))));
@@ -87,6 +94,30 @@ TEST_F(RenderAudio, MixerPlaysLoopsAndEffectsAndStops) {
     EXPECT_EQ(audio->history, (std::vector<std::string>{"bg_map", "click"}));
     audio.reset();
     unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(RenderAudio, ASilentOneShotLastsAsLongAsItsFile) {
+    auto e = headlessEngine(540, 960);
+    const std::string dir = tempDir("lengths");
+    writeWav(dir + "/plain.wav", 0.3);
+    writeWav(dir + "/tagged.wav", 0.3, "INFOISFTjianghu");  // odd length: padded
+    std::ofstream(dir + "/noise.wav") << "not a sound at all";
+    const struct {
+        const char* clip;
+        double secs;
+    } cases[] = {{"plain", 0.3}, {"tagged", 0.3}, {"noise", 1.0}};  // unreadable: a second
+    auto audio = makeAudio(false, dir);
+    AudioSource* src = nullptr;
+    buildScene(*e, "S", [&](Scene& s) { src = s.create("as")->add<AudioSource>(); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip);
+        src->clip = c.clip;
+        audio->play(*src);
+        e->frame(c.secs - 0.05);
+        EXPECT_TRUE(audio->isPlaying(*src));
+        e->frame(0.1);
+        EXPECT_FALSE(audio->isPlaying(*src));
+    }
 }
 
 TEST_F(RenderAudio, NoDeviceMeansSilentButTracked) {
