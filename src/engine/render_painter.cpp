@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -69,6 +70,8 @@ void handBackFreeMemory() {
 
 // The frames of a scene's start whose pictures are decoded ahead next time.
 constexpr uint64_t kOpeningFrames = 60;
+// Past this, what was decoded ahead for the opening and not drawn is dropped.
+constexpr uint64_t kOpeningEnd = 120;
 
 Color mul(Color a, Color b) {
     return {static_cast<uint8_t>(a.r * b.r / 255), static_cast<uint8_t>(a.g * b.g / 255),
@@ -145,14 +148,38 @@ Painter::~Painter() {
     if (discTex_) dropTexture(discTex_);
 }
 
-const Painter::Tex* Painter::texture(Engine& e, const std::string& path, Vec2 drawnPx) {
-    if (path.empty()) return nullptr;
+void Painter::notePicture(const std::string& path, Vec2& drawnPx) {
     if (using_ && frame_ - sceneFrame_ < kOpeningFrames) using_->insert(path);
     drawnPx = {std::fabs(drawnPx.x), std::fabs(drawnPx.y)};
     if (streamPictures) {
         Vec2& seen = largest_[path];
         seen = {std::max(seen.x, drawnPx.x), std::max(seen.y, drawnPx.y)};
     }
+}
+
+bool Painter::decodeAheadOffScreen(Engine& e, const std::string& path, Vec2 drawnPx, const SDL_FRect& box,
+                                   const SDL_Rect& view) {
+    if (!streamPictures || path.empty() || textures_.count(path)) return false;
+    const SDL_FRect v{float(view.x), float(view.y), float(view.w), float(view.h)};
+    if (SDL_HasIntersectionF(&box, &v)) return false;
+    const std::string* file = e.pictures().has(path) ? e.pictures().file(path) : nullptr;
+    if (!file) return false;
+    auto& dec = PictureDecoder::shared();
+    if (!dec.holds(*file)) {
+        // Asked once: where the decoder cannot take it (no threads), it is
+        // decoded here as before.
+        if (!askedAhead_.insert(path).second) return false;
+        notePicture(path, drawnPx);
+        wantPictures(e, aheadLive_);  // the scene holds it now: wanted with the rest
+        if (!dec.holds(*file)) return false;
+    }
+    notePicture(path, drawnPx);
+    return true;
+}
+
+const Painter::Tex* Painter::texture(Engine& e, const std::string& path, Vec2 drawnPx) {
+    if (path.empty()) return nullptr;
+    notePicture(path, drawnPx);
     if (auto it = textures_.find(path); it != textures_.end()) {
         Tex& t = it->second;
         // Drawn clearly larger than it was loaded at: load it again, at the
@@ -204,13 +231,22 @@ SDL_Texture* planarTexture(SDL_Renderer* r, SDL_Surface*& sf) {
 }  // namespace
 
 const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawnPx) {
-    if (letGo_.count(path)) cameBack_.insert(path);
     if (!e.pictures().has(path)) {
         e.pictures().file(path);  // logs the miss, once a run
         missing_.insert(path);
         return nullptr;
     }
     const std::string* file = e.pictures().file(path);
+    // Back soon after it was let go, and not decoded ahead: it recurs (a
+    // blast's rays), and letting it go again would stall a frame each time.
+    // One back after a long while, or one a worker had ready, may go again.
+    constexpr uint64_t kRecurFrames = 1200;
+    if (auto gone = letGo_.find(path); gone != letGo_.end()) {
+        if (frame_ - gone->second < kRecurFrames && !(file && PictureDecoder::shared().holds(*file)))
+            cameBack_.insert(path);
+        letGo_.erase(gone);
+    }
+    askedAhead_.erase(path);
     std::string err;
     int fileW = 0, fileH = 0;
     SDL_Surface* sf = file ? PictureDecoder::shared().take(*file, &err, &fileW, &fileH) : nullptr;
@@ -379,6 +415,7 @@ void Painter::sceneChanged(Engine& e) {
     sceneFrame_ = frame_;
     letGo_.clear();
     cameBack_.clear();
+    askedAhead_.clear();
     using_ = &usedBy_[sceneName_];
     ahead_.clear();
     aheadLive_ = false;
@@ -423,7 +460,10 @@ void Painter::lookAhead(Engine& e) {
 }
 
 void Painter::wantPictures(Engine& e, bool withExpected) {
-    std::unordered_set<std::string> wanted = *using_;
+    // What the last visit opened with, only while this one opens: past that,
+    // one no object holds would be decoded and wait all visit.
+    std::unordered_set<std::string> wanted;
+    if (frame_ - sceneFrame_ < kOpeningEnd) wanted = *using_;
     std::unordered_map<std::string, Vec2> hints = largest_;
     scenePictures(e, wanted, &hints);
     if (withExpected) {
@@ -463,7 +503,7 @@ void Painter::releaseIdle() {
     constexpr uint64_t kIdleFrames = 240;
     constexpr size_t kLargePixels = 256 * 256;
     if (frame_ % 30 != 0 || !e_) return;
-    if (frame_ - sceneFrame_ >= 120 && frame_ - sceneFrame_ < 150) {
+    if (frame_ - sceneFrame_ >= kOpeningEnd && frame_ - sceneFrame_ < kOpeningEnd + 30) {
         // Past the opening: what was decoded ahead for it and not drawn (a
         // picture the last visit opened with) would wait all visit.
         if (!aheadLive_) PictureDecoder::shared().dropUntaken();  // a held press's next scene stays
@@ -481,7 +521,7 @@ void Painter::releaseIdle() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         Tex& t = it->second;
         if (idle(t) && !held.count(it->first) && !cameBack_.count(it->first)) {
-            letGo_.insert(it->first);
+            letGo_[it->first] = frame_;
             release(t);
             it = textures_.erase(it);
             freed = true;
@@ -765,8 +805,36 @@ bool Painter::draw(Engine& e, const std::function<void(OverlayCanvas&)>& overlay
         if (frame_ == sceneFrame_ + 1) handBackFreeMemory();
         releaseIdle();
     }
+    traceMemory();
     e_ = nullptr;
     return drew;
+}
+
+void Painter::traceMemory() {
+    // JH_MEMORY_TRACE=1: what the pictures and texts hold, a line every few
+    // seconds and just after a scene comes in (the memory bench reads it).
+    static const bool on = [] {
+        const char* v = std::getenv("JH_MEMORY_TRACE");
+        return v && *v && *v != '0';
+    }();
+    if (!on || (frame_ != sceneFrame_ + 10 && frame_ % 300 != 0)) return;
+    std::vector<std::pair<size_t, std::string>> held;
+    for (auto& [path, t] : textures_) {
+        const size_t px = size_t(t.w) * size_t(t.h);
+        held.emplace_back(t.planar ? px + 2 * size_t((t.w + 1) / 2) * size_t((t.h + 1) / 2) : px * 4,
+                          path + " " + std::to_string(t.w) + "x" + std::to_string(t.h) + (t.planar ? " yuv" : ""));
+    }
+    std::sort(held.begin(), held.end(), std::greater<>());
+    auto mib = [](size_t b) {
+        return std::to_string(b / 1024 / 1024) + "." + std::to_string(b * 10 / 1024 / 1024 % 10);
+    };
+    std::string line = "[memory] " + sceneName_ + " frame " + std::to_string(frame_ - sceneFrame_) + ": rss " +
+                       mib(size_t(residentKb()) * 1024) + " MiB; pictures " + std::to_string(textures_.size()) + " " +
+                       mib(textureBytes()) + " MiB; texts " + std::to_string(texts_.size()) + " " +
+                       mib(texts_.bytes()) + " MiB; decoded, waiting " + mib(PictureDecoder::shared().heldBytes()) +
+                       " MiB;";
+    for (size_t i = 0; i < held.size() && i < 10; ++i) line += " " + held[i].second + " " + mib(held[i].first) + ",";
+    log(line);
 }
 
 void Painter::pass(Engine& e, const std::function<void(OverlayCanvas&)>& overlay) {
@@ -980,7 +1048,13 @@ void Painter::drawCanvases(Engine& e) {
                 if (im->tiled && im->tileSize.x > 0 && im->tileSize.y > 0)
                     want = {im->tileSize.x * std::fabs(xf.scale.x) * lb.scale,
                             im->tileSize.y * std::fabs(xf.scale.y) * lb.scale};
-                const Tex* t = im->picture.empty() ? nullptr : texture(e, im->picture, want);
+                // Out of view (a place about to slide in), a picture not held
+                // is decoded on a worker, not on this thread as it comes in.
+                const float reach = 0.5f * std::hypot(size.x, size.y);
+                const SDL_FRect box{at.x - reach, at.y - reach, 2 * reach, 2 * reach};
+                const Tex* t = im->picture.empty() || decodeAheadOffScreen(e, im->picture, want, box, inner)
+                                   ? nullptr
+                                   : texture(e, im->picture, want);
                 SDL_Texture* tex = t ? t->tex : (im->picture.empty() ? white_ : nullptr);
                 if (tex && im->tiled && t) {
                     Vec2 tile{im->tileSize.x > 0 ? im->tileSize.x * std::fabs(xf.scale.x) * lb.scale : size.x,

@@ -94,9 +94,16 @@ private:
     };
     void release(Tex& t);  // the texture and what hangs on it
     void releaseIdle();    // streaming: large pictures not drawn for a while
+    void traceMemory();    // JH_MEMORY_TRACE
     // `drawnPx`: the size on screen it is wanted at (0: the file's size).
     const Tex* texture(Engine& e, const std::string& path, Vec2 drawnPx = {});
     const Tex* load(Engine& e, const std::string& path, Vec2 drawnPx);
+    // Not held and drawn where nothing of it shows: decoded on a worker for
+    // the frames it comes into view, true (nothing to draw now).
+    bool decodeAheadOffScreen(Engine& e, const std::string& path, Vec2 drawnPx, const SDL_FRect& box,
+                              const SDL_Rect& view);
+    void notePicture(const std::string& path, Vec2& drawnPx);  // drawn this frame at drawnPx (made positive)
+    std::unordered_set<std::string> askedAhead_;               // this visit: decoded ahead out of view
     void sceneChanged(Engine& e);
     // The scene expected next (Engine::expectScene): its pictures wanted
     // beside the loaded scene's, for a while.
@@ -174,9 +181,11 @@ private:
     // next time it comes in (not all it ever drew: a panel opened once).
     std::unordered_map<std::string, std::unordered_set<std::string>> usedBy_;
     uint64_t sceneFrame_ = 0;  // frame_ when the loaded scene came in
-    // This visit: pictures let go while idle, and those that then came back
-    // (an effect that recurs), which stay until the scene goes.
-    std::unordered_set<std::string> letGo_, cameBack_;
+    // This visit: pictures let go while idle (the frame they went), and those
+    // that came back soon and had to be decoded on this thread (an effect
+    // that recurs), which stay until the scene goes.
+    std::unordered_map<std::string, uint64_t> letGo_;
+    std::unordered_set<std::string> cameBack_;
     std::unordered_set<std::string>* using_ = nullptr;
     std::unordered_map<std::string, Vec2> largest_;  // path: the largest size it was drawn at
     std::string ahead_;                              // the expected scene last seen

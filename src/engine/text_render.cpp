@@ -607,6 +607,12 @@ TextCache::~TextCache() {
         if (e.tex) SDL_DestroyTexture(e.tex);
 }
 
+size_t TextCache::bytes() const {
+    size_t n = 0;
+    for (auto& [k, e] : map_) n += size_t(e.w) * size_t(e.h) * 4;
+    return n;
+}
+
 std::string TextCache::keyOf(const std::string& s, const TextStyle& st) {
     std::string key;
     key.reserve(s.size() + 48);

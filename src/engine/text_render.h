@@ -78,6 +78,7 @@ public:
     // is not taken within `frames` is let go.
     void preparedFor(uint64_t frames) { dropPreparedAt_ = frame_ + frames; }
     size_t size() const { return map_.size(); }
+    size_t bytes() const;  // held by its blocks' textures, 4 bytes a pixel
     // What a block is cached under: its style and its text.
     static std::string keyOf(const std::string& s, const TextStyle& st);
     uint64_t rasterised() const { return rasterised_; }

@@ -638,6 +638,66 @@ TEST_F(RenderDraw, AStreamingPainterLetsALargePictureGoOnceNoObjectHoldsIt) {
     }
 }
 
+TEST_F(RenderDraw, APictureComingIntoViewIsDecodedAheadAndOneBackLongAfterMayGoAgain) {
+    // A place slides in from beyond the right edge: its picture is decoded on
+    // a worker while out of view. Let go when idle, it is not held for the
+    // rest of the visit unless it came back soon and stalled a frame.
+    auto e = headlessEngine(540, 960);
+    const std::string dir = tempDir("into_view_pics");
+    ASSERT_TRUE(addSolidPicture(*e, dir, "place", 700, 0xFF00FF00u));
+    const std::string file = *e->pictures().file("place");
+    SoftwareTarget target;
+    Painter painter(target.r);
+    painter.streamPictures = true;
+    auto& dec = PictureDecoder::shared();
+    dec.dropUntaken();
+    buildScene(*e, "A", [&](Scene& s) { canvasIn(s); });
+    for (int i = 0; i < 200; ++i) painter.draw(*e);  // past the opening
+    GameObject* cv = e->scene().findObject("canvas");
+    auto centre = [&] { return static_cast<uint32_t*>(target.surf->pixels)[480 * (target.surf->pitch / 4) + 270]; };
+    auto slideIn = [&] {
+        GameObject* o = rect(cv, "place", {1123, 0}, {700, 700}, {}, "place");
+        e->frame(1.0 / 60);
+        painter.draw(*e);
+        EXPECT_EQ(painter.texturesLoaded(), 0u) << "out of view: not decoded on this thread";
+        EXPECT_TRUE(dec.holds(file));
+        for (int i = 0; i < 200 && dec.heldBytes() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        o->setLocalPosition({0, 0, 0});
+        painter.draw(*e);
+        EXPECT_EQ(painter.texturesLoaded(), 1u);
+        EXPECT_EQ(centre() & 0x00FF00u, 0x00FF00u) << std::hex << centre();
+        return o;
+    };
+    auto goneAfterIdle = [&](GameObject* o) {
+        o->destroy();
+        e->frame(1.0 / 60);
+        for (int i = 0; i < 400; ++i) painter.draw(*e);
+        return painter.texturesLoaded() == 0;
+    };
+    EXPECT_TRUE(goneAfterIdle(slideIn()));
+    EXPECT_TRUE(goneAfterIdle(slideIn())) << "back soon, but decoded ahead: may go again";
+    // Back soon and made in view (decoded on this thread): it recurs, and stays.
+    GameObject* o = rect(cv, "place", {0, 0}, {700, 700}, {}, "place");
+    e->frame(1.0 / 60);
+    painter.draw(*e);
+    EXPECT_FALSE(goneAfterIdle(o));
+    // In another visit, back in view long after it went: it goes again.
+    buildScene(*e, "B", [&](Scene& s) { canvasIn(s); });
+    for (int i = 0; i < 200; ++i) painter.draw(*e);
+    cv = e->scene().findObject("canvas");
+    o = rect(cv, "place", {0, 0}, {700, 700}, {}, "place");
+    e->frame(1.0 / 60);
+    painter.draw(*e);
+    ASSERT_TRUE(goneAfterIdle(o));
+    for (int i = 0; i < 1300; ++i) painter.draw(*e);
+    o = rect(cv, "place", {0, 0}, {700, 700}, {}, "place");
+    e->frame(1.0 / 60);
+    painter.draw(*e);
+    EXPECT_EQ(painter.texturesLoaded(), 1u);
+    EXPECT_TRUE(goneAfterIdle(o)) << "back after a long while: not a recurring effect";
+}
+
 TEST_F(RenderDraw, PicturesDecodedAheadForAVisitAndNotDrawnAreDroppedAfterItsOpening) {
     // A scene that opened with a picture last time has it decoded ahead when
     // it comes back; this time it does not draw it, and its pixels must not
