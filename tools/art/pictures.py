@@ -2714,7 +2714,7 @@ def battle(root):
     save(danger_needles(56, 104), root, "battle/bullet_b10")
     save(danger_crescent(88, 72), root, "battle/bullet_b12")
     save(bomb_marker(160), root, "battle/sp_zha")
-    save(hit_flash(1080, 1920), root, "battle/hit_flash")
+    save(hit_flash(270, 480), root, "battle/hit_flash")
     save(hero_mark(160, 72), root, "battle/hero_mark")
     save(hero_tag(48, 40), root, "battle/hero_tag")
     save(aura_lingbo(320), root, "battle/lingbo")
@@ -3137,7 +3137,9 @@ INK_RED = (120, 22, 16)
 
 def hit_flash(w, h):
     # A brief ink-red wash over the whole view, a little deeper at the far
-    # edges, so a hit reads at once without a coloured frame.
+    # edges, so a hit reads at once without a coloured frame. Made at a
+    # quarter of the size it is drawn at: so smooth a wash comes out of the
+    # stretch the same to a level, and the battle holds 0.5 MiB, not 7.9.
     yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
     r = np.sqrt(((xx - w / 2) / (w / 2)) ** 2 + ((yy - h / 2) / (h / 2)) ** 2) / 1.42
     m = 0.55 + 0.45 * np.clip(r, 0, 1) ** 2
