@@ -1671,8 +1671,8 @@ def _basket(im, cx, base, rw, rh, seed):
 def prop_goods(w, h):
     """A pedlar's load spread out by the road: a dark cloth laid on the
     ground, on it the steel wrist guards he cries up, two glazed bottles, a
-    small lacquer box and a folded bolt of red silk; his carrying pole laid
-    behind, a basket at each end."""
+    small lacquer box and a folded bolt of red silk; behind it his two
+    baskets set down, the carrying pole laid across their rims."""
     W, H = w * 2, h * 2
     im = new(W, H)
     built.ground(im, W * 0.04, W * 0.96, H * 0.86, 720, depth=H * 0.08, grass=4)
