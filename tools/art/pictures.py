@@ -633,7 +633,7 @@ def prop_snake(w, h):
     W, H = w * 2, h * 2
     im = new(W, H)
     r = ink.rng(571)
-    green, dark = (86, 150, 70), INK + (230,)
+    green, dark = (92, 144, 76), INK + (230,)
     # the culm lying across the path, its nodes in short dark strokes
     a, b = (W * 0.04, H * 0.86), (W * 0.96, H * 0.74)
     cw = H * 0.06
@@ -647,7 +647,7 @@ def prop_snake(w, h):
         built.wash(im, poly, color, seed, alpha=alpha, solid=solid, thin=0.35, shade=0.3, feather=1.5, rough=1.2)
         return P, N, hw
 
-    P, N, hw = band([a, ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2 + H * 0.01), b], lambda t: cw, (130, 150, 86), 572)
+    P, N, hw = band([a, ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2 + H * 0.01), b], lambda t: cw, (158, 150, 102), 572)
     built.line(im, [tuple(P[0] + N[0] * cw * 0.8), tuple(P[2] + N[2] * cw * 0.8)], cw * 0.35, 573, dark, dry=0.5,
                end="lift")
     built.line(im, [tuple(P[0] - N[0] * cw * 0.8), tuple(P[1] - N[1] * cw * 0.8)], cw * 0.25, 574, INK + (200,),
@@ -1457,7 +1457,7 @@ def prop_tiger(w, h):
     # in the figures' units (1.5 pixels each), origin on the ground at the middle
     p = Part(-w / 3 + PAD, w / 3 - PAD, 0, h / 1.5 - 2 * PAD)
     ochre, pale = (204, 136, 58), (240, 232, 214)
-    far = shade(ochre, 0.74)
+    far = shade(ochre, 0.66)
     dark = (36, 28, 22)
     r = ink.rng(680)
     stripes = []  # (points, width): laid after the wash in pieces, the brush lifting between them
@@ -1546,10 +1546,16 @@ def prop_tiger(w, h):
     for k in range(3):
         p.taper([(-88 + k * 0.5, 67 - k * 2.6), (-79 + k * 0.5, 67.5 - k * 2.6)], 1.6, 0.8, dark)
     p.taper([(-83.5, 68), (-83, 61.5)], 1.5, 0.7, dark)
-    p.poly([(-103, 44), (-97, 44.5), (-100.5, 40)], dark)
-    p.taper([(-100.5, 40), (-100, 35), (-95, 32), (-86, 31)], 1.5, 0.6, dark)
+    # a broad nose, the mouth parting under it and running back along the
+    # jaw, whisker spots on the pads
+    p.poly(curve([(-104, 45.5), (-97, 46.5), (-96, 44), (-99.5, 40.5), (-103, 42)]), dark)
+    p.taper([(-99.5, 41), (-99.5, 37.5)], 1.3, 1.0, dark)
+    p.taper([(-99.5, 37.5), (-102.5, 35), (-104, 35.5)], 1.2, 0.6, dark)
+    p.taper([(-99.5, 37.5), (-95, 34.5), (-88, 33), (-80, 34)], 1.6, 0.6, dark)
+    for k in range(5):
+        p.ellipse(-97 + (k % 3) * 3, 40.5 - (k // 3) * 2.6, 0.6, 0.6, shade(dark, 1.8))
     for k in range(3):
-        p.taper([(-97, 39 - k * 2.4), (-105, 42 - k * 5)], 0.8, 0.3, dark)
+        p.taper([(-97, 39 - k * 2.4), (-106, 42 - k * 5)], 0.8, 0.3, dark)
     p.top = False
     img = p.finish(INK, 2.4, fade=0.28, lift=0.3)
     # the stripes in dry strokes on the painted hide: each one pressed in at
