@@ -92,9 +92,12 @@ struct Physics::Impl : public b2ContactListener {
         // removal or its object's) before it is deleted, and reads dead from
         // its destroy() on. None for a collider's own static body.
         Body* raw = nullptr;
+        GameObject* object = nullptr;  // raw's, read only in the step that found raw alive
         b2Body* b = nullptr;
-        uint64_t seenAt = 0;  // its object's transform clock when last synced or written back
-        Vec2 seenLocal;       // and its local plane position then
+        uint64_t liveAt = 0;     // the step whose sync found it alive and enabled
+        uint64_t massDueAt = 0;  // the step that listed it in massDue
+        uint64_t seenAt = 0;     // its object's transform clock when last synced or written back
+        Vec2 seenLocal;          // and its local plane position then
         Vec2 lastPos;
         float lastRot = 0;    // degrees, what we last wrote or read
         b2Vec2 before{0, 0};  // where Box2D had it as the step began
@@ -399,7 +402,7 @@ struct Physics::Impl : public b2ContactListener {
                 freeBodies.push_back(ce.body);
             } else if (ce.fix) {
                 destroyFixture(be.b, ce.fix);
-                be.massDirty = true;
+                dueMass(ce.body);
             }
             suppress = false;
         }
@@ -462,7 +465,7 @@ struct Physics::Impl : public b2ContactListener {
         ce.filterOn = true;
         ce.fix = createFixture(bodies[bi].b, fd, ce.geo);
         newContacts = true;
-        bodies[bi].massDirty = true;
+        dueMass(bi);
     }
 
     static Geometry geometry(const Collider& c, GameObject& bodyObj) {
@@ -512,7 +515,12 @@ struct Physics::Impl : public b2ContactListener {
     }
 
     void applyMass(BodyEntry& be, const Body& body) {
-        if (be.b->GetType() != b2_dynamicBody) return;
+        if (be.b->GetType() != b2_dynamicBody) {
+            // Box2D gives it no mass; a turn to dynamic (setType) asks again.
+            be.mass = body.mass;
+            be.massDirty = false;
+            return;
+        }
         b2MassData md;
         md.mass = std::max(body.mass, 1e-4f);
         md.center.SetZero();
@@ -568,70 +576,111 @@ struct Physics::Impl : public b2ContactListener {
         return !up || poseChain(up) <= at;
     }
 
+    // Bodies whose mass is to be pushed once the colliders are synced (a
+    // fixture made or removed changes it too).
+    std::vector<int> massDue;
+    void dueMass(int i) {
+        BodyEntry& be = bodies[size_t(i)];
+        be.massDirty = true;
+        if (be.ownerCollider < 0 && be.massDueAt != stepNo) {
+            be.massDueAt = stepNo;
+            massDue.push_back(i);
+        }
+    }
+
+    // Each body's activeness, fields and hand moves, then what waits for the
+    // step (its velocity, its force, where it stands as the step begins): one
+    // pass, so each body's memory is read once before the step.
     void syncBodies() {
         chainAbove = {};
-        for (BodyEntry& be : bodies) {
+        massDue.clear();
+        for (int i = 0; i < int(bodies.size()); ++i) {
+            BodyEntry& be = bodies[size_t(i)];
             if (!be.used) continue;
             GameObject* o = objOf(be);
             if (!o) continue;  // removed; its entry goes at the flush
             Body* body = be.ownerCollider < 0 ? bodyOf(be) : nullptr;
             if (be.ownerCollider < 0 && !body) continue;
-            // Nothing above it stamped since it was last seen, nor its own
-            // pose, and its plane position as it was: it stands where it
-            // stood, as active as it was. (Its depth may change every step,
-            // the battle's layer sorts by it; Box2D never sees it.)
-            const GameObject* up = o->parent();
-            const Vec2 local = o->localPosition().xy();
-            const bool moved = be.seenAt == 0 || o->poseStamp() > be.seenAt || (up && wholeChain(up) > be.seenAt) ||
-                               !(local.x == be.seenLocal.x && local.y == be.seenLocal.y);
-            be.seenAt = o->scene().transformClock();
-            be.seenLocal = local;
-            float r = be.lastRot;  // the world rotation (as rotation()), on the same walk
-            bool on = be.enabled;
-            if (moved) {
-                r = 0;
-                on = true;
-                for (const GameObject* a = o; a; a = a->parent()) {
-                    if (!a->alive() || !a->activeSelf()) on = false;
-                    r += a->localRotation();
-                }
+            syncBody(i, be, *o, body);
+            if (body) takePending(i, be, *body);
+        }
+    }
+    void syncBody(int i, BodyEntry& be, GameObject& obj, Body* body) {
+        GameObject* o = &obj;
+        // Nothing above it stamped since it was last seen, nor its own
+        // pose, and its plane position as it was: it stands where it
+        // stood, as active as it was. (Its depth may change every step,
+        // the battle's layer sorts by it; Box2D never sees it.)
+        const GameObject* up = o->parent();
+        const Vec2 local = o->localPosition().xy();
+        const bool moved = be.seenAt == 0 || o->poseStamp() > be.seenAt || (up && wholeChain(up) > be.seenAt) ||
+                           !(local.x == be.seenLocal.x && local.y == be.seenLocal.y);
+        be.seenAt = transformClock();
+        be.seenLocal = local;
+        float r = be.lastRot;  // the world rotation (as rotation()), on the same walk
+        bool on = be.enabled;
+        if (moved) {
+            r = 0;
+            on = true;
+            for (const GameObject* a = o; a; a = a->parent()) {
+                if (!a->alive() || !a->activeSelf()) on = false;
+                r += a->localRotation();
             }
-            if (on != be.enabled) {
-                setEnabled(be.b, on);  // ends its contacts (recorded as ends)
-                if (on) newContacts = true;
-                be.enabled = on;
+        }
+        if (on != be.enabled) {
+            setEnabled(be.b, on);  // ends its contacts (recorded as ends)
+            if (on) newContacts = true;
+            be.enabled = on;
+        }
+        if (!on) return;
+        if (body) {
+            be.liveAt = stepNo;
+            if (body->kind != be.kind) {
+                setType(be.b, toB2(body->kind));
+                be.kind = body->kind;
+                dueMass(i);
             }
-            if (!on) continue;
-            if (body) {
-                if (body->kind != be.kind) {
-                    setType(be.b, toB2(body->kind));
-                    be.kind = body->kind;
-                    be.massDirty = true;
-                }
-                if (body->fixedRotation != be.fixedRotation) {
-                    setFixedRotation(be.b, body->fixedRotation);
-                    be.fixedRotation = body->fixedRotation;
-                    be.massDirty = true;
-                }
-                if (body->linearDamping != be.damping) {
-                    setDamping(be.b, body->linearDamping);
-                    be.damping = body->linearDamping;
-                }
-                if (body->bullet != be.bullet) {
-                    setBullet(be.b, body->bullet);
-                    be.bullet = body->bullet;
-                }
-                if (body->mass != be.mass) be.massDirty = true;
+            if (body->fixedRotation != be.fixedRotation) {
+                setFixedRotation(be.b, body->fixedRotation);
+                be.fixedRotation = body->fixedRotation;
+                dueMass(i);
             }
-            if (!moved) continue;
-            Vec2 p = o->position().xy();
-            if (!finite(p) || !std::isfinite(r)) continue;  // Box2D must never see NaN
-            if (!near(p, be.lastPos) || !near(r, be.lastRot)) {
-                setTransform(be.b, b2Vec2(p.x, p.y), r * kDegToRad);
-                newContacts = true;
-                be.lastPos = p;
-                be.lastRot = r;
+            if (body->linearDamping != be.damping) {
+                setDamping(be.b, body->linearDamping);
+                be.damping = body->linearDamping;
             }
+            if (body->bullet != be.bullet) {
+                setBullet(be.b, body->bullet);
+                be.bullet = body->bullet;
+            }
+            if (body->mass != be.mass) dueMass(i);
+        }
+        if (!moved) return;
+        Vec2 p = o->position().xy();
+        if (!finite(p) || !std::isfinite(r)) return;  // Box2D must never see NaN
+        if (!near(p, be.lastPos) || !near(r, be.lastRot)) {
+            setTransform(be.b, b2Vec2(p.x, p.y), r * kDegToRad);
+            newContacts = true;
+            be.lastPos = p;
+            be.lastRot = r;
+        }
+    }
+    // Nothing before the step moves a body after its sync (a reshape puts
+    // it where it stands), and a velocity or force commutes with the mass,
+    // whose centre stays at the body's origin.
+    void takePending(int i, BodyEntry& be, Body& body) {
+        be.before = be.b->GetPosition();
+        be.angleBefore = be.b->GetAngle();
+        if (be.massDirty) dueMass(i);
+        if (body.hasPendingVelocity_) {
+            if (finite(body.pendingVelocity_))
+                setVelocity(be.b, b2Vec2(body.pendingVelocity_.x, body.pendingVelocity_.y));
+            body.hasPendingVelocity_ = false;
+        }
+        if (body.pendingForce_.x != 0 || body.pendingForce_.y != 0) {
+            if (be.enabled && finite(body.pendingForce_))
+                applyForce(be.b, b2Vec2(body.pendingForce_.x, body.pendingForce_.y));
+            body.pendingForce_ = {};
         }
     }
 
@@ -691,7 +740,7 @@ struct Physics::Impl : public b2ContactListener {
     [[gnu::noinline]] bool rework(int h, Collider& c, const GameObject* bo, bool wantDirect) {
         ColliderEntry& ce = colliders[size_t(h)];
         GameObject* go = c.go();
-        const uint64_t now = go->scene().transformClock();
+        const uint64_t now = transformClock();
         bool changed = !bo || bo != ce.seenBody || colliderStamp(go, bo) > ce.seenAt || !(OwnShape(c) == ce.seenShape);
         if (changed) {
             ce.active = go->activeInHierarchy();
@@ -821,24 +870,13 @@ struct Physics::Impl : public b2ContactListener {
     }
 
     void applyPending() {
-        for (BodyEntry& be : bodies) {
+        for (int i : massDue) {
+            BodyEntry& be = bodies[size_t(i)];
             if (!be.used || be.ownerCollider >= 0) continue;
-            Body* body = bodyOf(be);
-            if (!body) continue;
-            be.before = be.b->GetPosition();
-            be.angleBefore = be.b->GetAngle();
-            if (be.massDirty) applyMass(be, *body);
-            if (body->hasPendingVelocity_) {
-                if (finite(body->pendingVelocity_))
-                    setVelocity(be.b, b2Vec2(body->pendingVelocity_.x, body->pendingVelocity_.y));
-                body->hasPendingVelocity_ = false;
-            }
-            if (body->pendingForce_.x != 0 || body->pendingForce_.y != 0) {
-                if (be.enabled && finite(body->pendingForce_))
-                    applyForce(be.b, b2Vec2(body->pendingForce_.x, body->pendingForce_.y));
-                body->pendingForce_ = {};
-            }
+            if (Body* body = bodyOf(be))
+                if (be.massDirty) applyMass(be, *body);
         }
+        massDue.clear();
     }
 
     // A root at the origin, unturned and unscaled (the battle's layer): its
@@ -860,13 +898,14 @@ struct Physics::Impl : public b2ContactListener {
     void writeBack() {
         plainKnown = {};
         for (BodyEntry& be : bodies) {
-            if (!be.used || be.ownerCollider >= 0 || !be.enabled) continue;
-            Body* body = bodyOf(be);
-            if (!body || be.b->GetType() == b2_staticBody) continue;
-            GameObject* o = body->go();
+            // Alive and enabled at this step's sync, with no game code run
+            // since: the entry's copies of its fields hold.
+            if (!be.used || be.ownerCollider >= 0 || !be.enabled || be.liveAt != stepNo) continue;
+            if (be.kind == BodyKind::Static) continue;
+            GameObject* o = be.object;
             b2Vec2 p = be.b->GetPosition();
             // Not moved by the step: the object still stands where it was.
-            if (p == be.before && (body->fixedRotation || be.b->GetAngle() == be.angleBefore)) continue;
+            if (p == be.before && (be.fixedRotation || be.b->GetAngle() == be.angleBefore)) continue;
             // Only x and y: the depth stays as it was. What Box2D holds is
             // what the object now stands at (up to rounding, which the next
             // sync's comparison allows for), so no walk reads it back.
@@ -877,13 +916,13 @@ struct Physics::Impl : public b2ContactListener {
             o->setLocalPosition({local.x, local.y, o->localPosition().z});
             be.seenLocal = local;
             be.lastPos = {p.x, p.y};
-            if (!body->fixedRotation) {
+            if (!be.fixedRotation) {
                 float world = be.b->GetAngle() / kDegToRad;
                 o->setLocalRotation(world - (parent ? parent->rotation() : 0.0f));
                 be.lastRot = world;
             }
             // Our own write: the next sync need not read it back.
-            be.seenAt = o->scene().transformClock();
+            be.seenAt = transformClock();
         }
     }
 
@@ -1135,6 +1174,7 @@ void Physics::addBody(Body* b) {
     Impl::BodyEntry& be = m.bodies[i];
     be.used = true;
     be.raw = b;
+    be.object = b->go();
     be.obj = Ref<GameObject>(b->go());
     be.b = m.makeB2Body(b->gameObject(), toB2(b->kind));
     m.setFixedRotation(be.b, b->fixedRotation);
