@@ -529,6 +529,10 @@ void Scene::tickEach(std::vector<Component*>& list, bool Component::*ticks, Call
     const size_t n = list.size();
     size_t w = 0;
     for (size_t i = 0; i < n; ++i) {
+        // The components and their objects lie all over memory: ask for
+        // those a few on while this one ticks.
+        if (i + 8 < n) __builtin_prefetch(list[i + 8]);
+        if (i + 4 < n) __builtin_prefetch(list[i + 4]->owner_);
         Component* c = list[i];
         if (!(c->*ticks) || !c->alive()) continue;
         list[w++] = c;

@@ -22,6 +22,13 @@ namespace eng {
 
 namespace {
 
+// How many entries ahead a pass asks for the memory its entries point at.
+constexpr int kAhead = 8;
+void prefetchBlock(const void* p, int lines) {
+    if (!p) return;
+    for (int k = 0; k < lines; ++k) __builtin_prefetch(static_cast<const char*>(p) + 64 * k);
+}
+
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 constexpr float kEps = 1e-5f;
 constexpr float kMinExtent = 1e-3f;  // Box2D dislikes shapes of no size
@@ -594,7 +601,14 @@ struct Physics::Impl : public b2ContactListener {
     void syncBodies() {
         chainAbove = {};
         massDue.clear();
-        for (int i = 0; i < int(bodies.size()); ++i) {
+        const int n = int(bodies.size());
+        for (int i = 0; i < n; ++i) {
+            if (i + kAhead < n) {
+                const BodyEntry& next = bodies[size_t(i + kAhead)];
+                prefetchBlock(next.raw, 2);
+                prefetchBlock(next.object, 1);
+                prefetchBlock(next.b, 2);
+            }
             BodyEntry& be = bodies[size_t(i)];
             if (!be.used) continue;
             GameObject* o = objOf(be);
@@ -698,7 +712,14 @@ struct Physics::Impl : public b2ContactListener {
         // for sends it round the table once more).
         directTargets.clear();
         const uint16_t lookedFor = everLookedFor;
-        for (int h = 0; h < int(colliders.size()); ++h) {
+        const int n = int(colliders.size());
+        for (int h = 0; h < n; ++h) {
+            // The components and objects lie all over memory: ask for those a
+            // few entries on while this one is worked (the table itself is
+            // read in order, which the hardware sees to).
+            if (h + kAhead < n) prefetchBlock(colliders[size_t(h + kAhead)].raw, 2);
+            if (h + kAhead / 2 < n)
+                if (const Collider* c = colliders[size_t(h + kAhead / 2)].raw) prefetchBlock(c->go(), 1);
             if (!colliders[size_t(h)].used) continue;  // a freed slot
             syncCollider(h);
             const ColliderEntry& ce = colliders[size_t(h)];
@@ -888,42 +909,78 @@ struct Physics::Impl : public b2ContactListener {
     }
 
     // Whether the parent last asked about is plain (the same for every body
-    // of the layer). A parent that is a body itself is written through its
-    // own parent's entry, which replaces this one.
+    // of the layer), and whether a body stands on its chain.
     struct {
         const GameObject* of = nullptr;
         bool plain = false;
+        bool bodyAbove = false;
     } plainKnown;
+    static bool bodyAt(const GameObject* o) {
+        for (; o; o = o->parent())
+            for (const auto& comp : o->components())
+                if (comp->alive() && typeid(*comp) == typeid(Body)) return true;
+        return false;
+    }
+
+    // Bodies below another body, written once every body above them is: a
+    // local position worked out against a parent that moves later in the
+    // same write-back would be off by the parent's move.
+    struct Nested {
+        int depth;
+        size_t entry;
+    };
+    std::vector<Nested> nested;
 
     void writeBack() {
         plainKnown = {};
-        for (BodyEntry& be : bodies) {
+        nested.clear();
+        const size_t n = bodies.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) prefetchBlock(bodies[i + kAhead].b, 1);
+            BodyEntry& be = bodies[i];
             // Alive and enabled at this step's sync, with no game code run
             // since: the entry's copies of its fields hold.
             if (!be.used || be.ownerCollider >= 0 || !be.enabled || be.liveAt != stepNo) continue;
             if (be.kind == BodyKind::Static) continue;
-            GameObject* o = be.object;
-            b2Vec2 p = be.b->GetPosition();
+            const b2Vec2 p = be.b->GetPosition();
             // Not moved by the step: the object still stands where it was.
             if (p == be.before && (be.fixedRotation || be.b->GetAngle() == be.angleBefore)) continue;
-            // Only x and y: the depth stays as it was. What Box2D holds is
-            // what the object now stands at (up to rounding, which the next
-            // sync's comparison allows for), so no walk reads it back.
-            GameObject* parent = o->parent();
-            Vec2 local{p.x, p.y};
-            if (parent != plainKnown.of) plainKnown = {parent, parent && plain(*parent)};
-            if (parent && !plainKnown.plain) local = parent->worldToLocal(local);
-            o->setLocalPosition({local.x, local.y, o->localPosition().z});
-            be.seenLocal = local;
-            be.lastPos = {p.x, p.y};
-            if (!be.fixedRotation) {
-                float world = be.b->GetAngle() / kDegToRad;
-                o->setLocalRotation(world - (parent ? parent->rotation() : 0.0f));
-                be.lastRot = world;
+            GameObject* parent = be.object->parent();
+            if (parent != plainKnown.of) plainKnown = {parent, parent && plain(*parent), bodyAt(parent)};
+            if (plainKnown.bodyAbove) {
+                int depth = 0;
+                for (const GameObject* a = parent; a; a = a->parent()) ++depth;
+                nested.push_back({depth, i});
+                continue;
             }
-            // Our own write: the next sync need not read it back.
-            be.seenAt = transformClock();
+            writeOne(be, p, plainKnown.plain);
         }
+        if (nested.empty()) return;
+        std::stable_sort(nested.begin(), nested.end(),
+                         [](const Nested& a, const Nested& b) { return a.depth < b.depth; });
+        for (const Nested& w : nested) {
+            BodyEntry& be = bodies[w.entry];
+            writeOne(be, be.b->GetPosition(), false);
+        }
+    }
+    // Only x and y: the depth stays as it was. What Box2D holds is what the
+    // object now stands at (up to rounding, which the next sync's
+    // comparison allows for), so no walk reads it back.
+    void writeOne(BodyEntry& be, b2Vec2 p, bool plainParent) {
+        GameObject* o = be.object;
+        GameObject* parent = o->parent();
+        Vec2 local{p.x, p.y};
+        if (parent && !plainParent) local = parent->worldToLocal(local);
+        o->setLocalPosition({local.x, local.y, o->localPosition().z});
+        be.seenLocal = local;
+        be.lastPos = {p.x, p.y};
+        if (!be.fixedRotation) {
+            float world = be.b->GetAngle() / kDegToRad;
+            o->setLocalRotation(world - (parent ? parent->rotation() : 0.0f));
+            be.lastRot = world;
+        }
+        // Our own write: the next sync need not read it back.
+        be.seenAt = transformClock();
     }
 
     // A collider fit to take part in a call right now.

@@ -172,9 +172,9 @@ TEST_F(PhysicsTest, TransformsKeptInStepBothWays) {
     EXPECT_FLOAT_EQ(o->localPosition().z, -2);    // depth kept
 }
 
-// A body below a moving body, written back after its parent moved in the
-// same step, lands where Box2D has it, relative to where its parent now is.
-TEST_F(PhysicsTest, BodyWrittenAfterItsMovingParentLandsWhereBox2DHasIt) {
+// A body below a moving body lands where Box2D has it, relative to where its
+// parent now is, whether its entry comes before or after its parent's.
+TEST_F(PhysicsTest, BodyBelowAMovingBodyLandsWhereBox2DHasIt) {
     GameObject *parent = nullptr, *first = nullptr, *last = nullptr;
     Body *bp = nullptr, *b1 = nullptr, *b2 = nullptr;
     build([&] {
@@ -196,6 +196,10 @@ TEST_F(PhysicsTest, BodyWrittenAfterItsMovingParentLandsWhereBox2DHasIt) {
     EXPECT_NEAR(last->position().x, 0, 1e-4f);
     EXPECT_NEAR(last->position().y, -1 + kDt, 1e-4f);
     EXPECT_NEAR(last->localPosition().x, -0.2f, 1e-4f);
+    // Registered before its parent, so met first in the write-back.
+    EXPECT_NEAR(first->position().x, 0, 1e-4f);
+    EXPECT_NEAR(first->position().y, 1 + kDt, 1e-4f);
+    EXPECT_NEAR(first->localPosition().x, -0.2f, 1e-4f);
 }
 
 // Removing an object while it overlaps: no callback reaches it or its pair's
