@@ -270,6 +270,11 @@ class GameObject : public Tracked {
     float localRotation_ = 0;
     Vec3 localPosition_;
     Vec3 localScale_{1, 1, 1};
+
+public:
+    std::string tag;  // here: the battle's per-step loops compare it for every object
+
+private:
     // The world position as last worked out, and the clock then (0: never).
     mutable uint64_t positionAt_ = 0;
     mutable Vec3 position_;
@@ -281,7 +286,6 @@ class GameObject : public Tracked {
 
 public:
     std::string name;
-    std::string tag;
     bool keepOnLoad = false;  // survives scene loads (with its subtree)
 
     // Local transform, written only through the setters so that each change
