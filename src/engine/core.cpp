@@ -83,6 +83,35 @@ struct FreeBlock {
 FreeBlock* poolFree[kPoolLargest / kPoolStep + 1];
 char* slabAt = nullptr;  // the uncut rest of the newest slab
 char* slabEnd = nullptr;
+// Blocks of a line or more start on a line and take whole lines: the fields
+// the frame reads of every object and component (its liveness, owner, flags)
+// then sit in its first line instead of straddling two.
+constexpr std::size_t kLine = 64;
+std::size_t poolClass(std::size_t bytes) {
+    std::size_t k = (bytes + kPoolStep - 1) / kPoolStep;
+    if (k * kPoolStep >= kLine) k = (bytes + kLine - 1) / kLine * (kLine / kPoolStep);
+    return k;
+}
+// Hands [at, end) to the free lists: an unaligned head as one small block,
+// then whole lines, then the small rest.
+void poolGiveSpare(char* at, std::size_t k) {
+    auto* b = reinterpret_cast<FreeBlock*>(at);
+    b->next = poolFree[k];
+    poolFree[k] = b;
+}
+void poolSpare(char* at, char* end) {
+    const std::size_t head = (kLine - reinterpret_cast<std::uintptr_t>(at) % kLine) % kLine;
+    if (head && head <= std::size_t(end - at)) {
+        poolGiveSpare(at, head / kPoolStep);
+        at += head;
+    }
+    while (std::size_t(end - at) >= kLine) {
+        const std::size_t lines = std::min(std::size_t(end - at) / kLine, kPoolLargest / kLine);
+        poolGiveSpare(at, lines * kLine / kPoolStep);
+        at += lines * kLine;
+    }
+    if (std::size_t(end - at) >= kPoolStep) poolGiveSpare(at, std::size_t(end - at) / kPoolStep);
+}
 }  // namespace
 #endif
 
@@ -91,23 +120,25 @@ void* poolTake(std::size_t bytes) {
     return ::operator new(bytes);
 #else
     if (bytes == 0 || bytes > kPoolLargest) return ::operator new(bytes);
-    const std::size_t k = (bytes + kPoolStep - 1) / kPoolStep;
+    const std::size_t k = poolClass(bytes);
     if (FreeBlock* b = poolFree[k]) {
         poolFree[k] = b->next;
         return b;
     }
     const std::size_t size = k * kPoolStep;
-    if (std::size_t(slabEnd - slabAt) < size) {
-        // What is left of the old slab serves as blocks of the smaller sizes.
-        while (std::size_t(slabEnd - slabAt) >= kPoolStep) {
-            const std::size_t left = std::min(std::size_t(slabEnd - slabAt) / kPoolStep, kPoolLargest / kPoolStep);
-            auto* b = reinterpret_cast<FreeBlock*>(slabAt);
-            b->next = poolFree[left];
-            poolFree[left] = b;
-            slabAt += left * kPoolStep;
+    if (size >= kLine) {
+        // Up to the next line; what is skipped serves the small sizes.
+        char* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(slabAt) + kLine - 1) & ~(kLine - 1));
+        if (aligned <= slabEnd) {
+            poolSpare(slabAt, aligned);
+            slabAt = aligned;
         }
+    }
+    if (!slabAt || std::size_t(slabEnd - slabAt) < size) {
+        // What is left of the old slab serves as blocks of the smaller sizes.
+        if (slabAt) poolSpare(slabAt, slabEnd);
         // Slabs stay for the program's life, as the blocks cut from them.
-        slabAt = static_cast<char*>(::operator new(kPoolSlab));
+        slabAt = static_cast<char*>(::operator new(kPoolSlab, std::align_val_t(kLine)));
         slabEnd = slabAt + kPoolSlab;
     }
     void* p = slabAt;
@@ -123,7 +154,7 @@ void poolGive(void* p, std::size_t bytes) {
 #else
     if (bytes == 0 || bytes > kPoolLargest) return ::operator delete(p);
     auto* b = static_cast<FreeBlock*>(p);
-    const std::size_t k = (bytes + kPoolStep - 1) / kPoolStep;
+    const std::size_t k = poolClass(bytes);
     b->next = poolFree[k];
     poolFree[k] = b;
 #endif
