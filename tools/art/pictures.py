@@ -303,11 +303,11 @@ def rest_sitter(W, H, cx, gy, u):
       dry=0.2)
     b(ink.bezier(P(0.5, 3.8), P(1.1, 3.6), P(1.75, 3.95), 12), u * 0.14, (246, 252, 248, 240), end="lift", dry=0.4)
     b(ink.bezier(P(0.5, 3.74), P(0.95, 3.2), P(1.5, 3.2), 12), u * 0.11, (246, 252, 248, 230), end="lift", dry=0.4)
-    # a thread of qi rising from the sitter
+    # wisps of qi rising from the crown, gone before the pine's lowest bough
     for j in range(3):
-        x0 = (j - 1) * 0.5
-        b(ink.bezier(P(x0, 4.5), P(x0 + (1 - j), 5.9), P(x0, 7.5), 16), u * 0.12, (120, 200, 180, 90), end="lift",
-          dry=0.3)
+        x0 = (j - 1) * 0.35
+        b(ink.bezier(P(x0, 4.55), P(x0 + (1 - j) * 0.7, 5.0), P(x0 * 0.4 - (1 - j) * 0.2, 5.6), 12), u * 0.1,
+          (120, 200, 180, 100), end="lift", dry=0.3)
     return im
 
 
