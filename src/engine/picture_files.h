@@ -7,6 +7,8 @@
 #include <SDL.h>
 
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +25,23 @@ bool writePng(SDL_Surface* s, const std::string& file, std::string* error = null
 // A copy of `src` at w x h, halved box-wise while more than twice too big, so
 // a large picture shrunk a lot keeps every pixel's share.
 SDL_Surface* scaledCopy(SDL_Surface* src, int w, int h);
+
+// A picture as YUV 4:2:0 planes (IYUV, full range): Y w x h, then U and V,
+// each (w + 1) / 2 x (h + 1) / 2.
+struct Planes {
+    std::vector<uint8_t> data;
+    int w = 0, h = 0;
+};
+// From this many pixels an opaque picture is worth holding as planes.
+inline constexpr size_t kPlanarPixels = 512 * 512;
+// Sets SDL's conversion to full range, where it is not: the drawing thread
+// does so before it asks for planes, so the decoders only read it.
+void useFullRangeYuv();
+// An opaque picture's file (8-bit RGB, not interlaced, of kPlanarPixels or
+// more) read a band of rows at a time into planes, so its whole pixels are
+// never held (the same planes as the pixels converted whole). False for any
+// other file (`error` untouched) or a damaged one (`error` set).
+bool decodePngPlanes(const std::string& file, Planes& out, std::string* error = nullptr);
 
 // Background decoding. want() names the files to have ready (what was ready
 // or queued and is no longer wanted is dropped); take() hands over a file's
@@ -50,14 +69,20 @@ public:
     std::optional<Copy> copyFor(const std::string& file, int w, int h);
     // A file, and the size it will be drawn at when known (0: the file's):
     // the worker shrinks it, so no full-size pixels wait to be taken.
+    // `planar`: an opaque picture at its file's size comes as planes
+    // (decodePngPlanes), for a renderer that holds them.
     struct Request {
         std::string file;
         int w = 0, h = 0;
+        bool planar = false;
     };
     void want(const std::vector<Request>& files);
     // `fileW`, `fileH`: the size of the file (the pixels may be smaller).
-    SDL_Surface* take(const std::string& file, std::string* error = nullptr, int* fileW = nullptr,
-                      int* fileH = nullptr);
+    // With `planes`, a picture decoded as planes (or, decoded here, one that
+    // can be, drawn at `drawW` x `drawH` or larger: 0 for the file's size)
+    // comes in them, and the result is nullptr with no error.
+    SDL_Surface* take(const std::string& file, std::string* error = nullptr, int* fileW = nullptr, int* fileH = nullptr,
+                      Planes* planes = nullptr, int drawW = 0, int drawH = 0);
     // Nothing more is wanted: what is decoded and not taken is freed, what
     // is queued is not begun, and what a worker is on is freed when done.
     void dropUntaken();
@@ -68,8 +93,10 @@ public:
 private:
     struct Item {
         SDL_Surface* surf = nullptr;
+        Planes planes;  // in place of surf, for a planar request
         std::string error;
         int w = 0, h = 0, fileW = 0, fileH = 0;
+        bool planar = false;
         bool done = false, started = false;
         bool dropped = false;  // a worker's, no longer wanted: freed when done
     };
@@ -77,6 +104,9 @@ private:
     // A file's pixels for a picture drawn at w x h (0: as they are), from its
     // copy where one covers that; `fileW`, `fileH` are the file's size.
     SDL_Surface* decodeFor(const std::string& file, int w, int h, std::string* error, int* fileW, int* fileH);
+    // As planes, where the file is such a picture, no copy stands for it and
+    // w x h (0: the file's size) needs no shrinking.
+    bool planesFor(const std::string& file, int w, int h, Planes& out, std::string* error);
     std::unordered_map<std::string, Copy> copies_;  // by the file they stand for; set before any decode
     std::mutex mu_;
     std::condition_variable cv_, doneCv_;

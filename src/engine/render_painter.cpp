@@ -202,31 +202,37 @@ const Painter::Tex* Painter::texture(Engine& e, const std::string& path, Vec2 dr
 namespace {
 bool allOpaque(SDL_Surface* s);
 
-// Held as planes from this size up: a small picture saves little, and is
-// more often drawn at another size than its own.
-constexpr size_t kCompactPixels = 512 * 512;
+// Held as planes from this size up (kPlanarPixels): a small picture saves
+// little, and is more often drawn at another size than its own.
+
+SDL_Texture* planarTexture(SDL_Renderer* r, const Planes& p) {
+    // Full range: a picture's levels come back as they were (the video
+    // ranges lose some). The renderer reads the same setting when it draws.
+    useFullRangeYuv();
+    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STATIC, p.w, p.h);
+    if (t && SDL_UpdateTexture(t, nullptr, p.data.data(), p.w) != 0) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+    }
+    return t;
+}
 
 // An opaque picture as a static IYUV texture, or nullptr where the renderer
 // will not take it. `sf` is freed once converted (and so in any case), before
 // the upload: the map's whole pixels, planes and texture at once would be a
 // peak of 26 MiB for one picture.
 SDL_Texture* planarTexture(SDL_Renderer* r, SDL_Surface*& sf) {
-    // Full range: a picture's levels come back as they were (the video
-    // ranges lose some). The renderer reads the same setting when it draws.
-    SDL_SetYUVConversionMode(SDL_YUV_CONVERSION_JPEG);
-    const int w = sf->w, h = sf->h;
-    std::vector<uint8_t> planes(size_t(w) * h + 2 * size_t((w + 1) / 2) * size_t((h + 1) / 2));
-    const bool converted =
-        SDL_ConvertPixels(w, h, sf->format->format, sf->pixels, sf->pitch, SDL_PIXELFORMAT_IYUV, planes.data(), w) == 0;
+    useFullRangeYuv();
+    Planes p;
+    p.w = sf->w;
+    p.h = sf->h;
+    p.data.resize(size_t(p.w) * p.h + 2 * size_t((p.w + 1) / 2) * size_t((p.h + 1) / 2));
+    const bool converted = SDL_ConvertPixels(p.w, p.h, sf->format->format, sf->pixels, sf->pitch, SDL_PIXELFORMAT_IYUV,
+                                             p.data.data(), p.w) == 0;
     if (!converted) return nullptr;
     SDL_FreeSurface(sf);
     sf = nullptr;
-    SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (t && SDL_UpdateTexture(t, nullptr, planes.data(), w) != 0) {
-        SDL_DestroyTexture(t);
-        t = nullptr;
-    }
-    return t;
+    return planarTexture(r, p);
 }
 }  // namespace
 
@@ -249,15 +255,24 @@ const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawn
     askedAhead_.erase(path);
     std::string err;
     int fileW = 0, fileH = 0;
-    SDL_Surface* sf = file ? PictureDecoder::shared().take(*file, &err, &fileW, &fileH) : nullptr;
-    if (sf && streamPictures) {
+    if (streamPictures)
         if (auto big = largest_.find(path); big != largest_.end())
             drawnPx = {std::max(drawnPx.x, big->second.x), std::max(drawnPx.y, big->second.y)};
+    // A large opaque file comes as planes, read a band at a time: its whole
+    // pixels (the map's 15 MiB) never held as it comes in.
+    Planes planes;
+    SDL_Surface* sf = file ? PictureDecoder::shared().take(
+                                 *file, &err, &fileW, &fileH, holdsPlanes() ? &planes : nullptr,
+                                 static_cast<int>(std::ceil(drawnPx.x)), static_cast<int>(std::ceil(drawnPx.y)))
+                           : nullptr;
+    if (sf && streamPictures) {
         // Shrunk ahead to a size it is now drawn larger than: from the file again.
         if ((sf->w < fileW || sf->h < fileH) && (drawnPx.x > sf->w * 1.15f + 1 || drawnPx.y > sf->h * 1.15f + 1)) {
             SDL_FreeSurface(sf);
             sf = decodePng(*file, &err);
         }
+    }
+    if (sf && streamPictures) {
         // The share of the file it is drawn at; a little smaller than the file
         // is not worth a copy.
         float k = std::max(drawnPx.x / std::max(1, sf->w), drawnPx.y / std::max(1, sf->h));
@@ -273,7 +288,11 @@ const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawn
     SDL_Texture* t = nullptr;
     bool opaque = sf && allOpaque(sf);
     bool planar = false;
-    if (sf && opaque && compactOpaque && !prescale && size_t(sf->w) * size_t(sf->h) >= kCompactPixels) {
+    if (!sf && !planes.data.empty()) {
+        t = planarTexture(r_, planes);
+        opaque = planar = t != nullptr;
+        if (!t) err = SDL_GetError();
+    } else if (sf && opaque && holdsPlanes() && size_t(sf->w) * size_t(sf->h) >= kPlanarPixels) {
         t = planarTexture(r_, sf);  // frees sf once converted
         planar = t != nullptr;
         if (!t && !sf) err = SDL_GetError();
@@ -345,12 +364,13 @@ void scenePictures(Engine& e, std::unordered_set<std::string>& out,
 // `hints`: the size on screen a picture is known to be drawn at.
 template <class Loaded>
 std::vector<PictureDecoder::Request> filesOf(Engine& e, const std::unordered_set<std::string>& paths,
-                                             const Loaded* loaded, const std::unordered_map<std::string, Vec2>& hints) {
+                                             const Loaded* loaded, const std::unordered_map<std::string, Vec2>& hints,
+                                             bool planar = false) {
     std::vector<PictureDecoder::Request> files;
     for (const std::string& p : paths) {
         if (p.empty() || (loaded && loaded->count(p)) || !e.pictures().has(p)) continue;
         if (const std::string* f = e.pictures().file(p)) {
-            PictureDecoder::Request r{*f, 0, 0};
+            PictureDecoder::Request r{*f, 0, 0, planar};
             if (auto h = hints.find(p); h != hints.end()) {
                 r.w = static_cast<int>(std::ceil(h->second.x));
                 r.h = static_cast<int>(std::ceil(h->second.y));
@@ -437,7 +457,7 @@ void Painter::sceneChanged(Engine& e) {
         release(it->second);
         it = textures_.erase(it);
     }
-    PictureDecoder::shared().want(filesOf(e, wanted, &textures_, hints));
+    PictureDecoder::shared().want(filesOf(e, wanted, &textures_, hints, holdsPlanes()));
     // Its texts rasterise on a worker while this thread takes the pictures.
     prepareSceneTexts(e);
     texts_.preparedFor(60);
@@ -475,7 +495,7 @@ void Painter::wantPictures(Engine& e, bool withExpected) {
                 hints[p.path] = {p.canvasSize.x * k, p.canvasSize.y * k};
         }
     }
-    PictureDecoder::shared().want(filesOf(e, wanted, &textures_, hints));
+    PictureDecoder::shared().want(filesOf(e, wanted, &textures_, hints, holdsPlanes()));
 }
 
 void Painter::release(Tex& t) {

@@ -81,6 +81,7 @@ public:
     // renderer keeps such textures itself (a GL renderer, not the software
     // one, which would hold a converted copy as well). Set before drawing.
     bool compactOpaque = false;
+    bool holdsPlanes() const { return compactOpaque && !prescale; }
     size_t texturePixels() const;  // held by loaded pictures, for the memory bench
     size_t textureBytes() const;   // what they take as held (YUV or 4 bytes a pixel)
 
