@@ -201,6 +201,9 @@ const Painter::Tex* Painter::texture(Engine& e, const std::string& path, Vec2 dr
 
 namespace {
 bool allOpaque(SDL_Surface* s);
+SDL_Rect inkedPart(SDL_Surface* s);
+// Pictures from this size up are held without their clear margins.
+constexpr size_t kCropPixels = 256 * 256;
 
 // Held as planes from this size up (kPlanarPixels): a small picture saves
 // little, and is more often drawn at another size than its own.
@@ -297,10 +300,23 @@ const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawn
         planar = t != nullptr;
         if (!t && !sf) err = SDL_GetError();
     }
+    SDL_Rect crop{0, 0, 0, 0};
+    const int heldW = sf ? sf->w : 0, heldH = sf ? sf->h : 0;
     if (planar) {
         ++texGen_;
     } else if (sf) {
-        t = SDL_CreateTextureFromSurface(r_, sf);
+        // Clear margins are not held (the rest painting's layers are more
+        // than half clear): only the part with ink, and a clear pixel round it
+        // so its edges filter as before.
+        if (cropClear && !opaque && !prescale && size_t(sf->w) * size_t(sf->h) >= kCropPixels) crop = inkedPart(sf);
+        SDL_Surface* part = crop.w > 0
+                                ? SDL_CreateRGBSurfaceWithFormatFrom(
+                                      static_cast<uint8_t*>(sf->pixels) + size_t(crop.y) * sf->pitch + crop.x * 4,
+                                      crop.w, crop.h, 32, sf->pitch, sf->format->format)
+                                : nullptr;
+        if (!part) crop = {0, 0, 0, 0};
+        t = SDL_CreateTextureFromSurface(r_, part ? part : sf);
+        if (part) SDL_FreeSurface(part);
         ++texGen_;
         if (t && prescale)
             surfaces_[t] = sf;
@@ -315,12 +331,49 @@ const Painter::Tex* Painter::load(Engine& e, const std::string& path, Vec2 drawn
     }
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     if (opaque) opaque_.insert(t);
-    Tex tx{t, 0, 0, fileW, fileH, frame_, planar};
+    Tex tx{t, 0, 0, fileW, fileH, frame_, planar, crop};
     SDL_QueryTexture(t, nullptr, nullptr, &tx.w, &tx.h);
+    if (crop.w > 0) {
+        tx.w = heldW;
+        tx.h = heldH;
+    }
     return &textures_.emplace(path, tx).first->second;
 }
 
 namespace {
+
+// The part of an ARGB picture with ink, a clear pixel round it; w 0 when
+// that is most of the picture anyway (or none of it).
+SDL_Rect inkedPart(SDL_Surface* s) {
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return {0, 0, 0, 0};
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch);
+        int first = -1, last = -1;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] >> 24) {
+                first = x;
+                break;
+            }
+        if (first < 0) continue;
+        for (int x = s->w - 1; x >= first; --x)
+            if (row[x] >> 24) {
+                last = x;
+                break;
+            }
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
+    if (x1 < 0) return {0, 0, 0, 0};
+    x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+    x1 = std::min(s->w - 1, x1 + 1), y1 = std::min(s->h - 1, y1 + 1);
+    const SDL_Rect r{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    if (size_t(r.w) * size_t(r.h) * 20 > size_t(s->w) * size_t(s->h) * 17) return {0, 0, 0, 0};  // over 85 %
+    return r;
+}
 
 bool allOpaque(SDL_Surface* s) {
     if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
@@ -416,14 +469,14 @@ void prefetchScenePictures(Engine& e) {
 
 size_t Painter::texturePixels() const {
     size_t n = 0;
-    for (auto& [k, t] : textures_) n += size_t(t.w) * size_t(t.h);
+    for (auto& [k, t] : textures_) n += t.crop.w > 0 ? size_t(t.crop.w) * size_t(t.crop.h) : size_t(t.w) * size_t(t.h);
     return n;
 }
 
 size_t Painter::textureBytes() const {
     size_t n = 0;
     for (auto& [k, t] : textures_) {
-        const size_t px = size_t(t.w) * size_t(t.h);
+        const size_t px = t.crop.w > 0 ? size_t(t.crop.w) * size_t(t.crop.h) : size_t(t.w) * size_t(t.h);
         n += t.planar ? px + 2 * size_t((t.w + 1) / 2) * size_t((t.h + 1) / 2) : px * 4;
     }
     return n;
@@ -591,6 +644,27 @@ void Painter::quad(SDL_Texture* t, const SDL_Rect* src, Vec2 c, Vec2 size, float
     SDL_FRect dst{c.x - px, c.y - py, size.x, size.y};
     SDL_FPoint centre{px, py};
     copy(t, src, dst, rotDeg, centre, mirrorX, tint);
+}
+
+void Painter::quadPic(const Tex& t, const SDL_Rect* src, Vec2 c, Vec2 size, float rotDeg, bool mirrorX, Color tint,
+                      Vec2 pivot) {
+    if (t.crop.w <= 0) {
+        quad(t.tex, src, c, size, rotDeg, mirrorX, tint, pivot);
+        return;
+    }
+    // The held part's own quad: where it lies in the whole one, about the
+    // same pivot, so the same pixels land in the same places.
+    const SDL_Rect whole{0, 0, t.w, t.h};
+    const SDL_Rect& s = src ? *src : whole;
+    SDL_Rect v;
+    if (s.w <= 0 || s.h <= 0 || !SDL_IntersectRect(&s, &t.crop, &v)) return;  // only clear pixels there
+    const float kx = size.x / s.w, ky = size.y / s.h;
+    const float ox = float(mirrorX ? s.x + s.w - v.x - v.w : v.x - s.x) * kx, oy = float(v.y - s.y) * ky;
+    const Vec2 part{v.w * kx, v.h * ky};
+    const float px = (mirrorX ? 1 - pivot.x : pivot.x) * size.x - ox, py = (1 - pivot.y) * size.y - oy;
+    const Vec2 partPivot{mirrorX ? 1 - px / part.x : px / part.x, 1 - py / part.y};
+    const SDL_Rect held{v.x - t.crop.x, v.y - t.crop.y, v.w, v.h};
+    quad(t.tex, &held, c, part, rotDeg, mirrorX, tint, partPivot);
 }
 
 void Painter::copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, float rotDeg, SDL_FPoint centre,
@@ -840,9 +914,10 @@ void Painter::traceMemory() {
     if (!on || (frame_ != sceneFrame_ + 10 && frame_ % 300 != 0)) return;
     std::vector<std::pair<size_t, std::string>> held;
     for (auto& [path, t] : textures_) {
-        const size_t px = size_t(t.w) * size_t(t.h);
-        held.emplace_back(t.planar ? px + 2 * size_t((t.w + 1) / 2) * size_t((t.h + 1) / 2) : px * 4,
-                          path + " " + std::to_string(t.w) + "x" + std::to_string(t.h) + (t.planar ? " yuv" : ""));
+        const int w = t.crop.w > 0 ? t.crop.w : t.w, h = t.crop.w > 0 ? t.crop.h : t.h;
+        const size_t px = size_t(w) * size_t(h);
+        held.emplace_back(t.planar ? px + 2 * size_t((w + 1) / 2) * size_t((h + 1) / 2) : px * 4,
+                          path + " " + std::to_string(w) + "x" + std::to_string(h) + (t.planar ? " yuv" : ""));
     }
     std::sort(held.begin(), held.end(), std::greater<>());
     auto mib = [](size_t b) {
@@ -899,7 +974,7 @@ void Painter::drawBars(int sw, int sh) {
     const Tex* t = texture(*e_, path);
     if (!t || t->w <= 0 || t->h <= 0) return;
     float k = std::max(float(sw) / t->w, float(sh) / t->h);
-    quad(t->tex, nullptr, {sw * 0.5f, sh * 0.5f}, {t->w * k, t->h * k}, 0, false, Color{});
+    quadPic(*t, nullptr, {sw * 0.5f, sh * 0.5f}, {t->w * k, t->h * k}, 0, false, Color{});
     for (int i = 1; i <= 8; ++i) {
         float g = i * std::max(1.f, lb_.scale * 3);
         SDL_FRect r{lb_.x - g, lb_.y - g, lb_.w + 2 * g, lb_.h + 2 * g};
@@ -988,7 +1063,7 @@ void Painter::drawWorld(Engine& e) {
             Vec2 px{s->size.x * std::fabs(sc.x) * v.pixelsPerUnit, s->size.y * std::fabs(sc.y) * v.pixelsPerUnit};
             const Tex* t = texture(e, s->picture, px);
             if (!t) continue;
-            quad(t->tex, nullptr, at, px, rot, sc.x < 0, s->color, s->pivot);
+            quadPic(*t, nullptr, at, px, rot, sc.x < 0, s->color, s->pivot);
         } else if (auto* tm = dynamic_cast<TextMesh*>(it.c)) {
             TextStyle st;
             float k = 1;
@@ -1021,7 +1096,7 @@ void Painter::drawWorld(Engine& e) {
                 float partRot = (sc.x < 0) != (sc.y < 0) ? -pp.rot : pp.rot;
                 Color tint = mul(mul(pp.part->tint, sk->tint),
                                  Color{255, 255, 255, static_cast<uint8_t>(std::clamp(pp.alpha, 0.f, 1.f) * 255)});
-                quad(t->tex, nullptr, v.toScreen(wp), sizePx, rot + partRot, mirror, tint, pp.part->pivot);
+                quadPic(*t, nullptr, v.toScreen(wp), sizePx, rot + partRot, mirror, tint, pp.part->pivot);
             }
         }
     }
@@ -1090,7 +1165,7 @@ void Painter::drawCanvases(Engine& e) {
                         float left = at.x - size.x / 2, bottom = at.y + size.y / 2;
                         for (float x = left - fx * tile.x; x < left + size.x; x += tile.x)
                             for (float yb = bottom + fy * tile.y; yb > bottom - size.y; yb -= tile.y)
-                                quad(tex, nullptr, {x, yb}, tile, 0, false, im->color, {0, 0});
+                                quadPic(*t, nullptr, {x, yb}, tile, 0, false, im->color, {0, 0});
                         setClip(&inner);
                     }
                 } else if (tex && im->fill > 0) {
@@ -1101,7 +1176,10 @@ void Painter::drawCanvases(Engine& e) {
                     float fill = std::min(1.f, im->fill);
                     int tw = t ? t->w : 1, th = t ? t->h : 1;
                     SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(tw * fill))), th};
-                    quad(tex, &src, at, {size.x * fill, size.y}, xf.rot, mirror, im->color, {0.5f / fill, 0.5f});
+                    if (t)
+                        quadPic(*t, &src, at, {size.x * fill, size.y}, xf.rot, mirror, im->color, {0.5f / fill, 0.5f});
+                    else
+                        quad(tex, &src, at, {size.x * fill, size.y}, xf.rot, mirror, im->color, {0.5f / fill, 0.5f});
                 }
             }
             if (auto* tx = o.get<Text>(); tx && tx->enabled && !tx->text.empty()) {
@@ -1150,7 +1228,7 @@ void Painter::drawCanvases(Engine& e) {
                         Color tint =
                             mul(mul(pp.part->tint, sk->tint),
                                 Color{255, 255, 255, static_cast<uint8_t>(std::clamp(pp.alpha, 0.f, 1.f) * 255)});
-                        quad(t->tex, nullptr, lb.toScreen(cp), sizePx, xf.rot + partRot, mirror, tint, pp.part->pivot);
+                        quadPic(*t, nullptr, lb.toScreen(cp), sizePx, xf.rot + partRot, mirror, tint, pp.part->pivot);
                     }
                 }
             }
@@ -1197,7 +1275,7 @@ bool Painter::picture(const std::string& path, Vec2 c, Vec2 size, Color tint, fl
     if (!e_ || !e_->pictures().has(path)) return false;  // optional art: no log line for a miss
     const Tex* t = texture(*e_, path, size * lb_.scale);
     if (!t) return false;
-    quad(t->tex, nullptr, lb_.toScreen(c), size * lb_.scale, rot, false, tint);
+    quadPic(*t, nullptr, lb_.toScreen(c), size * lb_.scale, rot, false, tint);
     return true;
 }
 

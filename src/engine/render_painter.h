@@ -82,17 +82,23 @@ public:
     // one, which would hold a converted copy as well). Set before drawing.
     bool compactOpaque = false;
     bool holdsPlanes() const { return compactOpaque && !prescale; }
+    // Large pictures held without their clear margins (not with prescale).
+    bool cropClear = true;
     size_t texturePixels() const;  // held by loaded pictures, for the memory bench
     size_t textureBytes() const;   // what they take as held (YUV or 4 bytes a pixel)
 
 private:
     struct Tex {
         SDL_Texture* tex = nullptr;
-        int w = 0, h = 0;          // of the texture
-        int fileW = 0, fileH = 0;  // of the picture file
-        uint64_t used = 0;         // the frame it was last drawn in
-        bool planar = false;       // held as YUV 4:2:0
+        int w = 0, h = 0;           // of the picture as held (its texture, or what the crop is cut from)
+        int fileW = 0, fileH = 0;   // of the picture file
+        uint64_t used = 0;          // the frame it was last drawn in
+        bool planar = false;        // held as YUV 4:2:0
+        SDL_Rect crop{0, 0, 0, 0};  // w > 0: only this part is held, the rest being clear
     };
+    // A quad of a picture (its part `src`, or all of it), where only its crop is held.
+    void quadPic(const Tex& t, const SDL_Rect* src, Vec2 centre, Vec2 sizePx, float rotDeg, bool mirrorX, Color tint,
+                 Vec2 pivot01 = {0.5f, 0.5f});
     void release(Tex& t);  // the texture and what hangs on it
     void releaseIdle();    // streaming: large pictures not drawn for a while
     void traceMemory();    // JH_MEMORY_TRACE

@@ -698,6 +698,87 @@ TEST_F(RenderDraw, APictureComingIntoViewIsDecodedAheadAndOneBackLongAfterMayGoA
     EXPECT_TRUE(goneAfterIdle(o)) << "back after a long while: not a recurring effect";
 }
 
+TEST_F(RenderDraw, APictureHeldWithoutItsClearMarginsDrawsTheSamePixels) {
+    // Ink in one corner of a mostly clear picture: held whole or only its
+    // inked part, it lands in the same place however it is drawn. Copies at
+    // its own size are the same pixels; scaled and turned ones are placed by
+    // this renderer on whole pixels (a GL samples them the same), so there
+    // the ink's box and amount must agree.
+    auto e = headlessEngine(540, 960);
+    const std::string dir = tempDir("crop_pics");
+    SDL_Surface* sf = SDL_CreateRGBSurfaceWithFormat(0, 400, 400, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(sf, nullptr, 0);
+    for (int y = 60; y < 150; ++y)
+        for (int x = 210; x < 340; ++x)
+            static_cast<Uint32*>(sf->pixels)[y * (sf->pitch / 4) + x] =
+                Uint32(128 + (x * 7 + y * 3) % 128) << 24 | Uint32(x) << 16 | Uint32(y) << 8 | 0x40u;
+    ASSERT_TRUE(writePng(sf, dir + "/ink.png"));
+    SDL_FreeSurface(sf);
+    e->pictures().add("ink", dir + "/ink.png");
+    struct Case {
+        const char* what;
+        Vec2 size;
+        float rot, scaleX, fill;
+        bool tiled, exact;
+    } cases[] = {
+        {"at its own size", {800, 800}, 0, 1, 1, false, true},
+        {"mirrored", {800, 800}, 0, -1, 1, false, true},
+        {"cut by a fill", {800, 800}, 0, 1, 0.6f, false, true},
+        {"scaled", {530, 610}, 0, 1, 1, false, false},
+        {"turned", {700, 700}, 33, 1, 1, false, false},
+        {"mirrored and turned", {700, 700}, -20, -1, 1, false, false},
+        {"tiled", {1000, 1100}, 0, 1, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        buildScene(*e, c.what, [&](Scene& s) {
+            GameObject* o = rect(canvasIn(s), "ink", {0, 0}, c.size, {}, "ink");
+            o->setLocalRotation(c.rot);
+            o->setLocalScale({c.scaleX, 1, 1});
+            auto* im = o->get<Image>();
+            im->fill = c.fill;
+            if (c.tiled) {
+                im->tiled = true;
+                im->tileSize = {620, 560};
+                im->textureOffset = {0.3f, 0.6f};
+            }
+        });
+        size_t held[2] = {};
+        std::vector<Uint32> shot[2];
+        for (int crop = 0; crop < 2; ++crop) {
+            SoftwareTarget target;
+            Painter painter(target.r);
+            painter.cropClear = crop == 1;
+            painter.draw(*e);
+            held[crop] = painter.texturePixels();
+            for (int y = 0; y < 960; ++y) {
+                const auto* row = static_cast<Uint32*>(target.surf->pixels) + y * (target.surf->pitch / 4);
+                shot[crop].insert(shot[crop].end(), row, row + 540);
+            }
+        }
+        EXPECT_LT(held[1] * 4, held[0]) << "its inked part is about a tenth of it";
+        const Uint32 clear = shot[0][0];
+        int box[2][4] = {{540, 960, -1, -1}, {540, 960, -1, -1}};
+        size_t inked[2] = {}, differ = 0;
+        for (int k = 0; k < 2; ++k)
+            for (int i = 0; i < 540 * 960; ++i)
+                if (shot[k][i] != clear) {
+                    const int x = i % 540, y = i / 540;
+                    box[k][0] = std::min(box[k][0], x), box[k][1] = std::min(box[k][1], y);
+                    box[k][2] = std::max(box[k][2], x), box[k][3] = std::max(box[k][3], y);
+                    ++inked[k];
+                }
+        for (int i = 0; i < 540 * 960; ++i) differ += shot[0][i] != shot[1][i];
+        ASSERT_GT(inked[0], 1000u);
+        if (c.exact) {
+            EXPECT_EQ(differ, 0u);
+            continue;
+        }
+        for (int j = 0; j < 4; ++j) EXPECT_NEAR(box[0][j], box[1][j], 2) << "box side " << j;
+        EXPECT_NEAR(double(inked[1]), double(inked[0]), inked[0] * 0.06);  // its turned edges, pixel by pixel
+    }
+}
+
 TEST_F(RenderDraw, PicturesDecodedAheadForAVisitAndNotDrawnAreDroppedAfterItsOpening) {
     // A scene that opened with a picture last time has it decoded ahead when
     // it comes back; this time it does not draw it, and its pixels must not
