@@ -97,7 +97,8 @@ const std::vector<Prop> kProps = {
     {"table", "map/prop_table", {-150, -115}, {320, 150}, false},
     {"chessboard", "map/prop_chessboard", {-150, -115}, {320, 150}, false},
     {"chest", "map/prop_chest", {-120, -110}, {170, 130}, false},
-    {"branch", "map/prop_branch", {10, -175}, {440, 220}, true},  // its bough (90 px from its top) under his feet
+    // an old pine from the road up to its top bough (90 px from the picture's top), under his feet
+    {"branch", "map/prop_branch", {10, -245}, {440, 360}, true},
     {"stream", "map/prop_stream", {-60, -175}, {800, 200}, true},
     {"hut", "map/prop_hut", {0, 0}, {420, 340}, true},
     // the grove's hut as the doctor's thatched shed, at a scene's size (the figure is drawn at 0.7)

@@ -561,7 +561,7 @@ def map_pictures(root):
         save(sign(300, 110, name, i), root, "app/img_room1%d" % i)
     # props the encounters' texts ask for (src/content/staging.cpp places them)
     save(prop_stream(800, 200), root, "map/prop_stream")
-    save(prop_branch(440, 220), root, "map/prop_branch")
+    save(prop_branch(440, 360), root, "map/prop_branch")
     save(prop_rock(320, 240), root, "map/prop_rock")
     save(prop_lingzhi(80, 70), root, "map/prop_lingzhi")
     save(prop_table(320, 150), root, "map/prop_table")
@@ -786,16 +786,16 @@ def prop_stream(w, h):
 
 
 def prop_branch(w, h):
-    """The top of an old pine for a figure to stand on: a gnarled, nearly
-    level bough (about 90 px from the picture's top where he stands), its
-    bark a wash between dry broken edges and scaly marks, the trunk below
-    dissolving into the mist, needle clouds as fans of strokes over pale
-    washes, as the landscapes' pines have them."""
+    """An old pine by the road for a figure to stand on top of: a gnarled,
+    nearly level bough (90 px from the picture's top, where he stands), its
+    bark a wash between dry broken edges and scaly marks, the trunk going
+    down to its roots in the grass, needle clouds as fans of strokes over
+    pale washes, as the landscapes' pines have them."""
     W, H = w * 2, h * 2
+    C = 440  # the crown is drawn to this height (at twice the size), the trunk below it to the foot
     im = new(W, H)
     r = ink.rng(511)
-    bark, dark = (78, 68, 56), INK + (235,)
-    bark = (56, 50, 42)
+    bark, dark = (56, 50, 42), INK + (235,)
 
     def limb(im, path, width, seed, edges):
         """A limb of the tree: its bark a wash between dry broken edges."""
@@ -811,47 +811,56 @@ def prop_branch(w, h):
                 built.line(im, side[int(c0 * n):int(c1 * n)], W * (0.008 if s > 0 else 0.006), seed + 10 + j * 2 + s,
                            dark, dry=0.55, end="lift", press=0.6)
 
-    # the trunk rises from the mist below and meets the bough
-    trunk = ink.bezier((W * 0.55, H * 1.02), (W * 0.47, H * 0.7), (W * 0.52, H * 0.41), 16)
-    tl = new(W, H)
-    limb(tl, trunk, lambda t: W * (0.026 - 0.008 * t), 512, [(-1, [(0.0, 0.55), (0.6, 1.0)]), (1, [(0.1, 1.0)])])
-    for k in range(9):  # the bark's scales, here and there across it
-        x, y = trunk[3 + k]
-        x += (r.rand() - 0.5) * W * 0.025
-        built.line(tl, ink.bezier((x - W * 0.008, y), (x, y - H * 0.015), (x + W * 0.008, y + H * 0.004), 6),
+    # the trunk rises from its roots in the grass, leaning and bending, to the bough
+    foot = H - C * 0.06
+    built.ground(im, W * 0.36, W * 0.74, foot, 516, depth=C * 0.04, grass=5)
+    L = foot - C * 0.41
+    trunk = ink.bezier((W * 0.56, foot), (W * 0.64, foot - L * 0.3), (W * 0.52, foot - L * 0.52), 12) + \
+        ink.bezier((W * 0.52, foot - L * 0.52), (W * 0.4, foot - L * 0.75), (W * 0.52, C * 0.41), 12)[1:]
+    # two lower boughs off the trunk, each with its cloud of needles
+    for k, (i, ex, ey) in enumerate(((13, 0.22, 0.8), (6, 0.82, 1.02))):
+        bx, by = trunk[i]
+        arm = ink.bezier((bx, by), ((bx + W * ex) / 2, by - C * 0.02), (W * ex, C * ey), 10)
+        limb(im, arm, lambda t: W * (0.009 - 0.005 * t), 560 + k * 20, [(-1, [(0.0, 0.7)]), (1, [(0.1, 1.0)])])
+    limb(im, trunk, lambda t: W * (0.03 - 0.014 * t), 512, [(-1, [(0.0, 0.45), (0.5, 1.0)]), (1, [(0.05, 0.6), (0.66, 1.0)])])
+    for s in (-1, 1):  # the roots gripping the ground
+        built.line(im, [(W * 0.56 + s * W * 0.02, foot - C * 0.04), (W * 0.56 + s * W * 0.06, foot + C * 0.01)],
+                   W * 0.012, 517 + s, dark, dry=0.4, end="lift")
+    for k in range(16):  # the bark's scales, here and there across it
+        x, y = trunk[1 + k]
+        x += (r.rand() - 0.5) * W * 0.03
+        built.line(im, ink.bezier((x - W * 0.009, y), (x, y - C * 0.015), (x + W * 0.009, y + C * 0.004), 6),
                    W * 0.004, 520 + k, INK + (210,), dry=0.4, end="lift")
-    t = np.asarray(tl).astype(np.float32)
-    t[:, :, 3] *= np.clip((H * 0.98 - np.arange(H, dtype=np.float32)[:, None]) / (H * 0.45), 0, 1)[:, :] ** 1.3
-    im.alpha_composite(Image.fromarray(t.astype(np.uint8), "RGBA"))
     # the bough: thick at the trunk, thinning to both tips
-    bough = ink.bezier((W * 0.04, H * 0.56), (W * 0.3, H * 0.36), (W * 0.5, H * 0.41), 14) + \
-        ink.bezier((W * 0.5, H * 0.41), (W * 0.72, H * 0.46), (W * 0.96, H * 0.34), 14)[1:]
+    bough = ink.bezier((W * 0.04, C * 0.56), (W * 0.3, C * 0.36), (W * 0.5, C * 0.41), 14) + \
+        ink.bezier((W * 0.5, C * 0.41), (W * 0.72, C * 0.46), (W * 0.96, C * 0.34), 14)[1:]
     n = len(bough)
     limb(im, bough, lambda t: W * (0.007 + 0.014 * math.exp(-((t - 0.5) / 0.3) ** 2)), 514,
          [(-1, [(0.0, 0.3), (0.32, 0.62), (0.66, 1.0)]), (1, [(0.02, 0.45), (0.48, 0.97)])])
     for k in range(9):  # scales and knots along it
         i = 2 + int(r.rand() * (n - 4))
         x, y = bough[i]
-        built.line(im, [(x - W * 0.01, y - H * 0.004), (x + W * 0.006, y + H * 0.01)], W * 0.005, 540 + k,
+        built.line(im, [(x - W * 0.01, y - C * 0.004), (x + W * 0.006, y + C * 0.01)], W * 0.005, 540 + k,
                    INK + (190,), dry=0.4, end="lift")
     # twigs up to the needle clouds
     clouds = [(0.13, 0.47, 0.1), (0.3, 0.3, 0.13), (0.47, 0.36, 0.07), (0.68, 0.29, 0.13), (0.87, 0.27, 0.105)]
+    low = [(0.2, 0.77, 0.075), (0.84, 0.99, 0.07)]
     for k, (cx, cy, rr) in enumerate(clouds):
         bi = min(range(n), key=lambda i: abs(bough[i][0] - W * cx))
         bx, by = bough[bi]
-        if by - H * cy > H * 0.03:
-            built.line(im, [(bx, by), (W * cx + W * 0.01, (by + H * cy) / 2), (W * cx, H * cy)], W * 0.007,
+        if by - C * cy > C * 0.03:
+            built.line(im, [(bx, by), (W * cx + W * 0.01, (by + C * cy) / 2), (W * cx, C * cy)], W * 0.007,
                        550 + k, dark, dry=0.5, end="lift")
     wl = new(W, H)
     wd = ImageDraw.Draw(wl)
-    for cx, cy, rr in clouds:
-        x, y, R = W * cx, H * cy, H * rr * 1.6
+    for cx, cy, rr in clouds + low:
+        x, y, R = W * cx, C * cy, C * rr * 1.6
         wd.ellipse([x - R * 1.2, y - R * 0.5, x + R * 1.2, y + R * 0.3], fill=(104, 114, 98, 150))
-    im.alpha_composite(ink.blur(wl, H * 0.02))
+    im.alpha_composite(ink.blur(wl, C * 0.02))
     nl = new(W, H)
     d = ImageDraw.Draw(nl)
-    for cx, cy, rr in clouds:
-        x, y, R = W * cx, H * cy, H * rr * 1.6
+    for cx, cy, rr in clouds + low:
+        x, y, R = W * cx, C * cy, C * rr * 1.6
         for row in range(3):  # two or three overlapping wheels of needles
             ox = x + (row - 1) * R * 0.6 + (r.rand() - 0.5) * R * 0.2
             oy = y + (0.12 if row != 1 else -0.12) * R
@@ -861,7 +870,7 @@ def prop_branch(w, h):
                 d.line([(ox, oy), (ox + math.cos(ang) * ln, oy + math.sin(ang) * ln * 0.75)],
                        fill=(30, 36, 28, 240) if row == 1 else (62, 70, 58, 225), width=3)
     im.alpha_composite(ink.rough_alpha(nl, 515, 0.15, 4))
-    return down(built.whole(im, 0.03), w, h)
+    return down(built.whole(im, 0.02), w, h)
 
 
 def boulder(im, pts, seed, tone=(140, 136, 128), line_w=None, base=True, planes=None):
