@@ -3,6 +3,7 @@
 #include "engine/core.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -87,11 +88,15 @@ char* slabEnd = nullptr;
 // the frame reads of every object and component (its liveness, owner, flags)
 // then sit in its first line instead of straddling two.
 constexpr std::size_t kLine = 64;
-std::size_t poolClass(std::size_t bytes) {
-    std::size_t k = (bytes + kPoolStep - 1) / kPoolStep;
-    if (k * kPoolStep >= kLine) k = (bytes + kLine - 1) / kLine * (kLine / kPoolStep);
-    return k;
-}
+// The class of each size in steps, looked up: a scene's end frees tens of
+// thousands of blocks.
+constexpr auto kPoolClass = [] {
+    std::array<uint8_t, kPoolLargest / kPoolStep + 1> t{};
+    for (std::size_t k = 0; k < t.size(); ++k)
+        t[k] = uint8_t(k * kPoolStep >= kLine ? (k * kPoolStep + kLine - 1) / kLine * (kLine / kPoolStep) : k);
+    return t;
+}();
+std::size_t poolClass(std::size_t bytes) { return kPoolClass[(bytes + kPoolStep - 1) / kPoolStep]; }
 // Hands [at, end) to the free lists: an unaligned head as one small block,
 // then whole lines, then the small rest.
 void poolGiveSpare(char* at, std::size_t k) {
