@@ -16,6 +16,7 @@ plain shot on the left and the filtered one on the right.
           carries × 不足 as well as its colour
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -81,6 +82,7 @@ def main():
     raw(g, p)
     g.close()
     filtered(p, "map")
+    shutil.rmtree(tmp, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -24,6 +24,12 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "docs", "screenshots")
 SERIES = os.path.join(tempfile.gettempdir(), "jh_series")  # battle shots to pick from
 GAME = os.path.join(ROOT, "build", "jianghu")
+STEP = 2.0  # seconds between a battle's series shots (--step=S)
+ONLY = None  # --only's prefixes: the shots not named so are passed by
+
+
+def wanted(name):
+    return ONLY is None or any(name.startswith(o) for o in ONLY)
 
 # Canvas positions (1080 x 1920 reference, origin at the centre, +y up).
 START, TITLE_SET = (0, -430), (0, -630)
@@ -82,6 +88,8 @@ class Game:
         time.sleep(wait)
 
     def shot(self, name):
+        if not name.startswith("series/") and not wanted(name):
+            return
         raw = os.path.join(self.dir, "raw.png")
         subprocess.run(["import", "-window", self.wid, raw], check=True)
         base = SERIES if name.startswith("series/") else OUT
@@ -178,9 +186,9 @@ def battle(size, name, prefs, seconds):
     g.tap(BATTLE_TEACH_CLOSE, 0.5)
     t = 0.0
     while t < seconds:
-        time.sleep(2.0)
-        t += 2.0
-        g.shot("series/%s_%02d" % (name, int(t)))
+        time.sleep(STEP)
+        t += STEP
+        g.shot("series/%s_%04.1f" % (name, t) if STEP < 1 else "series/%s_%02d" % (name, int(t)))
     if name == "defeat":
         g.tap(RELIVE_VIDEO, 4.1)
         g.shot("battle_rest_scene")
@@ -330,8 +338,15 @@ def sect_seeds():
     return {SECTS[k]: out[k] for k in SECTS}
 
 
+FIRST_LAUNCH = ("title_agree", "title", "settings", "map_tutorial", "map_idle", "map_walk", "map_bamboo",
+                "map_encounter", "map_reward", "map_role", "map_meditation", "map_meditation_result")
+
+
 def main():
+    global ONLY, STEP
     args = sys.argv[1:]
+    STEP = next((float(a.split("=", 1)[1]) for a in args if a.startswith("--step=")), STEP)
+    args = [a for a in args if not a.startswith("--step=")]
     battles_only = "--battles" in args  # redo only the battle journeys
     road_only = "--road" in args        # only the places, characters and scenes
     # --only=npc,battle_kunlun: only the shots whose names start so (the sects' battles among them)
@@ -342,7 +357,7 @@ def main():
     routes = None if battles_only else find_routes()
     sects = sect_seeds() if not road_only else {}
     if only:
-        wanted = lambda name: any(name.startswith(o) for o in only)
+        ONLY = only
         routes = {n: r for n, r in (routes or {}).items() if wanted(n)}
         sects = {s: v for s, v in sects.items() if wanted("battle_" + s)}
     for size in sizes:
@@ -355,10 +370,22 @@ def main():
             if only:
                 for sect, seed in sects.items():
                     sect_battle(size, seed, sect)
-                if wanted("host_rest_scene"):
+                if any(wanted(n) for n in FIRST_LAUNCH):
+                    first_launch(size)
+                elif wanted("host_rest_scene"):
                     rest_scene(size)
-                if wanted("battle_rest_scene"):
-                    os.makedirs(SERIES, exist_ok=True)
+                if wanted("map_cave"):
+                    cave(size)
+                if wanted("map_clinic"):
+                    room(size, 10, "map_clinic")
+                if wanted("map_shop"):
+                    room(size, 99, "map_shop")
+                # --only=series_victory, series_defeat (or series, both): the battles' series to pick
+                # battle, battle_boss, battle_victory and battle_relive from
+                os.makedirs(SERIES, exist_ok=True)
+                if wanted("series_victory") or wanted("battle_teach") or wanted("map_gate"):
+                    battle(size, "victory", dict(total_role_value0=30, total_role_value1=2, total_role_value4=2), 30)
+                if wanted("series_defeat") or wanted("battle_rest_scene"):
                     battle(size, "defeat", dict(total_role_value0=1), 10)
             continue
         for sect, seed in sects.items():
