@@ -8,7 +8,7 @@ window manager:
     DISPLAY=:18 python3 docs/screenshots/journey_shots.py 540x960 1080x1920
 
 Pictures: docs/screenshots/journey_NAME_WxH.jpg
-  check       a character's tested choice with its check on the button (seed 23: 輕功 4, the hero has 1, ×)
+  check       a character's tested choice with its check on the button (seed 55: 輕功 4, the hero has 1, ×)
   warn_zero   the reward banner after that test failed: 輕功已盡失
   road_hint   the road card five moves before a gate with a meditation unused
   pickup      the first battle's word over the nearest pickup
@@ -39,7 +39,7 @@ def key(g, k):
 
 
 def road(size):
-    g = Game(size, SEEN, 23)
+    g = Game(size, SEEN, 55)
     g.tap(START, 1.5)
     g.tap(GO, 4.8)
     shoot(g, "check")
