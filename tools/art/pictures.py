@@ -561,7 +561,7 @@ def map_pictures(root):
         save(sign(300, 110, name, i), root, "app/img_room1%d" % i)
     # props the encounters' texts ask for (src/content/staging.cpp places them)
     save(prop_stream(800, 200), root, "map/prop_stream")
-    save(prop_branch(440, 360), root, "map/prop_branch")
+    save(prop_branch(440, 680), root, "map/prop_branch")
     save(prop_rock(320, 240), root, "map/prop_rock")
     save(prop_lingzhi(80, 70), root, "map/prop_lingzhi")
     save(prop_table(320, 150), root, "map/prop_table")
@@ -786,11 +786,12 @@ def prop_stream(w, h):
 
 
 def prop_branch(w, h):
-    """An old pine by the road for a figure to stand on top of: a gnarled,
-    nearly level bough (90 px from the picture's top, where he stands), its
-    bark a wash between dry broken edges and scaly marks, the trunk going
-    down to its roots in the grass, needle clouds as fans of strokes over
-    pale washes, as the landscapes' pines have them."""
+    """A tall old pine by the road for a figure to stand on top of: a gnarled,
+    nearly level top bough (90 px from the picture's top, where he stands),
+    its bark a wash between dry broken edges and scaly marks, the trunk rising
+    from its roots in the grass well above a man's height, with boughs of its
+    own on the way up, needle clouds as fans of strokes over pale washes, as
+    the landscapes' pines have them."""
     W, H = w * 2, h * 2
     C = 440  # the crown is drawn to this height (at twice the size), the trunk below it to the foot
     im = new(W, H)
@@ -811,25 +812,31 @@ def prop_branch(w, h):
                 built.line(im, side[int(c0 * n):int(c1 * n)], W * (0.008 if s > 0 else 0.006), seed + 10 + j * 2 + s,
                            dark, dry=0.55, end="lift", press=0.6)
 
-    # the trunk rises from its roots in the grass, leaning and bending, to the bough
+    # the trunk rises from its roots in the grass, leaning and bending twice, to the bough
     foot = H - C * 0.06
-    built.ground(im, W * 0.36, W * 0.74, foot, 516, depth=C * 0.04, grass=5)
+    built.ground(im, W * 0.34, W * 0.76, foot, 516, depth=C * 0.04, grass=5)
     L = foot - C * 0.41
-    trunk = ink.bezier((W * 0.56, foot), (W * 0.64, foot - L * 0.3), (W * 0.52, foot - L * 0.52), 12) + \
-        ink.bezier((W * 0.52, foot - L * 0.52), (W * 0.4, foot - L * 0.75), (W * 0.52, C * 0.41), 12)[1:]
-    # two lower boughs off the trunk, each with its cloud of needles
-    for k, (i, ex, ey) in enumerate(((13, 0.22, 0.8), (6, 0.82, 1.02))):
+    trunk = ink.bezier((W * 0.56, foot), (W * 0.66, foot - L * 0.22), (W * 0.6, foot - L * 0.4), 12) + \
+        ink.bezier((W * 0.6, foot - L * 0.4), (W * 0.5, foot - L * 0.62), (W * 0.46, foot - L * 0.78), 10)[1:] + \
+        ink.bezier((W * 0.46, foot - L * 0.78), (W * 0.43, foot - L * 0.92), (W * 0.52, C * 0.41), 8)[1:]
+    # boughs off the trunk on the way up, each bending up to its cloud of needles
+    arms = []
+    for k, (i, ex, rise) in enumerate(((9, 0.9, 0.2), (17, 0.14, 0.16), (23, 0.8, 0.1))):
         bx, by = trunk[i]
-        arm = ink.bezier((bx, by), ((bx + W * ex) / 2, by - C * 0.02), (W * ex, C * ey), 10)
-        limb(im, arm, lambda t: W * (0.009 - 0.005 * t), 560 + k * 20, [(-1, [(0.0, 0.7)]), (1, [(0.1, 1.0)])])
-    limb(im, trunk, lambda t: W * (0.03 - 0.014 * t), 512, [(-1, [(0.0, 0.45), (0.5, 1.0)]), (1, [(0.05, 0.6), (0.66, 1.0)])])
+        end = (W * ex, by - C * rise)
+        arm = ink.bezier((bx, by), (bx * 0.4 + end[0] * 0.6, by + C * 0.03), end, 10)
+        limb(im, arm, lambda t: W * (0.014 - 0.008 * t), 560 + k * 20, [(-1, [(0.0, 0.7)]), (1, [(0.1, 1.0)])])
+        mx, my = arm[6]
+        arms += [(ex, end[1] / C, 0.11 - 0.01 * k), (mx / W, my / C - 0.05, 0.07)]
+    limb(im, trunk, lambda t: W * (0.036 - 0.02 * t), 512,
+         [(-1, [(0.0, 0.3), (0.34, 0.7), (0.74, 1.0)]), (1, [(0.03, 0.42), (0.46, 0.8), (0.84, 1.0)])])
     for s in (-1, 1):  # the roots gripping the ground
-        built.line(im, [(W * 0.56 + s * W * 0.02, foot - C * 0.04), (W * 0.56 + s * W * 0.06, foot + C * 0.01)],
-                   W * 0.012, 517 + s, dark, dry=0.4, end="lift")
-    for k in range(16):  # the bark's scales, here and there across it
+        built.line(im, [(W * 0.56 + s * W * 0.025, foot - C * 0.05), (W * 0.56 + s * W * 0.075, foot + C * 0.01)],
+                   W * 0.013, 517 + s, dark, dry=0.4, end="lift")
+    for k in range(len(trunk) - 3):  # the bark's scales, here and there across it
         x, y = trunk[1 + k]
-        x += (r.rand() - 0.5) * W * 0.03
-        built.line(im, ink.bezier((x - W * 0.009, y), (x, y - C * 0.015), (x + W * 0.009, y + C * 0.004), 6),
+        x += (r.rand() - 0.5) * W * 0.035
+        built.line(im, ink.bezier((x - W * 0.01, y), (x, y - C * 0.015), (x + W * 0.01, y + C * 0.004), 6),
                    W * 0.004, 520 + k, INK + (210,), dry=0.4, end="lift")
     # the bough: thick at the trunk, thinning to both tips
     bough = ink.bezier((W * 0.04, C * 0.56), (W * 0.3, C * 0.36), (W * 0.5, C * 0.41), 14) + \
@@ -844,7 +851,7 @@ def prop_branch(w, h):
                    INK + (190,), dry=0.4, end="lift")
     # twigs up to the needle clouds
     clouds = [(0.13, 0.47, 0.1), (0.3, 0.3, 0.13), (0.47, 0.36, 0.07), (0.68, 0.29, 0.13), (0.87, 0.27, 0.105)]
-    low = [(0.2, 0.77, 0.075), (0.84, 0.99, 0.07)]
+    low = arms
     for k, (cx, cy, rr) in enumerate(clouds):
         bi = min(range(n), key=lambda i: abs(bough[i][0] - W * cx))
         bx, by = bough[bi]
