@@ -9,16 +9,19 @@ window manager:
     Xvfb :18 -screen 0 1200x2000x24 &
     DISPLAY=:18 python3 docs/screenshots/battle_window_shots.py
 
-Writes the teach panels (battle_window_WxH_teach.png) and a series into
-$TMPDIR/jh_window_series (崑崙 and 武當 at 540x960, 崑崙 at 1080x1920), each
-reduced to 256 colours, from which crowd and shot are picked by eye and
-copied to docs/screenshots as battle_window_540x960_NAME.png.
+Writes the teach panels (battle_window_WxH_teach.png, 256 colours) and a
+series of captures taken as fast as they come into $TMPDIR/jh_window_series
+(崑崙 and 武當 at 540x960, 崑崙 at 1080x1920), from which crowd, shot, hit, clip
+and victory are picked by eye, reduced to 256 colours
+(`convert IN -colors 256 -strip OUT`) and copied to docs/screenshots as
+battle_window_WxH_NAME.png.
 --only=kunlun,wudang,large runs only those fights.
 """
 import os
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -52,17 +55,28 @@ def fight(size, seed, tag, seconds, **prefs):
     if tag == "kunlun":
         png(g, os.path.join(SERIES, "battle_window_%dx%d_teach.png" % size))
     g.tap(BATTLE_TEACH_CLOSE, 0.3)
-    t0, k = time.time(), 0
+    # captures run beside the steering, so the hero keeps to the player's rhythm however slow they are
+    stop = threading.Event()
+
+    def capture():
+        k = 0
+        while not stop.is_set():
+            raw = os.path.join(SERIES, "%s_%dx%d_%03d.png" % (tag, size[0], size[1], k))
+            subprocess.run(["import", "-window", g.wid, raw], check=False)
+            k += 1
+
+    t = threading.Thread(target=capture)
+    t.start()
+    t0 = time.time()
     while time.time() - t0 < seconds:
         for dx, dy in LEGS:
             xdo(g, "mousemove", "--window", g.wid, *xy(g, HOLD), "mousedown", "1")
             xdo(g, "mousemove", "--window", g.wid, *xy(g, (HOLD[0] + dx, HOLD[1] + dy)))
-            time.sleep(0.3)
-            png(g, os.path.join(SERIES, "%s_%dx%d_%03d_move.png" % (tag, size[0], size[1], k)))
+            time.sleep(0.5)
             xdo(g, "mouseup", "1")
-            time.sleep(0.4)
-            png(g, os.path.join(SERIES, "%s_%dx%d_%03d_stand.png" % (tag, size[0], size[1], k)))
-            k += 1
+            time.sleep(0.9)
+    stop.set()
+    t.join()
     g.close()
 
 
@@ -75,8 +89,7 @@ def main():
     if not only or "wudang" in only:
         fight((540, 960), 7, "wudang", 25)  # seed 7's first gate is 武當's
     if not only or "large" in only:
-        # the teach panel; at this size each capture holds the hero still too long for him to last
-        fight((1080, 1920), kunlun, "kunlun", 6)
+        fight((1080, 1920), kunlun, "kunlun", 25)
     print("series in " + SERIES)
 
 
