@@ -477,34 +477,53 @@ def title_bg(w, h):
     d.line([(bx + 8, by), (bx + 2, by - 52)], fill=INK + (230,), width=3)
     d.polygon([(bx - 6, by - 28), (bx + 10, by - 40), (bx + 26, by - 28)], fill=INK + (230,))
     # foreground cliff with a pine at the right, bamboo at the left
-    pts = [(w, h * 0.62), (w * 0.82, h * 0.66), (w * 0.74, h * 0.76), (w * 0.7, h * 0.9), (w * 0.76, h), (w, h)]
-    im.alpha_composite(cliff(w, h, pts, 3))
+    im.alpha_composite(cliff(w, h, 3))
     ink.pine(im, w * 0.86, h * 0.65, h * 0.3, 41, INK + (240,), lean=-0.35)
+    for s, k in ((-1, 0), (1, 1), (0.4, 2)):  # its roots gripping the cliff's top
+        built.line(im, [(w * 0.86, h * 0.643), (w * (0.862 + s * 0.045), h * (0.651 + 0.004 * k))], w * 0.012,
+                   44 + k, INK + (230,), dry=0.45, end="lift")
+    built.line(im, [(w * 0.835, h * 0.6515), (w * 0.865, h * 0.6475), (w * 0.9, h * 0.6445)], w * 0.014, 47,
+               (40, 44, 36, 235), dry=0.3, end="lift")  # the moss and earth it grows from
     for i, x in enumerate([40, 90, 150]):
         ink.bamboo(im, x, h * 1.0, h * (0.55 - i * 0.07), 16 - i * 3, 50 + i, (30, 34, 28, 235), lean=0.04)
     ink.mist(im, h * 0.92, h * 1.05, PAPER, 0.35)
     return im
 
 
-def cliff(w, h, pts, seed):
-    """A rock face in ink wash: dark along its outline, paler inside, with texture strokes."""
-    m = new(w, h)
-    ImageDraw.Draw(m).polygon(pts, fill=(255, 255, 255, 255))
-    mask = np.asarray(m)[:, :, 3].astype(np.float32) / 255
-    inner = np.asarray(ink.blur(m, 40))[:, :, 3].astype(np.float32) / 255
-    n = ink.noise2d(w, h, 60, seed, 4)
-    tone = mask * np.clip(1.25 - inner * 0.75 + (n - 0.5) * 0.5, 0, 1)
-    layer = ink.wash(new(w, h), tone.astype(np.float32), INK, 0.95)
-    d = ImageDraw.Draw(layer)
+def cliff(w, h, seed):
+    """The title's cliff at the right, in the hand `boulder()` draws rocks in:
+    its top (where the pine roots, near x 0.86 w, y 0.65 h) and its face
+    toward the river pressed in a heavy contour, creases parting the faces,
+    the shadow side past the first crease, dry streaks, and its foot thinning
+    into the mist at the bottom. Points run past the picture's right edge and
+    bottom, so no contour is drawn along them."""
+    pts = [(w * 1.06, h * 0.6), (w * 0.93, h * 0.626), (w * 0.86, h * 0.648), (w * 0.81, h * 0.664),
+           (w * 0.775, h * 0.7), (w * 0.745, h * 0.76), (w * 0.72, h * 0.83), (w * 0.7, h * 0.9),
+           (w * 0.725, h * 0.97), (w * 0.75, h * 1.04), (w * 1.06, h * 1.04)]
+    planes = [[(w * 0.93, h * 0.63), (w * 0.88, h * 0.72), (w * 0.9, h * 0.82), (w * 0.86, h * 0.95)],
+              [(w * 0.81, h * 0.67), (w * 0.79, h * 0.74), (w * 0.81, h * 0.81)],
+              [(w * 0.75, h * 0.77), (w * 0.77, h * 0.85), (w * 0.75, h * 0.9)]]
+    layer = new(w, h)
+    boulder(layer, pts, seed, tone=(96, 92, 86), line_w=w * 0.011, base=False, planes=planes)
+    # texture strokes down the faces, a dry brush dragged on its side, none crossing the contour
+    m = Image.new("L", (w, h), 0)
+    ImageDraw.Draw(m).polygon(pts, fill=255)
+    inside = np.asarray(m)
     r = ink.rng(seed)
-    xs = [p[0] for p in pts]
-    ys = [p[1] for p in pts]
-    for k in range(60):
-        x = min(xs) + r.rand() * (max(xs) - min(xs))
-        y = min(ys) + r.rand() * (max(ys) - min(ys))
-        if x < w and y < h and mask[int(y), int(min(w - 1, x))] > 0:
-            stroke(d, [(x, y), (x - 30 - r.rand() * 40, y + 50 + r.rand() * 60)], 8, 2, INK + (160,))
-    return ink.rough_alpha(layer, seed, 0.12, 4)
+    for k in range(30):
+        x, y = w * (0.73 + r.rand() * 0.27), h * (0.66 + r.rand() * 0.24)
+        ln = h * (0.06 + r.rand() * 0.06)
+        ends = ink.bezier((x, y), (x - ln * 0.02 + (r.rand() - 0.5) * ln * 0.3, y + ln * 0.5), (x - ln * 0.12, y + ln), 8)
+        if all(0 <= q[0] < w and 0 <= q[1] < h and inside[int(q[1]), int(q[0])] for q in ends) and \
+                inside[int(y), max(0, int(x - w * 0.03))]:
+            built.line(layer, ends, w * (0.003 + r.rand() * 0.003), seed + 30 + k, INK + (120,), dry=0.9)
+    a = np.asarray(layer).astype(np.float32)
+    # a foreground rock, deeper in tone than the far ridges: the whole wash darkened
+    a[:, :, :3] *= 0.66 + 0.1 * ink.noise2d(w, h, 140, seed + 2, 2)[:, :, None]
+    yy = np.arange(h, dtype=np.float32)[:, None] / h
+    fade = np.clip((yy - 0.84) / 0.16, 0, 1) ** 1.5 * (0.75 + 0.5 * ink.noise2d(w, h, 90, seed + 1, 3))
+    a[:, :, 3] *= np.clip(1 - 0.8 * fade, 0, 1)
+    return Image.fromarray(a.astype(np.uint8), "RGBA")
 
 
 def dry_brush(im, seed):
