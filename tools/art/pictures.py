@@ -1216,8 +1216,13 @@ def prop_moonlight(w, h):
     halo = np.clip(1 - d2 / (W * 0.3), 0, 1) ** 2
     # the night sky behind the leaves, thinning down toward the path and out at
     # the sides, so it melts into the map's paper with no edge to see
-    side = np.clip(np.minimum(xx, W - 1 - xx) / (W * 0.2), 0, 1) ** 1.5
-    edge = side * np.clip(yy / (H * 0.12), 0, 1) * np.clip((H - 1 - yy) / (H * 0.1), 0, 1)
+    # the fades' inner lines wander and the wash is torn, so no straight edge
+    # shows where the night begins
+    top = H * (0.02 + 0.12 * ink.noise1d(W, 170, 633))[None, :]
+    band = W * (0.16 + 0.14 * ink.noise1d(H, 150, 637))[:, None]
+    side = np.clip(np.minimum(xx, W - 1 - xx) / band, 0, 1) ** 1.5
+    torn = 0.7 + 0.3 * ink.noise2d(W, H, 120, 639)
+    edge = side * np.clip((yy - top) / (H * 0.3), 0, 1) ** 1.4 * np.clip((H - 1 - yy) / (H * 0.1), 0, 1) * torn
     night = np.clip(0.46 * np.clip(1 - yy / (H * 0.85), 0, 1) ** 0.7 - halo * 0.4, 0, 1) * edge
     ink.wash(im, night.astype(np.float32), (40, 48, 70), 1.0)
     # shafts of light falling to the path
