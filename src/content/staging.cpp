@@ -98,7 +98,7 @@ const std::vector<Prop> kProps = {
     {"chessboard", "map/prop_chessboard", {-150, -115}, {320, 150}, false},
     {"chest", "map/prop_chest", {-120, -110}, {170, 130}, false},
     // a tall old pine from the road up to its top bough (90 px from the picture's top), under his feet
-    {"branch", "map/prop_branch", {10, -400}, {440, 680}, true},
+    {"branch", "map/prop_branch", {10, -440}, {440, 760}, true},
     {"stream", "map/prop_stream", {-60, -175}, {800, 200}, true},
     {"hut", "map/prop_hut", {0, 0}, {420, 340}, true},
     // the grove's hut as the doctor's thatched shed, at a scene's size (the figure is drawn at 0.7)
@@ -154,6 +154,6 @@ std::string poseRig(int npc, const std::string& pose) {
     return pose == "sit" || pose == "lie" || pose == "back" || pose == "carry" ? base + "_" + pose : base;
 }
 
-float poseLift(const std::string& pose) { return pose == "high" ? 575.0f : 0.0f; }
+float poseLift(const std::string& pose) { return pose == "high" ? 655.0f : 0.0f; }
 
 }  // namespace content

@@ -580,7 +580,7 @@ def map_pictures(root):
         save(sign(300, 110, name, i), root, "app/img_room1%d" % i)
     # props the encounters' texts ask for (src/content/staging.cpp places them)
     save(prop_stream(800, 200), root, "map/prop_stream")
-    save(prop_branch(440, 680), root, "map/prop_branch")
+    save(prop_branch(440, 760), root, "map/prop_branch")
     save(prop_rock(320, 240), root, "map/prop_rock")
     save(prop_lingzhi(80, 70), root, "map/prop_lingzhi")
     save(prop_table(320, 150), root, "map/prop_table")
